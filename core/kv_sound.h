@@ -1,0 +1,28 @@
+// The core's sound functions. The core owns the calls (start level 3, the
+// stop sequence, activation, the service call after each message); the audio
+// layer supplies the device behind them by installing a backend. Without one
+// the calls reach a null device that always succeeds, so a machine without
+// any audio device still starts.
+#pragma once
+#include <cstdint>
+#include "core/kv_types.h"
+
+struct KVSoundBackend {
+  KVStatus (*start)() = nullptr;
+  KVStatus (*stop)() = nullptr;
+  KVStatus (*activate)(int32_t flag) = nullptr;
+  KVStatus (*service)() = nullptr;
+  int32_t (*deviceType)() = nullptr;
+  KVStatus (*loadSamples)() = nullptr;
+  void (*unloadSamples)() = nullptr;
+};
+
+void KVSetSoundBackend(const KVSoundBackend& backend);
+
+KVStatus KVStartSound();
+KVStatus KVStopSound();
+KVStatus KVActivateSound(int32_t flag);
+KVStatus KVServiceSound();
+int32_t KVGetSoundDeviceType();
+KVStatus _LoadSampleResources();
+void _UnloadSampleResources();

@@ -1,0 +1,83 @@
+#include "platform/pf_folders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace pf {
+namespace {
+
+std::mutex gMutex;
+std::map<std::string, std::string, std::less<>> gOverrides;
+
+std::string envFor(std::string_view name) {
+  // "InstallDir" -> MARALTO2_INSTALLDIR, "SaveDir3" -> MARALTO2_SAVEDIR3
+  std::string key = "MARALTO2_";
+  for (char c : name) key += char((c >= 'a' && c <= 'z') ? c - 32 : c);
+  const char* v = std::getenv(key.c_str());
+  return v ? std::string(v) : std::string();
+}
+
+std::string executableFolder() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return p.parent_path().string();
+}
+
+std::string defaultInstallDir() {
+  const std::string exe = executableFolder();
+  if (exe.empty()) return {};
+  std::error_code ec;
+  // Built tree: the databases lie in <build>/data beside game/maralto2.
+  for (const char* rel : {"data", "../data", "../share/maralto2"}) {
+    std::filesystem::path p = std::filesystem::path(exe) / rel;
+    if (std::filesystem::is_directory(p, ec)) return std::filesystem::weakly_canonical(p, ec).string();
+  }
+  return exe;
+}
+
+std::string defaultSaveDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return std::string(xdg) + "/maralto2";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home) + "/.local/share/maralto2";
+  return {};
+}
+
+}  // namespace
+
+std::string folderSetting(std::string_view name) {
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    auto it = gOverrides.find(name);
+    if (it != gOverrides.end()) return it->second;
+  }
+  std::string env = envFor(name);
+  if (!env.empty()) return env;
+  if (name == "InstallDir") return defaultInstallDir();
+  if (name == "SaveDir") return defaultSaveDir();
+  return {};
+}
+
+void setFolderOverride(std::string_view name, std::string_view path) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gOverrides[std::string(name)] = std::string(path);
+}
+
+void clearFolderOverrides() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gOverrides.clear();
+}
+
+std::string currentFolder() {
+  std::error_code ec;
+  auto p = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : p.string();
+}
+
+}  // namespace pf
