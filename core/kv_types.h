@@ -39,3 +39,11 @@ constexpr uint32_t KV_FOURCC(const char (&s)[5]) { return KV_FOURCC(s[0], s[1], 
 
 // Text in memory is 16-bit.
 using KVChar = char16_t;
+
+// A rectangle of the core's drawing calls: x, y, width, height.
+struct KVRect {
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t width = 0;
+  int16_t height = 0;
+};
