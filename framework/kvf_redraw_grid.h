@@ -1,0 +1,71 @@
+// The redraw grid: 20 x 20 cells over the logical screen with dirty bits and
+// cover counts. It decides per frame what each form draws and which parts of
+// the screen plane reach the display. CKVFGraphics holds one and offers its
+// operations as its own.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "core/kv_types.h"
+
+class RedrawGrid {
+ public:
+  static constexpr int kCells = 20;
+
+  RedrawGrid();
+
+  // Cell sizes from the screen size, cover counts cleared, full redraw pending.
+  KVStatus init(uint16_t screenWidth, uint16_t screenHeight);
+
+  void setFullRedraw() { m_fullRedraw = 1; }
+  bool isFullRedraw() const { return m_fullRedraw != 0; }
+
+  void invalidate(int16_t x, int16_t y, int16_t w, int16_t h);
+  void invalidateRect(const KVRect& r) { invalidate(r.x, r.y, r.width, r.height); }
+  bool needsRedraw(int16_t x, int16_t y, int16_t w, int16_t h) const;
+  bool rectNeedsRedraw(const KVRect& r) const { return needsRedraw(r.x, r.y, r.width, r.height); }
+
+  // One step of the top-down claim pass.
+  void coverRect(const KVRect& r);
+  // One step of the bottom-up drawing pass.
+  void uncoverStep();
+  // Visible masks from the cover counts; true when some cell is visible.
+  bool computeVisibleMask();
+  void buildDirtyRects();
+  void buildVisibleDirtyRects();
+  void clearRedraw();
+
+  // Cell operations.
+  int columnOf(int32_t x) const;
+  int rowOf(int32_t y) const;
+  int32_t xOfColumn(int c) const { return c * m_cellWidth; }
+  int32_t yOfRow(int r) const { return r * m_cellHeight; }
+  void setCellDirty(int c, int r);
+  bool isCellDirty(int c, int r) const;
+  void setBlockDirty(int c0, int r0, int c1, int r1);
+  bool blockNeedsRedraw(int c0, int r0, int c1, int r1) const;
+
+  uint16_t screenWidth() const { return m_screenWidth; }
+  uint16_t screenHeight() const { return m_screenHeight; }
+  uint16_t cellWidth() const { return m_cellWidth; }
+  uint16_t cellHeight() const { return m_cellHeight; }
+  uint32_t dirtyMask(int r) const { return m_dirty[r]; }
+  uint32_t visibleMask(int r) const { return m_visible[r]; }
+  uint8_t coverCount(int c, int r) const { return m_cover[c][r]; }
+  const std::vector<KVRect>& dirtyRects() const { return m_dirtyRects; }
+  const std::vector<KVRect>& visibleDirtyRects() const { return m_visibleDirtyRects; }
+
+ private:
+  static uint32_t blockMask(int c0, int c1);
+
+  uint16_t m_screenWidth = 0;
+  uint16_t m_screenHeight = 0;
+  uint16_t m_cellWidth = 1;
+  uint16_t m_cellHeight = 1;
+  uint32_t m_dirty[kCells] = {};
+  uint8_t m_fullRedraw = 0;
+  // Reserved once so that building the lists each frame allocates nothing.
+  std::vector<KVRect> m_dirtyRects;
+  std::vector<KVRect> m_visibleDirtyRects;
+  uint8_t m_cover[kCells][kCells] = {};  // [column][row]
+  uint32_t m_visible[kCells] = {};
+};
