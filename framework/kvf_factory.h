@@ -1,0 +1,33 @@
+// The factory map: class names to functions that create an empty object of
+// the class. Saved objects (forms, gadgets) are re-created from their names.
+#pragma once
+#include <cstddef>
+#include <map>
+#include <string>
+
+class CKVFObject;
+
+// Creates one object with its parameterless constructor; nullptr when memory
+// runs out.
+using KVFFactory = CKVFObject* (*)();
+
+// Ordered by byte-wise comparison of the names (a prefix sorts first). The
+// first registration of a name wins; names longer than an object name (9
+// characters) are not taken.
+class KVFFactoryMap {
+ public:
+  static constexpr size_t kMaxName = 9;
+
+  // True when the name was added.
+  bool insert(const char* name, KVFFactory factory);
+  // Exact, case-sensitive match; nullptr when absent.
+  KVFFactory find(const char* name) const;
+  // Calls the factory of the name; nullptr when absent or out of memory.
+  CKVFObject* create(const char* name) const;
+  void clear() { entries_.clear(); }
+  size_t size() const { return entries_.size(); }
+  const std::map<std::string, KVFFactory>& entries() const { return entries_; }
+
+ private:
+  std::map<std::string, KVFFactory> entries_;
+};
