@@ -1,0 +1,96 @@
+// Blobs (sprites) and blob sets.
+//
+// Who owns what:
+//  - kv_blob_set.cpp (blob-set side): the kBST parser, KVBlobSet, the blob-set
+//    list and its KV*BlobSet calls. Every set is validated once when parsed, so
+//    the blitters and the hit test may trust a loaded blob: each mask row's runs
+//    add up to the width, the drawn runs add up to the stored pixel count, and
+//    pixels/mask lie inside the set's pixel memory.
+//  - kv_blob_map.cpp (blob-map side): the blob map, KVStartGraphicsBlob /
+//    KVStopGraphicsBlob, clipping, drawing and the hit test. The map side calls
+//    KVStartBlobSetList / KVStopBlobSetList from graphics start and stop.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "core/kv_types.h"
+
+// Pixel formats of a blob set.
+enum : uint8_t {
+  kKVBlobFormat565 = 17,   // RGB565
+  kKVBlobFormat4444 = 19,  // RGBA4444, opacity in bits 3-0 (15 opaque)
+};
+
+// Blob ids carry drawing flags above the low 11 bits (the map index).
+enum : uint16_t {
+  kKVBlobIdMask = 0x07FF,
+  kKVBlobFlipVertical = 0x0800,
+  kKVBlobMirror = 0x1000,
+  kKVBlobNoClip = 0x2000,
+  kKVBlobAdditive = 0x4000,
+};
+
+struct KVBlob {
+  uint8_t active = 0;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint8_t pixelFormat = 0;     // kKVBlobFormat565 or kKVBlobFormat4444
+  uint8_t hasMask = 0;
+  uint16_t* pixels = nullptr;  // inside the set's pixel memory
+  uint8_t* mask = nullptr;     // run bytes inside the set's pixel memory, or none
+  uint32_t pixelByteCount = 0; // bytes of pixels (2 per pixel)
+  int16_t blobId = 0;
+  uint16_t maskByteCount = 0;  // run bytes at mask
+};
+
+class KVBlobSet {
+ public:
+  KVBlobSet() = default;
+  ~KVBlobSet();
+  KVBlobSet(const KVBlobSet&) = delete;
+  KVBlobSet& operator=(const KVBlobSet&) = delete;
+
+  KVStatus loadSet(int16_t setId, int32_t check);
+  KVStatus load(int16_t setId, int32_t check);
+  // Builds the set from a kBST resource of size bytes; 0, -9 or -1.
+  KVStatus parse(const uint8_t* data, size_t size, int32_t check);
+  KVStatus unload();
+  KVBlobSet* copy(int16_t firstBlobId) const;
+  KVStatus tint(int8_t red, int8_t green, int8_t blue, const KVBlobSet* maskSet, uint16_t keyColour);
+  KVStatus check(int32_t argument);
+
+  int16_t setId = 0;
+  uint16_t blobCount = 0;
+  KVBlob* blobs = nullptr;
+  uint8_t* pixelMemory = nullptr;
+  uint32_t memorySize = 0;
+};
+
+// Blob-set list (blob-set side).
+KVStatus KVStartBlobSetList(int32_t size);  // size 0: the default 32
+void KVStopBlobSetList();                   // unloads and deletes every listed set
+KVStatus KVLoadBlobSet(int16_t setId, int32_t check);
+KVStatus KVUnloadBlobSet(int16_t setId);
+KVStatus KVCopyBlobSet(int16_t sourceSetId, int16_t newSetId, int16_t firstBlobId);
+KVStatus KVTintBlobSet(int16_t setId, int8_t red, int8_t green, int8_t blue, uint16_t maskSetId,
+                       uint16_t keyColour);
+KVStatus KVQueryBlobSet(int16_t setId, int32_t argument);
+KVBlobSet* KVGetBlobSet(int16_t setId);
+KVStatus KVAddBlobSet(KVBlobSet* set);
+KVStatus KVRemoveBlobSet(KVBlobSet* set);
+int32_t KVGetBlobSetListSize();
+KVBlobSet* KVGetBlobSetAt(int32_t slot);  // none for an empty slot or one outside the list
+
+// Blob map (blob-map side).
+KVStatus KVStartGraphicsBlob();
+// mapSize / listSize: the start-up record's sizes (0 keeps the default, a
+// non-zero value becomes the new default).
+KVStatus KVStartGraphicsBlobSized(int32_t mapSize, int32_t listSize);
+KVStatus KVStopGraphicsBlob();
+KVBlob* KVGetBlob(int32_t id);   // entry at id AND 0x7FF
+int32_t _FindInactiveBlob();
+int32_t KVGetBlobMapSize();      // 0 while there is no map
+// Registers blob at map index (ignored outside the map). Used by the set side.
+void KVSetBlobMapEntry(int32_t index, KVBlob* blob);
+// Clears map index only when it still points at blob (a later set may have
+// taken the id over).
+void KVClearBlobMapEntry(int32_t index, const KVBlob* blob);

@@ -1,0 +1,60 @@
+// The blob map: blob id -> loaded blob. Blob sets register their blobs here.
+#include <new>
+
+#include "core/kv_blob.h"
+
+namespace {
+
+constexpr int32_t kDefaultMapSize = 64;
+
+int32_t gDefaultMapSize = kDefaultMapSize;
+KVBlob** gMap = nullptr;
+int32_t gMapSize = 0;
+
+}  // namespace
+
+// The start-up record's sizes reach here through KVStartGraphicsBlobSized.
+KVStatus KVStartGraphicsBlobSized(int32_t mapSize, int32_t listSize) {
+  KVStopGraphicsBlob();
+  if (mapSize > 0) gDefaultMapSize = mapSize;
+  gMap = new (std::nothrow) KVBlob*[gDefaultMapSize]();
+  if (!gMap) return kKVErrGeneral;
+  gMapSize = gDefaultMapSize;
+  if (KVStartBlobSetList(listSize) < 0) {
+    KVStopGraphicsBlob();
+    return kKVErrGeneral;
+  }
+  return kKVOk;
+}
+
+KVStatus KVStartGraphicsBlob() { return KVStartGraphicsBlobSized(0, 0); }
+
+KVStatus KVStopGraphicsBlob() {
+  KVStopBlobSetList();
+  delete[] gMap;
+  gMap = nullptr;
+  gMapSize = 0;
+  return kKVOk;
+}
+
+KVBlob* KVGetBlob(int32_t id) {
+  int32_t index = id & kKVBlobIdMask;
+  if (!gMap || index >= gMapSize) return nullptr;
+  return gMap[index];
+}
+
+int32_t _FindInactiveBlob() {
+  for (int32_t i = 0; i < gMapSize; ++i)
+    if (!gMap[i] || !gMap[i]->active) return i;
+  return -1;
+}
+
+int32_t KVGetBlobMapSize() { return gMapSize; }
+
+void KVSetBlobMapEntry(int32_t index, KVBlob* blob) {
+  if (gMap && index >= 0 && index < gMapSize) gMap[index] = blob;
+}
+
+void KVClearBlobMapEntry(int32_t index, const KVBlob* blob) {
+  if (gMap && index >= 0 && index < gMapSize && gMap[index] == blob) gMap[index] = nullptr;
+}

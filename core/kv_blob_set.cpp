@@ -1,0 +1,357 @@
+// kBST blob sets: parsing (validated once, so drawing can trust the runs),
+// copies, tinting, and the list of loaded sets.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/kv_blob.h"
+#include "core/kv_decompress.h"
+
+namespace {
+
+constexpr int32_t kDefaultListSize = 32;
+// Far above any sprite sheet the game ships; refuses absurd headers before
+// allocating.
+constexpr uint32_t kMaxUnpackedSize = 32u << 20;
+
+int32_t gDefaultListSize = kDefaultListSize;
+KVBlobSet** gList = nullptr;
+int32_t gListSize = 0;
+
+uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+uint32_t be32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+uint32_t roundEven(uint32_t n) { return (n + 1) & ~1u; }
+
+// Walks a blob's runs: every row's runs must add up to exactly the width.
+// Returns the drawn pixel count, or -1.
+int64_t drawnPixels(const uint8_t* runs, uint32_t runCount, uint16_t width, uint16_t height) {
+  uint32_t pos = 0;
+  bool drawn = false;
+  int64_t total = 0;
+  for (uint32_t row = 0; row < height; ++row) {
+    uint32_t sum = 0;
+    while (sum < width) {
+      if (pos >= runCount) return -1;
+      uint8_t run = runs[pos++];
+      sum += run;
+      if (drawn) total += run;
+      drawn = !drawn;
+    }
+    if (sum != width) return -1;
+  }
+  return total;
+}
+
+}  // namespace
+
+KVBlobSet::~KVBlobSet() { unload(); }
+
+KVStatus KVBlobSet::loadSet(int16_t id, int32_t checkArgument) {
+  KVStatus status = load(id, checkArgument);
+  if (status >= 0) setId = id;
+  return status;
+}
+
+KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgument) {
+  unload();
+  if (!data || size < 15) return kKVErrGeneral;
+  const uint32_t headerLength = be16(data);
+  const uint32_t unpackedSize = be32(data + 2);
+  const uint32_t packedSize = be32(data + 6);
+  const uint16_t count = be16(data + 10);
+  const uint8_t format = data[12];
+  const uint8_t compression = data[13];
+  uint32_t paletteCount = data[14];
+  if (paletteCount == 0) paletteCount = compression == 8 ? 0 : 256;
+  const bool raw = compression == 8 && (format == kKVBlobFormat565 || format == kKVBlobFormat4444);
+
+  const uint64_t paletteOffset = headerLength;
+  const uint64_t entryOffset = paletteOffset + 2ull * paletteCount;
+  const uint64_t blobOffset = entryOffset + 12ull * count;
+  if (blobOffset > size) return kKVErrGeneral;
+  uint16_t palette[256] = {};
+  for (uint32_t i = 0; i < paletteCount; ++i)
+    palette[i] = uint16_t(data[paletteOffset + 2 * i] | (data[paletteOffset + 2 * i + 1] << 8));
+
+  // The blob data, unpacked when needed.
+  const uint8_t* blobData = data + blobOffset;
+  size_t blobSize = size - size_t(blobOffset);
+  uint8_t* unpacked = nullptr;
+  if (compression != 0) {
+    if (packedSize > blobSize || unpackedSize > kMaxUnpackedSize) return kKVErrGeneral;
+    unpacked = static_cast<uint8_t*>(std::malloc(unpackedSize ? unpackedSize : 1));
+    if (!unpacked) return kKVErrNoMemory;
+    bool ok;
+    if (compression == 8) {
+      uLongf length = unpackedSize;
+      ok = uncompress(unpacked, &length, blobData, packedSize) == Z_OK && length == unpackedSize;
+    } else {
+      ok = decompress(blobData, packedSize, unpacked, unpackedSize) == int32_t(unpackedSize);
+    }
+    if (!ok) {
+      std::free(unpacked);
+      return kKVErrGeneral;
+    }
+    blobData = unpacked;
+    blobSize = unpackedSize;
+  }
+  auto fail = [&](KVStatus status) {
+    std::free(unpacked);
+    unload();
+    return status;
+  };
+
+  // First pass: validate every entry against the data and size the memory.
+  const uint8_t* entries = data + entryOffset;
+  uint64_t memory = 0;
+  uint64_t position = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* e = entries + 12 * i;
+    const uint16_t width = be16(e + 2), height = be16(e + 4);
+    const bool hasMask = e[6] != 0;
+    const uint32_t maskBytes = hasMask ? be16(e + 8) : 0;
+    const uint32_t pixelField = be16(e + 10);
+    const uint32_t pixelBytes = raw ? pixelField : 2 * pixelField;
+    const uint32_t dataBytes = pixelField;  // raw: bytes; palette: one index byte per pixel
+    if (position + maskBytes + dataBytes > blobSize) return fail(kKVErrGeneral);
+    int64_t drawn = hasMask ? drawnPixels(blobData + position, maskBytes, width, height)
+                            : int64_t(width) * height;
+    if (drawn < 0 || uint64_t(drawn) * 2 != pixelBytes) return fail(kKVErrGeneral);
+    if (!raw) {
+      const uint8_t* indexes = blobData + position + maskBytes;
+      for (uint32_t k = 0; k < dataBytes; ++k)
+        if (indexes[k] >= paletteCount) return fail(kKVErrGeneral);
+    }
+    position += maskBytes + dataBytes;
+    memory += roundEven(pixelBytes) + roundEven(maskBytes);
+  }
+
+  blobs = new (std::nothrow) KVBlob[count ? count : 1];
+  if (!blobs) return fail(kKVErrNoMemory);
+  pixelMemory = static_cast<uint8_t*>(std::calloc(memory ? size_t(memory) : 1, 1));
+  if (!pixelMemory) return fail(kKVErrNoMemory);
+  memorySize = uint32_t(memory);
+  blobCount = count;
+
+  // Second pass: fill the records and the pixel memory.
+  uint8_t* block = pixelMemory;
+  position = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* e = entries + 12 * i;
+    KVBlob& blob = blobs[i];
+    blob = KVBlob{};
+    blob.blobId = int16_t(be16(e));
+    blob.pixelFormat = format;
+    blob.width = be16(e + 2);
+    blob.height = be16(e + 4);
+    blob.hasMask = e[6] != 0;
+    const uint32_t maskBytes = blob.hasMask ? be16(e + 8) : 0;
+    const uint32_t pixelField = be16(e + 10);
+    blob.pixelByteCount = raw ? pixelField : 2 * pixelField;
+    KVSetBlobMapEntry(blob.blobId, &blob);
+    uint8_t* maskAt = block + roundEven(blob.pixelByteCount);
+    if (blob.hasMask) {
+      std::memcpy(maskAt, blobData + position, maskBytes);
+      position += maskBytes;
+      blob.mask = maskAt;
+      blob.maskByteCount = uint16_t(maskBytes);
+    }
+    uint16_t* pixels = reinterpret_cast<uint16_t*>(block);
+    if (raw) {
+      std::memcpy(block, blobData + position, pixelField);
+    } else {
+      for (uint32_t k = 0; k < pixelField; ++k) pixels[k] = palette[blobData[position + k]];
+    }
+    position += pixelField;
+    blob.pixels = pixels;
+    blob.active = 1;
+    block = maskAt + roundEven(maskBytes);
+  }
+
+  std::free(unpacked);
+  if (checkArgument) {
+    KVStatus status = check(checkArgument);
+    if (status < 0) {
+      unload();
+      return status;
+    }
+  }
+  return kKVOk;
+}
+
+KVStatus KVBlobSet::unload() {
+  for (uint32_t i = 0; blobs && i < blobCount; ++i) KVClearBlobMapEntry(blobs[i].blobId, &blobs[i]);
+  delete[] blobs;
+  blobs = nullptr;
+  std::free(pixelMemory);
+  pixelMemory = nullptr;
+  memorySize = 0;
+  blobCount = 0;
+  return kKVOk;
+}
+
+KVBlobSet* KVBlobSet::copy(int16_t firstBlobId) const {
+  KVBlobSet* set = new (std::nothrow) KVBlobSet;
+  if (!set) return nullptr;
+  set->blobs = new (std::nothrow) KVBlob[blobCount ? blobCount : 1];
+  set->pixelMemory = static_cast<uint8_t*>(std::malloc(memorySize ? memorySize : 1));
+  if (!set->blobs || !set->pixelMemory) {
+    delete set;
+    return nullptr;
+  }
+  if (memorySize) std::memcpy(set->pixelMemory, pixelMemory, memorySize);
+  set->memorySize = memorySize;
+  set->blobCount = blobCount;
+  for (uint32_t i = 0; i < blobCount; ++i) {
+    const KVBlob& from = blobs[i];
+    KVBlob& to = set->blobs[i];
+    to = KVBlob{};
+    to.active = 1;
+    to.width = from.width;
+    to.height = from.height;
+    to.pixelFormat = from.pixelFormat;
+    to.hasMask = from.hasMask;
+    to.blobId = int16_t(firstBlobId + int32_t(i));
+    to.pixelByteCount = from.pixelByteCount;
+    to.maskByteCount = from.maskByteCount;
+    to.pixels = reinterpret_cast<uint16_t*>(set->pixelMemory +
+                                            (reinterpret_cast<const uint8_t*>(from.pixels) - pixelMemory));
+    to.mask = from.mask ? set->pixelMemory + (from.mask - pixelMemory) : nullptr;
+    KVSetBlobMapEntry(to.blobId, &to);
+  }
+  return set;
+}
+
+KVStatus KVBlobSet::tint(int8_t red, int8_t green, int8_t blue, const KVBlobSet* maskSet, uint16_t keyColour) {
+  if (maskSet && maskSet->blobCount != blobCount) return kKVErrGeneral;
+  auto clamp = [](int32_t v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+  auto tinted = [&](uint16_t p) {
+    int32_t r = clamp(((p >> 8) & 0xF8) + red);
+    int32_t g = clamp(((p >> 3) & 0xFC) + green);
+    int32_t b = clamp(((p << 3) & 0xF8) + blue);
+    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+  };
+  for (uint32_t i = 0; i < blobCount; ++i) {
+    KVBlob& blob = blobs[i];
+    const uint32_t count = blob.pixelByteCount / 2;
+    if (!maskSet) {
+      for (uint32_t k = 0; k < count; ++k) blob.pixels[k] = tinted(blob.pixels[k]);
+      continue;
+    }
+    const KVBlob& key = maskSet->blobs[i];
+    if (key.pixelByteCount != blob.pixelByteCount) continue;
+    for (uint32_t k = 0; k < count; ++k)
+      if (key.pixels[k] == keyColour) blob.pixels[k] = tinted(blob.pixels[k]);
+  }
+  return kKVOk;
+}
+
+KVStatus KVBlobSet::check(int32_t) { return kKVOk; }
+
+// The list of loaded sets.
+
+KVStatus KVStartBlobSetList(int32_t size) {
+  KVStopBlobSetList();
+  if (size > 0) gDefaultListSize = size;
+  gList = new (std::nothrow) KVBlobSet*[gDefaultListSize]();
+  if (!gList) return kKVErrGeneral;
+  gListSize = gDefaultListSize;
+  return kKVOk;
+}
+
+void KVStopBlobSetList() {
+  for (int32_t i = 0; i < gListSize; ++i) delete gList[i];
+  delete[] gList;
+  gList = nullptr;
+  gListSize = 0;
+}
+
+int32_t KVGetBlobSetListSize() { return gListSize; }
+
+KVBlobSet* KVGetBlobSetAt(int32_t slot) {
+  if (!gList || slot < 0 || slot >= gListSize) return nullptr;
+  return gList[slot];
+}
+
+KVBlobSet* KVGetBlobSet(int16_t setId) {
+  for (int32_t i = 0; i < gListSize; ++i)
+    if (gList[i] && gList[i]->setId == setId) return gList[i];
+  return nullptr;
+}
+
+KVStatus KVAddBlobSet(KVBlobSet* set) {
+  for (int32_t i = 0; i < gListSize; ++i) {
+    if (!gList[i]) {
+      gList[i] = set;
+      return kKVOk;
+    }
+  }
+  return kKVErrListFull;
+}
+
+KVStatus KVRemoveBlobSet(KVBlobSet* set) {
+  for (int32_t i = 0; i < gListSize; ++i) {
+    if (gList[i] == set) {
+      gList[i] = nullptr;
+      return kKVOk;
+    }
+  }
+  return kKVErrListFull;
+}
+
+KVStatus KVLoadBlobSet(int16_t setId, int32_t checkArgument) {
+  if (KVGetBlobSet(setId)) return kKVOk;
+  KVBlobSet* set = new (std::nothrow) KVBlobSet;
+  if (!set) return kKVErrNoMemory;
+  KVStatus status = set->loadSet(setId, checkArgument);
+  if (status < 0) {
+    delete set;
+    return status;
+  }
+  status = KVAddBlobSet(set);
+  if (status < 0) delete set;
+  return status;
+}
+
+KVStatus KVUnloadBlobSet(int16_t setId) {
+  KVBlobSet* set = KVGetBlobSet(setId);
+  if (!set) return kKVErrGeneral;
+  KVRemoveBlobSet(set);
+  delete set;
+  return kKVOk;
+}
+
+KVStatus KVCopyBlobSet(int16_t sourceSetId, int16_t newSetId, int16_t firstBlobId) {
+  KVBlobSet* source = KVGetBlobSet(sourceSetId);
+  if (!source) return kKVErrResourceNotFound;
+  if (KVGetBlobSet(newSetId)) return kKVOk;
+  KVBlobSet* set = source->copy(firstBlobId);
+  if (!set) return kKVErrListFull;
+  set->setId = newSetId;
+  KVStatus status = KVAddBlobSet(set);
+  if (status < 0) delete set;  // not listed: nothing may stay registered
+  return status;
+}
+
+KVStatus KVTintBlobSet(int16_t setId, int8_t red, int8_t green, int8_t blue, uint16_t maskSetId,
+                       uint16_t keyColour) {
+  KVBlobSet* set = KVGetBlobSet(setId);
+  if (!set) return kKVErrResourceNotFound;
+  KVBlobSet* maskSet = nullptr;
+  if (maskSetId != 0xFFFF) {
+    maskSet = KVGetBlobSet(int16_t(maskSetId));
+    if (!maskSet) return kKVErrResourceNotFound;
+  }
+  return set->tint(red, green, blue, maskSet, keyColour);
+}
+
+KVStatus KVQueryBlobSet(int16_t setId, int32_t argument) {
+  KVBlobSet* set = KVGetBlobSet(setId);
+  if (!set) return kKVErrGeneral;
+  return set->check(argument);
+}
