@@ -1,0 +1,70 @@
+// kvlayout: compiles layout sources into kFRM and kSTR resource files, and
+// dumps a kFRM readably.
+//   kvlayout compile OUTDIR SOURCE.json...   writes OUTDIR/kFRM_<id>.bin, OUTDIR/kSTR_<id>.bin
+//   kvlayout dump FILE
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "tools/layoutc/layout_compiler.h"
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  return bool(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "dump") {
+    std::string data;
+    if (!readFile(argv[2], data)) {
+      std::cerr << argv[2] << ": cannot read\n";
+      return 1;
+    }
+    std::cout << DumpLayout(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    return 0;
+  }
+  if (argc >= 4 && std::string(argv[1]) == "compile") {
+    const std::filesystem::path outDir = argv[2];
+    std::filesystem::create_directories(outDir);
+    std::map<uint16_t, std::vector<uint8_t>> strings;
+    std::map<uint16_t, std::string> forms;
+    for (int i = 3; i < argc; ++i) {
+      std::string src, error;
+      if (!readFile(argv[i], src)) {
+        std::cerr << argv[i] << ": cannot read\n";
+        return 1;
+      }
+      CompiledLayout c;
+      if (CompileLayoutSource(src, argv[i], c, error) != kKVOk ||
+          MergeLayoutStrings(c, argv[i], strings, error) != kKVOk) {
+        std::cerr << error << "\n";
+        return 1;
+      }
+      if (!forms.emplace(c.formId, argv[i]).second) {
+        std::cerr << argv[i] << ": form id " << c.formId << " also in " << forms[c.formId] << "\n";
+        return 1;
+      }
+      if (!writeFile(outDir / ("kFRM_" + std::to_string(c.formId) + ".bin"), c.kfrm)) return 1;
+    }
+    for (const auto& [id, text] : strings)
+      if (!writeFile(outDir / ("kSTR_" + std::to_string(id) + ".bin"), text)) return 1;
+    return 0;
+  }
+  std::cerr << "usage: kvlayout compile OUTDIR SOURCE.json... | kvlayout dump FILE\n";
+  return 2;
+}

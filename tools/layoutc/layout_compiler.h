@@ -1,0 +1,34 @@
+// The layout compiler: a readable layout source (JSON, one file per form)
+// becomes a kFRM resource with exact record lengths plus the kSTR strings it
+// names. The dump prints a kFRM back readably. The source format is described
+// in content/layouts/README.md.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/kv_types.h"
+#include "framework/kvf_layout.h"
+
+struct CompiledLayout {
+  uint16_t formId = 0;
+  KVFLayout layout;
+  std::vector<uint8_t> kfrm;
+  // String id -> 8-bit text with its terminating zero byte (a kSTR resource).
+  std::map<uint16_t, std::vector<uint8_t>> strings;
+};
+
+// Compiles one source text; `where` names the file in error messages. On
+// failure the error names the file, the gadget and the field.
+KVStatus CompileLayoutSource(const std::string& source, const std::string& where,
+                             CompiledLayout& out, std::string& error);
+
+// Adds the strings of one layout to a set shared by several layouts; the same
+// id with another text is an error.
+KVStatus MergeLayoutStrings(const CompiledLayout& layout, const std::string& where,
+                            std::map<uint16_t, std::vector<uint8_t>>& strings,
+                            std::string& error);
+
+// Prints a kFRM readably; a damaged resource prints the reader's complaint.
+std::string DumpLayout(const uint8_t* data, size_t size);

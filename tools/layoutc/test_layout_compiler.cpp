@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tools/layoutc/layout_compiler.h"
+
+namespace {
+
+const char* kDialog = R"({
+  "formId": 4000,
+  "frame": [1, 2, 3, 4, 5, 6, 7, 8],
+  "titleBar": [10, 11, 12],
+  "titleFont": 3,
+  "title": {"id": 4001, "text": "Caf\u00e9 talk"},
+  "background": "#102030", "backgroundAlpha": 200,
+  "focusColour": [255, 204, 0], "focusAlpha": 100,
+  "width": 12, "height": "fit", "menu": 3000, "inset": 5, "firstFocus": 2,
+  "gadgets": [
+    {"id": 1, "kind": "label", "x": "half", "y": 3, "align": "centre",
+     "text": {"id": 4002, "text": "Hello"}, "font": 1},
+    {"id": 2, "kind": "button", "x": {"anchor": 1, "to": "right", "offset": 4},
+     "y": {"anchor": 1, "to": "bottom", "offset": 4}, "right": 3,
+     "caption": {"id": 4003, "text": "OK"}, "normalLeft": 20, "normalMiddle": 21, "normalRight": 22,
+     "font": 1, "fixedWidth": 9},
+    {"id": 3, "kind": "keyboard", "x": 0, "y": 0, "left": 2, "columns": 2, "rows": 1,
+     "cellWidth": 6, "cellHeight": 7, "font": 1,
+     "keys": [{"column": 0, "row": 0, "char": "a", "shifted": "A"}, {"column": 1, "row": 0, "char": 32}]},
+    {"id": 4, "kind": "table", "x": 0, "y": 0, "width": 1, "height": 2, "font": 1,
+     "columns": [{"share": 60}, {"share": 40, "align": "right"}]}
+  ]
+})";
+
+TEST(LayoutCompiler, CompilesEveryPartWithExactLengths) {
+  CompiledLayout c;
+  std::string error;
+  ASSERT_EQ(CompileLayoutSource(kDialog, "dialog.json", c, error), kKVOk) << error;
+  EXPECT_EQ(c.formId, 4000);
+  ASSERT_EQ(c.kfrm.size(), 49u + 30 + 49 + (31 + 26) + (60 + 6));
+  KVFLayout l;
+  ASSERT_EQ(KVFReadLayout(c.kfrm.data(), c.kfrm.size(), l), kKVOk);
+  EXPECT_EQ(l.header.framePieces[7], 8);
+  EXPECT_EQ(l.header.titlePieces[1], 11);
+  EXPECT_EQ(l.header.titleStringId, 4001);
+  EXPECT_EQ(l.header.background.b, 0x30);
+  EXPECT_EQ(l.header.backgroundAlpha, 200);
+  EXPECT_EQ(l.header.focus.g, 204);
+  EXPECT_EQ(l.header.heightIndex, 0xFFFF);
+  EXPECT_EQ(l.header.menuId, 3000);
+  EXPECT_EQ(l.header.focusId, 2);
+  ASSERT_EQ(l.records.size(), 4u);
+  EXPECT_EQ(l.records[0].xValue, 0xFFF1);
+  EXPECT_EQ(l.records[0].alignment, 1);
+  EXPECT_EQ(l.records[0].fields[kLblFixedWidth], 0xFFFFu);
+  EXPECT_EQ(l.records[1].xMode, 0x82);
+  EXPECT_EQ(l.records[1].yMode, 0x84);
+  EXPECT_EQ(l.records[1].xAnchor, 1);
+  EXPECT_EQ(l.records[1].neighbours[1], 3);
+  EXPECT_EQ(l.records[1].neighbours[0], 0xFFFF);
+  EXPECT_EQ(l.records[1].fields[kBtnPressedLeft], 0xFFFFu);
+  EXPECT_EQ(l.records[1].fields[kBtnNormalAlpha], 255u);
+  ASSERT_EQ(l.records[2].keys.size(), 2u);
+  EXPECT_EQ(l.records[2].keys[0].shifted, 'A');
+  EXPECT_EQ(l.records[2].keys[1].shifted, ' ');
+  ASSERT_EQ(l.records[3].columns.size(), 2u);
+  EXPECT_EQ(l.records[3].columns[1].alignment, 2);
+  // Strings as 8-bit text with their zero byte.
+  ASSERT_EQ(c.strings.size(), 3u);
+  EXPECT_EQ(c.strings[4001], (std::vector<uint8_t>{'C', 'a', 'f', 0xE9, ' ', 't', 'a', 'l', 'k', 0}));
+  EXPECT_EQ(c.strings[4003], (std::vector<uint8_t>{'O', 'K', 0}));
+
+  const std::string dump = DumpLayout(c.kfrm.data(), c.kfrm.size());
+  EXPECT_NE(dump.find("button 2 (49 bytes)"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("anchored to 1 (alignment 2) + index 4"), std::string::npos);
+  EXPECT_NE(dump.find("fixedWidth: 9"), std::string::npos);
+  EXPECT_NE(dump.find("height fits the gadgets"), std::string::npos);
+  EXPECT_NE(DumpLayout(c.kfrm.data(), 30).find("damaged"), std::string::npos);
+}
+
+TEST(LayoutCompiler, InvisibleFormsGetAMinimalLayout) {
+  CompiledLayout c;
+  std::string error;
+  ASSERT_EQ(CompileLayoutSource(R"({"formId": 1190, "invisible": true})", "u.json", c, error), kKVOk) << error;
+  ASSERT_EQ(c.kfrm.size(), 49u);
+  KVFLayout l;
+  ASSERT_EQ(KVFReadLayout(c.kfrm.data(), c.kfrm.size(), l), kKVOk);
+  EXPECT_EQ(l.header.framePieces[0], 0xFFFF);
+  EXPECT_EQ(l.header.titleStringId, 0xFFFF);
+  EXPECT_EQ(l.header.backgroundAlpha, 0);
+  EXPECT_EQ(l.recordCount, 0);
+  EXPECT_TRUE(c.strings.empty());
+}
+
+TEST(LayoutCompiler, ErrorsNameTheFileGadgetAndField) {
+  struct Case { const char* src; const char* expect; };
+  const Case cases[] = {
+    {"{", "not valid JSON"},
+    {R"({"formId": 1, "width": 0, "height": 0, "colour": 1})", "unknown field colour"},
+    {R"({"formId": 1, "height": 0})", "width"},
+    {R"({"formId": 1, "width": 0, "height": 0, "gadgets": [{"id": 5, "kind": "lable", "x": 0, "y": 0}]})", "gadget 5.kind"},
+    {R"({"formId": 1, "width": 0, "height": 0, "gadgets": [{"id": 5, "kind": "label", "x": 0, "y": 0}]})", "gadget 5: missing field font"},
+    {R"({"formId": 1, "width": 0, "height": 0, "gadgets": [{"id": 5, "kind": "label", "x": 0, "y": 0, "font": 1, "right": 6}]})", "neighbour names no gadget 6"},
+    {R"({"formId": 1, "width": 0, "height": 0, "gadgets": [{"id": 5, "kind": "label", "x": {"anchor": 9, "offset": 0}, "y": 0, "font": 1}]})", "x anchor names no gadget 9"},
+    {R"({"formId": 1, "width": 0, "height": 0, "gadgets": [{"id": 5, "kind": "label", "x": 0, "y": 0, "font": 300000}]})", "gadget 5.font"},
+    {R"({"formId": 1, "width": 0, "height": 0, "gadgets": [{"id": 5, "kind": "label", "x": 0, "y": 0, "font": 1, "text": {"id": 2, "text": "\u20ac"}}]})", "Latin-1"},
+    {R"({"formId": 1, "width": 0, "height": 0, "gadgets": [{"id": 5, "kind": "label", "x": 0, "y": 0, "font": 1}, {"id": 5, "kind": "label", "x": 0, "y": 0, "font": 1}]})", "id used twice"},
+    {R"({"formId": 1, "width": 0, "height": 0, "titleFont": 1, "title": {"id": 2, "text": "a"}, "gadgets": [{"id": 5, "kind": "label", "x": 0, "y": 0, "font": 1, "text": {"id": 2, "text": "b"}}]})", "defined twice"},
+    {R"({"formId": 1, "width": 0, "height": 0, "title": {"id": 2, "text": "a"}})", "title font"},
+    {R"({"formId": 1, "invisible": true, "width": 3})", "invisible"},
+  };
+  for (const auto& k : cases) {
+    CompiledLayout c;
+    std::string error;
+    EXPECT_EQ(CompileLayoutSource(k.src, "bad.json", c, error), kKVErrFormatRefused) << k.src;
+    EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(k.expect), std::string::npos) << error;
+  }
+}
+
+TEST(LayoutCompiler, SharedStringsMustAgree) {
+  CompiledLayout a, b;
+  std::string error;
+  ASSERT_EQ(CompileLayoutSource(R"({"formId": 1, "width": 0, "height": 0, "titleFont": 1, "title": {"id": 7, "text": "x"}})", "a", a, error), kKVOk);
+  ASSERT_EQ(CompileLayoutSource(R"({"formId": 2, "width": 0, "height": 0, "titleFont": 1, "title": {"id": 7, "text": "y"}})", "b", b, error), kKVOk);
+  std::map<uint16_t, std::vector<uint8_t>> all;
+  EXPECT_EQ(MergeLayoutStrings(a, "a", all, error), kKVOk);
+  EXPECT_EQ(MergeLayoutStrings(a, "a", all, error), kKVOk);
+  EXPECT_EQ(MergeLayoutStrings(b, "b", all, error), kKVErrFormatRefused);
+}
+
+// Every delivered layout compiles, and the form ids are unique.
+TEST(LayoutCompiler, EveryContentLayoutCompiles) {
+  const std::filesystem::path dir = std::filesystem::path(KV_SOURCE_DIR) / "content/layouts";
+  std::set<uint16_t> ids;
+  std::map<uint16_t, std::vector<uint8_t>> strings;
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() != ".json") continue;
+    std::ifstream in(e.path());
+    std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CompiledLayout c;
+    std::string error;
+    ASSERT_EQ(CompileLayoutSource(src, e.path().string(), c, error), kKVOk) << error;
+    EXPECT_TRUE(ids.insert(c.formId).second) << e.path();
+    EXPECT_EQ(e.path().filename().string(), "form_" + std::to_string(c.formId) + ".json");
+    EXPECT_EQ(MergeLayoutStrings(c, e.path().string(), strings, error), kKVOk) << error;
+    ++n;
+  }
+  EXPECT_GE(n, 2);
+}
+
+}  // namespace
