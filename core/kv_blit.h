@@ -1,0 +1,43 @@
+// Pixel blitters: one blob into the pixel memory of a 16-bit plane, honouring
+// its run-length mask, a source rectangle, flips and the three pixel
+// operations (copy, alpha blend, additive blend).
+#pragma once
+#include <cstdint>
+#include "core/kv_blob.h"
+#include "core/kv_types.h"
+
+constexpr uint32_t kKVAlphaOpaque = 256;
+
+// Spread form of an RGB565 value: blue 0-4, red 11-15, green 21-26, with
+// spare bits above each field, so one multiply blends all three.
+constexpr uint32_t KVSpread565(uint32_t p) { return (p | (p << 16)) & 0x07E0F81Fu; }
+constexpr uint16_t KVFold565(uint32_t r) { return uint16_t((r | (r >> 16)) & 0xFFFFu); }
+
+// The blob at x, y of the destination (rowLength words per row). sourceRect
+// (none for the whole blob) is the part of the blob to draw at x, y, as the
+// blob clipping leaves it; flips and mirrors turn the picture first. The
+// caller keeps the drawn area inside the destination.
+KVStatus KVBlitBlob(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
+                    int32_t x, int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha);
+KVStatus KVBlitBlob565(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
+                       int32_t x, int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha);
+KVStatus KVBlitBlob4444(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
+                        int32_t x, int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha);
+
+// One pixel operation: format 17 (RGB565) or 19 (RGBA4444).
+void KVBlendPixel(uint16_t* dest, uint16_t colour, uint8_t format, uint32_t alpha, bool additive);
+void KVBlend4444(uint16_t* dest, uint16_t colour);
+void KVBlend4444Alpha(uint16_t* dest, uint16_t colour, uint32_t alpha);
+
+// The 565 operations on their own (also used by fills and transformed draws).
+inline uint16_t KVBlend565(uint16_t d, uint16_t c, uint32_t alpha) {
+  const uint32_t sd = KVSpread565(d), sc = KVSpread565(c);
+  return KVFold565((sd + (((sc - sd) * (alpha >> 3)) >> 5)) & 0x07E0F81Fu);
+}
+inline uint16_t KVAdd565(uint16_t d, uint16_t c, uint32_t alpha) {
+  uint32_t r = KVSpread565(d) + ((KVSpread565(c) * (alpha >> 4)) >> 4);
+  if (r & (1u << 5)) r |= 0x1Fu;
+  if (r & (1u << 16)) r |= 0xF800u;
+  if (r & (1u << 27)) r |= 0x07E00000u;
+  return KVFold565(r & 0x07E0F81Fu);
+}
