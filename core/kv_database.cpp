@@ -1,0 +1,583 @@
+#include "core/kv_database.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/pf_files.h"
+
+namespace {
+
+uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+uint32_t be32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+void put16(std::vector<uint8_t>& v, uint16_t x) {
+  v.push_back(uint8_t(x >> 8));
+  v.push_back(uint8_t(x));
+}
+void put32(std::vector<uint8_t>& v, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (24 - 8 * i)));
+}
+
+KVSharedBlock makeBlock(uint32_t size) {
+  // A zero-sized resource still gets a valid pointer.
+  uint8_t* p = new (std::nothrow) uint8_t[size ? size : 1];
+  if (!p) return {};
+  try {
+    return KVSharedBlock(p);
+  } catch (...) {
+    delete[] p;
+    return {};
+  }
+}
+
+// Windows compares database names without case; fold ASCII and Latin-1.
+uint8_t foldCase(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return uint8_t(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return uint8_t(c + 32);
+  return c;
+}
+
+// The header name against a name: both as their low bytes, without case.
+bool sameName(const KVPdbHeader& h, const KVChar* name) {
+  size_t n = KVDatabaseNameLength(name);
+  for (size_t i = 0; i < 32; ++i) {
+    uint8_t a = h.name[i];
+    uint8_t b = i < n ? uint8_t(name[i] & 0xFF) : 0;
+    if (foldCase(a) != foldCase(b)) return false;
+    if (a == 0) return true;
+  }
+  return n <= 32;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+int64_t fileSize(std::FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+  long size = std::ftell(f);
+  return size < 0 ? -1 : int64_t(size);
+}
+
+bool readAt(std::FILE* f, uint64_t offset, void* dst, size_t size) {
+  if (std::fseek(f, long(offset), SEEK_SET) != 0) return false;
+  return size == 0 || std::fread(dst, 1, size, f) == size;
+}
+
+// Opens the first file of locations 0..12 named name whose header has this
+// creator and type (and name); the header is parsed into h.
+FilePtr openMatching(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName, std::string& path,
+                     KVPdbHeader& h) {
+  for (int loc = 0; loc < kKVDatabaseLocations; ++loc) {
+    std::string p;
+    if (KVBuildDatabasePath(p, name, true, loc, false) != kKVOk) continue;
+    FilePtr f(std::fopen(p.c_str(), "rb"));
+    if (!f) continue;
+    uint8_t head[kKVPdbHeaderSize];
+    if (std::fread(head, 1, sizeof head, f.get()) != sizeof head) continue;
+    if (KVParsePdbHeader(head, sizeof head, h) != kKVOk) continue;
+    if (h.creator != creator || h.type != type) continue;
+    if (!ignoreName && !sameName(h, name)) continue;
+    path = p;
+    return f;
+  }
+  return {};
+}
+
+// Reads the table of an open file (positioned anywhere) and checks it.
+KVStatus readTable(std::FILE* f, bool resource, KVPdbHeader& h, std::vector<KVPdbEntryInfo>& entries) {
+  int64_t size = fileSize(f);
+  if (size < int64_t(kKVPdbHeaderSize)) return kKVErrGeneral;
+  uint8_t head[kKVPdbHeaderSize];
+  if (!readAt(f, 0, head, sizeof head)) return kKVErrGeneral;
+  KVPdbHeader tmp;
+  if (KVParsePdbHeader(head, sizeof head, tmp) != kKVOk) return kKVErrGeneral;
+  uint64_t need = KVPdbDataStart(resource, tmp.count);
+  if (need > uint64_t(size)) return kKVErrGeneral;  // a count the file cannot hold
+  std::vector<uint8_t> buf;
+  try {
+    buf.resize(size_t(need));
+  } catch (...) {
+    return kKVErrGeneral;
+  }
+  if (!readAt(f, 0, buf.data(), buf.size())) return kKVErrGeneral;
+  return KVParsePdb(buf.data(), buf.size(), uint64_t(size), resource, h, entries);
+}
+
+KVStatus writeEmpty(const KVChar* name, uint32_t creator, uint32_t type, uint16_t attributes) {
+  std::string path;
+  if (KVBuildDatabasePath(path, name, true, 0, true) != kKVOk &&
+      KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
+    return kKVErrGeneral;
+  KVPdbHeader h;
+  KVSetPdbName(h, name);
+  h.attributes = attributes;
+  h.version = 1;
+  h.type = type;
+  h.creator = creator;
+  std::vector<uint8_t> image;
+  if (KVBuildPdb(h, attributes & 1, {}, image) != kKVOk) return kKVErrGeneral;
+  return pf::writeFileReplacing(path, image.data(), image.size()) ? kKVOk : kKVErrGeneral;
+}
+
+}  // namespace
+
+// ---- format ----
+
+uint64_t KVPdbDataStart(bool resource, uint32_t count) {
+  return uint64_t(kKVPdbHeaderSize) + uint64_t(count) * (resource ? kKVResourceEntrySize : kKVRecordEntrySize) + 2;
+}
+
+KVStatus KVParsePdbHeader(const uint8_t* d, size_t available, KVPdbHeader& h) {
+  if (!d || available < kKVPdbHeaderSize) return kKVErrGeneral;
+  std::memcpy(h.name, d, 32);
+  h.attributes = be16(d + 32);
+  h.version = be16(d + 34);
+  h.creationDate = be32(d + 36);
+  h.modificationDate = be32(d + 40);
+  h.backupDate = be32(d + 44);
+  h.modificationNumber = be32(d + 48);
+  h.appInfo = be32(d + 52);
+  h.sortInfo = be32(d + 56);
+  h.type = be32(d + 60);
+  h.creator = be32(d + 64);
+  h.uniqueIdSeed = be32(d + 68);
+  h.nextRecordList = be32(d + 72);
+  h.count = be16(d + 76);
+  return kKVOk;
+}
+
+KVStatus KVParsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool resource, KVPdbHeader& header,
+                    std::vector<KVPdbEntryInfo>& entries) {
+  entries.clear();
+  KVPdbHeader h;
+  if (KVParsePdbHeader(d, available, h) != kKVOk) return kKVErrGeneral;
+  if (available > fileSize) return kKVErrGeneral;
+  if (fileSize > UINT32_MAX) return kKVErrGeneral;  // offsets are 32-bit
+  const uint32_t es = resource ? kKVResourceEntrySize : kKVRecordEntrySize;
+  const uint64_t start = KVPdbDataStart(resource, h.count);
+  if (start > fileSize || start > available) return kKVErrGeneral;  // short table or zero pair
+  const uint64_t tableEnd = kKVPdbHeaderSize + uint64_t(h.count) * es;
+  try {
+    entries.resize(h.count);
+  } catch (...) {
+    return kKVErrGeneral;
+  }
+  uint64_t prev = tableEnd;
+  for (uint32_t i = 0; i < h.count; ++i) {
+    const uint8_t* e = d + kKVPdbHeaderSize + size_t(i) * es;
+    KVPdbEntryInfo& info = entries[i];
+    if (resource) {
+      info.type = be32(e);
+      info.id = be16(e + 4);
+      info.offset = be32(e + 6);
+    } else {
+      info.offset = be32(e);
+      info.attributes = e[4];
+    }
+    if (info.offset < tableEnd || info.offset < prev || info.offset > fileSize) {
+      entries.clear();
+      return kKVErrGeneral;
+    }
+    prev = info.offset;
+  }
+  for (uint32_t i = 0; i < h.count; ++i) {
+    uint64_t end = i + 1 < h.count ? entries[i + 1].offset : fileSize;
+    entries[i].size = uint32_t(end - entries[i].offset);
+  }
+  header = h;
+  return kKVOk;
+}
+
+KVStatus KVBuildPdb(const KVPdbHeader& header, bool resource, const std::vector<KVPdbWriteEntry>& entries,
+                    std::vector<uint8_t>& image) {
+  image.clear();
+  if (entries.size() > 0xFFFF) return kKVErrGeneral;
+  uint64_t total = KVPdbDataStart(resource, uint32_t(entries.size()));
+  for (const KVPdbWriteEntry& e : entries) total += e.size;
+  if (total > UINT32_MAX) return kKVErrGeneral;
+  try {
+    image.reserve(size_t(total));
+  } catch (...) {
+    return kKVErrGeneral;
+  }
+  image.insert(image.end(), header.name, header.name + 32);
+  put16(image, header.attributes);
+  put16(image, header.version);
+  put32(image, header.creationDate);
+  put32(image, header.modificationDate);
+  put32(image, header.backupDate);
+  put32(image, header.modificationNumber);
+  put32(image, header.appInfo);
+  put32(image, header.sortInfo);
+  put32(image, header.type);
+  put32(image, header.creator);
+  put32(image, header.uniqueIdSeed);
+  put32(image, header.nextRecordList);
+  put16(image, uint16_t(entries.size()));
+  uint32_t offset = uint32_t(KVPdbDataStart(resource, uint32_t(entries.size())));
+  for (const KVPdbWriteEntry& e : entries) {
+    if (resource) {
+      put32(image, e.type);
+      put16(image, e.id);
+      put32(image, offset);
+    } else {
+      put32(image, offset);
+      image.push_back(e.attributes);
+      image.push_back(0);
+      image.push_back(0);
+      image.push_back(0);
+    }
+    offset += e.size;
+  }
+  image.push_back(0);
+  image.push_back(0);
+  for (const KVPdbWriteEntry& e : entries)
+    if (e.size) image.insert(image.end(), e.data, e.data + e.size);
+  return kKVOk;
+}
+
+void KVSetPdbName(KVPdbHeader& header, const KVChar* name) {
+  std::memset(header.name, 0, sizeof header.name);
+  size_t n = KVDatabaseNameLength(name);
+  for (size_t i = 0; i < n && i < 32; ++i) header.name[i] = uint8_t(name[i] & 0xFF);
+}
+
+// ---- resource database ----
+
+struct CKVResourceDatabaseWin32::File {
+  FilePtr f;
+};
+
+CKVResourceDatabaseWin32::CKVResourceDatabaseWin32() : mCore(new CKVCoreDatabaseWin32) {}
+
+CKVResourceDatabaseWin32::~CKVResourceDatabaseWin32() {
+  if (mOpen && close() != kKVOk) clear();
+}
+
+void CKVResourceDatabaseWin32::clear() {
+  mEntries.clear();
+  mFile.reset();
+  mOpen = false;
+  mReadOnly = false;
+}
+
+KVStatus CKVResourceDatabaseWin32::create(const KVChar* name, uint32_t creator, uint32_t type) {
+  return writeEmpty(name, creator, type, kKVResourceDatabaseAttributes);
+}
+
+KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy,
+                                        bool ignoreName) {
+  if (mOpen) return kKVErrDatabaseNotFound;
+  std::string path;
+  KVPdbHeader h;
+  FilePtr f = openMatching(name, creator, type, ignoreName, path, h);
+  if (!f) return kKVErrDatabaseNotFound;
+  std::vector<KVPdbEntryInfo> table;
+  if (readTable(f.get(), true, h, table) != kKVOk) return kKVErrGeneral;
+  std::vector<Entry> entries;
+  try {
+    entries.reserve(table.size() + 40);
+    for (const KVPdbEntryInfo& t : table) entries.push_back(Entry{t.type, t.id, t.size, t.offset, {}});
+  } catch (...) {
+    return kKVErrGeneral;
+  }
+  if (!lazy) {
+    for (Entry& e : entries) {
+      e.data = makeBlock(e.size);
+      if (!e.data || !readAt(f.get(), e.offset, e.data.get(), e.size)) return kKVErrGeneral;
+    }
+  }
+  mPath = path;
+  mHeader = h;
+  mEntries = std::move(entries);
+  mOpen = true;
+  mReadOnly = lazy;
+  if (lazy) mFile.reset(new File{std::move(f)});
+  return kKVOk;
+}
+
+KVStatus CKVResourceDatabaseWin32::writeFile() {
+  std::vector<KVPdbWriteEntry> out;
+  out.reserve(mEntries.size());
+  for (Entry& e : mEntries) {
+    if (!e.data && load(e) != kKVOk) return kKVErrGeneral;
+    out.push_back(KVPdbWriteEntry{e.type, e.id, 0, e.data.get(), e.size});
+  }
+  std::vector<uint8_t> image;
+  if (KVBuildPdb(mHeader, true, out, image) != kKVOk) return kKVErrGeneral;
+  if (!pf::writeFileReplacing(mPath, image.data(), image.size())) return kKVErrGeneral;
+  uint32_t offset = uint32_t(KVPdbDataStart(true, uint32_t(mEntries.size())));
+  for (Entry& e : mEntries) {
+    e.offset = offset;
+    offset += e.size;
+  }
+  mHeader.count = uint16_t(mEntries.size());
+  return kKVOk;
+}
+
+KVStatus CKVResourceDatabaseWin32::save() {
+  if (!mOpen || mReadOnly) return kKVErrGeneral;
+  return writeFile();
+}
+
+KVStatus CKVResourceDatabaseWin32::close() {
+  if (!mOpen) return kKVErrGeneral;
+  if (!mReadOnly && writeFile() != kKVOk) return kKVErrGeneral;  // stays open: nothing is lost
+  clear();
+  return kKVOk;
+}
+
+KVStatus CKVResourceDatabaseWin32::remove() {
+  if (!mOpen) return kKVOk;
+  std::string path = mPath;
+  clear();
+  std::remove(path.c_str());
+  mPath.clear();
+  mHeader = KVPdbHeader();
+  return kKVOk;
+}
+
+CKVResourceDatabaseWin32::Entry* CKVResourceDatabaseWin32::find(uint32_t type, uint16_t id) {
+  for (Entry& e : mEntries)
+    if (e.type == type && e.id == id) return &e;
+  return nullptr;
+}
+
+KVStatus CKVResourceDatabaseWin32::load(Entry& e) {
+  if (e.data) return kKVOk;
+  if (!mOpen) return kKVErrGeneral;
+  FilePtr own;
+  std::FILE* f = mFile ? mFile->f.get() : nullptr;
+  if (!f) {
+    own.reset(std::fopen(mPath.c_str(), "rb"));
+    f = own.get();
+  }
+  if (!f) return kKVErrGeneral;
+  int64_t size = fileSize(f);
+  if (size < 0 || uint64_t(e.offset) + e.size > uint64_t(size)) return kKVErrGeneral;
+  KVSharedBlock b = makeBlock(e.size);
+  if (!b || !readAt(f, e.offset, b.get(), e.size)) return kKVErrGeneral;
+  e.data = std::move(b);
+  return kKVOk;
+}
+
+KVStatus CKVResourceDatabaseWin32::addResource(uint32_t type, uint16_t id, uint32_t size, const void* data) {
+  if (find(type, id)) return kKVErrGeneral;
+  if (mEntries.size() >= 0xFFFF) return kKVErrGeneral;
+  if (size && !data) return kKVErrGeneral;
+  KVSharedBlock b = makeBlock(size);
+  if (!b) return kKVErrGeneral;
+  if (size) std::memcpy(b.get(), data, size);
+  try {
+    if (mEntries.size() == mEntries.capacity()) mEntries.reserve(mEntries.size() + 40);
+    mEntries.push_back(Entry{type, id, size, 0, std::move(b)});
+  } catch (...) {
+    return kKVErrGeneral;
+  }
+  return kKVOk;
+}
+
+KVStatus CKVResourceDatabaseWin32::resizeResource(uint32_t type, uint16_t id, uint32_t newSize) {
+  Entry* e = find(type, id);
+  if (!e || load(*e) != kKVOk) return kKVErrGeneral;
+  KVSharedBlock b = makeBlock(newSize);
+  if (!b) return kKVErrGeneral;
+  uint32_t keep = e->size < newSize ? e->size : newSize;
+  if (keep) std::memcpy(b.get(), e->data.get(), keep);
+  if (newSize > keep) std::memset(b.get() + keep, 0, newSize - keep);
+  e->data = std::move(b);
+  e->size = newSize;
+  return kKVOk;
+}
+
+KVStatus CKVResourceDatabaseWin32::removeResource(uint32_t type, uint16_t id) {
+  for (size_t i = 0; i < mEntries.size(); ++i) {
+    if (mEntries[i].type == type && mEntries[i].id == id) {
+      mEntries.erase(mEntries.begin() + long(i));
+      return kKVOk;
+    }
+  }
+  return kKVErrGeneral;
+}
+
+uint8_t* CKVResourceDatabaseWin32::getResource(uint32_t type, uint16_t id) {
+  if (id == 0xFFFF) return nullptr;
+  Entry* e = find(type, id);
+  if (!e || load(*e) != kKVOk) return nullptr;
+  return e->data.get();
+}
+
+KVSharedBlock CKVResourceDatabaseWin32::shareResource(uint32_t type, uint16_t id) {
+  if (id == 0xFFFF) return {};
+  Entry* e = find(type, id);
+  if (!e || load(*e) != kKVOk) return {};
+  return e->data;
+}
+
+int32_t CKVResourceDatabaseWin32::readResource(uint32_t type, uint16_t id, uint32_t max, void* buffer) {
+  Entry* e = find(type, id);
+  if (!e) return 0;
+  if (load(*e) != kKVOk) return kKVErrGeneral;
+  uint32_t n = e->size < max ? e->size : max;
+  if (n > INT32_MAX) n = INT32_MAX;
+  if (n) std::memcpy(buffer, e->data.get(), n);
+  return int32_t(n);
+}
+
+uint32_t CKVResourceDatabaseWin32::getResourceSize(uint32_t type, uint16_t id) {
+  Entry* e = find(type, id);
+  return e ? e->size : 0;
+}
+
+KVStatus CKVResourceDatabaseWin32::releaseResource(uint32_t, uint16_t) { return kKVErrGeneral; }
+
+KVStatus CKVResourceDatabaseWin32::loadResource(uint32_t type, uint16_t id) {
+  Entry* e = find(type, id);
+  if (!e) return kKVErrResourceNotFound;
+  return load(*e) == kKVOk ? kKVOk : kKVErrGeneral;
+}
+
+KVStatus CKVResourceDatabaseWin32::unloadResource(uint32_t type, uint16_t id) {
+  mReadOnly = true;  // its data may no longer be in memory, so it is never written
+  Entry* e = find(type, id);
+  if (!e) return kKVErrResourceNotFound;
+  e->data.reset();
+  return kKVOk;
+}
+
+KVStatus CKVResourceDatabaseWin32::loadAll() {
+  for (Entry& e : mEntries)
+    if (!e.data && load(e) != kKVOk) return kKVErrGeneral;
+  return kKVOk;
+}
+
+KVStatus CKVResourceDatabaseWin32::unloadAll() {
+  mReadOnly = true;
+  for (Entry& e : mEntries) e.data.reset();
+  return kKVOk;
+}
+
+KVStatus CKVResourceDatabaseWin32::getResourceInfo(uint16_t index, uint32_t& type, uint16_t& id,
+                                                   uint32_t& size) const {
+  if (index >= mEntries.size()) return kKVErrGeneral;
+  type = mEntries[index].type;
+  id = mEntries[index].id;
+  size = mEntries[index].size;
+  return kKVOk;
+}
+
+CKVResourceDatabaseWin32* KVNewResourceDatabase() { return new (std::nothrow) CKVResourceDatabaseWin32; }
+
+// ---- record database ----
+
+CKVRecordDatabaseWin32::CKVRecordDatabaseWin32() : mCore(new CKVCoreDatabaseWin32) {}
+
+CKVRecordDatabaseWin32::~CKVRecordDatabaseWin32() {
+  if (mOpen && close() != kKVOk) clear();
+}
+
+void CKVRecordDatabaseWin32::clear() {
+  mRecords.clear();
+  mOpen = false;
+}
+
+KVStatus CKVRecordDatabaseWin32::create(const KVChar* name, uint32_t creator, uint32_t type) {
+  return writeEmpty(name, creator, type, kKVRecordDatabaseAttributes);
+}
+
+KVStatus CKVRecordDatabaseWin32::open(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName) {
+  if (mOpen) return kKVErrDatabaseNotFound;
+  std::string path;
+  KVPdbHeader h;
+  FilePtr f = openMatching(name, creator, type, ignoreName, path, h);
+  if (!f) return kKVErrDatabaseNotFound;
+  std::vector<KVPdbEntryInfo> table;
+  if (readTable(f.get(), false, h, table) != kKVOk) return kKVErrGeneral;
+  std::vector<std::unique_ptr<Record>> records;
+  try {
+    records.reserve(table.size());
+    for (const KVPdbEntryInfo& t : table) {
+      auto r = std::make_unique<Record>();
+      r->attributes = t.attributes;
+      r->data.resize(t.size);
+      if (!readAt(f.get(), t.offset, r->data.data(), t.size)) return kKVErrGeneral;
+      records.push_back(std::move(r));
+    }
+  } catch (...) {
+    return kKVErrGeneral;
+  }
+  mPath = path;
+  mHeader = h;
+  mRecords = std::move(records);
+  mOpen = true;
+  return kKVOk;
+}
+
+KVStatus CKVRecordDatabaseWin32::writeFile() {
+  std::vector<KVPdbWriteEntry> out;
+  out.reserve(mRecords.size());
+  for (const auto& r : mRecords)
+    out.push_back(KVPdbWriteEntry{0, 0, r->attributes, r->data.data(), uint32_t(r->data.size())});
+  std::vector<uint8_t> image;
+  if (KVBuildPdb(mHeader, false, out, image) != kKVOk) return kKVErrGeneral;
+  if (!pf::writeFileReplacing(mPath, image.data(), image.size())) return kKVErrGeneral;
+  mHeader.count = uint16_t(mRecords.size());
+  return kKVOk;
+}
+
+KVStatus CKVRecordDatabaseWin32::save() {
+  if (!mOpen) return kKVErrGeneral;
+  return writeFile();
+}
+
+KVStatus CKVRecordDatabaseWin32::close() {
+  if (!mOpen) return kKVErrGeneral;
+  if (writeFile() != kKVOk) return kKVErrGeneral;
+  clear();
+  return kKVOk;
+}
+
+KVStatus CKVRecordDatabaseWin32::remove() {
+  if (mOpen) {
+    std::remove(mPath.c_str());
+    mPath.clear();
+    mHeader = KVPdbHeader();
+  }
+  clear();
+  return kKVOk;
+}
+
+uint16_t CKVRecordDatabaseWin32::getRecordCount() { return uint16_t(mRecords.size()); }
+
+uint8_t* CKVRecordDatabaseWin32::getRecord(uint16_t index) {
+  if (index >= mRecords.size()) return nullptr;
+  std::vector<uint8_t>& d = mRecords[index]->data;
+  static uint8_t empty[1];
+  return d.empty() ? empty : d.data();
+}
+
+uint32_t CKVRecordDatabaseWin32::getRecordSize(uint16_t index) {
+  return index < mRecords.size() ? uint32_t(mRecords[index]->data.size()) : 0;
+}
+
+uint8_t* CKVRecordDatabaseWin32::newRecord(uint32_t size, uint16_t* index) {
+  if (mRecords.size() >= 0xFFFF) return nullptr;
+  try {
+    auto r = std::make_unique<Record>();
+    r->data.resize(size);
+    mRecords.push_back(std::move(r));
+  } catch (...) {
+    return nullptr;
+  }
+  if (index) *index = uint16_t(mRecords.size() - 1);
+  return getRecord(uint16_t(mRecords.size() - 1));
+}
+
+CKVRecordDatabaseWin32* KVNewRecordDatabase() { return new (std::nothrow) CKVRecordDatabaseWin32; }

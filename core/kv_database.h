@@ -1,0 +1,234 @@
+// Palm-style database files ("<name>.pdb", big-endian): resource databases
+// (resources keyed by type and id) and record databases (an ordered list of
+// records).
+//
+// File layout: a 78-byte header (name, attributes, version, dates, type at
+// 60, creator at 64, entry count at 76), the entry table (10 bytes per
+// resource: type, id, offset; 8 per record: offset, attributes, unique id),
+// two zero bytes, then the entries' data in table order. Sizes are not
+// stored: each runs to the next entry's offset, the last to the end of file.
+//
+// Every offset and count read from a file is checked before use; a damaged
+// file is refused with -1. Saving writes a new file beside the old one and
+// renames it over it, so a failed save leaves the old file and the entries in
+// memory as they were.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+#include "core/kv_dbfolders.h"
+#include "core/kv_types.h"
+
+constexpr uint32_t kKVPdbHeaderSize = 78;
+constexpr uint32_t kKVResourceEntrySize = 10;
+constexpr uint32_t kKVRecordEntrySize = 8;
+constexpr uint16_t kKVResourceDatabaseAttributes = 9;  // resource bit 1 + backup bit 8
+constexpr uint16_t kKVRecordDatabaseAttributes = 8;
+
+// The stored header fields, carried through unchanged from open to save.
+struct KVPdbHeader {
+  uint8_t name[32] = {};
+  uint16_t attributes = 0;
+  uint16_t version = 1;
+  uint32_t creationDate = 0;
+  uint32_t modificationDate = 0;
+  uint32_t backupDate = 0;
+  uint32_t modificationNumber = 0;
+  uint32_t appInfo = 0;
+  uint32_t sortInfo = 0;
+  uint32_t type = 0;
+  uint32_t creator = 0;
+  uint32_t uniqueIdSeed = 0;
+  uint32_t nextRecordList = 0;
+  uint16_t count = 0;
+};
+
+// One entry of a parsed table: where its data lie in the file.
+struct KVPdbEntryInfo {
+  uint32_t type = 0;      // resource databases
+  uint16_t id = 0;        // resource databases
+  uint8_t attributes = 0; // record databases
+  uint32_t offset = 0;
+  uint32_t size = 0;
+};
+
+// The pure format, shared by the database classes, the content compiler and
+// the dump tool. KVParsePdb checks the header and table of a file image whose
+// first `available` bytes are given and whose full size is fileSize (the
+// data need not be in memory). -1 for a short header or table, missing zero
+// bytes, a wrong attribute kind, offsets below the table, decreasing or past
+// the end of the file. 0 on success.
+KVStatus KVParsePdbHeader(const uint8_t* data, size_t available, KVPdbHeader& header);
+KVStatus KVParsePdb(const uint8_t* data, size_t available, uint64_t fileSize, bool resource,
+                    KVPdbHeader& header, std::vector<KVPdbEntryInfo>& entries);
+// Bytes of header, table and zero pair for count entries.
+uint64_t KVPdbDataStart(bool resource, uint32_t count);
+
+struct KVPdbWriteEntry {
+  uint32_t type = 0;
+  uint16_t id = 0;
+  uint8_t attributes = 0;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+};
+// Builds a whole file image; -1 when the entries cannot fit the format.
+KVStatus KVBuildPdb(const KVPdbHeader& header, bool resource, const std::vector<KVPdbWriteEntry>& entries,
+                    std::vector<uint8_t>& image);
+
+// Fills the header's name field from a name (low byte of each character).
+void KVSetPdbName(KVPdbHeader& header, const KVChar* name);
+
+class CKVResourceDatabase {
+ public:
+  virtual ~CKVResourceDatabase() = default;
+  virtual KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) = 0;
+  virtual KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy, bool ignoreName) = 0;
+  virtual KVStatus save() = 0;
+  virtual KVStatus close() = 0;
+  virtual KVStatus remove() = 0;
+  virtual KVStatus addResource(uint32_t type, uint16_t id, uint32_t size, const void* data) = 0;
+  virtual KVStatus resizeResource(uint32_t type, uint16_t id, uint32_t newSize) = 0;
+  virtual KVStatus removeResource(uint32_t type, uint16_t id) = 0;
+  virtual uint8_t* getResource(uint32_t type, uint16_t id) = 0;
+  virtual int32_t readResource(uint32_t type, uint16_t id, uint32_t max, void* buffer) = 0;
+  virtual uint32_t getResourceSize(uint32_t type, uint16_t id) = 0;
+  virtual KVStatus releaseResource(uint32_t type, uint16_t id) = 0;
+  virtual KVStatus loadResource(uint32_t type, uint16_t id) = 0;
+  virtual KVStatus unloadResource(uint32_t type, uint16_t id) = 0;
+  virtual KVStatus loadAll() = 0;
+  virtual KVStatus unloadAll() = 0;
+};
+
+// Resource data are shared blocks: a handle that keeps one (see
+// shareResource) stays valid when the database unloads, resizes or removes
+// the entry or closes.
+using KVSharedBlock = std::shared_ptr<uint8_t[]>;
+
+class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
+ public:
+  CKVResourceDatabaseWin32();
+  ~CKVResourceDatabaseWin32() override;  // closes, saving when writable
+
+  // Writes an empty database file in location 0 (else the current folder),
+  // replacing one that is there. Leaves the object closed. -1 when the name
+  // is not safe or the file cannot be written.
+  KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) override;
+  // -12 when already open or no file in locations 0..12 has this name,
+  // creator, type (and header name unless ignoreName). -1 when the file is
+  // damaged (the object stays closed). A lazy opening reads only header and
+  // table and is read-only.
+  KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy, bool ignoreName) override;
+  // -1 when not open, read-only or the write failed (old file kept).
+  KVStatus save() override;
+  // Writes back when writable. When that write fails the database stays open
+  // with its entries and -1 is returned, so nothing is lost; a read-only
+  // database closes with 0; -1 when not open.
+  KVStatus close() override;
+  KVStatus remove() override;
+  KVStatus addResource(uint32_t type, uint16_t id, uint32_t size, const void* data) override;
+  KVStatus resizeResource(uint32_t type, uint16_t id, uint32_t newSize) override;
+  KVStatus removeResource(uint32_t type, uint16_t id) override;
+  uint8_t* getResource(uint32_t type, uint16_t id) override;
+  // Copies min(size, max) bytes; the count, 0 when missing, -1 when unreadable.
+  int32_t readResource(uint32_t type, uint16_t id, uint32_t max, void* buffer) override;
+  uint32_t getResourceSize(uint32_t type, uint16_t id) override;
+  KVStatus releaseResource(uint32_t type, uint16_t id) override;
+  KVStatus loadResource(uint32_t type, uint16_t id) override;
+  KVStatus unloadResource(uint32_t type, uint16_t id) override;
+  KVStatus loadAll() override;
+  KVStatus unloadAll() override;
+
+  // The entry's data as a shared block (loaded on first use); empty when
+  // missing or unreadable.
+  KVSharedBlock shareResource(uint32_t type, uint16_t id);
+
+  bool isOpen() const { return mOpen; }
+  bool isReadOnly() const { return mReadOnly; }
+  const std::string& path() const { return mPath; }
+  const KVPdbHeader& header() const { return mHeader; }
+  uint16_t getResourceCount() const { return uint16_t(mEntries.size()); }
+  // Type and id of entry index (table order); 0 when past the end.
+  KVStatus getResourceInfo(uint16_t index, uint32_t& type, uint16_t& id, uint32_t& size) const;
+  CKVCoreDatabase* getCoreDatabase() { return mCore.get(); }
+
+ private:
+  struct Entry {
+    uint32_t type = 0;
+    uint16_t id = 0;
+    uint32_t size = 0;
+    uint32_t offset = 0;
+    KVSharedBlock data;  // none when not loaded
+  };
+  Entry* find(uint32_t type, uint16_t id);
+  KVStatus load(Entry& e);
+  KVStatus writeFile();
+  void clear();
+
+  std::unique_ptr<CKVCoreDatabaseWin32> mCore;
+  std::string mPath;
+  bool mOpen = false;
+  bool mReadOnly = false;
+  KVPdbHeader mHeader;
+  std::vector<Entry> mEntries;
+  struct File;
+  std::unique_ptr<File> mFile;  // held open while lazily open, so a replaced file cannot mix in
+};
+
+class CKVRecordDatabase {
+ public:
+  virtual ~CKVRecordDatabase() = default;
+  virtual KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) = 0;
+  virtual KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName) = 0;
+  virtual KVStatus save() = 0;
+  virtual KVStatus close() = 0;
+  virtual KVStatus remove() = 0;
+  virtual uint16_t getRecordCount() = 0;
+  virtual uint8_t* getRecord(uint16_t index) = 0;
+  virtual uint32_t getRecordSize(uint16_t index) = 0;
+  virtual uint8_t* newRecord(uint32_t size, uint16_t* index) = 0;
+  virtual KVStatus reserved() = 0;
+};
+
+class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
+ public:
+  CKVRecordDatabaseWin32();
+  ~CKVRecordDatabaseWin32() override;  // closes, saving when open
+
+  KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) override;
+  KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName) override;
+  KVStatus save() override;
+  // As for resource databases: a failed write keeps the database open.
+  KVStatus close() override;
+  KVStatus remove() override;
+  uint16_t getRecordCount() override;
+  uint8_t* getRecord(uint16_t index) override;
+  uint32_t getRecordSize(uint16_t index) override;
+  // Appends a zeroed record; none when memory runs out or the list is full.
+  uint8_t* newRecord(uint32_t size, uint16_t* index) override;
+  KVStatus reserved() override { return 0; }
+
+  bool isOpen() const { return mOpen; }
+  const std::string& path() const { return mPath; }
+  const KVPdbHeader& header() const { return mHeader; }
+  CKVCoreDatabase* getCoreDatabase() { return mCore.get(); }
+
+ private:
+  struct Record {
+    uint8_t attributes = 0;
+    std::vector<uint8_t> data;
+  };
+  KVStatus writeFile();
+  void clear();
+
+  std::unique_ptr<CKVCoreDatabaseWin32> mCore;
+  std::string mPath;
+  bool mOpen = false;
+  KVPdbHeader mHeader;
+  std::vector<std::unique_ptr<Record>> mRecords;  // records keep their address while others are added
+};
+
+// New closed database objects; none when memory runs out. The caller owns them.
+CKVResourceDatabaseWin32* KVNewResourceDatabase();
+CKVRecordDatabaseWin32* KVNewRecordDatabase();

@@ -1,0 +1,315 @@
+#include "core/kv_dbfolders.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/kv_database.h"
+#include "platform/pf_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void appendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+std::string utf8FromText(const KVChar* text) {
+  std::string out;
+  for (size_t i = 0; text[i]; ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+// Decodes UTF-8 into at most capacity - 1 characters and a terminator;
+// invalid bytes become U+FFFD.
+void textFromUtf8(const std::string& s, KVChar* out, size_t capacity) {
+  size_t n = 0;
+  auto put = [&](uint32_t c) {
+    if (c >= 0x10000) {
+      if (n + 2 >= capacity) return false;
+      c -= 0x10000;
+      out[n++] = KVChar(0xD800 + (c >> 10));
+      out[n++] = KVChar(0xDC00 + (c & 0x3FF));
+      return true;
+    }
+    if (n + 1 >= capacity) return false;
+    out[n++] = KVChar(c);
+    return true;
+  };
+  for (size_t i = 0; i < s.size();) {
+    uint8_t b = uint8_t(s[i]);
+    uint32_t c = 0xFFFD;
+    size_t len = 1;
+    if (b < 0x80) {
+      c = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      len = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      len = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      len = 4;
+    }
+    if (len > 1) {
+      if (i + len > s.size()) {
+        len = 1;
+      } else {
+        c = b & (0xFF >> (len + 1));
+        for (size_t k = 1; k < len; ++k) {
+          uint8_t t = uint8_t(s[i + k]);
+          if ((t & 0xC0) != 0x80) { c = 0xFFFD; len = 1; break; }
+          c = (c << 6) | (t & 0x3F);
+        }
+      }
+    }
+    if (!put(c)) break;
+    i += len;
+  }
+  if (capacity) out[n] = 0;
+}
+
+}  // namespace
+
+size_t KVDatabaseNameLength(const KVChar* name) {
+  size_t n = 0;
+  if (name)
+    while (name[n]) ++n;
+  return n;
+}
+
+bool KVIsSafeDatabaseName(const KVChar* name) {
+  if (!name || !name[0]) return false;
+  size_t n = KVDatabaseNameLength(name);
+  if (n > kKVDatabaseNameMax) return false;
+  for (size_t i = 0; i < n; ++i) {
+    KVChar c = name[i];
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+    if (c == '.' && i + 1 < n && name[i + 1] == '.') return false;
+  }
+  return true;
+}
+
+std::string KVDatabaseFileName(const KVChar* name, bool withExtension) {
+  if (!KVIsSafeDatabaseName(name)) return {};
+  std::string s = utf8FromText(name);
+  if (withExtension) s += ".pdb";
+  return s;
+}
+
+std::string KVDatabaseLocationFolder(int location) {
+  if (location == 0) return pf::folderSetting("SaveDir");
+  if (location == 1) return pf::folderSetting("InstallDir");
+  if (location >= 2 && location <= 11) return pf::folderSetting("SaveDir" + std::to_string(location - 2));
+  if (location == kKVCurrentFolderLocation) return ".";
+  return {};
+}
+
+KVStatus KVCreateDirectoryPath(const std::string& path) {
+  if (path.size() < 2) return kKVErrGeneral;
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec) ? kKVOk : kKVErrGeneral;
+}
+
+KVStatus KVBuildDatabasePath(std::string& path, const KVChar* name, bool withExtension, int location,
+                             bool createFolder) {
+  path.clear();
+  std::string file = KVDatabaseFileName(name, withExtension);
+  if (file.empty()) return kKVErrGeneral;
+  std::string folder = KVDatabaseLocationFolder(location);
+  if (folder.empty()) return kKVErrGeneral;
+  if (createFolder) KVCreateDirectoryPath(folder);  // a failure shows when the file is written
+  path = folder;
+  if (path.back() != '/') path += '/';
+  path += file;
+  return kKVOk;
+}
+
+// ---- search ----
+
+struct CKVCoreDatabaseWin32::Search {
+  fs::directory_iterator it;
+  std::string folder;
+};
+
+CKVCoreDatabaseWin32::CKVCoreDatabaseWin32() = default;
+
+CKVCoreDatabaseWin32::~CKVCoreDatabaseWin32() { delete mSearch; }
+
+namespace {
+bool hasPdbExtension(const std::string& name) {
+  if (name.size() < 5) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = char((c >= 'A' && c <= 'Z') ? c + 32 : c);
+  return ext == ".pdb";
+}
+}  // namespace
+
+KVStatus CKVCoreDatabaseWin32::findFile(bool restart, int location, std::string& fileName) {
+  fileName.clear();
+  std::error_code ec;
+  if (restart || !mSearch) {
+    delete mSearch;
+    mSearch = nullptr;
+    std::string folder = KVDatabaseLocationFolder(location);
+    if (folder.empty()) return kKVErrGeneral;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return kKVErrGeneral;
+    mSearch = new Search{std::move(it), folder};
+  }
+  for (; mSearch->it != fs::directory_iterator(); mSearch->it.increment(ec)) {
+    if (ec) break;
+    const fs::directory_entry& e = *mSearch->it;
+    std::string n = e.path().filename().string();
+    if (!hasPdbExtension(n)) continue;
+    if (!e.is_regular_file(ec)) continue;
+    fileName = n;
+    mSearch->it.increment(ec);
+    if (ec) mSearch->it = fs::directory_iterator();
+    return kKVOk;
+  }
+  delete mSearch;
+  mSearch = nullptr;
+  return kKVErrGeneral;
+}
+
+KVStatus CKVCoreDatabaseWin32::findDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name,
+                                            size_t nameCapacity) {
+  if (name && nameCapacity) name[0] = 0;
+  bool fresh = false;
+  if (restart || mLocation >= kKVDatabaseLocations) {
+    mLocation = 0;
+    fresh = true;
+  }
+  for (;;) {
+    std::string file;
+    if (findFile(fresh, mLocation, file) != kKVOk) {
+      fresh = true;
+      if (++mLocation >= kKVDatabaseLocations) {
+        // Past the last location: the next call starts over.
+        mLocation = 14;
+        delete mSearch;
+        mSearch = nullptr;
+        return kKVErrGeneral;
+      }
+      continue;
+    }
+    fresh = false;
+    std::string folder = KVDatabaseLocationFolder(mLocation);
+    std::string path = folder + (folder.back() == '/' ? "" : "/") + file;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) continue;
+    uint8_t head[kKVPdbHeaderSize];
+    size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (got != sizeof head) continue;
+    KVPdbHeader h;
+    if (KVParsePdbHeader(head, got, h) != kKVOk) continue;
+    if (h.creator != creator || h.type != type) continue;
+    std::string base = file.substr(0, file.size() - 4);
+    if (name && nameCapacity) {
+      KVChar tmp[kKVDatabaseNameMax + 1];
+      textFromUtf8(base, tmp, kKVDatabaseNameMax + 1);
+      size_t n = 0;
+      for (; tmp[n] && n + 1 < nameCapacity; ++n) name[n] = tmp[n];
+      name[n] = 0;
+    }
+    return kKVOk;
+  }
+}
+
+// ---- field access ----
+
+KVStatus CKVCoreDatabaseWin32::writeBytes(uint8_t* buffer, const void* source, uint32_t offset, uint32_t count) {
+  if (count) std::memcpy(buffer + offset, source, count);
+  return kKVOk;
+}
+
+KVStatus CKVCoreDatabaseWin32::writeNarrowString(uint8_t* buffer, const KVChar* text, uint32_t offset,
+                                                 uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) buffer[offset + i] = uint8_t(text[i] & 0xFF);
+  return kKVOk;
+}
+
+KVStatus CKVCoreDatabaseWin32::readBytes(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) {
+  if (count) std::memcpy(destination, buffer + offset, count);
+  return kKVOk;
+}
+
+KVStatus CKVCoreDatabaseWin32::readWideString(KVChar* destination, const uint8_t* buffer, uint32_t offset,
+                                              uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) destination[i] = KVChar(buffer[offset + i]);
+  return kKVOk;
+}
+
+KVStatus CKVCoreDatabaseWin32::putBlock(uint8_t* buffer, uint32_t offset, const void* source, uint32_t count) {
+  if (count) std::memmove(buffer + offset, source, count);
+  return kKVOk;
+}
+
+KVStatus CKVCoreDatabaseWin32::getBlock(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) {
+  if (count) std::memmove(destination, buffer + offset, count);
+  return kKVOk;
+}
+
+KVStatus CKVCoreDatabaseWin32::writeU8(uint8_t* buffer, uint32_t offset, uint8_t value) {
+  buffer[offset] = value;
+  return kKVOk;
+}
+
+uint8_t CKVCoreDatabaseWin32::readU8(const uint8_t* buffer, uint32_t offset) { return buffer[offset]; }
+
+KVStatus CKVCoreDatabaseWin32::writeU16(uint8_t* buffer, uint32_t offset, uint16_t value) {
+  buffer[offset] = uint8_t(value >> 8);
+  buffer[offset + 1] = uint8_t(value);
+  return kKVOk;
+}
+
+uint16_t CKVCoreDatabaseWin32::readU16(const uint8_t* buffer, uint32_t offset) {
+  return uint16_t((buffer[offset] << 8) | buffer[offset + 1]);
+}
+
+KVStatus CKVCoreDatabaseWin32::writeU32(uint8_t* buffer, uint32_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) buffer[offset + i] = uint8_t(value >> (24 - 8 * i));
+  return kKVOk;
+}
+
+uint32_t CKVCoreDatabaseWin32::readU32(const uint8_t* buffer, uint32_t offset) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = (v << 8) | buffer[offset + i];
+  return v;
+}
+
+KVStatus CKVCoreDatabaseWin32::writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) {
+  writeU32(buffer, offset, uint32_t(value >> 32));
+  return writeU32(buffer, offset + 4, uint32_t(value));
+}
+
+uint64_t CKVCoreDatabaseWin32::readU64(const uint8_t* buffer, uint32_t offset) {
+  return (uint64_t(readU32(buffer, offset)) << 32) | readU32(buffer, offset + 4);
+}

@@ -1,0 +1,107 @@
+// Where database files live and how their fields are read and written.
+//
+// A database is looked for in thirteen locations, in this order:
+//   0 "SaveDir", 1 "InstallDir", 2..11 "SaveDir0".."SaveDir9", 12 the current
+// folder. A location whose folder setting is empty is skipped. New databases
+// are created in location 0 (its folder made when missing), else in 12.
+//
+// Database names come from outside text (user names), so every name is
+// checked before it becomes part of a path: see KVIsSafeDatabaseName.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include "core/kv_types.h"
+
+constexpr int kKVDatabaseLocations = 13;
+constexpr int kKVCurrentFolderLocation = 12;
+// The header's name field holds 32 bytes; a name keeps one for the zero.
+constexpr size_t kKVDatabaseNameMax = 31;
+
+// 1 when the name may name a database file: 1 to 31 characters, no path
+// separator, no control character, no "..".
+bool KVIsSafeDatabaseName(const KVChar* name);
+
+// The folder of a location, "" when it has none.
+std::string KVDatabaseLocationFolder(int location);
+
+// The file name for a database name: UTF-8, with ".pdb" when asked.
+// "" when the name is not safe.
+std::string KVDatabaseFileName(const KVChar* name, bool withExtension);
+
+// Builds "<folder>/<name>[.pdb]" for a location. Returns 0, or -1 when the
+// location has no folder or the name is not safe. With createFolder set the
+// folder is made first.
+KVStatus KVBuildDatabasePath(std::string& path, const KVChar* name, bool withExtension, int location,
+                             bool createFolder);
+
+// Makes every folder along the path. 0 when the folder exists afterwards.
+KVStatus KVCreateDirectoryPath(const std::string& path);
+
+// Length of a zero-terminated 16-bit text.
+size_t KVDatabaseNameLength(const KVChar* name);
+
+// The search over the locations and the big-endian field access that every
+// database header, table and record goes through. Field operations work on a
+// byte block at a byte offset; the caller has checked that the bytes lie
+// inside the block.
+class CKVCoreDatabase {
+ public:
+  virtual ~CKVCoreDatabase() = default;
+
+  // The next database file, over all locations in order, whose header has
+  // this creator and type. Its name without ".pdb" (at most 31 characters)
+  // goes into name, which holds nameCapacity characters (at least 32 is
+  // enough). -1 when there is none left; the next call then starts again
+  // from location 0. restart starts from location 0 at once.
+  virtual KVStatus findDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name,
+                                size_t nameCapacity) = 0;
+
+  virtual KVStatus writeBytes(uint8_t* buffer, const void* source, uint32_t offset, uint32_t count) = 0;
+  virtual KVStatus writeNarrowString(uint8_t* buffer, const KVChar* text, uint32_t offset, uint32_t count) = 0;
+  virtual KVStatus readBytes(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
+  virtual KVStatus readWideString(KVChar* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
+  virtual KVStatus putBlock(uint8_t* buffer, uint32_t offset, const void* source, uint32_t count) = 0;
+  virtual KVStatus getBlock(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
+  virtual KVStatus writeU8(uint8_t* buffer, uint32_t offset, uint8_t value) = 0;
+  virtual uint8_t readU8(const uint8_t* buffer, uint32_t offset) = 0;
+  virtual KVStatus writeU16(uint8_t* buffer, uint32_t offset, uint16_t value) = 0;
+  virtual uint16_t readU16(const uint8_t* buffer, uint32_t offset) = 0;
+  virtual KVStatus writeU32(uint8_t* buffer, uint32_t offset, uint32_t value) = 0;
+  virtual uint32_t readU32(const uint8_t* buffer, uint32_t offset) = 0;
+  virtual KVStatus writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) = 0;
+  virtual uint64_t readU64(const uint8_t* buffer, uint32_t offset) = 0;
+};
+
+class CKVCoreDatabaseWin32 : public CKVCoreDatabase {
+ public:
+  CKVCoreDatabaseWin32();
+  ~CKVCoreDatabaseWin32() override;
+
+  // The next file "*.pdb" of a location; restart (or no open search) starts
+  // a fresh listing. -1 when the location has no folder or no further file.
+  KVStatus findFile(bool restart, int location, std::string& fileName);
+
+  KVStatus findDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name,
+                        size_t nameCapacity) override;
+
+  KVStatus writeBytes(uint8_t* buffer, const void* source, uint32_t offset, uint32_t count) override;
+  KVStatus writeNarrowString(uint8_t* buffer, const KVChar* text, uint32_t offset, uint32_t count) override;
+  KVStatus readBytes(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) override;
+  KVStatus readWideString(KVChar* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) override;
+  KVStatus putBlock(uint8_t* buffer, uint32_t offset, const void* source, uint32_t count) override;
+  KVStatus getBlock(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) override;
+  KVStatus writeU8(uint8_t* buffer, uint32_t offset, uint8_t value) override;
+  uint8_t readU8(const uint8_t* buffer, uint32_t offset) override;
+  KVStatus writeU16(uint8_t* buffer, uint32_t offset, uint16_t value) override;
+  uint16_t readU16(const uint8_t* buffer, uint32_t offset) override;
+  KVStatus writeU32(uint8_t* buffer, uint32_t offset, uint32_t value) override;
+  uint32_t readU32(const uint8_t* buffer, uint32_t offset) override;
+  KVStatus writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) override;
+  uint64_t readU64(const uint8_t* buffer, uint32_t offset) override;
+
+ private:
+  struct Search;
+  Search* mSearch = nullptr;   // the open directory listing, none when closed
+  int mLocation = 14;          // 14 or more: the next search starts at location 0
+};

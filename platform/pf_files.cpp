@@ -1,0 +1,85 @@
+#include "platform/pf_files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pf {
+namespace {
+std::atomic<size_t> gFailAfter{SIZE_MAX};
+
+bool writeAll(int fd, const uint8_t* p, size_t size) {
+  size_t limit = gFailAfter.load();
+  size_t done = 0;
+  while (done < size) {
+    size_t chunk = size - done;
+    if (chunk > (1u << 20)) chunk = 1u << 20;
+    if (limit != SIZE_MAX && done + chunk > limit) {
+      // Simulated failure part-way: write what the limit allows, then fail.
+      if (limit > done) (void)!::write(fd, p + done, limit - done);
+      return false;
+    }
+    ssize_t n = ::write(fd, p + done, chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+}  // namespace
+
+void setWriteFailureAfter(size_t bytes) { gFailAfter.store(bytes); }
+
+bool writeFileReplacing(const std::string& path, const void* data, size_t size) {
+  if (path.empty()) return false;
+  std::string tmp = path + ".tmp-XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size);
+  // Keep the permissions a plain create would give (mkstemp makes 0600).
+  if (ok) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ::fchmod(fd, 0666 & ~mask) == 0;
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool moveFileAside(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  std::string target = path + ".damaged";
+  for (int n = 1; ::access(target.c_str(), F_OK) == 0 && n < 1000; ++n)
+    target = path + ".damaged-" + std::to_string(n);
+  return ::rename(path.c_str(), target.c_str()) == 0;
+}
+
+}  // namespace pf

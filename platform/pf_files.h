@@ -1,0 +1,23 @@
+// Writing a file so that the old one survives any failure: the bytes go to a
+// temporary file in the same folder, which is flushed to the disk and then
+// renamed over the old file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pf {
+
+// true when the whole file was written and put in place; on false the old
+// file (if any) is unchanged and no temporary file is left behind.
+bool writeFileReplacing(const std::string& path, const void* data, size_t size);
+
+// Renames a file aside (to "<path>.damaged", or "<path>.damaged-N" when that
+// exists). true when it was moved.
+bool moveFileAside(const std::string& path);
+
+// Tests: the next writes fail once this many bytes have been written
+// (SIZE_MAX turns it off).
+void setWriteFailureAfter(size_t bytes);
+
+}  // namespace pf
