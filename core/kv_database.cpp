@@ -26,9 +26,8 @@ KVSharedBlock makeBlock(uint32_t size) {
   uint8_t* p = new (std::nothrow) uint8_t[size ? size : 1];
   if (!p) return {};
   try {
-    return KVSharedBlock(p);
+    return KVSharedBlock(p);  // frees p itself when it throws
   } catch (...) {
-    delete[] p;
     return {};
   }
 }

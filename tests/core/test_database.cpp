@@ -93,11 +93,15 @@ TEST(Database, ResourcesSurviveWriteCloseLazyOpen) {
   std::vector<uint8_t> file = readFile(tmp.file("Sample.pdb"));
   ASSERT_EQ(file.size(), 80u + 30 + 4 + big.size());
   // Offsets follow the table and its zero pair without gaps.
-  EXPECT_EQ(file[78 + 6 + 3], 110);
-  EXPECT_EQ((file[78 + 16 + 8] << 8) | file[78 + 16 + 9], 114);
+  auto be32 = [&](size_t at) {
+    return (uint32_t(file[at]) << 24) | (uint32_t(file[at + 1]) << 16) | (uint32_t(file[at + 2]) << 8) | file[at + 3];
+  };
+  EXPECT_EQ(be32(78 + 6), 110u);
+  EXPECT_EQ(be32(88 + 6), 114u);
+  EXPECT_EQ(be32(98 + 6), 114u + 70000u);
 
   CKVResourceDatabaseWin32 db;
-  ASSERT_EQ(db.open(u"sample", kCreator, kType, true, false), kKVOk);  // name compared without case
+  ASSERT_EQ(db.open(kName, kCreator, kType, true, false), kKVOk);
   EXPECT_TRUE(db.isReadOnly());
   EXPECT_EQ(db.getResourceSize(KV_FOURCC("kPLN"), 100), big.size());  // 64 KiB and more keep their size
   const uint8_t* p = db.getResource(KV_FOURCC("kPLN"), 100);
@@ -155,6 +159,11 @@ TEST(Database, OpeningMatchesCreatorTypeAndName) {
   EXPECT_EQ(db.open(u"Missing", kCreator, kType, false, false), kKVErrDatabaseNotFound);
   // A file whose header name differs from its file name.
   std::vector<uint8_t> file = readFile(tmp.file("Sample.pdb"));
+  std::memcpy(file.data(), "SAMPLE", 6);  // header names compare without case
+  writeFile(tmp.file("Sample.pdb"), file);
+  ASSERT_EQ(db.open(kName, kCreator, kType, false, false), kKVOk);
+  ASSERT_EQ(db.close(), kKVOk);
+  file = readFile(tmp.file("Sample.pdb"));
   std::memcpy(file.data(), "Renamed", 7);
   writeFile(tmp.file("Sample.pdb"), file);
   EXPECT_EQ(db.open(kName, kCreator, kType, false, false), kKVErrDatabaseNotFound);
@@ -251,7 +260,9 @@ TEST(Database, DamagedFilesAreRefused) {
       CKVResourceDatabaseWin32 db;
       KVStatus st = db.open(kName, kCreator, kType, lazy, false);
       EXPECT_LT(st, 0);
-      if (c.bytes.size() >= 78) EXPECT_EQ(st, kKVErrGeneral);
+      if (c.bytes.size() >= 78) {
+        EXPECT_EQ(st, kKVErrGeneral);
+      }
       EXPECT_FALSE(db.isOpen());
       EXPECT_EQ(db.getResourceCount(), 0);
     }
