@@ -1,0 +1,289 @@
+#include "tools/kvfont/kbst_font.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace kvfont {
+namespace {
+
+constexpr uint8_t kFormat4444 = 19;
+constexpr uint8_t kZlib = 8;
+constexpr size_t kHeaderLength = 16;
+constexpr size_t kEntrySize = 12;
+
+void put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  v[at] = uint8_t(x >> 8);
+  v[at + 1] = uint8_t(x);
+}
+void put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  put16(v, at, x >> 16);
+  put16(v, at + 2, x & 0xFFFF);
+}
+uint32_t get16(const std::vector<uint8_t>& v, size_t at) { return uint32_t(v[at]) << 8 | v[at + 1]; }
+uint32_t get32(const std::vector<uint8_t>& v, size_t at) { return get16(v, at) << 16 | get16(v, at + 2); }
+
+uint16_t pixel4444(const FontColour& c, uint8_t alpha4) {
+  return uint16_t((c.r >> 4) << 12 | (c.g >> 4) << 8 | (c.b >> 4) << 4 | alpha4);
+}
+
+// Runs alternate transparent/drawn, starting transparent, carrying on across
+// rows; each row's runs add up to the width. Runs are single bytes.
+void appendRuns(const std::vector<uint8_t>& alpha, int width, int height,
+                std::vector<uint8_t>& runs) {
+  bool drawn = false;  // state of the next run
+  for (int y = 0; y < height; ++y) {
+    int x = 0;
+    while (x < width) {
+      int n = 0;
+      while (x + n < width && (alpha[size_t(y * width + x + n)] != 0) == drawn && n < 255) ++n;
+      runs.push_back(uint8_t(n));  // may be 0 to switch state
+      x += n;
+      drawn = !drawn;
+    }
+  }
+}
+
+}  // namespace
+
+bool encodeBlobSet(const std::vector<GlyphImage>& glyphs, const std::vector<FontColour>& colours,
+                   std::vector<uint8_t>& out, std::string& error) {
+  const size_t count = glyphs.size() * colours.size();
+  if (count == 0 || count > 0xFFFF) {
+    error = "blob count out of range";
+    return false;
+  }
+  std::vector<uint8_t> entries(count * kEntrySize, 0);
+  std::vector<uint8_t> data;
+  size_t e = 0;
+  for (const FontColour& colour : colours) {
+    for (size_t i = 0; i < glyphs.size(); ++i, ++e) {
+      const GlyphImage& g = glyphs[i];
+      if (g.width < 1 || g.width > 0xFFFF || g.height < 1 || g.height > 0xFFFF) {
+        error = "glyph size out of range";
+        return false;
+      }
+      std::vector<uint8_t> alpha(g.coverage.size());
+      for (size_t p = 0; p < alpha.size(); ++p) alpha[p] = uint8_t((g.coverage[p] * 15 + 127) / 255);
+      std::vector<uint8_t> runs;
+      appendRuns(alpha, g.width, g.height, runs);
+      std::vector<uint8_t> pixels;
+      for (uint8_t a : alpha) {
+        if (a == 0) continue;
+        const uint16_t p = pixel4444(colour, a);
+        pixels.push_back(uint8_t(p));       // little-endian pixel words
+        pixels.push_back(uint8_t(p >> 8));
+      }
+      if (runs.size() > 0xFFFF || pixels.size() > 0xFFFF) {
+        error = "glyph too large for one blob";
+        return false;
+      }
+      const uint32_t id = uint32_t(colour.base) + uint32_t(i);
+      if (id > 0x7FFF) {
+        error = "blob id out of range";
+        return false;
+      }
+      put16(entries, e * kEntrySize + 0, id);
+      put16(entries, e * kEntrySize + 2, uint32_t(g.width));
+      put16(entries, e * kEntrySize + 4, uint32_t(g.height));
+      entries[e * kEntrySize + 6] = 1;
+      put16(entries, e * kEntrySize + 8, uint32_t(runs.size()));
+      put16(entries, e * kEntrySize + 10, uint32_t(pixels.size()));
+      data.insert(data.end(), runs.begin(), runs.end());
+      data.insert(data.end(), pixels.begin(), pixels.end());
+    }
+  }
+  uLongf packedSize = compressBound(uLong(data.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, data.data(), uLong(data.size()), 9) != Z_OK) {
+    error = "zlib failed";
+    return false;
+  }
+  packed.resize(packedSize);
+
+  out.assign(kHeaderLength, 0);
+  put16(out, 0, kHeaderLength);
+  put32(out, 2, uint32_t(data.size()));
+  put32(out, 6, uint32_t(packed.size()));
+  put16(out, 10, uint32_t(count));
+  out[12] = kFormat4444;
+  out[13] = kZlib;
+  out[14] = 0;  // with zlib: no palette, raw pixels
+  out.insert(out.end(), entries.begin(), entries.end());
+  out.insert(out.end(), packed.begin(), packed.end());
+  return true;
+}
+
+bool decodeBlobSet(const std::vector<uint8_t>& d, std::vector<DecodedBlob>& out,
+                   std::string& error) {
+  out.clear();
+  if (d.size() < 15) {
+    error = "shorter than a header";
+    return false;
+  }
+  const size_t headerLength = get16(d, 0);
+  const uint32_t unpackedSize = get32(d, 2), packedSize = get32(d, 6);
+  const size_t count = get16(d, 10);
+  if (d[12] != kFormat4444 || d[13] != kZlib || d[14] != 0) {
+    error = "not an RGBA4444 zlib set without palette";
+    return false;
+  }
+  const size_t entriesAt = headerLength;
+  const size_t dataAt = entriesAt + count * kEntrySize;
+  if (headerLength < 15 || dataAt > d.size() || packedSize != d.size() - dataAt ||
+      unpackedSize > 64u * 1024 * 1024) {
+    error = "sizes in the header do not match the resource";
+    return false;
+  }
+  std::vector<uint8_t> data(unpackedSize);
+  uLongf got = unpackedSize;
+  if (uncompress(data.data(), &got, d.data() + dataAt, packedSize) != Z_OK || got != unpackedSize) {
+    error = "blob data does not unpack to its stated size";
+    return false;
+  }
+  size_t at = 0;
+  for (size_t e = 0; e < count; ++e) {
+    const size_t en = entriesAt + e * kEntrySize;
+    DecodedBlob b;
+    b.id = uint16_t(get16(d, en));
+    b.width = int(get16(d, en + 2));
+    b.height = int(get16(d, en + 4));
+    const bool masked = d[en + 6] != 0;
+    const size_t maskBytes = masked ? get16(d, en + 8) : 0;
+    const size_t pixelBytes = get16(d, en + 10);
+    // A glyph is small; a size beyond a screen is damage, not a picture.
+    if (b.width < 1 || b.height < 1 || b.width > 1024 || b.height > 1024 ||
+        at + maskBytes + pixelBytes > data.size() || pixelBytes % 2) {
+      error = "blob " + std::to_string(b.id) + " overruns the data";
+      return false;
+    }
+    b.pixels.assign(size_t(b.width) * size_t(b.height), 0);
+    const uint8_t* runs = data.data() + at;
+    const uint8_t* px = data.data() + at + maskBytes;
+    const size_t pixelCount = pixelBytes / 2;
+    size_t nextPixel = 0, run = 0;
+    bool drawn = false;
+    for (int y = 0; y < b.height; ++y) {
+      int x = 0;
+      while (masked ? x < b.width : false) {
+        if (run >= maskBytes) {
+          error = "blob " + std::to_string(b.id) + " has too few runs";
+          return false;
+        }
+        const int n = runs[run++];
+        if (x + n > b.width) {
+          error = "blob " + std::to_string(b.id) + " has a run past its row";
+          return false;
+        }
+        for (int k = 0; k < n && drawn; ++k) {
+          if (nextPixel >= pixelCount) {
+            error = "blob " + std::to_string(b.id) + " has too few pixels";
+            return false;
+          }
+          b.pixels[size_t(y * b.width + x + k)] = uint16_t(px[2 * nextPixel] | px[2 * nextPixel + 1] << 8);
+          ++nextPixel;
+        }
+        x += n;
+        drawn = !drawn;
+      }
+    }
+    if (!masked) {
+      if (pixelCount != b.pixels.size()) {
+        error = "unmasked blob with a wrong pixel count";
+        return false;
+      }
+      for (size_t p = 0; p < pixelCount; ++p) b.pixels[p] = uint16_t(px[2 * p] | px[2 * p + 1] << 8);
+    } else if (run != maskBytes || nextPixel != pixelCount) {
+      error = "blob " + std::to_string(b.id) + " has runs or pixels left over";
+      return false;
+    }
+    at += maskBytes + pixelBytes;
+    out.push_back(std::move(b));
+  }
+  if (at != data.size()) {
+    error = "data left over after the last blob";
+    return false;
+  }
+  return true;
+}
+
+bool writePreview(const std::string& path, const std::vector<DecodedBlob>& blobs,
+                  const std::u32string& characterMap, uint16_t base, int spacing, int spaceWidth,
+                  const std::vector<std::u32string>& lines, int pictureWidth, int scale,
+                  std::string& error) {
+  std::map<uint16_t, const DecodedBlob*> byId;
+  for (const DecodedBlob& b : blobs) byId[b.id] = &b;
+  const auto it = byId.find(base);
+  if (it == byId.end()) {
+    error = "no glyph at the font's base id";
+    return false;
+  }
+  const int lineHeight = it->second->height;
+  const int w = pictureWidth, h = lineHeight * int(lines.size()) + 4;
+  // Parchment background, 8-bit RGB.
+  std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+  for (size_t p = 0; p < rgb.size(); p += 3) {
+    rgb[p] = 0xEE;
+    rgb[p + 1] = 0xDF;
+    rgb[p + 2] = 0xB8;
+  }
+  for (size_t l = 0; l < lines.size(); ++l) {
+    int x = 2;
+    const int y = 2 + int(l) * lineHeight;
+    bool mirror = true;
+    for (char32_t ch : lines[l]) {
+      const size_t pos = characterMap.find(ch);
+      if (ch == U' ' || pos == std::u32string::npos) {
+        x += spaceWidth;
+        continue;
+      }
+      const DecodedBlob& b = *byId.at(uint16_t(base + pos));
+      const bool flip = ch == U'\'' && mirror;
+      if (ch == U'\'') mirror = !mirror;
+      for (int by = 0; by < b.height; ++by)
+        for (int bx = 0; bx < b.width; ++bx) {
+          const uint16_t p = b.pixels[size_t(by * b.width + (flip ? b.width - 1 - bx : bx))];
+          const int a = p & 15;
+          const int dx = x + bx, dy = y + by;
+          if (a == 0 || dx >= w || dy >= h) continue;
+          uint8_t* d = &rgb[(size_t(dy) * size_t(w) + size_t(dx)) * 3];
+          const int c[3] = {(p >> 12) * 17, ((p >> 8) & 15) * 17, ((p >> 4) & 15) * 17};
+          for (int k = 0; k < 3; ++k) d[k] = uint8_t(d[k] + (c[k] - d[k]) * a / 15);
+        }
+      x += b.width + spacing;
+    }
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = "cannot write " + path;
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    error = "PNG write failed";
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(w * scale), png_uint_32(h * scale), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(size_t(w * scale) * 3);
+  for (int y = 0; y < h * scale; ++y) {
+    for (int x = 0; x < w * scale; ++x)
+      for (int k = 0; k < 3; ++k)
+        row[size_t(x) * 3 + size_t(k)] = rgb[(size_t(y / scale) * size_t(w) + size_t(x / scale)) * 3 + size_t(k)];
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace kvfont
