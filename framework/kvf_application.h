@@ -3,11 +3,9 @@
 // quit and restart requests on the next tick.
 #pragma once
 #include <cstdint>
-#include <map>
-#include <string>
-
 #include "core/kv_app_hooks.h"
 #include "framework/kvf_display_mode.h"
+#include "framework/kvf_factory.h"
 #include "framework/kvf_object.h"
 
 struct MenuEvent;
@@ -21,8 +19,6 @@ class CKVFMinimise;
 class CKVFResourceManager;
 class CKVFUI;
 
-// Re-creates an object by class name (saved forms, gadget kinds).
-using KVFObjectFactory = CKVFObject* (*)();
 using KVFScaleMultiply = int32_t (*)(int32_t);
 using KVFScaleDivide = int16_t (*)(int32_t);
 
@@ -70,7 +66,7 @@ class CKVFApplication : public CKVFObject {
   uint8_t hasFocus = 1;
   uint8_t initialised = 0;
   uint8_t sizeChanged = 0;
-  std::map<std::string, KVFObjectFactory> factoryMap;
+  KVFFactoryMap factoryMap;  // class names to factories (saved forms, gadget kinds)
   uint32_t tickCounter = 0;  // counted and read by the game only
   CKVFLoadScreen* loadScreen = nullptr;  // the game's, while it exists
   CKVFMinimise* minimise = nullptr;      // created by the game

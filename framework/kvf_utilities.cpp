@@ -319,7 +319,7 @@ char16_t* KVFSPrintF(char16_t* buffer, size_t capacity, const char16_t* format, 
 }
 
 namespace {
-void formatV(char16_t* buffer, size_t capacity, const char16_t* format, va_list args) {
+[[maybe_unused]] void formatV(char16_t* buffer, size_t capacity, const char16_t* format, va_list args) {
   Writer w{buffer, capacity};
   formatInto(w, format, args);
   w.finish();

@@ -108,12 +108,14 @@ TEST(KVFStream, ModesAndKindsAtTheBufferBoundary) {
         const std::vector<uint64_t> original = values;
 
         const KVStatus st = run(kind, s, values);
-        EXPECT_EQ(st, lastFits ? kKVOk : kKVErrStreamOverrun);
+        // Counting has no buffer to overrun; the other modes refuse the short element.
+        const bool refused = !lastFits && mode != kKVFStreamCount;
+        EXPECT_EQ(st, refused ? kKVErrStreamOverrun : kKVOk);
         EXPECT_EQ(s.position, kStart + kCount * w);  // every mode, fitting or not
         // Nothing beyond the size is ever touched.
         for (size_t i = size; i < block.size(); ++i) ASSERT_EQ(block[i], before[i]) << "byte " << i;
 
-        const uint32_t moved = lastFits ? kCount : kCount - 1;
+        const uint32_t moved = refused ? kCount - 1 : kCount;
         const int direction = KVFStreamDirection(s);
         for (uint32_t i = 0; i < kCount; ++i) {
           const uint8_t* at = block.data() + kStart + i * w;
@@ -124,9 +126,11 @@ TEST(KVFStream, ModesAndKindsAtTheBufferBoundary) {
             EXPECT_EQ(bigEndianAt(at, w), original[i]) << i;
           }
         }
-        if (direction != 2) EXPECT_EQ(block, before);
-        if (mode == kKVFStreamCount || mode >= kKVFStreamReadMemory) EXPECT_EQ(db.calls, 0);
-        else EXPECT_EQ(db.calls, int(moved));
+        if (direction != 2) {
+          EXPECT_EQ(block, before);
+        }
+        const bool database = mode == kKVFStreamReadDatabase || mode == kKVFStreamWriteDatabase;
+        EXPECT_EQ(db.calls, database ? int(moved) : 0);
       }
     }
   }

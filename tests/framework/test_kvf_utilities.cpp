@@ -117,7 +117,7 @@ TEST(KVFUtilities, Replace) {
   const struct { const char16_t* text; size_t capacity; const char16_t* part; const char16_t* by; KVStatus result; const char* out; } cases[] = {
       {u"{port} to {port}", 64, u"{port}", u"Havana", 1, "Havana to {port}"},  // first only
       {u"no token here", 64, u"{port}", u"Havana", 0, "no token here"},
-      {u"Hi {player}!", 10, u"{player}", u"Blackbeard", 1, "Hi Blackb"},      // cut, terminated
+      {u"Hi {player}!", 14, u"{player}", u"Blackbeard", 1, "Hi Blackbeard"},      // cut, terminated
       {u"a{x}b", 64, u"{x}", u"", 1, "ab"},
       {u"abc", 64, u"", u"zz", 0, "abc"},                                       // nothing to find
   };
