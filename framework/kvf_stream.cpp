@@ -36,7 +36,7 @@ T loadBigEndian(const uint8_t* at) {
 }
 
 template <class T>
-KVStatus readField(CKVFDatabase& db, const uint8_t* block, uint16_t offset, T& value) {
+KVStatus readField(CKVFDatabase& db, const uint8_t* block, uint32_t offset, T& value) {
   if constexpr (sizeof(T) == 1) value = db.readU8(block, offset);
   else if constexpr (sizeof(T) == 2) value = T(db.readU16(block, offset));
   else if constexpr (sizeof(T) == 4) value = db.readU32(block, offset);
@@ -45,7 +45,7 @@ KVStatus readField(CKVFDatabase& db, const uint8_t* block, uint16_t offset, T& v
 }
 
 template <class T>
-KVStatus writeField(CKVFDatabase& db, uint8_t* block, uint16_t offset, T value) {
+KVStatus writeField(CKVFDatabase& db, uint8_t* block, uint32_t offset, T value) {
   if constexpr (sizeof(T) == 1) return db.writeU8(block, offset, value);
   else if constexpr (sizeof(T) == 2) return db.writeU16(block, offset, uint16_t(value));
   else if constexpr (sizeof(T) == 4) return db.writeU32(block, offset, value);
@@ -62,12 +62,12 @@ KVStatus moveElement(KVFStream& s, T& value) {
   if (!database && !memory) return kKVOk;  // counting touches nothing
   if (!s.buffer || (database && !s.database)) return kKVErrGeneral;
   auto* block = static_cast<uint8_t*>(s.buffer);
-  const uint32_t p = s.position;  // below the limit, so it fits 16 bits
+  const uint32_t p = s.position;
   switch (s.mode) {
     case kKVFStreamReadMemory: value = loadBigEndian<T>(block + p); return kKVOk;
     case kKVFStreamWriteMemory: storeBigEndian<T>(block + p, value); return kKVOk;
-    case kKVFStreamReadDatabase: return readField(*s.database, block, uint16_t(p), value);
-    default: return writeField(*s.database, block, uint16_t(p), value);
+    case kKVFStreamReadDatabase: return readField(*s.database, block, p, value);
+    default: return writeField(*s.database, block, p, value);
   }
 }
 

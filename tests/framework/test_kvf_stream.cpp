@@ -14,29 +14,29 @@ class BlockDatabase final : public CKVFDatabase {
  public:
   int calls = 0;
   KVStatus writeFailure = 0;  // answer of every write, to hand a failure through
-  KVStatus writeBytes(uint8_t* b, const void* src, uint16_t o, uint16_t n) override { ++calls; std::memcpy(b + o, src, n); return 0; }
-  KVStatus writeNarrowString(uint8_t* b, const char16_t* t, uint16_t o, uint16_t n) override { ++calls; for (int i = 0; i < n; ++i) b[o + i] = uint8_t(t[i]); return 0; }
-  KVStatus readBytes(void* d, const uint8_t* b, uint16_t o, uint16_t n) override { ++calls; std::memcpy(d, b + o, n); return 0; }
-  KVStatus readWideString(char16_t* d, const uint8_t* b, uint16_t o, uint16_t n) override { ++calls; for (int i = 0; i < n; ++i) d[i] = b[o + i]; return 0; }
-  KVStatus putBlock(uint8_t* b, uint16_t o, const void* src, uint16_t n) override { ++calls; std::memmove(b + o, src, n); return 0; }
-  KVStatus getBlock(void* d, const uint8_t* b, uint16_t o, uint16_t n) override { ++calls; std::memmove(d, b + o, n); return 0; }
-  KVStatus writeU8(uint8_t* b, uint16_t o, uint8_t v) override { return put(b, o, v, 1); }
-  uint8_t readU8(const uint8_t* b, uint16_t o) override { return uint8_t(get(b, o, 1)); }
-  KVStatus writeU16(uint8_t* b, uint16_t o, uint16_t v) override { return put(b, o, v, 2); }
-  uint16_t readU16(const uint8_t* b, uint16_t o) override { return uint16_t(get(b, o, 2)); }
-  KVStatus writeU32(uint8_t* b, uint16_t o, uint32_t v) override { return put(b, o, v, 4); }
-  uint32_t readU32(const uint8_t* b, uint16_t o) override { return uint32_t(get(b, o, 4)); }
-  KVStatus writeU64(uint8_t* b, uint16_t o, uint64_t v) override { return put(b, o, v, 8); }
-  uint64_t readU64(const uint8_t* b, uint16_t o) override { return get(b, o, 8); }
+  KVStatus writeBytes(uint8_t* b, const void* src, uint32_t o, uint32_t n) override { ++calls; std::memcpy(b + o, src, n); return 0; }
+  KVStatus writeNarrowString(uint8_t* b, const char16_t* t, uint32_t o, uint32_t n) override { ++calls; for (uint32_t i = 0; i < n; ++i) b[o + i] = uint8_t(t[i]); return 0; }
+  KVStatus readBytes(void* d, const uint8_t* b, uint32_t o, uint32_t n) override { ++calls; std::memcpy(d, b + o, n); return 0; }
+  KVStatus readWideString(char16_t* d, const uint8_t* b, uint32_t o, uint32_t n) override { ++calls; for (uint32_t i = 0; i < n; ++i) d[i] = b[o + i]; return 0; }
+  KVStatus putBlock(uint8_t* b, uint32_t o, const void* src, uint32_t n) override { ++calls; std::memmove(b + o, src, n); return 0; }
+  KVStatus getBlock(void* d, const uint8_t* b, uint32_t o, uint32_t n) override { ++calls; std::memmove(d, b + o, n); return 0; }
+  KVStatus writeU8(uint8_t* b, uint32_t o, uint8_t v) override { return put(b, o, v, 1); }
+  uint8_t readU8(const uint8_t* b, uint32_t o) override { return uint8_t(get(b, o, 1)); }
+  KVStatus writeU16(uint8_t* b, uint32_t o, uint16_t v) override { return put(b, o, v, 2); }
+  uint16_t readU16(const uint8_t* b, uint32_t o) override { return uint16_t(get(b, o, 2)); }
+  KVStatus writeU32(uint8_t* b, uint32_t o, uint32_t v) override { return put(b, o, v, 4); }
+  uint32_t readU32(const uint8_t* b, uint32_t o) override { return uint32_t(get(b, o, 4)); }
+  KVStatus writeU64(uint8_t* b, uint32_t o, uint64_t v) override { return put(b, o, v, 8); }
+  uint64_t readU64(const uint8_t* b, uint32_t o) override { return get(b, o, 8); }
 
  private:
-  KVStatus put(uint8_t* b, uint16_t o, uint64_t v, int w) {
+  KVStatus put(uint8_t* b, uint32_t o, uint64_t v, int w) {
     ++calls;
     if (writeFailure) return writeFailure;
     for (int i = w - 1; i >= 0; --i, v >>= 8) b[o + i] = uint8_t(v);
     return 0;
   }
-  uint64_t get(const uint8_t* b, uint16_t o, int w) {
+  uint64_t get(const uint8_t* b, uint32_t o, int w) {
     ++calls;
     uint64_t v = 0;
     for (int i = 0; i < w; ++i) v = (v << 8) | b[o + i];
@@ -145,6 +145,10 @@ TEST(KVFStream, CountingWritingAndReadingAgree) {
     uint64_t debt = 0;
     char16_t name[5] = {};
     uint8_t blob[3] = {};
+    bool operator==(const State& o) const {
+      return flag == o.flag && id == o.id && money == o.money && debt == o.debt &&
+             std::memcmp(name, o.name, sizeof name) == 0 && std::memcmp(blob, o.blob, sizeof blob) == 0;
+    }
   };
   auto move = [](KVFStream& s, State& v) {
     KVStatus st = KVFSerializeU8(s, &v.flag, 1);
@@ -170,7 +174,7 @@ TEST(KVFStream, CountingWritingAndReadingAgree) {
   State loaded;
   KVFStream reader{kKVFStreamReadMemory, buffer.data(), uint32_t(buffer.size()), 0, nullptr};
   ASSERT_EQ(move(reader, loaded), kKVOk);
-  EXPECT_EQ(std::memcmp(&saved, &loaded, sizeof(State)), 0);
+  EXPECT_TRUE(saved == loaded);
 
   // The same record through a database's accessors.
   BlockDatabase db;
@@ -181,7 +185,7 @@ TEST(KVFStream, CountingWritingAndReadingAgree) {
   State fromDb;
   KVFStream dbReader{kKVFStreamReadDatabase, record.data(), uint32_t(record.size()), 0, &db};
   ASSERT_EQ(move(dbReader, fromDb), kKVOk);
-  EXPECT_EQ(std::memcmp(&saved, &fromDb, sizeof(State)), 0);
+  EXPECT_TRUE(saved == fromDb);
 }
 
 TEST(KVFStream, PartialBlocksAndCharacters) {
