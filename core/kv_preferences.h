@@ -1,0 +1,61 @@
+// The core's own preferences blocks and the settings database calls the
+// start and stop sequences make. The blocks are global records read and
+// written in memory by their users and stored by KVSaveLibraryPreferences.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "core/kv_types.h"
+
+// Unsaved block of prefs id KV, 12 bytes.
+struct KVLibraryState {
+  uint16_t timerOption;     // stored, not read by the core
+  int16_t tickInterval;     // 1/100 s; below 1 no ticks
+  uint32_t currentState;
+  uint32_t requestedState;  // the loop ends the program at 256
+};
+static_assert(sizeof(KVLibraryState) == 12);
+
+// Saved block of prefs id KV, 200 bytes; bytes not named are zero.
+struct KVLibrarySettings {
+  uint8_t unused0[152];
+  uint32_t soundMode;          // 152: 1 sound off
+  uint8_t unused1[16];
+  uint8_t firstRun;            // 172: 0 until the first start completed level 5
+  uint8_t unused2[3];
+  uint8_t soundInitialised;    // 176
+  uint8_t unused3;
+  uint16_t musicVolume;        // 178: 0..256
+  uint16_t effectsVolume;      // 180: 0..256
+  uint8_t musicMuted;          // 182
+  uint8_t effectsMuted;        // 183
+  uint8_t unused4[10];
+  uint16_t language;           // 194
+  uint32_t orientation;        // 196: 1..4 for 0, 90, 180, 270 degrees
+};
+static_assert(sizeof(KVLibrarySettings) == 200);
+static_assert(offsetof(KVLibrarySettings, soundMode) == 152);
+static_assert(offsetof(KVLibrarySettings, firstRun) == 172);
+static_assert(offsetof(KVLibrarySettings, soundInitialised) == 176);
+static_assert(offsetof(KVLibrarySettings, musicVolume) == 178);
+static_assert(offsetof(KVLibrarySettings, effectsVolume) == 180);
+static_assert(offsetof(KVLibrarySettings, musicMuted) == 182);
+static_assert(offsetof(KVLibrarySettings, language) == 194);
+static_assert(offsetof(KVLibrarySettings, orientation) == 196);
+
+// Defined in core/kv_library_state.cpp.
+extern KVLibraryState gKVLibraryState;
+extern KVLibrarySettings gKVLibrarySettings;
+
+// Fills both blocks with the defaults of a first run (no stored blocks).
+void KVSetDefaultLibraryPreferences();
+
+KVStatus KVOpenPreferences();
+KVStatus KVClosePreferences();
+KVStatus KVLoadLibraryPreferences();
+KVStatus KVSaveLibraryPreferences();
+void KVSetLanguagePref(uint16_t language);
+uint16_t KVGetLanguagePref();
+void KVSetOrientation(uint32_t code);
+uint32_t KVGetOrientation();
+void KVClearFirstRunFlag();
+void KVSetTimerOption(uint16_t value);

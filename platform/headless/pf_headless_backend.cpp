@@ -1,0 +1,185 @@
+// The headless back end: no display, no input devices, a virtual clock.
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "platform/pf_backend_impl.h"
+#include "platform/pf_headless.h"
+#include "platform/pf_instance.h"
+#include "platform/pf_keys.h"
+#include "platform/pf_msgbox.h"
+
+namespace pf::headless {
+namespace {
+
+struct State {
+  uint32_t clock = 0;
+  std::map<int, ClockListener> listeners;
+  int nextListener = 1;
+  std::function<bool()> idle;
+  std::deque<int32_t> answers;
+  std::vector<RecordedBox> boxes;
+  uint32_t buttons = 0;
+  int penX = 0, penY = 0;
+  int idleWithoutWork = 0;
+};
+
+// The clock and listeners outlive a back-end restart: the audio output
+// registers once for the whole process.
+std::recursive_mutex gMutex;
+State gState;
+
+int32_t defaultAnswer(uint32_t style) {
+  switch (style & kBoxButtonMask) {
+    case kBoxYesNo: return kIdYes;
+    default: return kIdOk;
+  }
+}
+
+}  // namespace
+
+void setClock(uint32_t ms) {
+  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  gState.clock = ms;
+}
+
+void advanceClock(uint32_t ms) {
+  std::map<int, ClockListener> listeners;
+  uint32_t now;
+  {
+    std::lock_guard<std::recursive_mutex> lock(gMutex);
+    gState.clock += ms;
+    now = gState.clock;
+    listeners = gState.listeners;
+  }
+  for (auto& [id, fn] : listeners)
+    if (fn) fn(now, ms);
+}
+
+int addClockListener(ClockListener listener) {
+  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  int id = gState.nextListener++;
+  gState.listeners[id] = std::move(listener);
+  return id;
+}
+
+void removeClockListener(int id) {
+  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  gState.listeners.erase(id);
+}
+
+void setIdleHandler(std::function<bool()> handler) {
+  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  gState.idle = std::move(handler);
+}
+
+void penDown(int x, int y) {
+  gState.buttons |= kMouseLeft;
+  gState.penX = x;
+  gState.penY = y;
+  detail::queueMessage(kMsgLeftButtonDown, kMouseLeft, makePoint(x, y));
+}
+
+void penMove(int x, int y, uint32_t buttons) {
+  gState.penX = x;
+  gState.penY = y;
+  detail::queueMessage(kMsgMouseMove, buttons, makePoint(x, y));
+}
+
+void penUp(int x, int y) {
+  gState.buttons &= ~uint32_t(kMouseLeft);
+  detail::queueMessage(kMsgLeftButtonUp, gState.buttons, makePoint(x, y));
+}
+
+void rightButton(bool down) {
+  if (down) gState.buttons |= kMouseRight;
+  else gState.buttons &= ~uint32_t(kMouseRight);
+}
+
+void keyDown(uint32_t virtualKey) { detail::injectKey(virtualKey, true); }
+void keyUp(uint32_t virtualKey) { detail::injectKey(virtualKey, false); }
+void typeText(const std::u16string& text) { detail::injectText(text.c_str()); }
+void setActive(bool active) { detail::injectActivation(active); }
+void powerNotice(bool on) {
+  // Like the handheld's power thread, only while the program is in front.
+  if (activeWindow() != 0) detail::queueMessage(kMsgPower, on ? 1 : 0, 0);
+}
+void closeWindow() { detail::queueMessage(kMsgClose, 0, 0); }
+
+void queueAnswer(int32_t answer) {
+  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  gState.answers.push_back(answer);
+}
+
+std::vector<RecordedBox> boxes() {
+  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  return gState.boxes;
+}
+
+void clearBoxes() {
+  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  gState.boxes.clear();
+}
+
+void reset() {
+  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  auto listeners = std::move(gState.listeners);
+  int next = gState.nextListener;
+  gState = State();
+  gState.listeners = std::move(listeners);
+  gState.nextListener = next;
+  takeFrontRequests();
+}
+
+namespace {
+
+class HeadlessBackend final : public detail::Backend {
+ public:
+  uint32_t milliseconds() override {
+    std::lock_guard<std::recursive_mutex> lock(gMutex);
+    return gState.clock;
+  }
+  void sleep(uint32_t ms) override { advanceClock(ms); }
+  void poll() override {}
+  void wait(int32_t) override {
+    std::function<bool()> idle;
+    {
+      std::lock_guard<std::recursive_mutex> lock(gMutex);
+      idle = gState.idle;
+    }
+    if (idle && idle()) {
+      gState.idleWithoutWork = 0;
+      return;
+    }
+    // Nothing more to drive: ask the window to close, and end the loop if
+    // the program does not close.
+    if (mainWindow() && gState.idleWithoutWork++ < 3) {
+      detail::queueMessage(kMsgClose, 0, 0);
+    } else {
+      postQuitMessage(0);
+    }
+  }
+  void present(const uint16_t*, int, int) override {}
+  int32_t messageBox(const char16_t* text, const char16_t* caption, uint32_t style) override {
+    std::lock_guard<std::recursive_mutex> lock(gMutex);
+    RecordedBox box;
+    box.caption = caption;
+    box.text = text;
+    box.style = style;
+    if (!gState.answers.empty()) {
+      box.answer = gState.answers.front();
+      gState.answers.pop_front();
+    } else {
+      box.answer = defaultAnswer(style);
+    }
+    gState.boxes.push_back(box);
+    return box.answer;
+  }
+};
+
+}  // namespace
+}  // namespace pf::headless
+
+namespace pf::detail {
+Backend* makeHeadlessBackend(const BackendOptions&) { return new headless::HeadlessBackend(); }
+}  // namespace pf::detail

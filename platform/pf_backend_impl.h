@@ -1,0 +1,45 @@
+// Inside the platform layer: what a back end supplies to the shared window,
+// queue, display and message-box code. Not for use above platform/.
+#pragma once
+#include <cstdint>
+
+#include "platform/pf_backend.h"
+#include "platform/pf_window.h"
+
+namespace pf::detail {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual uint32_t milliseconds() = 0;
+  virtual void sleep(uint32_t ms) = 0;
+  // Moves the back end's pending events into the message queue.
+  virtual void poll() = 0;
+  // Nothing is waiting: block until an event arrives or waitMs passed
+  // (waitMs < 0: no timer runs). Events are queued through poll's path.
+  virtual void wait(int32_t waitMs) = 0;
+  virtual void windowShown() {}
+  virtual void windowDestroyed() {}
+  virtual void bringToFront() {}
+  virtual void setFullScreen(bool) {}
+  virtual bool isFullScreen() { return false; }
+  virtual void present(const uint16_t* pixels, int width, int height) = 0;
+  // Shows a modal box; the answer of pf_msgbox.h.
+  virtual int32_t messageBox(const char16_t* text, const char16_t* caption, uint32_t style) = 0;
+};
+
+Backend* backend();
+Backend* makeHeadlessBackend(const BackendOptions& options);
+Backend* makeSdlBackend(const BackendOptions& options, std::string* error);
+
+// Shared state helpers the back ends call.
+void queueMessage(uint32_t message, uint32_t first, uint32_t second);   // to the main window
+void injectKey(uint32_t virtualKey, bool down);                          // key state + message
+void injectChar(uint32_t codeUnit);
+void injectText(const char16_t* text);
+void injectActivation(bool active);                                     // only on a change
+void resetWindowState();
+void allocateDisplay(int width, int height);
+void freeDisplay();
+
+}  // namespace pf::detail

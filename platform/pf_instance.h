@@ -1,0 +1,21 @@
+// The single-instance check: a lock file (flock) in the save folder holds
+// the running program's process id. A second start finds it, asks the
+// running one to come to the front and gives up.
+#pragma once
+#include <string>
+
+namespace pf {
+
+enum class InstanceResult { Acquired, OtherRunning, Failed };
+
+// Takes the lock in folder (created when missing). OtherRunning when another
+// process (or another lock of this one) holds it; the holder has then been
+// asked to come to the front.
+InstanceResult acquireInstance(const std::string& folder);
+void releaseInstance();
+
+// Counts the requests of later starts to come to the front; the back end
+// raises its window on each and the headless one just counts them.
+int takeFrontRequests();
+
+}  // namespace pf

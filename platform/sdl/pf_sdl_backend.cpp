@@ -1,0 +1,326 @@
+// The SDL2 back end: a real window showing the device display scaled to fit,
+// the mouse as the pen, the keyboard as the handheld's keys.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/pf_backend_impl.h"
+#include "platform/pf_display.h"
+#include "platform/pf_instance.h"
+#include "platform/pf_keys.h"
+#include "platform/pf_msgbox.h"
+
+namespace pf::detail {
+namespace {
+
+std::string toUtf8(const char16_t* s) {
+  std::string out;
+  for (; s && *s; ++s) {
+    uint32_t c = *s;
+    if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(s[1]) - 0xDC00);
+      ++s;
+    }
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string fromUtf8(const char* s) {
+  std::u16string out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+  while (p && *p) {
+    uint32_t c = *p++;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) c &= (0x3F >> extra);
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += char16_t(0xD800 + (c >> 10));
+      out += char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+      out += char16_t(c);
+    }
+  }
+  return out;
+}
+
+int mapKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LEFT: return kVkLeft;
+    case SDLK_UP: return kVkUp;
+    case SDLK_RIGHT: return kVkRight;
+    case SDLK_DOWN: return kVkDown;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return kVkReturn;
+    case SDLK_ESCAPE: return kVkEscape;
+    case SDLK_BACKSPACE: return kVkBack;
+    case SDLK_TAB: return kVkTab;
+    case SDLK_SPACE: return kVkSpace;
+    case SDLK_F1: return kVkSoftLeft;
+    case SDLK_F2: return kVkSoftRight;
+    case SDLK_F3: case SDLK_APPLICATION: case SDLK_MENU: return kVkApps;
+    case SDLK_END: return kVkEnd;
+    case SDLK_F5: return kVkApp1;
+    case SDLK_F6: return kVkApp2;
+    case SDLK_F7: return kVkApp3;
+    case SDLK_F8: return kVkApp4;
+    case SDLK_VOLUMEUP: case SDLK_PLUS: case SDLK_KP_PLUS: case SDLK_EQUALS: return kVkVolumeUp;
+    case SDLK_VOLUMEDOWN: case SDLK_MINUS: case SDLK_KP_MINUS: return kVkVolumeDown;
+    default: break;
+  }
+  if (k >= SDLK_a && k <= SDLK_z) return int('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return int('0' + (k - SDLK_0));
+  return -1;
+}
+
+class SdlBackend final : public Backend {
+ public:
+  explicit SdlBackend(const BackendOptions& o) : options_(o) {}
+  ~SdlBackend() override {
+    destroyWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  bool start(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      if (error) *error = std::string("cannot start the display: ") + SDL_GetError();
+      return false;
+    }
+    return true;
+  }
+
+  uint32_t milliseconds() override { return SDL_GetTicks(); }
+  void sleep(uint32_t ms) override { SDL_Delay(ms); }
+
+  void poll() override {
+    if (takeFrontRequests() > 0 && window_) {
+      SDL_RestoreWindow(window_);
+      SDL_RaiseWindow(window_);
+    }
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handle(ev);
+  }
+
+  void wait(int32_t waitMs) override {
+    SDL_Event ev;
+    // Without a timer wake now and then to notice a later start's request.
+    if (SDL_WaitEventTimeout(&ev, waitMs < 0 ? 100 : (waitMs == 0 ? 1 : waitMs))) handle(ev);
+  }
+
+  void windowShown() override {
+    if (window_) return;
+    const char16_t* title = windowTitle(mainWindow());
+    int scale = options_.windowScale;
+    if (scale <= 0) {
+      scale = 1;
+      SDL_Rect usable;
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        while ((scale + 1) * options_.displayWidth <= usable.w && (scale + 1) * options_.displayHeight <= usable.h - 40)
+          ++scale;
+      }
+    }
+    window_ = SDL_CreateWindow(toUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.displayWidth * scale, options_.displayHeight * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_) {
+      SDL_RenderSetLogicalSize(renderer_, options_.displayWidth, options_.displayHeight);
+      updateIntegerScale();
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                   options_.displayWidth, options_.displayHeight);
+    }
+    if (options_.fullScreen) setFullScreen(true);
+    SDL_StartTextInput();
+    SDL_RaiseWindow(window_);
+  }
+
+  void windowDestroyed() override { destroyWindow(); }
+
+  void bringToFront() override {
+    if (window_) SDL_RaiseWindow(window_);
+  }
+
+  void setFullScreen(bool on) override {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    fullScreen_ = on;
+  }
+  bool isFullScreen() override { return fullScreen_; }
+
+  void present(const uint16_t* pixels, int width, int) override {
+    if (!renderer_ || !texture_) return;
+    SDL_UpdateTexture(texture_, nullptr, pixels, width * 2);
+    redraw();
+  }
+
+  int32_t messageBox(const char16_t* text, const char16_t* caption, uint32_t style) override {
+    std::string t = toUtf8(text), c = toUtf8(caption);
+    SDL_MessageBoxData data{};
+    uint32_t icon = style & kBoxIconMask;
+    data.flags = icon == kBoxIconStop ? SDL_MESSAGEBOX_ERROR
+                 : icon == kBoxIconExclamation ? SDL_MESSAGEBOX_WARNING
+                                               : SDL_MESSAGEBOX_INFORMATION;
+    data.window = window_;
+    data.title = c.c_str();
+    data.message = t.c_str();
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    switch (style & kBoxButtonMask) {
+      case kBoxOkCancel:
+        buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kIdOk, "OK"},
+                   {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kIdCancel, "Cancel"}};
+        break;
+      case kBoxYesNo:
+        buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kIdYes, "Yes"},
+                   {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kIdNo, "No"}};
+        break;
+      default:
+        buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kIdOk, "OK"}};
+        break;
+    }
+    data.numbuttons = int(buttons.size());
+    data.buttons = buttons.data();
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+      // No display for a box: say it on the terminal and take the default.
+      SDL_Log("%s: %s", c.c_str(), t.c_str());
+      return buttons[0].buttonid;
+    }
+    // Closing the box with the window button gives -1: the escape answer.
+    if (pressed < 0) pressed = buttons.back().buttonid;
+    return pressed;
+  }
+
+ private:
+  void destroyWindow() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+
+  void redraw() {
+    if (!renderer_ || !texture_) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // Integer scaling while the window holds the display at least once;
+  // below that the picture shrinks to fit.
+  void updateIntegerScale() {
+    if (!renderer_ || !window_) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_RenderSetIntegerScale(renderer_, (w >= options_.displayWidth && h >= options_.displayHeight) ? SDL_TRUE
+                                                                                                     : SDL_FALSE);
+  }
+
+  uint32_t makePen(int x, int y) {
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    if (x >= options_.displayWidth) x = options_.displayWidth - 1;
+    if (y >= options_.displayHeight) y = options_.displayHeight - 1;
+    return makePoint(x, y);
+  }
+
+  void handle(const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        queueMessage(kMsgClose, 0, 0);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        if (activeWindow()) queueMessage(kMsgPower, 0, 0);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (activeWindow()) queueMessage(kMsgPower, 1, 0);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: queueMessage(kMsgClose, 0, 0); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: injectActivation(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: injectActivation(false); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: updateIntegerScale(); redraw(); break;
+          case SDL_WINDOWEVENT_EXPOSED: redraw(); break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+        if (ev.button.button == SDL_BUTTON_RIGHT) {
+          buttons_ = down ? (buttons_ | kMouseRight) : (buttons_ & ~uint32_t(kMouseRight));
+          break;
+        }
+        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        buttons_ = down ? (buttons_ | kMouseLeft) : (buttons_ & ~uint32_t(kMouseLeft));
+        if (down) SDL_CaptureMouse(SDL_TRUE);
+        else SDL_CaptureMouse(SDL_FALSE);
+        queueMessage(down ? kMsgLeftButtonDown : kMsgLeftButtonUp, buttons_, makePen(ev.button.x, ev.button.y));
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        queueMessage(kMsgMouseMove, buttons_, makePen(ev.motion.x, ev.motion.y));
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = ev.type == SDL_KEYDOWN;
+        const SDL_Keycode k = ev.key.keysym.sym;
+        if (down && (k == SDLK_F11 || (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))) {
+          if (!ev.key.repeat) setFullScreen(!fullScreen_);
+          break;
+        }
+        if (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)) break;
+        int vk = mapKey(k);
+        if (vk >= 0) injectKey(uint32_t(vk), down);
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        std::u16string text = fromUtf8(ev.text.text);
+        injectText(text.c_str());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  BackendOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  uint32_t buttons_ = 0;
+  bool fullScreen_ = false;
+};
+
+}  // namespace
+
+Backend* makeSdlBackend(const BackendOptions& options, std::string* error) {
+  auto* b = new SdlBackend(options);
+  if (!b->start(error)) {
+    delete b;
+    return nullptr;
+  }
+  return b;
+}
+
+}  // namespace pf::detail
