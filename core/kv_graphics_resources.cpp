@@ -5,7 +5,3 @@
 // Until the resource manager is linked in, no plane or blob-set resource exists.
 KVStatus KVLoadPlaneFromPln(KVPlane*, int16_t, int32_t, int32_t) { return kKVErrResourceNotFound; }
 KVStatus KVBlobSet::load(int16_t, int32_t) { return kKVErrResourceNotFound; }
-KVStatus KVLoadPlaneFromPLNMemPtr(KVPlane* plane, const uint8_t*, size_t, int32_t, int32_t) {
-  KVFreePlane(plane);
-  return kKVErrGeneral;
-}

@@ -1,0 +1,109 @@
+// kPLN plane resources: raw, palette + packed stream, JPEG-coded and zlib.
+#include <zlib.h>
+
+#include <cstring>
+
+#include "core/kv_decompress.h"
+#include "core/kv_jpeg.h"
+#include "core/kv_plane.h"
+#include "core/kv_plane_resource.h"
+
+namespace {
+
+uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+uint32_t be32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+}  // namespace
+
+KVStatus _Load16BPPPlaneFromPLNMemPtr(KVPlane* plane, int32_t hasMask, uint16_t transparentIndex,
+                                      int32_t encoding, uint16_t width, uint16_t height,
+                                      uint32_t dataLength, const uint8_t* data, uint32_t paletteCount,
+                                      const uint8_t* palette) {
+  uint16_t* pixels = plane->pixels;
+  const size_t pictureBytes = size_t(plane->rowLength) * height * 2;
+  if (encoding == kKVPlaneEncodingPalette) {
+    const size_t n = size_t(width) * height;
+    uint8_t* indexes = reinterpret_cast<uint8_t*>(pixels);
+    if (decompress(data, dataLength, indexes, pictureBytes) != int32_t(n)) return kKVErrGeneral;
+    for (size_t k = 0; k < n; ++k)
+      if (indexes[k] >= paletteCount) return kKVErrGeneral;
+    // Backwards, so no index is overwritten before it is read.
+    for (size_t k = n; k-- > 0;) {
+      uint8_t index = indexes[k];
+      uint16_t colour = uint16_t(palette[2 * index] | (palette[2 * index + 1] << 8));
+      if (hasMask && plane->mask) {
+        bool transparent = index == transparentIndex;
+        pixels[k] = transparent ? 0 : colour;
+        plane->mask[k] = transparent ? 0xFFFF : 0;
+      } else {
+        pixels[k] = colour;
+      }
+    }
+    return kKVOk;
+  }
+  if (encoding == kKVPlaneEncodingJpeg) {
+    KVJpegDecoder decoder;
+    uint16_t jpegWidth = 0, jpegHeight = 0;
+    uint32_t headerSize = 0;
+    if (!decoder.readHeader(data, dataLength, &jpegWidth, &jpegHeight, &headerSize)) return kKVErrGeneral;
+    if (jpegWidth != width || jpegHeight != height) return kKVErrGeneral;
+    decoder.decode(data + headerSize, pixels);
+    return kKVOk;
+  }
+  if (encoding == kKVPlaneEncodingZlib) {
+    uLongf length = uLongf(pictureBytes);
+    return uncompress(reinterpret_cast<Bytef*>(pixels), &length, data, dataLength) == Z_OK ? kKVOk
+                                                                                         : kKVErrGeneral;
+  }
+  if (dataLength > pictureBytes) return kKVErrGeneral;
+  std::memcpy(pixels, data, dataLength);
+  return kKVOk;
+}
+
+KVStatus KVLoadPlaneFromPLNMemPtr(KVPlane* plane, const uint8_t* data, size_t size, int32_t hookArgument,
+                                  int32_t) {
+  if (!plane) return kKVErrNoPlane;
+  KVFreePlane(plane);
+  if (!data || size < 16) return kKVErrGeneral;
+  const uint32_t headerLength = be16(data);
+  const uint32_t dataLength = be32(data + 6);
+  const uint16_t width = be16(data + 10), height = be16(data + 12);
+  const uint8_t flags = data[14];
+  const int32_t hasMask = flags & 1;
+  const int32_t encoding = flags & 14;
+  const uint16_t transparentIndex = hasMask ? data[15] : 0;
+  if (width > kKVMaxPlaneSide || height > kKVMaxPlaneSide) return kKVErrGeneral;
+
+  uint32_t paletteCount = 0;
+  const uint8_t* palette = nullptr;
+  uint64_t dataOffset = headerLength;
+  if (encoding == kKVPlaneEncodingPalette) {
+    if (size < 17) return kKVErrGeneral;
+    paletteCount = data[16] ? data[16] : 256;
+    palette = data + headerLength;
+    dataOffset += 2ull * paletteCount;
+  }
+  if (dataOffset + dataLength > size) return kKVErrGeneral;
+
+  KVStatus status = KVCreatePlaneBitmap(&plane->pixels, width, height);
+  if (status < 0) return status;
+  if (hasMask) {
+    status = KVCreatePlaneBitmap(&plane->mask, width, uint32_t(height) + 1);
+    if (status < 0) {
+      KVDeleteBitmap(&plane->pixels);
+      return status;
+    }
+    plane->maskRows = uint16_t(height + 1);
+  }
+  plane->active = 1;
+  KVSetPlaneSize(plane, width, height);
+  plane->transparentIndex = transparentIndex;
+  KVPlaneLoadHook(plane, hookArgument);
+  status = _Load16BPPPlaneFromPLNMemPtr(plane, hasMask, transparentIndex, encoding, width, height, dataLength,
+                                        data + dataOffset, paletteCount, palette);
+  // A plane that failed to fill is not left looking loaded.
+  if (status < 0) KVFreePlane(plane);
+  return status;
+}
