@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "core/kv_blob.h"
+#include "tools/kvpack/kv_pack.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+kvpack::Sprite sprite(int16_t id, uint32_t w, uint32_t h, uint32_t seed, bool holes) {
+  kvpack::Sprite s;
+  s.id = id;
+  s.image.width = w;
+  s.image.height = h;
+  s.image.rgba.resize(size_t(w) * h * 4);
+  std::mt19937 rng(seed);
+  for (size_t k = 0; k < size_t(w) * h; ++k) {
+    uint8_t* p = &s.image.rgba[4 * k];
+    uint32_t shade = rng() % 8;
+    p[0] = uint8_t(shade * 32);
+    p[1] = uint8_t(200 - shade * 16);
+    p[2] = uint8_t(shade * 8);
+    p[3] = holes && rng() % 3 == 0 ? 0 : (shade % 2 ? 255 : 128);
+  }
+  return s;
+}
+
+// Expected pixel values of the drawn pixels, row order.
+std::vector<uint16_t> drawnPixels(const kvpack::Sprite& s, uint8_t format) {
+  std::vector<uint16_t> out;
+  for (size_t k = 0; k < size_t(s.image.width) * s.image.height; ++k) {
+    const uint8_t* p = &s.image.rgba[4 * k];
+    if (p[3] == 0) continue;
+    out.push_back(format == 19 ? kvpack::toRgba4444(p) : kvpack::toRgb565(p));
+  }
+  return out;
+}
+
+struct BlobSets : ::testing::Test {
+  void SetUp() override { ASSERT_EQ(KVStartGraphicsBlob(), kKVOk); }
+  void TearDown() override { KVStopGraphicsBlob(); }
+};
+
+TEST_F(BlobSets, EveryCompressionAndFormatRoundTrips) {
+  std::vector<kvpack::Sprite> sprites = {sprite(3, 9, 5, 1, true), sprite(4, 6, 7, 2, false),
+                                         sprite(60, 300, 2, 3, true), sprite(100, 4, 4, 4, true)};
+  for (uint8_t format : {uint8_t(17), uint8_t(19)}) {
+    for (auto compression : {kvpack::BlobCompression::None, kvpack::BlobCompression::Packed,
+                             kvpack::BlobCompression::Zlib}) {
+      Bytes res;
+      std::string error;
+      ASSERT_TRUE(kvpack::writeBlobSet(sprites, {format, compression, false}, res, error)) << error;
+      KVBlobSet set;
+      ASSERT_EQ(set.parse(res.data(), res.size(), 0), kKVOk);
+      ASSERT_EQ(set.blobCount, sprites.size());
+      for (size_t i = 0; i < sprites.size(); ++i) {
+        const KVBlob& blob = set.blobs[i];
+        const kvpack::Sprite& s = sprites[i];
+        EXPECT_EQ(blob.active, 1);
+        EXPECT_EQ(blob.blobId, s.id);
+        EXPECT_EQ(blob.width, s.image.width);
+        EXPECT_EQ(blob.pixelFormat, format);
+        std::vector<uint16_t> expected = drawnPixels(s, format);
+        ASSERT_EQ(blob.pixelByteCount, expected.size() * 2);
+        EXPECT_EQ(std::vector<uint16_t>(blob.pixels, blob.pixels + expected.size()), expected);
+        EXPECT_EQ(blob.hasMask != 0, expected.size() != size_t(s.image.width) * s.image.height);
+      }
+      // Registered by id inside the map (size 64); id 100 lies outside it.
+      EXPECT_EQ(KVGetBlob(3), &set.blobs[0]);
+      EXPECT_EQ(KVGetBlob(60), &set.blobs[2]);
+      EXPECT_EQ(KVGetBlob(100), nullptr);
+      set.unload();
+      EXPECT_EQ(KVGetBlob(3), nullptr);
+    }
+  }
+}
+
+// Header, palette, entries and data for hand-made sets.
+Bytes handMade(uint8_t compression, uint8_t paletteCount, const Bytes& palette, const Bytes& entries,
+               const Bytes& data, uint16_t count) {
+  Bytes r = {0, 15, 0, 0, 0, uint8_t(data.size()), 0, 0, 0, uint8_t(data.size()), uint8_t(count >> 8),
+             uint8_t(count), 17, compression, paletteCount};
+  for (uint8_t b : palette) r.push_back(b);
+  for (uint8_t b : entries) r.push_back(b);
+  for (uint8_t b : data) r.push_back(b);
+  return r;
+}
+
+TEST_F(BlobSets, MaskRunsCarryAcrossRowEnds) {
+  // 4 x 2, runs 1 2 1 4: columns 1-2 of row 0 and all of row 1 are drawn, 6 pixels.
+  Bytes palette(512, 0);
+  for (int i = 0; i < 6; ++i) palette[2 * i] = uint8_t(10 + i);
+  Bytes entries = {0, 7, 0, 4, 0, 2, 1, 0, 0, 4, 0, 6};
+  Bytes data = {1, 2, 1, 4, 0, 1, 2, 3, 4, 5};
+  Bytes r = handMade(0, 0, palette, entries, data, 1);  // compression 0, count 0: 256 entries
+  KVBlobSet set;
+  ASSERT_EQ(set.parse(r.data(), r.size(), 1), kKVOk);
+  ASSERT_EQ(set.blobs[0].pixelByteCount, 12u);
+  EXPECT_EQ(set.blobs[0].pixels[5], 15);
+  EXPECT_EQ(set.blobs[0].mask[3], 4);
+}
+
+TEST_F(BlobSets, ZlibWithPaletteCountZeroHasRawPixels) {
+  std::vector<kvpack::Sprite> sprites = {sprite(1, 3, 3, 9, false)};
+  Bytes res;
+  std::string error;
+  ASSERT_TRUE(kvpack::writeBlobSet(sprites, {17, kvpack::BlobCompression::Zlib, false}, res, error));
+  EXPECT_EQ(res[14], 0);  // no palette: the entries follow the header at once
+  EXPECT_EQ(res[15], 0);
+  EXPECT_EQ(res[16], 1);  // blob id 1
+  KVBlobSet set;
+  ASSERT_EQ(set.parse(res.data(), res.size(), 0), kKVOk);
+  EXPECT_EQ(set.blobs[0].pixelByteCount, 18u);
+}
+
+TEST_F(BlobSets, DamagedSetsAreRefusedAtParse) {
+  Bytes palette = {1, 0, 2, 0};
+  auto entry = [](uint16_t w, uint16_t h, bool mask, uint16_t maskBytes, uint16_t pixels) {
+    return Bytes{0, 5, 0, uint8_t(w), 0, uint8_t(h), uint8_t(mask), 0, 0, uint8_t(maskBytes), 0, uint8_t(pixels)};
+  };
+  struct Bad {
+    const char* name;
+    Bytes r;
+  };
+  std::vector<Bad> bad = {
+      {"row runs exceed the width", handMade(0, 2, palette, entry(4, 1, true, 2, 3), {1, 4, 0, 0, 0}, 1)},
+      {"row runs short of the width", handMade(0, 2, palette, entry(4, 2, true, 2, 2), {1, 2, 0, 0}, 1)},
+      {"drawn count differs from pixel count", handMade(0, 2, palette, entry(4, 1, true, 2, 2), {1, 3, 0, 0}, 1)},
+      {"unmasked pixel count differs", handMade(0, 2, palette, entry(2, 2, false, 0, 3), {0, 0, 0}, 1)},
+      {"palette index outside the palette", handMade(0, 2, palette, entry(2, 1, false, 0, 2), {0, 2}, 1)},
+      {"data shorter than the entries say", handMade(0, 2, palette, entry(2, 2, false, 0, 4), {0, 1}, 1)},
+      {"entries beyond the resource", handMade(0, 2, palette, entry(2, 1, false, 0, 2), {0, 1}, 3)},
+      {"header only", Bytes(10, 0)},
+  };
+  Bytes packedBad = handMade(2, 2, palette, entry(2, 1, false, 0, 2), {0, 1, 2, 3}, 1);
+  bad.push_back({"packed stream damaged", packedBad});
+  for (const Bad& b : bad) {
+    KVBlobSet set;
+    EXPECT_LT(set.parse(b.r.data(), b.r.size(), 0), 0) << b.name;
+    EXPECT_EQ(set.blobCount, 0) << b.name;
+    EXPECT_EQ(KVGetBlob(5), nullptr) << b.name;
+  }
+}
+
+TEST_F(BlobSets, UnloadClearsOnlyEntriesPointingIntoTheSet) {
+  Bytes a, b;
+  std::string error;
+  ASSERT_TRUE(kvpack::writeBlobSet({sprite(5, 2, 2, 1, false), sprite(6, 2, 2, 2, false)}, {}, a, error));
+  ASSERT_TRUE(kvpack::writeBlobSet({sprite(6, 2, 2, 3, false)}, {}, b, error));
+  KVBlobSet first, second;
+  ASSERT_EQ(first.parse(a.data(), a.size(), 0), kKVOk);
+  ASSERT_EQ(second.parse(b.data(), b.size(), 0), kKVOk);
+  EXPECT_EQ(KVGetBlob(6), &second.blobs[0]);  // the later set wins
+  first.unload();
+  EXPECT_EQ(KVGetBlob(5), nullptr);
+  EXPECT_EQ(KVGetBlob(6), &second.blobs[0]);
+}
+
+TEST_F(BlobSets, CopyIsIndependentAndTintClampsOffsets) {
+  kvpack::Sprite black = sprite(10, 1, 1, 0, false), white = sprite(11, 1, 1, 0, false);
+  black.image.rgba = {0, 0, 0, 255};
+  white.image.rgba = {255, 255, 255, 255};
+  Bytes res;
+  std::string error;
+  ASSERT_TRUE(kvpack::writeBlobSet({black, white}, {}, res, error));
+  KVBlobSet set;
+  ASSERT_EQ(set.parse(res.data(), res.size(), 0), kKVOk);
+  KVBlobSet* copy = set.copy(20);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(KVGetBlob(20), &copy->blobs[0]);
+  EXPECT_EQ(KVGetBlob(21), &copy->blobs[1]);
+  ASSERT_EQ(copy->tint(127, 0, 0, nullptr, 0), kKVOk);
+  EXPECT_EQ(copy->blobs[0].pixels[0], 0x7800);
+  EXPECT_EQ(set.blobs[0].pixels[0], 0x0000);  // source untouched
+  ASSERT_EQ(copy->tint(-128, -128, -128, nullptr, 0), kKVOk);
+  EXPECT_EQ(copy->blobs[1].pixels[0], 0x7BEF);
+  // Key-coloured tint: only pixels whose counterpart in the mask set is the key.
+  KVBlobSet* tinted = set.copy(30);
+  ASSERT_EQ(tinted->tint(0, 0, -128, &set, 0xFFFF), kKVOk);
+  EXPECT_EQ(tinted->blobs[0].pixels[0], 0x0000);
+  EXPECT_EQ(tinted->blobs[1].pixels[0], 0xFFEF);
+  delete tinted;
+  delete copy;
+  EXPECT_EQ(KVGetBlob(20), nullptr);
+}
+
+TEST_F(BlobSets, ListCalls) {
+  Bytes res;
+  std::string error;
+  ASSERT_TRUE(kvpack::writeBlobSet({sprite(1, 2, 2, 1, true)}, {}, res, error));
+  auto* set = new KVBlobSet;
+  ASSERT_EQ(set->parse(res.data(), res.size(), 0), kKVOk);
+  set->setId = 900;
+  ASSERT_EQ(KVAddBlobSet(set), kKVOk);
+  EXPECT_EQ(KVGetBlobSet(900), set);
+  EXPECT_EQ(KVLoadBlobSet(900, 0), kKVOk);  // listed already: nothing loaded
+  EXPECT_EQ(KVQueryBlobSet(900, 0), kKVOk);
+  EXPECT_EQ(KVQueryBlobSet(901, 0), kKVErrGeneral);
+  EXPECT_EQ(KVCopyBlobSet(901, 902, 40), kKVErrResourceNotFound);
+  ASSERT_EQ(KVCopyBlobSet(900, 902, 40), kKVOk);
+  KVBlobSet* copy = KVGetBlobSet(902);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(KVCopyBlobSet(900, 902, 50), kKVOk);  // listed: nothing made
+  EXPECT_EQ(KVGetBlob(50), nullptr);
+  EXPECT_EQ(KVTintBlobSet(900, 1, 1, 1, 903, 0), kKVErrResourceNotFound);
+  EXPECT_EQ(KVTintBlobSet(904, 1, 1, 1, 0xFFFF, 0), kKVErrResourceNotFound);
+  EXPECT_EQ(KVTintBlobSet(900, 1, 1, 1, 902, 0), kKVOk);
+  EXPECT_EQ(KVUnloadBlobSet(902), kKVOk);
+  EXPECT_EQ(KVGetBlob(40), nullptr);
+  EXPECT_EQ(KVUnloadBlobSet(902), kKVErrGeneral);
+  // A full list takes nothing and leaves no blob registered.
+  for (int i = 0; i < KVGetBlobSetListSize() - 1; ++i) ASSERT_EQ(KVCopyBlobSet(900, int16_t(1000 + i), 2), kKVOk);
+  EXPECT_EQ(KVCopyBlobSet(900, 2000, 45), kKVErrListFull);
+  EXPECT_EQ(KVGetBlob(45), nullptr);
+}
+
+TEST_F(BlobSets, TintWithMaskSetOfOtherCountRefused) {
+  Bytes one, two;
+  std::string error;
+  ASSERT_TRUE(kvpack::writeBlobSet({sprite(1, 2, 2, 1, false)}, {}, one, error));
+  ASSERT_TRUE(kvpack::writeBlobSet({sprite(2, 2, 2, 1, false), sprite(3, 2, 2, 1, false)}, {}, two, error));
+  KVBlobSet a, b;
+  ASSERT_EQ(a.parse(one.data(), one.size(), 0), kKVOk);
+  ASSERT_EQ(b.parse(two.data(), two.size(), 0), kKVOk);
+  uint16_t before = a.blobs[0].pixels[0];
+  EXPECT_EQ(a.tint(50, 50, 50, &b, 0), kKVErrGeneral);
+  EXPECT_EQ(a.blobs[0].pixels[0], before);
+}
+
+}  // namespace
