@@ -2,6 +2,7 @@
 #include <new>
 
 #include "core/kv_blob.h"
+#include "core/kv_startup.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ int32_t gMapSize = 0;
 
 }  // namespace
 
-// The start-up record's sizes reach here through KVStartGraphicsBlobSized.
 KVStatus KVStartGraphicsBlobSized(int32_t mapSize, int32_t listSize) {
   KVStopGraphicsBlob();
   if (mapSize > 0) gDefaultMapSize = mapSize;
@@ -27,7 +27,9 @@ KVStatus KVStartGraphicsBlobSized(int32_t mapSize, int32_t listSize) {
   return kKVOk;
 }
 
-KVStatus KVStartGraphicsBlob() { return KVStartGraphicsBlobSized(0, 0); }
+KVStatus KVStartGraphicsBlob() {
+  return KVStartGraphicsBlobSized(gKVStartup.blobMapSize, gKVStartup.blobSetListSize);
+}
 
 KVStatus KVStopGraphicsBlob() {
   KVStopBlobSetList();
