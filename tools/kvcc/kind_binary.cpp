@@ -1,0 +1,100 @@
+// kind "binary": one resource whose bytes come from a file, usually written
+// earlier in the build by another compiler:
+//   {"kind": "binary", "type": "kFRM", "id": 1100, "source": "gen:layouts/kFRM_1100.bin"}
+// kind "binary-dir": every file named <TYPE>_<id>.bin in a folder:
+//   {"kind": "binary-dir", "source": "gen:layouts"}
+// The bytes are checked by the validator of their type, when it has one.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "tools/kvcc/kinds.h"
+
+namespace kvcc {
+
+namespace {
+bool readBytes(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+}  // namespace
+
+bool compileBinary(const nlohmann::json& entry, Context& ctx, std::vector<Resource>& out, std::string& error) {
+  if (!checkKeys(entry, {"kind", "type", "id", "source", "comment"}, "binary", error)) return false;
+  uint32_t type = 0;
+  if (!entry.contains("type") || !entry["type"].is_string() || !parseType(entry["type"], type)) {
+    error = "binary: \"type\" must be four characters";
+    return false;
+  }
+  if (!entry.contains("id") || !entry["id"].is_number_unsigned() || entry["id"].get<uint64_t>() >= 0xFFFF) {
+    error = "binary: \"id\" must be 0 to 65534";
+    return false;
+  }
+  if (!entry.contains("source") || !entry["source"].is_string()) {
+    error = "binary: \"source\" must name a file";
+    return false;
+  }
+  Resource r;
+  r.type = type;
+  r.id = uint16_t(entry["id"].get<uint64_t>());
+  const std::filesystem::path path = ctx.resolve(entry["source"]);
+  r.origin = path.string();
+  if (!readBytes(path, r.data)) {
+    error = path.string() + ": cannot read";
+    return false;
+  }
+  ctx.inputs.push_back(path);
+  out.push_back(std::move(r));
+  return true;
+}
+
+bool compileBinaryDir(const nlohmann::json& entry, Context& ctx, std::vector<Resource>& out, std::string& error) {
+  if (!checkKeys(entry, {"kind", "source", "comment"}, "binary-dir", error)) return false;
+  if (!entry.contains("source") || !entry["source"].is_string()) {
+    error = "binary-dir: \"source\" must name a folder";
+    return false;
+  }
+  const std::filesystem::path dir = ctx.resolve(entry["source"]);
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().extension() == ".bin") files.push_back(e.path());
+  if (ec) {
+    error = dir.string() + ": cannot list";
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    const std::string stem = path.stem().string();
+    uint32_t type = 0;
+    size_t used = 0;
+    unsigned long id = 0;
+    bool ok = stem.size() > 5 && stem[4] == '_' && parseType(stem.substr(0, 4), type);
+    if (ok) {
+      try {
+        id = std::stoul(stem.substr(5), &used);
+      } catch (...) {
+        ok = false;
+      }
+    }
+    if (!ok || used != stem.size() - 5 || id >= 0xFFFF) {
+      error = path.string() + ": a file name must be <TYPE>_<id>.bin";
+      return false;
+    }
+    Resource r;
+    r.type = type;
+    r.id = uint16_t(id);
+    r.origin = path.string();
+    if (!readBytes(path, r.data)) {
+      error = path.string() + ": cannot read";
+      return false;
+    }
+    ctx.inputs.push_back(path);
+    out.push_back(std::move(r));
+  }
+  return true;
+}
+
+}  // namespace kvcc

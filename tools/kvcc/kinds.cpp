@@ -1,0 +1,67 @@
+// The tables of the content compiler. A new kind of source is one line in
+// kinds(); a new resource type with its own validator and dump is one line
+// in types(). Keep each kind in its own kind_<name>.cpp.
+#include "tools/kvcc/kinds.h"
+
+namespace kvcc {
+
+const std::vector<Kind>& kinds() {
+  static const std::vector<Kind> table = {
+      {"strings", compileStrings},       // kSTR from a text file
+      {"modes", compileModes},           // kGML from JSON
+      {"remap", compileRemap},           // kRIL from JSON
+      {"binary", compileBinary},         // one resource from a file
+      {"binary-dir", compileBinaryDir},  // every <TYPE>_<id>.bin of a folder
+  };
+  return table;
+}
+
+const std::vector<TypeInfo>& types() {
+  static const std::vector<TypeInfo> table = {
+      {KV_FOURCC('k', 'S', 'T', 'R'), validateString, dumpString},
+      {KV_FOURCC('k', 'G', 'M', 'L'), validateModes, dumpModes},
+      {KV_FOURCC('k', 'R', 'I', 'L'), validateRemap, dumpRemap},
+  };
+  return table;
+}
+
+bool checkKeys(const nlohmann::json& j, std::initializer_list<const char*> allowed, const std::string& where,
+               std::string& error) {
+  if (!j.is_object()) {
+    error = where + ": not an object";
+    return false;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool known = false;
+    for (const char* a : allowed) known = known || it.key() == a;
+    if (!known) {
+      error = where + ": unknown key \"" + it.key() + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool loadJson(const nlohmann::json& entry, Context& ctx, const std::string& kind, std::filesystem::path& path,
+              nlohmann::json& out, std::string& error) {
+  if (!entry.contains("source") || !entry["source"].is_string()) {
+    error = kind + ": \"source\" must name a file";
+    return false;
+  }
+  path = ctx.resolve(entry["source"]);
+  std::string text;
+  if (!readTextFile(path, text)) {
+    error = path.string() + ": cannot read";
+    return false;
+  }
+  ctx.inputs.push_back(path);
+  try {
+    out = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    error = path.string() + ": " + e.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kvcc

@@ -1,0 +1,33 @@
+// The resource kinds of the content compiler and their shared helpers.
+#pragma once
+#include <initializer_list>
+#include <string>
+
+#include "core/kv_types.h"
+#include "tools/kvcc/kvcc.h"
+
+namespace kvcc {
+
+// false with a message when the object has a key not in the list.
+bool checkKeys(const nlohmann::json& j, std::initializer_list<const char*> allowed, const std::string& where,
+               std::string& error);
+// Reads the JSON file named by the entry's "source".
+bool loadJson(const nlohmann::json& entry, Context& ctx, const std::string& kind, std::filesystem::path& path,
+              nlohmann::json& out, std::string& error);
+
+bool compileStrings(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
+bool validateString(const Resource&, std::string&);
+std::string dumpString(const uint8_t*, size_t);
+
+bool compileModes(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
+bool validateModes(const Resource&, std::string&);
+std::string dumpModes(const uint8_t*, size_t);
+
+bool compileRemap(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
+bool validateRemap(const Resource&, std::string&);
+std::string dumpRemap(const uint8_t*, size_t);
+
+bool compileBinary(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
+bool compileBinaryDir(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
+
+}  // namespace kvcc
