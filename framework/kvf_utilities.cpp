@@ -4,6 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "core/kv_alert.h"
+#include "core/kv_preferences.h"
+#include "core/kv_startup.h"
+#include "core/kv_system.h"
+#include "core/kv_window.h"
+
 namespace {
 
 // Appends into a bounded buffer; keeps one place for the terminator.
@@ -169,6 +175,11 @@ char16_t upperOf(char16_t c) {
   return c;
 }
 
+bool sameIgnoringCase(const char16_t* a, const char16_t* b) {
+  for (; *a && upperOf(*a) == upperOf(*b); ++a, ++b) {}
+  return upperOf(*a) == upperOf(*b);
+}
+
 }  // namespace
 
 void KVFMemSet(void* destination, size_t count, int value) {
@@ -319,7 +330,7 @@ char16_t* KVFSPrintF(char16_t* buffer, size_t capacity, const char16_t* format, 
 }
 
 namespace {
-[[maybe_unused]] void formatV(char16_t* buffer, size_t capacity, const char16_t* format, va_list args) {
+void formatV(char16_t* buffer, size_t capacity, const char16_t* format, va_list args) {
   Writer w{buffer, capacity};
   formatInto(w, format, args);
   w.finish();
@@ -349,3 +360,82 @@ int16_t KVFDiv43(int32_t x) { return quotient<43>(x); }
 int16_t KVFDiv35(int32_t x) { return quotient<35>(x); }
 int16_t KVFDiv32(int32_t x) { return int16_t(x >> 5); }
 int16_t KVFDiv20(int32_t x) { return quotient<20>(x); }
+
+int32_t KVFGetPlatform() { return KVGetPlatform(); }
+uint32_t KVFGetDeviceCode() { return KVGetDeviceId(); }
+uint32_t KVFGetCompanyId() { return KVGetCompanyId(); }
+uint32_t KVFGetFreeMemory() {
+  const uint64_t bytes = KVGetFreeMemory();
+  return bytes > UINT32_MAX ? UINT32_MAX : uint32_t(bytes);
+}
+uint32_t KVFGetCreatorId() { return KVGetCreator(); }
+uint32_t KVFGetLanguage() { return KVGetLanguagePref(); }
+void KVFSetLanguage(uint32_t language) { KVSetLanguagePref(uint16_t(language)); }
+
+uint32_t KVFRandom(uint32_t n) { return n ? uint32_t(KVRandom(n)) % n : 0; }
+
+void KVFShowMessage(const char16_t* text) { KVShowApplicationMessage(text ? text : u""); }
+
+void KVFShowMessageF(const char16_t* format, ...) {
+  char16_t text[1024];
+  va_list args;
+  va_start(args, format);
+  formatV(text, 1024, format, args);
+  va_end(args);
+  KVShowApplicationMessage(text);
+}
+
+int32_t KVFShowBuildDetails(const char16_t* date, const char16_t* time) { return KVShowBuildDetails(date, time); }
+
+void KVFSleep(uint32_t tenMilliseconds) { KVDelay(tenMilliseconds); }
+
+int32_t KVFGetPowerStatus(KVBatteryStatus* record) { return KVGetBatteryStatus(record); }
+
+uint32_t KVFGetBatteryLevel() {
+  KVBatteryStatus status{};
+  KVGetBatteryStatus(&status);
+  return status.percent;
+}
+
+bool KVFIsCharging() {
+  KVBatteryStatus status{};
+  KVGetBatteryStatus(&status);
+  return status.state == 4;
+}
+
+int32_t KVFGetLocalTime(KVDateTime* record) { return KVGetLocalTime(record); }
+
+int32_t KVFFormatNow(char16_t* date, char16_t* time, size_t dateCapacity, size_t timeCapacity, int32_t use24Hour) {
+  return KVFormatCurrentDateTime(date, time, dateCapacity, timeCapacity, use24Hour);
+}
+int32_t KVFFormatTimeNow(char16_t* text, size_t capacity, int32_t withSeconds) {
+  return KVFormatCurrentTime(text, capacity, withSeconds);
+}
+int32_t KVFFormatDateNow(char16_t* text, size_t capacity) { return KVFormatCurrentDate(text, capacity); }
+int32_t KVFFormatDate(char16_t* text, size_t capacity, const KVDateTime& when) {
+  return KVFormatDate(text, capacity, when.day, when.month, when.year);
+}
+int32_t KVFFormatTime(char16_t* text, size_t capacity, int32_t withSeconds, const KVDateTime& when) {
+  return KVFormatTime(text, capacity, withSeconds, when.hour, when.minute, when.second);
+}
+int32_t KVFFormatDateTime(char16_t* date, char16_t* time, size_t dateCapacity, size_t timeCapacity,
+                          int32_t withSeconds, const KVDateTime& when) {
+  return KVFormatDateTime(date, time, dateCapacity, timeCapacity, withSeconds, when.hour, when.minute, when.second,
+                          when.day, when.month, when.year);
+}
+
+int32_t KVFShowInputPanel(uint32_t mode) { return KVOpenInputMethod(mode); }
+
+char16_t* KVFMakeYearRange(char16_t* buffer, size_t capacity, const char16_t* firstYear) {
+  if (!buffer || !capacity) return buffer;
+  KVDateTime now{};
+  KVGetLocalTime(&now);
+  char16_t year[8];
+  KVFIntToWStr(year, 8, now.year);
+  if (firstYear && *firstYear && !sameIgnoringCase(firstYear, year)) {
+    KVFSPrintF(buffer, capacity, u"%s-%s", firstYear, year);
+  } else {
+    KVFWStrCopy(buffer, capacity, year);
+  }
+  return buffer;
+}

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "core/kv_system.h"
 #include "core/kv_types.h"
 
 // Platform and device.
@@ -63,8 +64,20 @@ void KVFShowMessage(const char16_t* text);
 void KVFShowMessageF(const char16_t* format, ...);  // cut to 1023 characters
 int32_t KVFShowBuildDetails(const char16_t* date, const char16_t* time);
 
-// Time.
+// Time, power and the input panel (forwards to the core).
 void KVFSleep(uint32_t tenMilliseconds);
+int32_t KVFGetPowerStatus(KVBatteryStatus* record);
+uint32_t KVFGetBatteryLevel();  // percent
+bool KVFIsCharging();
+int32_t KVFGetLocalTime(KVDateTime* record);
+int32_t KVFFormatNow(char16_t* date, char16_t* time, size_t dateCapacity, size_t timeCapacity, int32_t use24Hour);
+int32_t KVFFormatTimeNow(char16_t* text, size_t capacity, int32_t withSeconds);
+int32_t KVFFormatDateNow(char16_t* text, size_t capacity);
+int32_t KVFFormatDateTime(char16_t* date, char16_t* time, size_t dateCapacity, size_t timeCapacity,
+                          int32_t withSeconds, const KVDateTime& when);
+int32_t KVFFormatTime(char16_t* text, size_t capacity, int32_t withSeconds, const KVDateTime& when);
+int32_t KVFFormatDate(char16_t* text, size_t capacity, const KVDateTime& when);
+int32_t KVFShowInputPanel(uint32_t mode);
 
 // Fixed scale factors: multiply gives x * k in 32 bits; divide gives a 16-bit
 // result, by arithmetic shift for 128, 64 and 32 (toward minus infinity) and
