@@ -1,0 +1,123 @@
+// The application object inside the core's real message loop, on the
+// headless back end with its virtual clock.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/kv_app_hooks.h"
+#include "core/kv_startup.h"
+#include "core/kv_system.h"
+#include "core/kv_window.h"
+#include "framework/kvf_app_bridge.h"
+#include "framework/kvf_application.h"
+#include "platform/pf_backend.h"
+#include "platform/pf_folders.h"
+#include "platform/pf_headless.h"
+#include "platform/pf_resources.h"
+
+namespace {
+
+const pf::LinkedString kStrings[] = {
+    {7420, u"Test Title"},
+    {7421, u"testclass"},
+};
+const pf::LinkedResourceTable kTable = {kStrings, sizeof kStrings / sizeof kStrings[0], nullptr, 0};
+
+int gTicks = 0, gDraws = 0, gDeletes = 0, gShutdowns = 0;
+
+class Counting : public CKVFApplication {
+ public:
+  static inline const int16_t kValues[1] = {};
+  static inline const LayoutTable kLayout{kValues, 1};
+  ~Counting() override { ++gDeletes; }
+  const LayoutTable* createLayoutTable(uint16_t) override { return &kLayout; }
+  void updateGame() override { ++gTicks; }
+  void draw() override { ++gDraws; }
+  KVStatus shutdown() override {
+    ++gShutdowns;
+    return CKVFApplication::shutdown();
+  }
+};
+
+CKVFApplication* makeCounting() { return new Counting; }
+
+class ApplicationLoop : public testing::Test {
+ protected:
+  void SetUp() override {
+    gTicks = gDraws = gDeletes = gShutdowns = 0;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kvfloop-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    pf::setFolderOverride("SaveDir", folder_.string());
+    pf::setLinkedResources(&kTable);
+    pf::headless::reset();
+    std::string error;
+    ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error)) << error;
+    KVFixRandomSeed(1);
+    KVAppHooks hooks;
+    hooks.getStartupParameters = [](KVStartupParameters* r) -> int32_t {
+      r->titleStringId = 7420;
+      r->windowClassStringId = 7421;
+      r->creator = KV_FOURCC('K', 'v', 'M', '2');
+      return 1;
+    };
+    KVSetAppHooks(hooks);
+    KVFInstallAppBridge(makeCounting);
+  }
+  void TearDown() override {
+    KVSetAppHooks(KVAppHooks());
+    pf::headless::setIdleHandler(nullptr);
+    pf::stopBackend();
+    pf::headless::reset();
+    pf::clearFolderOverrides();
+    pf::setLinkedResources(nullptr);
+    KVClearFixedRandomSeed();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(ApplicationLoop, TicksThroughTheObjectAndAQuitClosesTheWindow) {
+  KVResetShell();
+  gKVStartup.creator = kKVDefaultCreator;
+  gKVShell.powerOn = 1;
+  KVGetStartupParameters(&gKVStartup);
+  ASSERT_EQ(KVInitInstance(1, 1), kKVOk);
+  KVPumpMessages();
+  CKVFApplication* app = KVFGetApplication();
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->initialised, 1);
+
+  // The constructor set the tick interval to 5 (50 ms): one second gives about 20 ticks.
+  bool running = true;
+  for (int i = 0; i < 100 && running; ++i) {
+    pf::headless::advanceClock(10);
+    running = KVPumpMessages();
+  }
+  ASSERT_TRUE(running);
+  EXPECT_GE(gTicks, 15);
+  EXPECT_LE(gTicks, 21);
+  EXPECT_EQ(gDraws, gTicks);
+
+  // The quit is carried out by the next tick: the window closes, the stop
+  // sequence shuts the object down and deletes it once.
+  app->requestQuit();
+  const int ticksBefore = gTicks;
+  const int drawsBefore = gDraws;
+  for (int i = 0; i < 50 && running; ++i) {
+    pf::headless::advanceClock(10);
+    running = KVPumpMessages();
+  }
+  EXPECT_FALSE(running);
+  EXPECT_EQ(gTicks, ticksBefore);
+  EXPECT_EQ(gDraws, drawsBefore);
+  EXPECT_EQ(gShutdowns, 1);
+  EXPECT_EQ(gDeletes, 1);
+  EXPECT_EQ(KVFGetApplication(), nullptr);
+}
+
+}  // namespace
