@@ -1,12 +1,27 @@
 #include "framework/kvf_app_services.h"
 
+#include <new>
+
+#include "framework/kvf_resource_manager.h"
+
 // Stand-ins: each service below is absent until its class is built, and each
 // function then answers as the application expects of a missing service.
 
 KVStatus KVFServiceRegisterGadgetFactories(CKVFApplication&) { return kKVOk; }
 
-KVStatus KVFServiceCreateResourceManager(CKVFApplication&) { return kKVOk; }
-void KVFServiceDestroyResourceManager(CKVFApplication& app) { app.resourceManager = nullptr; }
+// The resource service has no parent: its failures are returned, not reported.
+KVStatus KVFServiceCreateResourceManager(CKVFApplication& app) {
+  app.resourceManager = new (std::nothrow) CKVFResourceManager();
+  if (!app.resourceManager) return kKVErrNoMemory;
+  return app.resourceManager->init();
+}
+void KVFServiceDestroyResourceManager(CKVFApplication& app) {
+  if (app.resourceManager) {
+    app.resourceManager->shutdown();
+    delete app.resourceManager;
+  }
+  app.resourceManager = nullptr;
+}
 
 KVStatus KVFServiceCreateAudioManager(CKVFApplication&) { return kKVOk; }
 void KVFServiceUpdateAudioManager(CKVFApplication&) {}

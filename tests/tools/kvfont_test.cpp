@@ -108,11 +108,12 @@ TEST(KvFont, ValidatorRefusesDamagedSets) {
     d[at] = value;
     return !kvfont::decodeBlobSet(d, blobs, error);
   };
+  const size_t entries = size_t(set[0]) << 8 | set[1];
   EXPECT_TRUE(damaged(11, 81));              // blob count past the entries
   EXPECT_TRUE(damaged(5, uint8_t(set[5] + 1)));  // unpacked size
-  EXPECT_TRUE(damaged(16 + 8 + 1, 0xFF));      // first blob's mask byte count
-  EXPECT_TRUE(damaged(16 + 10 + 1, 0xFF));     // first blob's pixel byte count
-  EXPECT_TRUE(damaged(16 + 2 + 1, 0x7F));      // first blob's width
+  EXPECT_TRUE(damaged(entries + 8 + 1, 0xFF));      // first blob's mask byte count
+  EXPECT_TRUE(damaged(entries + 10 + 1, 0xFF));     // first blob's pixel byte count
+  EXPECT_TRUE(damaged(entries + 2, 0x7F));      // first blob's width
   EXPECT_TRUE(damaged(set.size() - 3, uint8_t(set[set.size() - 3] ^ 0x55)));  // packed data
   for (size_t cut : {size_t(3), size_t(20), set.size() / 2, set.size() - 1}) {
     std::vector<uint8_t> d(set.begin(), set.begin() + long(cut));

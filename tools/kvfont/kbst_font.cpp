@@ -3,6 +3,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "tools/kvpack/kv_pack.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -12,40 +14,10 @@ namespace {
 
 constexpr uint8_t kFormat4444 = 19;
 constexpr uint8_t kZlib = 8;
-constexpr size_t kHeaderLength = 16;
 constexpr size_t kEntrySize = 12;
 
-void put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  v[at] = uint8_t(x >> 8);
-  v[at + 1] = uint8_t(x);
-}
-void put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  put16(v, at, x >> 16);
-  put16(v, at + 2, x & 0xFFFF);
-}
 uint32_t get16(const std::vector<uint8_t>& v, size_t at) { return uint32_t(v[at]) << 8 | v[at + 1]; }
 uint32_t get32(const std::vector<uint8_t>& v, size_t at) { return get16(v, at) << 16 | get16(v, at + 2); }
-
-uint16_t pixel4444(const FontColour& c, uint8_t alpha4) {
-  return uint16_t((c.r >> 4) << 12 | (c.g >> 4) << 8 | (c.b >> 4) << 4 | alpha4);
-}
-
-// Runs alternate transparent/drawn, starting transparent, carrying on across
-// rows; each row's runs add up to the width. Runs are single bytes.
-void appendRuns(const std::vector<uint8_t>& alpha, int width, int height,
-                std::vector<uint8_t>& runs) {
-  bool drawn = false;  // state of the next run
-  for (int y = 0; y < height; ++y) {
-    int x = 0;
-    while (x < width) {
-      int n = 0;
-      while (x + n < width && (alpha[size_t(y * width + x + n)] != 0) == drawn && n < 255) ++n;
-      runs.push_back(uint8_t(n));  // may be 0 to switch state
-      x += n;
-      drawn = !drawn;
-    }
-  }
-}
 
 }  // namespace
 
@@ -56,65 +28,39 @@ bool encodeBlobSet(const std::vector<GlyphImage>& glyphs, const std::vector<Font
     error = "blob count out of range";
     return false;
   }
-  std::vector<uint8_t> entries(count * kEntrySize, 0);
-  std::vector<uint8_t> data;
-  size_t e = 0;
+  std::vector<kvpack::Sprite> sprites;
+  sprites.reserve(count);
   for (const FontColour& colour : colours) {
-    for (size_t i = 0; i < glyphs.size(); ++i, ++e) {
+    for (size_t i = 0; i < glyphs.size(); ++i) {
       const GlyphImage& g = glyphs[i];
-      if (g.width < 1 || g.width > 0xFFFF || g.height < 1 || g.height > 0xFFFF) {
-        error = "glyph size out of range";
-        return false;
-      }
-      std::vector<uint8_t> alpha(g.coverage.size());
-      for (size_t p = 0; p < alpha.size(); ++p) alpha[p] = uint8_t((g.coverage[p] * 15 + 127) / 255);
-      std::vector<uint8_t> runs;
-      appendRuns(alpha, g.width, g.height, runs);
-      std::vector<uint8_t> pixels;
-      for (uint8_t a : alpha) {
-        if (a == 0) continue;
-        const uint16_t p = pixel4444(colour, a);
-        pixels.push_back(uint8_t(p));       // little-endian pixel words
-        pixels.push_back(uint8_t(p >> 8));
-      }
-      if (runs.size() > 0xFFFF || pixels.size() > 0xFFFF) {
-        error = "glyph too large for one blob";
-        return false;
-      }
       const uint32_t id = uint32_t(colour.base) + uint32_t(i);
       if (id > 0x7FFF) {
         error = "blob id out of range";
         return false;
       }
-      put16(entries, e * kEntrySize + 0, id);
-      put16(entries, e * kEntrySize + 2, uint32_t(g.width));
-      put16(entries, e * kEntrySize + 4, uint32_t(g.height));
-      entries[e * kEntrySize + 6] = 1;
-      put16(entries, e * kEntrySize + 8, uint32_t(runs.size()));
-      put16(entries, e * kEntrySize + 10, uint32_t(pixels.size()));
-      data.insert(data.end(), runs.begin(), runs.end());
-      data.insert(data.end(), pixels.begin(), pixels.end());
+      kvpack::Sprite sprite;
+      sprite.id = int16_t(id);
+      sprite.image.width = uint32_t(g.width);
+      sprite.image.height = uint32_t(g.height);
+      sprite.image.rgba.resize(g.coverage.size() * 4);
+      for (size_t p = 0; p < g.coverage.size(); ++p) {
+        // Rounded to the 16 opacity steps of RGBA4444 here, so the writer's
+        // truncation keeps them and the faintest edge pixels become transparent.
+        const int a4 = (g.coverage[p] * 15 + 127) / 255;
+        uint8_t* px = &sprite.image.rgba[p * 4];
+        px[0] = colour.r;
+        px[1] = colour.g;
+        px[2] = colour.b;
+        px[3] = uint8_t(a4 * 17);
+      }
+      sprites.push_back(std::move(sprite));
     }
   }
-  uLongf packedSize = compressBound(uLong(data.size()));
-  std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, data.data(), uLong(data.size()), 9) != Z_OK) {
-    error = "zlib failed";
-    return false;
-  }
-  packed.resize(packedSize);
-
-  out.assign(kHeaderLength, 0);
-  put16(out, 0, kHeaderLength);
-  put32(out, 2, uint32_t(data.size()));
-  put32(out, 6, uint32_t(packed.size()));
-  put16(out, 10, uint32_t(count));
-  out[12] = kFormat4444;
-  out[13] = kZlib;
-  out[14] = 0;  // with zlib: no palette, raw pixels
-  out.insert(out.end(), entries.begin(), entries.end());
-  out.insert(out.end(), packed.begin(), packed.end());
-  return true;
+  kvpack::BlobSetOptions options;
+  options.format = kFormat4444;
+  options.compression = kvpack::BlobCompression::Zlib;
+  options.forceMask = true;
+  return kvpack::writeBlobSet(sprites, options, out, error);
 }
 
 bool decodeBlobSet(const std::vector<uint8_t>& d, std::vector<DecodedBlob>& out,
