@@ -405,8 +405,8 @@ bool KVFIsCharging() {
 
 int32_t KVFGetLocalTime(KVDateTime* record) { return KVGetLocalTime(record); }
 
-int32_t KVFFormatNow(char16_t* date, char16_t* time, size_t dateCapacity, size_t timeCapacity, int32_t use24Hour) {
-  return KVFormatCurrentDateTime(date, time, dateCapacity, timeCapacity, use24Hour);
+int32_t KVFFormatNow(char16_t* date, char16_t* time, size_t dateCapacity, size_t timeCapacity, int32_t withSeconds) {
+  return KVFormatCurrentDateTime(date, time, dateCapacity, timeCapacity, withSeconds);
 }
 int32_t KVFFormatTimeNow(char16_t* text, size_t capacity, int32_t withSeconds) {
   return KVFormatCurrentTime(text, capacity, withSeconds);

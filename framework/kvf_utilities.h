@@ -70,7 +70,7 @@ int32_t KVFGetPowerStatus(KVBatteryStatus* record);
 uint32_t KVFGetBatteryLevel();  // percent
 bool KVFIsCharging();
 int32_t KVFGetLocalTime(KVDateTime* record);
-int32_t KVFFormatNow(char16_t* date, char16_t* time, size_t dateCapacity, size_t timeCapacity, int32_t use24Hour);
+int32_t KVFFormatNow(char16_t* date, char16_t* time, size_t dateCapacity, size_t timeCapacity, int32_t withSeconds);
 int32_t KVFFormatTimeNow(char16_t* text, size_t capacity, int32_t withSeconds);
 int32_t KVFFormatDateNow(char16_t* text, size_t capacity);
 int32_t KVFFormatDateTime(char16_t* date, char16_t* time, size_t dateCapacity, size_t timeCapacity,

@@ -12,6 +12,7 @@
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_application.h"
+#include "framework/kvf_utilities.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_folders.h"
 #include "platform/pf_headless.h"
@@ -118,6 +119,60 @@ TEST_F(ApplicationLoop, TicksThroughTheObjectAndAQuitClosesTheWindow) {
   EXPECT_EQ(gShutdowns, 1);
   EXPECT_EQ(gDeletes, 1);
   EXPECT_EQ(KVFGetApplication(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class MessageBoxes : public testing::Test {
+ protected:
+  void SetUp() override {
+    pf::headless::reset();
+    std::string error;
+    ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error)) << error;
+  }
+  void TearDown() override {
+    pf::stopBackend();
+    pf::headless::reset();
+  }
+};
+
+TEST_F(MessageBoxes, ShowMessageAndItsFormattedFormStayInTheirBuffer) {
+  KVFShowMessage(u"Error: Unable to find suitable NEW port");
+  // Far more than the 1024 characters of the formatting buffer.
+  std::u16string longText(3000, u'x');
+  KVFShowMessageF(u"%s|%d", longText.c_str(), 42);
+  KVFShowMessageF(u"Gold: %d", -250);
+  const auto boxes = pf::headless::boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].caption, u"Application Message");
+  EXPECT_EQ(boxes[0].text, u"Error: Unable to find suitable NEW port");
+  EXPECT_EQ(boxes[1].text, std::u16string(1023, u'x'));
+  EXPECT_EQ(boxes[2].text, u"Gold: -250");
+}
+
+TEST_F(MessageBoxes, YearRangeAndRandom) {
+  KVDateTime now{};
+  KVFGetLocalTime(&now);
+  char16_t year[8];
+  KVFIntToWStr(year, 8, now.year);
+  char16_t out[16];
+  KVFMakeYearRange(out, 16, year);
+  EXPECT_EQ(std::u16string(out), std::u16string(year));
+  KVFMakeYearRange(out, 16, u"2004");
+  EXPECT_EQ(std::u16string(out), u"2004-" + std::u16string(year));
+  KVFMakeYearRange(out, 6, u"2004");  // cut, but terminated
+  EXPECT_EQ(std::u16string(out), u"2004-");
+
+  KVFixRandomSeed(7);
+  KVSeedRandomAtStart();
+  EXPECT_EQ(KVFRandom(0), 0u);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(KVFRandom(1), 0u);
+    EXPECT_LT(KVFRandom(6), 6u);
+  }
+  KVClearFixedRandomSeed();
 }
 
 }  // namespace
