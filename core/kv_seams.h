@@ -6,23 +6,8 @@
 #include <cstdint>
 #include "core/kv_types.h"
 
-// Screen (graphics start and stop, geometry, borders, presentation)
-KVStatus KVStartGraphics();
-KVStatus KVStopGraphics();
-KVRect* KVSetupScreen(int32_t keep);
-KVStatus KVPaintBorders();
-void KVSetPaintDC(uintptr_t dc);
-void KVDeleteBackBuffer();
-int16_t KVGetVisibleWidth();
-int16_t KVGetVisibleHeight();
-void KVSaveOrientation();
-// Display to logical coordinates (pen positions), by the scale rule.
-void KVDisplayToLogical(int32_t x, int32_t y, int16_t* logicalX, int16_t* logicalY);
-void KVSetRequestedState(uint32_t word);
-
-// Fonts
-KVStatus KVStartFont();
-KVStatus KVStopFont();
+#include "core/kv_font.h"
+#include "core/kv_screen.h"
 
 // Resources of start level 2: the program's own resources and every
 // resource database of type KRES with the program's creator as sources.

@@ -283,3 +283,101 @@ TEST(BlitBlob, TopClipKeepsRunState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawn pixels and hit pixels agree: a point hits exactly where drawing the
+// (unturned) blob at the same place puts a pixel.
+TEST(BlobHitTest, AgreesWithDrawnPixels) {
+  std::mt19937 rng(99);
+  for (int iter = 0; iter < 300; ++iter) {
+    const int bw = 1 + int(rng() % 20), bh = 1 + int(rng() % 12);
+    TestBlob blob = makeBlob(rng, bw, bh, rng() % 4 != 0, 17);
+    for (auto& p : blob.pixels) p |= 1;  // never the background
+    blob.finish(bw, bh, blob.blob.hasMask != 0, 17);
+    const int W = bw + 10, H = bh + 10, bx = 5, by = 5;
+    std::vector<uint16_t> pixels(size_t(W * H), 0);
+    KVBlitBlob(pixels.data(), nullptr, W, &blob.blob, bx, by, nullptr, 0, 256);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        ASSERT_EQ(KVCheckForPointInBlobPointer(&blob.blob, bx, by, x, y), pixels[size_t(y * W + x)] != 0 ? 1 : 0)
+            << "iteration " << iter << " at " << x << "," << y;
+  }
+  // Runs transparent 3, drawn 2: columns 3 and 4 are drawn, 5 is outside.
+  TestBlob t;
+  t.runs = {3, 2};
+  t.pixels = {7, 8};
+  t.finish(5, 1, true, 17);
+  EXPECT_EQ(KVIsPointInBlobMask(&t.blob, 2, 0), 0);
+  EXPECT_EQ(KVIsPointInBlobMask(&t.blob, 3, 0), 1);
+  EXPECT_EQ(KVIsPointInBlobMask(&t.blob, 4, 0), 1);
+  EXPECT_EQ(KVCheckForPointInBlobPointer(&t.blob, 10, 10, 15, 10), 0);
+  EXPECT_EQ(KVCheckForPointInBlobPointer(&t.blob, 10, 10, 14, 10), 1);
+  t.blob.active = 0;
+  EXPECT_EQ(KVCheckForPointInBlobPointer(&t.blob, 10, 10, 14, 10), 0);
+}
+
+// Without clipping (flag or mode 0) the blob still stays on its plane.
+TEST(BlobDraw, NoClipNeverLeavesThePlane) {
+  std::mt19937 rng(1);
+  TestBlob blob = makeBlob(rng, 30, 20, false, 17);
+  const int W = 16, H = 10, guard = 64;
+  std::vector<uint16_t> buffer(size_t(W * H + 2 * guard), 0xDEAD);
+  KVPlane plane;
+  plane.active = 1;
+  plane.width = W;
+  plane.height = H;
+  plane.rowLength = W;
+  plane.pixels = buffer.data() + guard;
+  ASSERT_EQ(KVDrawToPlanePointer(&plane), kKVOk);
+  for (int mode = 0; mode < 3; ++mode) {
+    if (mode == 0) KVClearBlobClip();
+    if (mode == 1) KVClipBlobsToScreen();
+    if (mode == 2) KVClipBlobsToBounds(-100, -100, 500, 500);
+    for (int x = -35; x <= W + 5; x += 7)
+      for (int y = -25; y <= H + 5; y += 6) {
+        KVDrawBlobPointer(&blob.blob, x, y, mode == 1 ? 0x2000 : 0, 256);
+        KVDrawBlobPointer(&blob.blob, x, y, 0x2000 | 0x0800 | 0x1000, 128);
+      }
+  }
+  for (int i = 0; i < guard; ++i) {
+    ASSERT_EQ(buffer[size_t(i)], 0xDEAD) << i;
+    ASSERT_EQ(buffer[size_t(guard + W * H + i)], 0xDEAD) << i;
+  }
+  KVClipBlobsToScreen();
+  KVDrawToScreen();
+}
+
+// By id: the id's own high bits count only in lists; failures by id.
+TEST(BlobDraw, ByIdAndInLists) {
+  ASSERT_EQ(KVStartGraphicsBlobSized(64, 0), kKVOk);
+  TestBlob t;
+  t.pixels = {1, 2, 3, 4};
+  t.finish(2, 2, false, 17);
+  KVSetBlobMapEntry(5, &t.blob);
+  std::vector<uint16_t> pixels(4, 0);
+  KVPlane plane;
+  plane.active = 1;
+  plane.width = 2;
+  plane.height = 2;
+  plane.rowLength = 2;
+  plane.pixels = pixels.data();
+  KVDrawToPlanePointer(&plane);
+  KVClipBlobsToScreen();
+  EXPECT_EQ(KVDrawBlob(0x0805, 0, 0, 0, 256), kKVOk);
+  EXPECT_EQ(pixels, (std::vector<uint16_t>{1, 2, 3, 4}));
+  const KVBlobEntry list[] = {{0x0805, 0, 0}};
+  EXPECT_EQ(KVDrawBlobs(1, list), kKVOk);
+  EXPECT_EQ(pixels, (std::vector<uint16_t>{3, 4, 1, 2}));  // flipped vertically
+  EXPECT_EQ(KVDrawBlob(70, 0, 0, 0, 256), kKVErrGeneral);   // outside the map
+  EXPECT_EQ(KVDrawBlob(6, 0, 0, 0, 256), kKVErrGeneral);    // nothing loaded there
+  const KVBlobEntry bad[] = {{0x0005, 0, 0}, {0x0006, 0, 0}};
+  EXPECT_EQ(KVDrawBlobs(2, bad), kKVErrGeneral);
+  EXPECT_EQ(KVDrawBlobs(0, bad), kKVOk);
+  EXPECT_EQ(KVCheckForPointInBlob(0x1005, 0, 0, 1, 1), 1);
+  EXPECT_EQ(KVCheckForPointInBlob(70, 0, 0, 1, 1), 0);
+  KVStopGraphicsBlob();
+  KVDrawToScreen();
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The core's fonts: a table of 16 system fonts (eight defaults: one face in
+// four sizes, plain and bold), nested selection with a stack of 16, and the
+// text drawing of the current font into the draw target.
+#pragma once
+#include <cstdint>
+#include "core/kv_types.h"
+
+constexpr int32_t kKVFontCount = 16;
+
+KVStatus KVStartFont();
+KVStatus KVStopFont();
+KVStatus KVCreateDefaultFonts();
+// Fails with -2 for an index outside the table and -1 when the platform
+// cannot make the font (the slot is then empty).
+KVStatus KVCreateFont(int32_t index, const char16_t* face, int32_t height, int32_t bold, int32_t italic);
+// The parts of a logical font record that the platform honours.
+struct KVLogicalFont {
+  int32_t height = 0;
+  int32_t weight = 0;  // 700 and above: bold
+  uint8_t italic = 0;
+  char16_t face[32] = {};
+};
+KVStatus KVCreateFontIndirect(int32_t index, const KVLogicalFont* logicalFont);
+KVStatus KVDeleteFont(int32_t index);
+KVStatus KVSetFont(int32_t index);
+KVStatus KVSwitchFont(int32_t index);
+KVStatus KVRestoreFont();
+int16_t KVGetFontHeight();
+// The font selected now (a platform handle; 0 none) and the stack depth.
+uintptr_t KVGetSelectedFont();
+uintptr_t KVGetFontHandle(int32_t index);
+int32_t KVGetFontDepth();
+
+// Text in the current font, measured and drawn into the draw target.
+struct KVTextSize {
+  int32_t width;
+  int32_t height;
+};
+KVTextSize KVMeasureText(const char16_t* text);
+KVStatus KVDrawText(const char16_t* text, int32_t x, int32_t y, int32_t align, int32_t colourIndex);
+KVStatus KVDrawStringResource(uint16_t stringId, int32_t x, int32_t y, int32_t align, int32_t colourIndex);

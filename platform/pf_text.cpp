@@ -1,0 +1,174 @@
+#include "platform/pf_text.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pf {
+namespace {
+
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+
+FT_Library library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+std::string lowerAscii(const char16_t* face) {
+  std::string s;
+  for (; face && *face; ++face) s.push_back(*face < 128 ? char(std::tolower(int(*face))) : '?');
+  return s;
+}
+
+std::string faceFile(const char16_t* face, bool bold) {
+  const std::string name = lowerAscii(face);
+  std::string family = "DejaVuSans";
+  if (name.find("mono") != std::string::npos || name.find("courier") != std::string::npos) {
+    family = "DejaVuSansMono";
+  } else if (name.find("serif") != std::string::npos && name.find("sans") == std::string::npos) {
+    family = "DejaVuSerif";
+  } else if (name.find("times") != std::string::npos) {
+    family = "DejaVuSerif";
+  }
+  return std::string(kFontFolder) + family + (bold ? "-Bold" : "") + ".ttf";
+}
+
+struct Glyph {
+  int advance = 0;   // pixels
+  int left = 0;      // bitmap offset from the pen position
+  int top = 0;       // bitmap top above the baseline
+  int width = 0;
+  int rows = 0;
+  std::vector<uint8_t> coverage;  // width * rows, 0..255
+};
+
+struct Font {
+  FT_Face face = nullptr;
+  bool italic = false;
+  int ascent = 0;
+  int cellHeight = 0;
+  std::unordered_map<uint32_t, Glyph> glyphs;
+  ~Font() {
+    if (face) FT_Done_Face(face);
+  }
+
+  const Glyph& glyph(uint32_t code) {
+    auto it = glyphs.find(code);
+    if (it != glyphs.end()) return it->second;
+    Glyph g;
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0) {
+      FT_GlyphSlot slot = face->glyph;
+      if (italic) FT_GlyphSlot_Oblique(slot);
+      g.advance = int((slot->advance.x + 32) >> 6);
+      if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        const FT_Bitmap& bm = slot->bitmap;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.width = int(bm.width);
+        g.rows = int(bm.rows);
+        g.coverage.resize(size_t(g.width) * size_t(g.rows));
+        for (int r = 0; r < g.rows; ++r) {
+          const uint8_t* src = bm.buffer + ptrdiff_t(r) * bm.pitch;
+          std::copy(src, src + g.width, g.coverage.begin() + ptrdiff_t(r) * g.width);
+        }
+      }
+    }
+    return glyphs.emplace(code, std::move(g)).first->second;
+  }
+};
+
+// Code points of UTF-16 text; a lone surrogate stands for itself.
+template <class F>
+void forEachCodePoint(const char16_t* text, int length, F f) {
+  for (int i = 0; i < length; ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
+      ++i;
+    }
+    f(c);
+  }
+}
+
+// The glyph's coverage c (0..255) of colour over a 565 pixel.
+inline uint16_t blend(uint16_t d, uint16_t colour, uint32_t c) {
+  if (c >= 255) return colour;
+  const uint32_t a = c + (c >> 7);  // 0..256
+  const uint32_t dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
+  const uint32_t sr = colour >> 11, sg = (colour >> 5) & 63, sb = colour & 31;
+  const uint32_t r = (dr * (256 - a) + sr * a + 128) >> 8;
+  const uint32_t g = (dg * (256 - a) + sg * a + 128) >> 8;
+  const uint32_t b = (db * (256 - a) + sb * a + 128) >> 8;
+  return uint16_t((r << 11) | (g << 5) | b);
+}
+
+}  // namespace
+
+FontHandle createFont(const char16_t* face, int cellHeight, bool bold, bool italic) {
+  FT_Library lib = library();
+  if (!lib || cellHeight <= 0 || cellHeight > 1000) return 0;
+  std::unique_ptr<Font> font(new (std::nothrow) Font);
+  if (!font) return 0;
+  if (FT_New_Face(lib, faceFile(face, bold).c_str(), 0, &font->face) != 0) {
+    font->face = nullptr;
+    return 0;
+  }
+  // The requested height is the cell height (ascent + descent).
+  FT_Size_RequestRec request{};
+  request.type = FT_SIZE_REQUEST_TYPE_CELL;
+  request.height = FT_Long(cellHeight) << 6;
+  if (FT_Request_Size(font->face, &request) != 0) return 0;
+  const FT_Size_Metrics& m = font->face->size->metrics;
+  font->ascent = int((m.ascender + 32) >> 6);
+  font->cellHeight = int((m.ascender - m.descender + 32) >> 6);
+  font->italic = italic;
+  return reinterpret_cast<FontHandle>(font.release());
+}
+
+void deleteFont(FontHandle font) { delete reinterpret_cast<Font*>(font); }
+
+TextExtent measureText(FontHandle handle, const char16_t* text, int length) {
+  TextExtent extent;
+  Font* font = reinterpret_cast<Font*>(handle);
+  if (!font) return extent;
+  extent.height = font->cellHeight;
+  if (!text) return extent;
+  forEachCodePoint(text, length, [&](uint32_t c) { extent.width += font->glyph(c).advance; });
+  return extent;
+}
+
+void drawText(FontHandle handle, const char16_t* text, int length, uint16_t* pixels, int rowLength, int width,
+              int height, int x, int y, uint16_t colour) {
+  Font* font = reinterpret_cast<Font*>(handle);
+  if (!font || !text || !pixels) return;
+  int penX = x;
+  const int baseline = y + font->ascent;
+  forEachCodePoint(text, length, [&](uint32_t c) {
+    const Glyph& g = font->glyph(c);
+    const int gx = penX + g.left, gy = baseline - g.top;
+    const int c0 = std::max(0, -gx), c1 = std::min(g.width, width - gx);
+    const int r0 = std::max(0, -gy), r1 = std::min(g.rows, height - gy);
+    for (int r = r0; r < r1; ++r) {
+      uint16_t* drow = pixels + ptrdiff_t(gy + r) * rowLength + gx;
+      const uint8_t* cov = g.coverage.data() + ptrdiff_t(r) * g.width;
+      for (int i = c0; i < c1; ++i)
+        if (cov[i]) drow[i] = blend(drow[i], colour, cov[i]);
+    }
+    penX += g.advance;
+  });
+}
+
+}  // namespace pf

@@ -1,0 +1,29 @@
+// System fonts: single-line text measured and drawn into RGB565 pixels,
+// rendered with FreeType from the DejaVu faces (in place of the handheld's
+// system font).
+#pragma once
+#include <cstdint>
+
+namespace pf {
+
+using FontHandle = uintptr_t;  // 0: none
+
+// A font of the given cell height in pixels (ascent + descent, as the
+// handheld's fonts are sized). The face name picks the nearest DejaVu face
+// (sans by default; "Mono"/"Courier", "Serif"/"Times" choose those).
+// Returns 0 when the face cannot be loaded.
+FontHandle createFont(const char16_t* face, int cellHeight, bool bold, bool italic);
+void deleteFont(FontHandle font);
+
+struct TextExtent {
+  int width = 0;
+  int height = 0;  // the font's cell height, whatever the text
+};
+TextExtent measureText(FontHandle font, const char16_t* text, int length);
+
+// Draws text with the top of its cell at y, starting at x, in the RGB565
+// colour, blending the glyphs' edges; clipped to the width x height picture.
+void drawText(FontHandle font, const char16_t* text, int length, uint16_t* pixels, int rowLength, int width,
+              int height, int x, int y, uint16_t colour);
+
+}  // namespace pf
