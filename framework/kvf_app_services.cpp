@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/kv_plane.h"
+
 #include "framework/kvf_resource_manager.h"
 
 // Stand-ins: each service below is absent until its class is built, and each
@@ -31,7 +33,7 @@ KVStatus KVFServiceCreateGraphics(CKVFApplication&, uint16_t, const DisplayMode*
 uint16_t KVFServiceDisplayMode(const CKVFApplication&) { return 0xFFFF; }
 int32_t KVFServiceDisplayWidth(const CKVFApplication&) { return 0; }
 int32_t KVFServiceDisplayHeight(const CKVFApplication&) { return 0; }
-void KVFServiceDrawToScreen() {}
+void KVFServiceDrawToScreen() { KVDrawToScreen(); }
 void KVFServiceBuildDirtyRects(CKVFApplication&) {}
 void KVFServiceFlushPipe(CKVFApplication&) {}
 void KVFServiceFlushDirtyRects(CKVFApplication&) {}
