@@ -1,0 +1,39 @@
+// Plane copies onto the draw target (clipped by the sprite clip, then by both
+// planes), the plane-drawing calls by id, and the glow generator.
+#pragma once
+#include <cstdint>
+#include "core/kv_plane.h"
+#include "core/kv_types.h"
+
+void KVSetSpriteClip(const KVRect* rect);
+void KVSetSpriteClipBounds(int16_t x, int16_t y, int16_t width, int16_t height);
+void KVClearSpriteClip();
+
+KVStatus KVSpriteDraw(KVPlane* plane, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
+                      int32_t width, int32_t height);
+KVStatus KVDrawPlaneWhole(KVPlane* plane);
+KVStatus KVDrawPlane(int32_t planeId);
+KVStatus KVDrawPlaneRect(int32_t planeId, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
+                         int32_t width, int32_t height);
+KVStatus KVDrawPlaneAt(int32_t planeId, const KVRect* sourceRect, int32_t destX, int32_t destY);
+// Entries of twelve values: plane id, source x, y, width, height, dest x, y, five unused.
+KVStatus KVDrawPlaneList(int32_t count, const int16_t* entries);
+
+// 0 nothing visible, 1 clipped, 2 untouched.
+int32_t KVClipCopy(const KVPlane* source, const KVPlane* dest, int32_t& sourceX, int32_t& sourceY,
+                   int32_t& destX, int32_t& destY, int32_t& width, int32_t& height);
+void KVCopyPlaneMasked(const KVPlane* source, KVPlane* dest, int32_t sourceX, int32_t sourceY, int32_t width,
+                       int32_t height, int32_t destX, int32_t destY);
+void KVCopyPlaneTinted(const KVPlane* source, KVPlane* dest, int32_t sourceX, int32_t sourceY, int32_t width,
+                       int32_t height, int32_t destX, int32_t destY, int32_t red, int32_t green, int32_t blue);
+
+// A new plane record (owned by the caller: free its bitmaps with KVFreePlane,
+// then delete it) holding the glow around the drawn pixels of the width x
+// height picture at sourceX, sourceY, border pixels wide on every side.
+// colour is a KVColourRecord value (KVColourRecordValue). None when the plane
+// cannot be made.
+KVPlane* KVCreateShadowPlane(const KVPlane* source, int32_t sourceX, int32_t sourceY, int32_t width,
+                             int32_t height, int32_t border, uint32_t colour, int32_t startPercent,
+                             int32_t endPercent);
+KVStatus KVBuildShadow(KVPlane* glow, const KVPlane* source, int32_t sourceX, int32_t sourceY, int32_t width,
+                       int32_t height, int32_t border, uint32_t colour, int32_t startPercent, int32_t endPercent);
