@@ -21,6 +21,7 @@ const std::vector<TypeInfo>& types() {
       {KV_FOURCC('k', 'S', 'T', 'R'), validateString, dumpString},
       {KV_FOURCC('k', 'G', 'M', 'L'), validateModes, dumpModes},
       {KV_FOURCC('k', 'R', 'I', 'L'), validateRemap, dumpRemap},
+      {KV_FOURCC('k', 'B', 'S', 'T'), validateBlobSet, dumpBlobSet},
   };
   return table;
 }

@@ -27,6 +27,9 @@ bool compileRemap(const nlohmann::json&, Context&, std::vector<Resource>&, std::
 bool validateRemap(const Resource&, std::string&);
 std::string dumpRemap(const uint8_t*, size_t);
 
+bool validateBlobSet(const Resource&, std::string&);
+std::string dumpBlobSet(const uint8_t*, size_t);
+
 bool compileBinary(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 bool compileBinaryDir(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 

@@ -178,8 +178,9 @@ TEST(Kvcc, ShippedContentBuilds) {
   std::vector<std::string> written;
   std::vector<fs::path> inputs;
   std::string error;
+  // Generated sources (the fonts) come from the build's own generation step.
   ASSERT_TRUE(kvcc::buildManifest(fs::path(KV_SOURCE_DIR) / "content" / "manifest.json", t.dir / "out",
-                                  t.dir / "gen", written, inputs, error))
+                                  fs::path(KV_BUILD_DIR) / "content-gen", written, inputs, error))
       << error;
   ASSERT_FALSE(written.empty());
   std::vector<uint8_t> core = readBytes(t.dir / "out" / "Maralto 2-Core.pdb");
