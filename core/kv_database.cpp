@@ -413,6 +413,12 @@ uint8_t* CKVResourceDatabaseWin32::getResource(uint32_t type, uint16_t id) {
   return e->data.get();
 }
 
+bool CKVResourceDatabaseWin32::hasResource(uint32_t type, uint16_t id) const {
+  for (const Entry& e : mEntries)
+    if (e.type == type && e.id == id) return true;
+  return false;
+}
+
 KVSharedBlock CKVResourceDatabaseWin32::shareResource(uint32_t type, uint16_t id) {
   if (id == 0xFFFF) return {};
   Entry* e = find(type, id);

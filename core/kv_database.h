@@ -144,6 +144,7 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   // missing or unreadable.
   KVSharedBlock shareResource(uint32_t type, uint16_t id);
 
+  bool hasResource(uint32_t type, uint16_t id) const;
   bool isOpen() const { return mOpen; }
   bool isReadOnly() const { return mReadOnly; }
   const std::string& path() const { return mPath; }

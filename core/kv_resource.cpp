@@ -350,3 +350,17 @@ int KVCopyStringResource(uint16_t id, KVChar* destination, uint16_t max) {
   h->copyText(max, destination);
   return 1;
 }
+
+void KVAddStartupResourceSources(uint32_t creator) {
+  CKVResourceManager& m = KVGetResourceManager();
+  if (auto* exe = new (std::nothrow) CKVResourceSourceEXE) m.addSource(std::unique_ptr<CKVResourceSource>(exe));
+  m.addSourceDatabases(creator, kKVTypeKRES);
+}
+
+int32_t KVGetResourceString(uint16_t id, char16_t* buffer, int32_t capacity) {
+  if (!buffer || capacity <= 0) return 0;
+  buffer[0] = 0;
+  KVResourceHandle h = KVGetResourceManager().getString(id);
+  if (!h) return 0;
+  return h->copyText(uint16_t(capacity > 0xFFFF ? 0xFFFF : capacity), buffer);
+}

@@ -192,3 +192,10 @@ class KVResourceLock {
 // Copies string id into destination (max characters with the terminator);
 // 1, or 0 when the string is missing.
 int KVCopyStringResource(uint16_t id, KVChar* destination, uint16_t max);
+
+// Start level 2: the program's own resources, then every resource database
+// of type KRES with the program's creator, as sources.
+void KVAddStartupResourceSources(uint32_t creator);
+// A string through the resource manager (databases first, then the
+// program's own string table) copied into buffer; its length, 0 when missing.
+int32_t KVGetResourceString(uint16_t id, char16_t* buffer, int32_t capacity);

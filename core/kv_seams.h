@@ -7,11 +7,5 @@
 #include "core/kv_types.h"
 
 #include "core/kv_font.h"
+#include "core/kv_resource.h"
 #include "core/kv_screen.h"
-
-// Resources of start level 2: the program's own resources and every
-// resource database of type KRES with the program's creator as sources.
-void KVAddStartupResourceSources(uint32_t creator);
-// A string through the resource manager (databases first, then the
-// program's own); 0 when missing.
-int32_t KVGetResourceString(uint16_t id, char16_t* buffer, int32_t capacity);

@@ -4,7 +4,9 @@
 // (unsaved) in the low half. Blocks change in memory only; the file is
 // written when the preferences are closed (stop sequence) or saved.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include "core/kv_preferences.h"
 #include "core/kv_types.h"
 
 class CKVResourceDatabaseWin32;
@@ -31,14 +33,14 @@ KVStatus KVSaveSettingsDatabase(KVDatabaseHandle* handle);
 KVStatus KVCloseSettingsDatabase(KVDatabaseHandle* handle);
 KVStatus KVRemoveSettingsDatabase(KVDatabaseHandle* handle);
 
-// Open the settings database; when missing, create it and open it again. A
-// file that is there but cannot be read (damaged, or of another kind) is
-// renamed "<file>.damaged" first, never overwritten.
-KVStatus KVOpenPreferences();
-// Writes the settings database back and closes it.
-KVStatus KVClosePreferences();
+// KVOpenPreferences (kv_preferences.h) opens the settings database; when
+// missing, creates it and opens it again. A file that is there but cannot be
+// read (damaged, or of another kind) is renamed "<file>.damaged" first, never
+// overwritten. KVClosePreferences writes it back and closes it.
 // Writes it now, keeping it open.
 KVStatus KVSavePreferences();
+// The settings database's name: "<window title>-Settings".
+void KVGetSettingsDatabaseName(KVChar* name, size_t capacity);
 
 // The block type for a prefs id and kind.
 constexpr uint32_t KVPrefsType(uint16_t prefsId, bool saved) {
@@ -63,7 +65,3 @@ KVStatus KVReadCheckedPreferences(uint16_t prefsId, bool saved, void* buffer, ui
 
 // The record checksum over bytes 4 .. size - 1.
 uint32_t KVComputeRecordChecksum(const void* data, uint32_t size);
-
-// The core's own two blocks (KVLibraryState unsaved, KVLibrarySettings saved).
-KVStatus KVLoadLibraryPreferences();
-KVStatus KVSaveLibraryPreferences();
