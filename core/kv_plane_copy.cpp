@@ -28,6 +28,11 @@ void KVSetSpriteClipBounds(int16_t x, int16_t y, int16_t width, int16_t height) 
 
 void KVClearSpriteClip() { gSpriteClipOn = false; }
 
+bool KVGetSpriteClip(KVRect* rect) {
+  if (gSpriteClipOn && rect) *rect = gSpriteClip;
+  return gSpriteClipOn;
+}
+
 KVStatus KVSpriteDraw(KVPlane* plane, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
                       int32_t width, int32_t height) {
   if (!plane) return kKVErrNoPlane;

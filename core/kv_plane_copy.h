@@ -8,6 +8,8 @@
 void KVSetSpriteClip(const KVRect* rect);
 void KVSetSpriteClipBounds(int16_t x, int16_t y, int16_t width, int16_t height);
 void KVClearSpriteClip();
+// The sprite clip rectangle; false while the clip is off.
+bool KVGetSpriteClip(KVRect* rect);
 
 KVStatus KVSpriteDraw(KVPlane* plane, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
                       int32_t width, int32_t height);

@@ -1,0 +1,193 @@
+#include "core/kv_plane_transform.h"
+
+#include <algorithm>
+
+#include "core/kv_blit.h"
+#include "core/kv_plane_copy.h"
+
+namespace {
+// sin(2 pi i / 256) x 256, truncated toward zero.
+constexpr int16_t kSine[256] = {
+    0, 6, 12, 18, 25, 31, 37, 43, 49, 56, 62, 68, 74, 80, 86, 92,
+    97, 103, 109, 115, 120, 126, 131, 136, 142, 147, 152, 157, 162, 167, 171, 176,
+    181, 185, 189, 193, 197, 201, 205, 209, 212, 216, 219, 222, 225, 228, 231, 234,
+    236, 238, 241, 243, 244, 246, 248, 249, 251, 252, 253, 254, 254, 255, 255, 255,
+    256, 255, 255, 255, 254, 254, 253, 252, 251, 249, 248, 246, 244, 243, 241, 238,
+    236, 234, 231, 228, 225, 222, 219, 216, 212, 209, 205, 201, 197, 193, 189, 185,
+    181, 176, 171, 167, 162, 157, 152, 147, 142, 136, 131, 126, 120, 115, 109, 103,
+    97, 92, 86, 80, 74, 68, 62, 56, 49, 43, 37, 31, 25, 18, 12, 6,
+    0, -6, -12, -18, -25, -31, -37, -43, -49, -56, -62, -68, -74, -80, -86, -92,
+    -97, -103, -109, -115, -120, -126, -131, -136, -142, -147, -152, -157, -162, -167, -171, -176,
+    -181, -185, -189, -193, -197, -201, -205, -209, -212, -216, -219, -222, -225, -228, -231, -234,
+    -236, -238, -241, -243, -244, -246, -248, -249, -251, -252, -253, -254, -254, -255, -255, -255,
+    -256, -255, -255, -255, -254, -254, -253, -252, -251, -249, -248, -246, -244, -243, -241, -238,
+    -236, -234, -231, -228, -225, -222, -219, -216, -212, -209, -205, -201, -197, -193, -189, -185,
+    -181, -176, -171, -167, -162, -157, -152, -147, -142, -136, -131, -126, -120, -115, -109, -103,
+    -97, -92, -86, -80, -74, -68, -62, -56, -49, -43, -37, -31, -25, -18, -12, -6,
+};
+
+struct Rect {
+  int32_t x, y, w, h;
+};
+
+// Cuts r to the draw target and the sprite clip; false when nothing is left.
+bool clipToTarget(Rect& r, const KVPlane& target) {
+  if (r.x < 0) {
+    r.w = std::max(r.w + r.x, 0);
+    r.x = 0;
+  }
+  if (r.y < 0) {
+    r.h = std::max(r.h + r.y, 0);
+    r.y = 0;
+  }
+  r.w = std::max(std::min(r.w, int32_t(target.width) - r.x), 0);
+  r.h = std::max(std::min(r.h, int32_t(target.height) - r.y), 0);
+  KVRect clip;
+  if (KVGetSpriteClip(&clip)) {
+    if (r.x > clip.x + clip.width || r.y > clip.y + clip.height || r.x + r.w < clip.x || r.y + r.h < clip.y)
+      return false;
+    if (r.x < clip.x) {
+      r.w -= clip.x - r.x;
+      r.x = clip.x;
+    }
+    if (r.y < clip.y) {
+      r.h -= clip.y - r.y;
+      r.y = clip.y;
+    }
+    r.w = std::max(std::min(r.w, clip.x + clip.width - r.x), 0);
+    r.h = std::max(std::min(r.h, clip.y + clip.height - r.y), 0);
+  }
+  return r.w > 0 && r.h > 0;
+}
+
+// The inverse turn of each destination pixel, stepped per column and row.
+template <class Pixel>
+void sample(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourceHeight, uint16_t* dest,
+            int32_t destRowLength, const KVRect& rect, int32_t c, int32_t s, Pixel pixel) {
+  const int32_t u0 = rect.x - centreX, v0 = rect.y - centreY;
+  int32_t rowX = u0 * c + v0 * s + (sourceWidth / 2) * 256;
+  int32_t rowY = v0 * c - u0 * s + (sourceHeight / 2) * 256;
+  for (int32_t j = 0; j < rect.height; ++j, rowX += s, rowY += c) {
+    uint16_t* d = dest + ptrdiff_t(rect.y + j) * destRowLength + rect.x;
+    int32_t sx = rowX, sy = rowY;
+    for (int32_t i = 0; i < rect.width; ++i, sx += c, sy -= s) {
+      const int32_t px = sx / 256, py = sy / 256;  // truncating: -1 < s < 0 reads 0
+      if (px < 0 || py < 0 || px >= sourceWidth || py >= sourceHeight) continue;
+      pixel(d + i, ptrdiff_t(py) * sourceWidth + px);
+    }
+  }
+}
+}  // namespace
+
+KVAngle KVGetAngle(int32_t angle) {
+  return KVAngle{kSine[angle & 255], kSine[(angle + 64) & 255]};
+}
+
+void KVBlitTransformedAlpha(const uint16_t* source, const uint16_t* sourceMask, uint16_t* dest, int32_t centreX,
+                            int32_t centreY, int32_t sourceWidth, int32_t sourceHeight, int32_t destRowLength,
+                            const KVRect& rect, int32_t cosine, int32_t sine, uint32_t alpha, int32_t additive) {
+  alpha = std::min(alpha, kKVAlphaOpaque);
+  if (additive) {
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
+           [&](uint16_t* d, ptrdiff_t at) {
+             if (sourceMask[at] == 0) *d = KVAdd565(*d, source[at], alpha);
+           });
+  } else if (alpha >= kKVAlphaOpaque) {
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
+           [&](uint16_t* d, ptrdiff_t at) {
+             if (sourceMask[at] == 0) *d = source[at];
+           });
+  } else {
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
+           [&](uint16_t* d, ptrdiff_t at) {
+             if (sourceMask[at] == 0) *d = KVBlend565(*d, source[at], alpha);
+           });
+  }
+}
+
+void KVBlitTransformedAlphaNoMask(const uint16_t* source, uint16_t* dest, int32_t centreX, int32_t centreY,
+                                  int32_t sourceWidth, int32_t sourceHeight, int32_t destRowLength,
+                                  const KVRect& rect, int32_t cosine, int32_t sine, uint32_t alpha) {
+  // Always the blend; at alpha 256 it gives the source exactly.
+  alpha = std::min(alpha, kKVAlphaOpaque);
+  sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
+         [&](uint16_t* d, ptrdiff_t at) { *d = KVBlend565(*d, source[at], alpha); });
+}
+
+KVStatus KVDrawPlaneTransformed(KVPlane* plane, int32_t centreX, int32_t centreY, int32_t, int32_t sine,
+                                int32_t cosine, uint32_t alpha, uint32_t flags) {
+  KVPlane* target = KVGetDrawPlane();
+  if (!plane || !target) return kKVErrNoPlane;
+  if (!target->pixels || !plane->pixels) return kKVErrGeneral;
+  const int32_t hw = plane->width / 2, hh = plane->height / 2;
+  const int32_t corners[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+  int32_t minX = 32767, maxX = -32768, minY = 32767, maxY = -32768;
+  for (const auto& p : corners) {
+    const int32_t x = (p[0] * cosine - p[1] * sine) / 256, y = (p[0] * sine + p[1] * cosine) / 256;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  minX = std::clamp(minX, -32760, 32760);
+  maxX = std::clamp(maxX, -32760, 32760);
+  minY = std::clamp(minY, -32760, 32760);
+  maxY = std::clamp(maxY, -32760, 32760);
+  // Two pixels of margin on each side.
+  Rect r{minX + centreX - 2, minY + centreY - 2, maxX - minX + 4, maxY - minY + 4};
+  if (!clipToTarget(r, *target)) return kKVOk;
+  const KVRect rect{int16_t(r.x), int16_t(r.y), int16_t(r.w), int16_t(r.h)};
+  if (plane->mask && !(flags & kKVTransformIgnoreMask)) {
+    KVBlitTransformedAlpha(plane->pixels, plane->mask, target->pixels, centreX, centreY, plane->width,
+                           plane->height, target->rowLength, rect, cosine, sine, alpha,
+                           (flags & kKVTransformAdditive) ? 1 : 0);
+  } else {
+    KVBlitTransformedAlphaNoMask(plane->pixels, target->pixels, centreX, centreY, plane->width, plane->height,
+                                 target->rowLength, rect, cosine, sine, alpha);
+  }
+  return kKVOk;
+}
+
+KVStatus KVDrawPlaneRotatedId(int32_t planeId, int32_t centreX, int32_t centreY, int32_t angle, uint32_t alpha,
+                              int32_t additive) {
+  if (angle < 0 || angle > 255) return kKVOk;
+  KVPlane* plane = KVGetPlane(planeId, 0);
+  if (!plane) return kKVErrNoPlane;
+  const KVAngle a = KVGetAngle(angle);
+  const uint32_t flags = ((planeId & 0x4000) ? uint32_t(kKVTransformIgnoreMask) : 0u) | (additive ? uint32_t(kKVTransformAdditive) : 0u);
+  return KVDrawPlaneTransformed(plane, centreX, centreY, angle, a.sine, a.cosine, alpha, flags);
+}
+
+KVStatus KVDrawPlaneScaled(int32_t planeId, int32_t centreX, int32_t centreY, int32_t scale) {
+  KVPlane* plane = KVGetPlane(planeId, 0);
+  KVPlane* target = KVGetDrawPlane();
+  if (!plane || !target) return kKVErrNoPlane;
+  if (scale <= 0 || !plane->pixels || !target->pixels) return kKVOk;
+  const int32_t w = int32_t((int64_t(plane->width) * scale) / 2048);
+  const int32_t h = int32_t((int64_t(plane->height) * scale) / 2048);
+  Rect r{centreX - w / 2, centreY - h / 2, w, h};
+  const int32_t x0 = r.x, y0 = r.y;
+  if (!clipToTarget(r, *target)) return kKVOk;
+  const bool masked = plane->mask && !(planeId & 0x4000);
+  // Source steps of 2048 / scale in 11-bit fixed point.
+  const int64_t step = (int64_t(2048) << 11) / scale;
+  for (int32_t j = 0; j < r.h; ++j) {
+    const int64_t sy = ((int64_t(r.y - y0 + j) * step) >> 11);
+    if (sy >= plane->height) break;
+    uint16_t* d = target->pixels + ptrdiff_t(r.y + j) * target->rowLength + r.x;
+    for (int32_t i = 0; i < r.w; ++i) {
+      const int64_t sx = ((int64_t(r.x - x0 + i) * step) >> 11);
+      if (sx >= plane->width) break;
+      const ptrdiff_t at = ptrdiff_t(sy) * plane->rowLength + ptrdiff_t(sx);
+      if (!masked || plane->mask[at] == 0) d[i] = plane->pixels[at];
+    }
+  }
+  return kKVOk;
+}
+
+KVStatus KVDrawPlanesRotated(int32_t count, const KVRotatedPlaneEntry* entries, uint32_t alpha, int32_t additive) {
+  if (!entries) return kKVOk;
+  for (int32_t i = 0; i < count; ++i)
+    KVDrawPlaneRotatedId(entries[i].planeId, entries[i].x, entries[i].y, entries[i].angle, alpha, additive);
+  return kKVOk;
+}
