@@ -1,0 +1,133 @@
+#include "audio/au_song_player.h"
+
+#include <algorithm>
+
+#include "audio/au_audio_device.h"
+#include "audio/au_song.h"
+
+const uint8_t kAuSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
+                                  224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
+                                  212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
+
+AuSongPlayer::AuSongPlayer() = default;
+AuSongPlayer::~AuSongPlayer() = default;
+
+AuSongPlayer::MainLock::MainLock(AuSongPlayer& p) : p_(p), device_(p.device_ != nullptr) {
+  if (device_) p_.device_->lock();
+  p_.lock_.lock();
+}
+AuSongPlayer::MainLock::~MainLock() {
+  p_.lock_.unlock();
+  if (device_) p_.device_->unlock();
+}
+
+bool AuSongPlayer::songLoaded() const { return song && song->loaded; }
+
+int32_t AuSongPlayer::channelLimit() const {
+  return std::max<int32_t>(0, AuMixer::kVoices - std::max<int32_t>(0, effectVoiceCount));
+}
+
+void AuSongPlayer::computeSamplesPerTick() {
+  const int32_t rate = mixer ? mixer->outputRate() : 22050;
+  const int32_t div = (2 * tempo) / 5;
+  samplesPerTick = div > 0 ? std::max(1, rate / div) : 1;
+}
+
+KVStatus AuSongPlayer::attachDevice(AuAudioDevice* device) {
+  auto* multi = dynamic_cast<AuMultichannelAudioDevice*>(device);
+  if (!device || !device->supportsChannelControl() || !multi) return kKVErrFormatRefused;
+  multi->setEffectVoiceCount(effectVoiceCount);
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    device_ = multi;
+  }
+  return setMixer(multi->getMixer());
+}
+
+void AuSongPlayer::setVolume(int32_t v) {
+  MainLock g(*this);
+  playerVolume = v;
+  if (!mixer || !songLoaded()) return;
+  for (int c = 0; c < songChannelCount; ++c)
+    voiceOf(c).setVolume(((channels[c].volume * song->globalVolume) / 64 * playerVolume) / 256);
+}
+
+void AuSongPlayer::setOrderPosition(int32_t n) {
+  MainLock g(*this);
+  orderPosition = n;
+}
+
+int32_t AuSongPlayer::tickCallback(AuMixer*, void* player, int32_t elapsed) {
+  return static_cast<AuSongPlayer*>(player)->tick(elapsed);
+}
+
+int32_t AuSongPlayer::tick(int32_t elapsed) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  if (!songLoaded() || !song->hasPlayableOrder()) return 8000;
+  if (!newPattern) samplesIntoTick += elapsed;
+  do {
+    if (samplesIntoTick >= samplesPerTick) {
+      samplesIntoTick = 0;
+      ++tickInRow;
+    }
+    if (tickInRow >= speed) {
+      tickInRow = 0;
+      if (jumpPending) {
+        row = jumpRow;
+        orderPosition = jumpOrder;
+        newPattern = 1;
+        jumpPending = 0;
+      } else {
+        ++row;
+      }
+    }
+    if (row >= rowsInPattern()) {
+      row = 0;
+      newPattern = 1;
+      ++orderPosition;
+    }
+    if (orderPosition >= song->orderCount || orderPosition < 0) orderPosition = 0;
+    if (samplesIntoTick != 0) break;
+    if (tickInRow == 0) processRow();
+    else processTick();
+  } while (newPattern);
+  return samplesPerTick - samplesIntoTick;
+}
+
+bool AuSongPlayer::startOrderPattern() {
+  if (!newPattern) return true;
+  if (orderPosition >= song->orderCount || orderPosition < 0) orderPosition = 0;
+  uint8_t entry = song->orderList[orderPosition];
+  if (entry == 255) {
+    orderPosition = 0;
+    entry = song->orderList[0];
+  }
+  if (!song->playableEntry(entry)) {
+    // 254 and entries naming no pattern are skipped; a list that is all
+    // skips must not keep the tick loop going, so after one full pass the
+    // position plays empty rows and tries again a pattern later.
+    if (++orderSkips_ > song->orderCount + 1) {
+      orderSkips_ = 0;
+      newPattern = 0;
+      pattern = -1;
+      readPosition_ = readEnd_ = nullptr;
+      row = tickInRow = samplesIntoTick = 0;
+      return true;
+    }
+    ++orderPosition;
+    return false;
+  }
+  orderSkips_ = 0;
+  setPattern(entry);
+  newPattern = 0;
+  return true;
+}
+
+int32_t AuSongPlayer::slideDelta(uint8_t info, bool tick0, bool fast) {
+  const int x = info >> 4, y = info & 15;
+  if (x == 0) return (!tick0 || fast) ? -y : 0;
+  if (y == 0) return (!tick0 || fast) ? x : 0;
+  if (x == 15) return tick0 ? -y : 0;
+  if (y == 15) return tick0 ? x : 0;
+  return 0;
+}

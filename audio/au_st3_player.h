@@ -1,0 +1,27 @@
+// Scream Tracker 3 playback.
+#pragma once
+#include "audio/au_song_player.h"
+
+class AuScreamTrackerPlayer : public AuSongPlayer {
+ public:
+  AuScreamTrackerPlayer();
+  void reset() override;
+  KVStatus setMixer(AuMixer* mixer) override;
+  void setSong(AuSong* song) override;
+
+  AuRowCell cells[32];
+
+ protected:
+  void processRow() override;
+  void processTick() override;
+  void setPattern(int32_t p) override;
+
+ private:
+  void unpackRow();
+  void triggerNote(int c);
+  void rowEffects(int c);
+  void laterEffects(int c);
+  void volumeSlide(int c, uint8_t info, bool tick0);
+  void vibrato(int c);
+  int32_t voiceVolume(int c, int32_t global) const;
+};

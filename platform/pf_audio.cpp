@@ -1,0 +1,49 @@
+#include "platform/pf_audio.h"
+
+#include "platform/pf_audio_backend.h"
+#include "platform/pf_backend.h"
+
+namespace pf {
+
+// Until the back-end selection is linked in, everything is headless.
+__attribute__((weak)) BackendKind backendKind() { return BackendKind::Headless; }
+
+uint32_t waveOutDeviceCount() {
+  return backendKind() == BackendKind::Sdl ? sdlaudio::deviceCount() : 1;
+}
+
+WaveOut* waveOutOpen(uint32_t index, const WaveFormat& format, WaveCallback callback, void* instance) {
+  if (format.channels < 1 || format.channels > 2 || format.rate == 0) return nullptr;
+  if (backendKind() == BackendKind::Sdl) return sdlaudio::open(index, format, callback, instance);
+  return index == 0 ? headlessaudio::open(format, callback, instance) : nullptr;
+}
+
+bool waveOutPrepare(WaveOut* out, WaveHeader* header) {
+  if (!out || !header || !header->data || header->length == 0) return false;
+  header->flags = (header->flags & ~kWaveDone) | kWavePrepared;
+  return true;
+}
+
+bool waveOutUnprepare(WaveOut* out, WaveHeader* header) {
+  if (!out || !header || (header->flags & kWaveQueued)) return false;
+  header->flags &= ~kWavePrepared;
+  return true;
+}
+
+bool waveOutWrite(WaveOut* out, WaveHeader* header) {
+  if (!out || !header || !(header->flags & kWavePrepared) || (header->flags & kWaveQueued)) return false;
+  header->played = 0;
+  header->flags = (header->flags & ~kWaveDone) | kWaveQueued;
+  if (!out->write(header)) {
+    header->flags &= ~kWaveQueued;
+    return false;
+  }
+  return true;
+}
+
+void waveOutPause(WaveOut* out) { if (out) out->pause(); }
+void waveOutRestart(WaveOut* out) { if (out) out->restart(); }
+void waveOutReset(WaveOut* out) { if (out) out->reset(); }
+void waveOutClose(WaveOut* out) { delete out; }
+
+}  // namespace pf
