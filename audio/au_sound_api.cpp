@@ -2,28 +2,16 @@
 
 #include <new>
 
-#include "platform/pf_resources.h"
+#include "core/kv_preferences.h"
+#include "core/kv_system.h"
 
 namespace {
-
-bool findLinked(uint32_t type, uint16_t id, const uint8_t** data, uint32_t* size, void** handle) {
-  const char name[5] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
-  const pf::LinkedResource* r = pf::findLinkedResource(name, id);
-  if (!r) return false;
-  *data = r->data;
-  *size = r->size;
-  *handle = nullptr;
-  return true;
-}
 
 struct SoundState {
   AuAudioDevice* device = nullptr;
   KVSample** samples = nullptr;
   uint32_t count = kKVSoundCount;
   uint16_t volumeFactor = 64;
-  KVSoundResourceSource source{&findLinked, nullptr};
-  KVSoundSettings ownSettings;
-  KVSoundSettings* settings = &ownSettings;
 };
 
 SoundState& state() {
@@ -31,44 +19,43 @@ SoundState& state() {
   return s;
 }
 
+KVLibrarySettings& settings() { return gKVLibrarySettings; }
+
 }  // namespace
 
-void KVSetSoundResourceSource(const KVSoundResourceSource& source) { state().source = source; }
-KVSoundSettings& KVGetSoundSettings() { return *state().settings; }
-void KVUseSoundSettings(KVSoundSettings* settings) { state().settings = settings ? settings : &state().ownSettings; }
 AuAudioDevice* KVGetSoundDevice() { return state().device; }
 KVSample** KVGetSampleTable() { return state().samples; }
 uint32_t KVGetSampleCount() { return state().count; }
 uint16_t KVGetVolumeFactor() { return state().volumeFactor; }
-uint32_t KVGetSoundMode() { return KVGetSoundSettings().soundMode; }
-void KVSetSoundMode(uint32_t mode) { KVGetSoundSettings().soundMode = mode; }
+uint32_t KVGetSoundMode() { return settings().soundMode; }
+void KVSetSoundMode(uint32_t mode) { settings().soundMode = mode; }
 
 void KVSetSoundEffectVolume(uint16_t v) {
-  KVGetSoundSettings().effectsVolume = v;
+  settings().effectsVolume = v;
   if (state().device) state().device->setVolume((state().volumeFactor * v) >> 8);
 }
 
-void KVSetMusicVolume(uint16_t v) { KVGetSoundSettings().musicVolume = v; }
+void KVSetMusicVolume(uint16_t v) { settings().musicVolume = v; }
 
 KVSample::~KVSample() {
   if (waveData) {
     waveData->clear();
     delete waveData;
   }
-  if (resource && state().source.release) state().source.release(resource);
+  resource.reset();
 }
 
 KVStatus KVSample::load(uint16_t id) {
-  const KVSoundResourceSource& src = state().source;
-  const uint8_t* data = nullptr;
-  uint32_t size = 0;
-  void* handle = nullptr;
+  CKVResourceManager& rm = KVGetResourceManager();
   uint32_t kind = kKVSamplePcm;
-  if (!src.find || !src.find(KV_FOURCC('W', 'A', 'V', 'E'), id, &data, &size, &handle)) {
+  resource = rm.getResource(KV_FOURCC('W', 'A', 'V', 'E'), id);
+  if (!resource) {
     kind = kKVSampleAdpcm;
-    if (!src.find || !src.find(KV_FOURCC('k', 'P', 'C', 'M'), id, &data, &size, &handle)) return kKVErrResourceNotFound;
+    resource = rm.getResource(KV_FOURCC('k', 'P', 'C', 'M'), id);
+    if (!resource) return kKVErrResourceNotFound;
   }
-  resource = handle;
+  const uint8_t* data = resource->getData();
+  const uint32_t size = resource->getSize();
   if (!data || size == 0) return kKVErrGeneral;
   waveData = new (std::nothrow) KVWaveData();
   if (!waveData) return kKVErrNoMemory;
@@ -115,15 +102,16 @@ KVStatus AuStartSound() {
     return kKVErrGeneral;
   }
   s.device = device;
-  // A desktop is never a SmartPhone: always stereo.
-  if (auto* multi = dynamic_cast<AuMultichannelAudioDevice*>(device)) multi->setStereo(true);
+  if ((KVGetPlatform() >> 8) != 4)
+    if (auto* multi = dynamic_cast<AuMultichannelAudioDevice*>(device)) multi->setStereo(true);
   s.samples = new (std::nothrow) KVSample*[s.count]();
   AuLoadSampleResources();
-  KVSoundSettings& st = KVGetSoundSettings();
-  if (!st.audioInitialised) {
+  KVLibrarySettings& st = settings();
+  if (!st.soundInitialised) {
+    if (KVIsOEMDevice("MotoQ", 0)) s.volumeFactor = 32;
     st.musicVolume = 256;
     st.effectsVolume = 256;
-    st.audioInitialised = 1;
+    st.soundInitialised = 1;
   }
   KVSetSoundEffectVolume(st.effectsVolume);
   KVSetMusicVolume(st.musicVolume);

@@ -5,9 +5,6 @@
 
 namespace pf {
 
-// Until the back-end selection is linked in, everything is headless.
-__attribute__((weak)) BackendKind backendKind() { return BackendKind::Headless; }
-
 uint32_t waveOutDeviceCount() {
   return backendKind() == BackendKind::Sdl ? sdlaudio::deviceCount() : 1;
 }

@@ -1,6 +1,7 @@
 // Headless waveform output: nothing plays until the caller pumps it; what is
 // played can be written to a WAV file so a run can be listened to.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/pf_audio_backend.h"
+#include "platform/pf_headless.h"
 
 namespace pf {
 namespace {
@@ -91,8 +93,14 @@ class HeadlessWaveOut final : public WaveOut {
       : format_(f), callback_(cb), instance_(instance) {
     std::lock_guard<std::recursive_mutex> g(registry().mutex);
     registry().outputs.push_back(this);
+    // The virtual clock's advances are what plays the output.
+    listener_ = headless::addClockListener([this](uint32_t, uint32_t elapsed) {
+      std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+      advance(elapsed);
+    });
   }
   ~HeadlessWaveOut() override {
+    headless::removeClockListener(listener_);
     std::lock_guard<std::recursive_mutex> g(registry().mutex);
     auto& v = registry().outputs;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -157,7 +165,8 @@ class HeadlessWaveOut final : public WaveOut {
   void* instance_;
   std::mutex mutex_;
   std::deque<WaveHeader*> queue_;
-  bool paused_ = false;
+  std::atomic<bool> paused_{false};
+  int listener_ = 0;
   uint64_t elapsedMs_ = 0;
   uint64_t framesPlayed_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "audio/au_audio_device.h"
 #include "audio/au_sound_api.h"
 #include "platform/pf_audio.h"
+#include "core/kv_preferences.h"
 #include "platform/pf_resources.h"
 
 namespace {
@@ -117,21 +118,23 @@ struct SoundApiFixture : ::testing::Test {
     linked.resources = table.data();
     linked.resourceCount = table.size();
     pf::setLinkedResources(&linked);
+    KVGetResourceManager().reset();
+    KVGetResourceManager().addSource(std::make_unique<CKVResourceSourceEXE>());
+    gKVLibrarySettings.soundInitialised = 0;
   }
   void TearDown() override {
     AuStopSound();
+    KVGetResourceManager().reset();
     pf::setLinkedResources(nullptr);
-    KVGetSoundSettings() = KVSoundSettings{};
   }
 };
 
 TEST_F(SoundApiFixture, FirstStartThenStoredVolumes) {
-  KVGetSoundSettings() = KVSoundSettings{};
-  KVGetSoundSettings().effectsVolume = 7;
+  gKVLibrarySettings.effectsVolume = 7;
   ASSERT_EQ(AuStartSound(), 0);
   EXPECT_EQ(AuGetSoundDeviceType(), 3);
-  EXPECT_EQ(KVGetSoundSettings().effectsVolume, 256);
-  EXPECT_EQ(KVGetSoundSettings().musicVolume, 256);
+  EXPECT_EQ(gKVLibrarySettings.effectsVolume, 256);
+  EXPECT_EQ(gKVLibrarySettings.musicVolume, 256);
   EXPECT_EQ(KVGetSoundDevice()->getVolume(), 64);
   auto* multi = static_cast<AuMultichannelAudioDevice*>(KVGetSoundDevice());
   EXPECT_TRUE(multi->getMixer()->stereo());
@@ -140,7 +143,7 @@ TEST_F(SoundApiFixture, FirstStartThenStoredVolumes) {
   EXPECT_EQ(AuGetSoundDeviceType(), 0);
   EXPECT_EQ(AuStopSound(), 0) << "a second stop finds nothing";
 
-  KVGetSoundSettings().effectsVolume = 128;
+  gKVLibrarySettings.effectsVolume = 128;
   ASSERT_EQ(AuStartSound(), 0);
   EXPECT_EQ(KVGetSoundDevice()->getVolume(), 32);
 }
