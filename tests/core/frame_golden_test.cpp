@@ -1,0 +1,147 @@
+// Headless end to end: sprites from a real kBST through the pipe, a fill, a
+// gradient, text in the system font, presented scaled and letterboxed on the
+// device display; the frame is compared with a golden picture.
+// KV_UPDATE_GOLDEN=1 rewrites the golden (look at it before keeping it).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/kv_blob.h"
+#include "core/kv_draw.h"
+#include "core/kv_font.h"
+#include "core/kv_graphics_pipe.h"
+#include "core/kv_plane.h"
+#include "core/kv_screen.h"
+#include "core/kv_startup.h"
+#include "platform/pf_backend.h"
+#include "platform/pf_display.h"
+#include "tools/kvpack/kv_pack.h"
+
+namespace {
+
+kvpack::Image disc(int size, uint8_t r, uint8_t g, uint8_t b) {
+  kvpack::Image im;
+  im.width = im.height = uint32_t(size);
+  im.rgba.assign(size_t(size * size * 4), 0);
+  const double c = (size - 1) / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double d = std::hypot(x - c, y - c) / c;
+      if (d > 1.0) continue;
+      uint8_t* p = &im.rgba[size_t((y * size + x) * 4)];
+      const double shade = 1.0 - 0.6 * d;
+      p[0] = uint8_t(r * shade);
+      p[1] = uint8_t(g * shade);
+      p[2] = uint8_t(b * shade);
+      p[3] = 255;
+    }
+  return im;
+}
+
+// A flag-like sprite, lopsided so that mirrors and flips show.
+kvpack::Image pennant(int w, int h, uint8_t alpha) {
+  kvpack::Image im;
+  im.width = uint32_t(w);
+  im.height = uint32_t(h);
+  im.rgba.assign(size_t(w * h * 4), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (x > w - 1 - (y * w) / (2 * h) && y < h / 2) continue;  // notch
+      if (x > (w * (h - y)) / h + 2) continue;
+      uint8_t* p = &im.rgba[size_t((y * w + x) * 4)];
+      p[0] = uint8_t(200 + (x * 55) / w);
+      p[1] = uint8_t((y * 200) / h);
+      p[2] = 40;
+      p[3] = alpha;
+    }
+  return im;
+}
+
+bool makeSet(const std::vector<kvpack::Sprite>& sprites, uint8_t format, KVBlobSet& set) {
+  kvpack::BlobSetOptions options;
+  options.format = format;
+  std::vector<uint8_t> data;
+  std::string error;
+  if (!kvpack::writeBlobSet(sprites, options, data, error)) {
+    ADD_FAILURE() << error;
+    return false;
+  }
+  return set.parse(data.data(), data.size(), 0) == kKVOk;
+}
+
+TEST(FrameGolden, SpritesTextAndBordersOnAScaledDisplay) {
+  pf::BackendOptions options;
+  options.displayWidth = 400;
+  options.displayHeight = 480;
+  std::string error;
+  ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, options, &error)) << error;
+  gKVStartup = KVStartupParameters{};
+  gKVStartup.borderColour = uint16_t(KVMakeColour(0, 0, 102));
+  KVGetScreen() = KVScreen{};
+  ASSERT_EQ(KVStartGraphics(), kKVOk);
+  ASSERT_EQ(KVStartFont(), kKVOk);
+  ASSERT_EQ(KVSetScreenMode(16, 240, 320), kKVOk);
+  ASSERT_EQ(KVCreateScreenPlane(240, 320), kKVOk);
+  ASSERT_EQ(KVGetScreen().scale, 3072);  // 1.5, centred between two borders
+
+  KVBlobSet opaque, tinted;
+  ASSERT_TRUE(makeSet({{1, disc(31, 250, 220, 80)}, {2, pennant(40, 28, 255)}}, 17, opaque));
+  ASSERT_TRUE(makeSet({{3, pennant(40, 28, 140)}, {4, disc(25, 90, 200, 255)}}, 19, tinted));
+
+  KVDrawToScreen();
+  KVGraphicsPipe pipe(8192);
+  pipe.addGradient(0x3A7F, 0x0010, 0, 0, 240, 320, 0, 256);
+  pipe.addFillRectangle(0xE71C, 20, 200, 200, 50, 0, 128);
+  pipe.addBlob(1, 20, 20, 0, 256);
+  pipe.addBlob(1, 60, 30, 0x4000, 256);  // additive
+  pipe.addBlob(2, 120, 30, 0, 256);
+  pipe.addBlob(2, 170, 30, 0x1000, 256);  // mirrored
+  pipe.addBlob(2, 120, 70, 0x0800, 128);  // flipped, half
+  pipe.addBlob(3, 170, 70, 0, 256);       // 4444 with its own alpha
+  pipe.addBlob(4, 40, 120, 0, 256);
+  pipe.addBlob(2, 220, 120, 0, 256);      // cut at the right edge
+  pipe.addBlob(1, -10, 290, 0, 256);      // and at the left and bottom
+  pipe.flush();
+  KVSetFont(3);
+  KVDrawText(u"Maralto 2", 120, 206, 1, KVMakeColour(0, 0, 0));
+  KVSetFont(0);
+  KVDrawText(u"ports & prices", 120, 228, 1, KVMakeColour(153, 0, 0));
+  KVRestoreFont();
+  KVRestoreFont();
+  KVPaintBorders();
+  ASSERT_EQ(KVUpdateScreen(nullptr), kKVOk);
+
+  int w = 0, h = 0;
+  const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
+  ASSERT_EQ(w, 400);
+  ASSERT_EQ(h, 480);
+  const std::string golden = std::string(KV_TEST_DATA_DIR) + "/golden/frame_sprites_text.png";
+  const char* update = std::getenv("KV_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(pf::writePng(golden, frame.data(), w, h, &error)) << error;
+  }
+  kvpack::Image expect;
+  ASSERT_TRUE(kvpack::readPng(golden, expect, error)) << error << " (KV_UPDATE_GOLDEN=1 writes it)";
+  ASSERT_EQ(expect.width, uint32_t(w));
+  ASSERT_EQ(expect.height, uint32_t(h));
+  size_t differing = 0;
+  for (size_t i = 0; i < frame.size(); ++i)
+    if (kvpack::toRgb565(&expect.rgba[i * 4]) != frame[i]) ++differing;
+  EXPECT_EQ(differing, 0u) << "pixels differ from " << golden;
+  if (differing) {
+    const std::string actual = std::string(KV_BUILD_DIR) + "/frame_sprites_text.actual.png";
+    pf::writePng(actual, frame.data(), w, h, &error);
+  }
+
+  KVStopFont();
+  opaque.unload();
+  tinted.unload();
+  KVStopGraphics();
+  KVGetScreen() = KVScreen{};
+  pf::stopBackend();
+}
+
+}  // namespace
