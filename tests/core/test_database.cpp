@@ -423,3 +423,22 @@ TEST(DatabaseFolders, PathsAndFieldAccess) {
   core.readWideString(w, b, 10, 2);
   EXPECT_EQ(w[1], 0x42);
 }
+
+TEST(DatabaseFolders, WithoutFolderSettingsOnlyTheCurrentFolderIsUsed) {
+  TempSaveDir tmp;
+  pf::setFolderOverride("SaveDir", "");
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.dir);
+  {
+    CKVResourceDatabaseWin32 db;
+    EXPECT_EQ(db.create(kName, kCreator, kType), kKVOk);
+    EXPECT_TRUE(std::filesystem::exists(tmp.file("Sample.pdb")));
+    EXPECT_EQ(db.open(kName, kCreator, kType, false, false), kKVOk);
+    CKVCoreDatabaseWin32 core;
+    KVChar name[32];
+    EXPECT_EQ(core.findDatabase(kCreator, kType, true, name, 32), kKVOk);
+    EXPECT_EQ(std::u16string(name), u"Sample");
+    EXPECT_EQ(core.findDatabase(kCreator, kType, false, name, 32), kKVErrGeneral);
+  }
+  std::filesystem::current_path(old);
+}
