@@ -1,10 +1,12 @@
 #include "core/kv_dbfolders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/kv_database.h"
 #include "platform/pf_folders.h"
@@ -152,9 +154,11 @@ KVStatus KVBuildDatabasePath(std::string& path, const KVChar* name, bool withExt
 
 // ---- search ----
 
+// The listing of one location, sorted so that the search order (and with it
+// which database wins) does not depend on the file system.
 struct CKVCoreDatabaseWin32::Search {
-  fs::directory_iterator it;
-  std::string folder;
+  std::vector<std::string> names;
+  size_t next = 0;
 };
 
 CKVCoreDatabaseWin32::CKVCoreDatabaseWin32() = default;
@@ -172,25 +176,25 @@ bool hasPdbExtension(const std::string& name) {
 
 KVStatus CKVCoreDatabaseWin32::findFile(bool restart, int location, std::string& fileName) {
   fileName.clear();
-  std::error_code ec;
   if (restart || !mSearch) {
     delete mSearch;
     mSearch = nullptr;
     std::string folder = KVDatabaseLocationFolder(location);
     if (folder.empty()) return kKVErrGeneral;
+    std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) return kKVErrGeneral;
-    mSearch = new Search{std::move(it), folder};
+    auto* search = new Search;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      std::string n = it->path().filename().string();
+      std::error_code fileEc;
+      if (hasPdbExtension(n) && it->is_regular_file(fileEc)) search->names.push_back(std::move(n));
+    }
+    std::sort(search->names.begin(), search->names.end());
+    mSearch = search;
   }
-  for (; mSearch->it != fs::directory_iterator(); mSearch->it.increment(ec)) {
-    if (ec) break;
-    const fs::directory_entry& e = *mSearch->it;
-    std::string n = e.path().filename().string();
-    if (!hasPdbExtension(n)) continue;
-    if (!e.is_regular_file(ec)) continue;
-    fileName = n;
-    mSearch->it.increment(ec);
-    if (ec) mSearch->it = fs::directory_iterator();
+  if (mSearch->next < mSearch->names.size()) {
+    fileName = mSearch->names[mSearch->next++];
     return kKVOk;
   }
   delete mSearch;
