@@ -10,6 +10,7 @@ const std::vector<Kind>& kinds() {
       {"strings", compileStrings},       // kSTR from a text file
       {"modes", compileModes},           // kGML from JSON
       {"remap", compileRemap},           // kRIL from JSON
+      {"layouts", compileLayouts},       // kFRM and kSTR from a folder of layout sources
       {"binary", compileBinary},         // one resource from a file
       {"binary-dir", compileBinaryDir},  // every <TYPE>_<id>.bin of a folder
   };
@@ -22,6 +23,7 @@ const std::vector<TypeInfo>& types() {
       {KV_FOURCC('k', 'G', 'M', 'L'), validateModes, dumpModes},
       {KV_FOURCC('k', 'R', 'I', 'L'), validateRemap, dumpRemap},
       {KV_FOURCC('k', 'B', 'S', 'T'), validateBlobSet, dumpBlobSet},
+      {KV_FOURCC('k', 'F', 'R', 'M'), validateLayout, dumpLayout},
   };
   return table;
 }

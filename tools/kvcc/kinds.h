@@ -30,6 +30,10 @@ std::string dumpRemap(const uint8_t*, size_t);
 bool validateBlobSet(const Resource&, std::string&);
 std::string dumpBlobSet(const uint8_t*, size_t);
 
+bool compileLayouts(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
+bool validateLayout(const Resource&, std::string&);
+std::string dumpLayout(const uint8_t*, size_t);
+
 bool compileBinary(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 bool compileBinaryDir(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 

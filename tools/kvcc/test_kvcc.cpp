@@ -72,7 +72,7 @@ void writeAll(const TempDir& t) {
   t.write("s.txt", kStrings);
   t.write("m.json", kModes);
   t.write("r.json", kRemap);
-  t.write("gen/f.bin", "FORM");
+  t.write("gen/f.bin", std::string("FORM") + std::string(45, '\0'));  // a layout without gadgets
 }
 
 }  // namespace
@@ -95,7 +95,9 @@ TEST(Kvcc, BuildsEveryKind) {
             std::vector<uint8_t>({0, 67, 0, 16, 0, 240, 0, 240, 0, 0, 0, 75, 0, 16, 2, 128, 1, 224, 0, 0}));
   EXPECT_EQ(b.data(KV_FOURCC("kRIL"), 1), std::vector<uint8_t>({0, 0, 0, 1, 0, 12, 0, 74, 'k', 'P', 'L', 'N', 0, 0,
                                                                  0, 100, 0, 200}));
-  EXPECT_EQ(b.data(KV_FOURCC("kFRM"), 5), std::vector<uint8_t>({'F', 'O', 'R', 'M'}));
+  const std::vector<uint8_t> form = b.data(KV_FOURCC("kFRM"), 5);
+  ASSERT_EQ(form.size(), 49u);
+  EXPECT_EQ(std::vector<uint8_t>(form.begin(), form.begin() + 4), std::vector<uint8_t>({'F', 'O', 'R', 'M'}));
 
   std::string dump;
   ASSERT_TRUE(kvcc::dumpDatabase(b.file, dump));

@@ -62,7 +62,10 @@ bool toNarrow(Ctx& c, const std::string& s, const std::string& at, std::vector<u
     if (b < 0x80) { cp = b; n = 1; }
     else if ((b & 0xE0) == 0xC0 && i + 1 < s.size()) { cp = ((b & 0x1F) << 6) | (uint8_t(s[i + 1]) & 0x3F); n = 2; }
     else return c.fail(at, "text has a character outside 8-bit Latin-1");
-    if (cp == 0 || cp > 0xFF) return c.fail(at, "text has a character outside 8-bit Latin-1");
+    // Code points up to 0xFF read back the same through Windows-1252, except
+    // 0x80..0x9F, which that code page gives other characters.
+    if (cp == 0 || cp > 0xFF || (cp >= 0x80 && cp <= 0x9F))
+      return c.fail(at, "text has a character outside 8-bit Latin-1");
     out.push_back(uint8_t(cp));
     i += n;
   }

@@ -1,0 +1,80 @@
+// kind "layouts": a folder of form layout sources (form_<id>.json, format in
+// content/layouts/README.md). Each becomes the form's kFRM; every string the
+// layouts define becomes a kSTR (one id, one text across all layouts).
+#include <algorithm>
+
+#include "tools/kvcc/kinds.h"
+#include "tools/layoutc/layout_compiler.h"
+
+namespace kvcc {
+
+bool compileLayouts(const nlohmann::json& entry, Context& ctx, std::vector<Resource>& out, std::string& error) {
+  if (!checkKeys(entry, {"kind", "source", "comment"}, "layouts", error)) return false;
+  if (!entry.contains("source") || !entry["source"].is_string()) {
+    error = "layouts: \"source\" must name a folder";
+    return false;
+  }
+  const std::filesystem::path dir = ctx.resolve(entry["source"]);
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  if (ec) {
+    error = dir.string() + ": cannot read the folder";
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  std::map<uint16_t, std::vector<uint8_t>> strings;
+  std::map<uint16_t, std::string> origins;
+  for (const auto& path : files) {
+    std::string text;
+    if (!readTextFile(path, text)) {
+      error = path.string() + ": cannot read";
+      return false;
+    }
+    ctx.inputs.push_back(path);
+    CompiledLayout c;
+    if (CompileLayoutSource(text, path.string(), c, error) != kKVOk) return false;
+    if (MergeLayoutStrings(c, path.string(), strings, error) != kKVOk) return false;
+    for (const auto& [id, bytes] : c.strings) origins.emplace(id, path.string());
+    Resource r;
+    r.type = KV_FOURCC('k', 'F', 'R', 'M');
+    r.id = c.formId;
+    r.data = std::move(c.kfrm);
+    r.origin = path.string();
+    out.push_back(std::move(r));
+  }
+  for (auto& [id, bytes] : strings) {
+    Resource r;
+    r.type = KV_FOURCC('k', 'S', 'T', 'R');
+    r.id = id;
+    r.data = bytes;
+    r.origin = origins[id];
+    out.push_back(std::move(r));
+  }
+  return true;
+}
+
+bool validateLayout(const Resource& r, std::string& error) {
+  KVFLayout layout;
+  KVFLayoutError err;
+  if (KVFReadLayout(r.data.data(), r.data.size(), layout, &err) != kKVOk) {
+    error = "kFRM " + std::to_string(r.id) + ": byte " + std::to_string(err.offset) + ": " + err.what;
+    return false;
+  }
+  if (layout.records.size() != layout.recordCount) {
+    error = "kFRM " + std::to_string(r.id) + ": a record of an unknown kind";
+    return false;
+  }
+  size_t length = kKVFLayoutHeaderSize;
+  for (const auto& rec : layout.records) length += KVFRecordLength(rec);
+  if (length != r.data.size()) {
+    error = "kFRM " + std::to_string(r.id) + ": " + std::to_string(r.data.size() - length) + " bytes after the records";
+    return false;
+  }
+  return true;
+}
+
+std::string dumpLayout(const uint8_t* data, size_t size) { return DumpLayout(data, size); }
+
+}  // namespace kvcc
