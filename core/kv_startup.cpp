@@ -77,9 +77,9 @@ int32_t KVRunMessageLoop() {
   return int32_t(message.first);
 }
 
-bool KVPumpMessages(int32_t* exitCode) {
+bool KVPumpMessages(int32_t* exitCode, int32_t maxMessages) {
   pf::Message message;
-  while (pf::peekMessage(&message)) {
+  for (int32_t n = 0; (maxMessages < 0 || n < maxMessages) && pf::peekMessage(&message); ++n) {
     if (message.message == pf::kMsgQuit) {
       if (exitCode) *exitCode = int32_t(message.first);
       return false;

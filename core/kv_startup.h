@@ -97,9 +97,10 @@ KVStatus KVStopStub();
 // The message loop of WinMain: blocks, dispatches, runs the stop sequence
 // once a close was asked for; returns the quit code.
 int32_t KVRunMessageLoop();
-// Handles every message waiting now without blocking (tests step the loop
-// with the virtual clock); false once the quit message came.
-bool KVPumpMessages(int32_t* exitCode = nullptr);
+// Handles the messages waiting now without blocking (tests step the loop
+// with the virtual clock), at most maxMessages of them when that is not
+// negative; false once the quit message came.
+bool KVPumpMessages(int32_t* exitCode = nullptr, int32_t maxMessages = -1);
 
 // Clears the start-up record and the shell state (WinMain's first step;
 // tests call it between runs).

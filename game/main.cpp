@@ -1,1 +1,175 @@
-int main() { return 0; }
+// maralto2: the program entry. Reads the desktop options, starts the chosen
+// platform back end and hands over to WinMain.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/kv_app_hooks.h"
+#include "core/kv_startup.h"
+#include "core/kv_system.h"
+#include "core/kv_window.h"
+#include "platform/pf_backend.h"
+#include "platform/pf_display.h"
+#include "platform/pf_folders.h"
+#include "platform/pf_script.h"
+#include "resources/linked_resources.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: maralto2 [options]\n"
+    "  --help               show this text\n"
+    "  --headless           run without a window or sound (for tests and scripts)\n"
+    "  --script FILE        run a headless script (implies --headless)\n"
+    "  --frames DIR         where script screenshots go (default: the current folder)\n"
+    "  --display WxH        size of the device display (default 480x640)\n"
+    "  --seed N             fix the random seed (same script and seed, same game)\n"
+    "  --savedir DIR        folder of the settings and user databases\n"
+    "  --installdir DIR     folder of the installed data (resource databases, music)\n";
+
+struct Options {
+  bool headless = false;
+  std::string script;
+  std::string frames;
+  int width = 480, height = 640;
+};
+
+bool parseSize(const char* text, int* w, int* h) {
+  char* end = nullptr;
+  long a = std::strtol(text, &end, 10);
+  if (!end || (*end != 'x' && *end != 'X')) return false;
+  long b = std::strtol(end + 1, &end, 10);
+  if (!end || *end || a < 16 || b < 16 || a > 4096 || b > 4096) return false;
+  *w = int(a);
+  *h = int(b);
+  return true;
+}
+
+// Until the application object exists, the program answers the hooks
+// itself: the start-up record of the game, a 100 ms tick and a plain
+// parchment-coloured screen.
+int32_t standInStartupParameters(KVStartupParameters* r) {
+  r->applicationValue0 = 100;
+  r->applicationValue1 = 1;
+  const uint16_t values[6] = {0, 0, 25, 1000, 600, 2500};
+  std::memcpy(r->applicationValues, values, sizeof values);
+  r->productStringId = 800;
+  r->registryKeyStringId = 7423;
+  r->secondKeyStringId = 7422;
+  r->iconId = 10;
+  r->acceleratorsId = 11;
+  r->windowClassStringId = 7421;
+  r->titleStringId = 7420;
+  r->creator = KV_FOURCC('K', 'v', 'M', '2');
+  r->blobMapSize = 4000;
+  r->blobSetListSize = 1000;
+  r->planeTableSize = 20;
+  return 1;
+}
+
+KVStatus standInStart() {
+  KVSetFullScreen(1);
+  KVSetTimerInterval(10);
+  return kKVOk;
+}
+
+KVStatus standInStop() {
+  KVSetFullScreen(0);
+  return kKVOk;
+}
+
+int32_t standInRepaint() {
+  pf::fillDisplay(0, 0, pf::displayWidth(), pf::displayHeight(), 0xE71A);
+  pf::presentDisplay();
+  return 1;
+}
+
+KVStatus standInTick() { return kKVOk; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "maralto2: %s needs a value\n%s", a.c_str(), kUsage);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script") {
+      o.script = value();
+      o.headless = true;
+    } else if (a == "--frames") {
+      o.frames = value();
+    } else if (a == "--display") {
+      const char* v = value();
+      if (!parseSize(v, &o.width, &o.height)) {
+        std::fprintf(stderr, "maralto2: --display wants WxH between 16 and 4096, not '%s'\n", v);
+        return 2;
+      }
+    } else if (a == "--seed") {
+      const char* v = value();
+      char* end = nullptr;
+      unsigned long long seed = std::strtoull(v, &end, 10);
+      if (!end || *end || *v == '-' || seed > 0xFFFFFFFFull) {
+        std::fprintf(stderr, "maralto2: --seed wants a number 0..4294967295, not '%s'\n", v);
+        return 2;
+      }
+      KVFixRandomSeed(uint32_t(seed));
+    } else if (a == "--savedir") {
+      pf::setFolderOverride("SaveDir", value());
+    } else if (a == "--installdir") {
+      pf::setFolderOverride("InstallDir", value());
+    } else {
+      std::fprintf(stderr, "maralto2: unknown option '%s'\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+  }
+
+  pf::ScriptRunner runner;
+  if (!o.script.empty()) {
+    std::string error;
+    if (!runner.load(o.script, &error)) {
+      std::fprintf(stderr, "maralto2: %s\n", error.c_str());
+      return 2;
+    }
+    runner.setFramesFolder(o.frames);
+  }
+
+  pf::setLinkedResources(&kKVLinkedResources);
+
+  KVAppHooks hooks;
+  hooks.getStartupParameters = standInStartupParameters;
+  hooks.start = standInStart;
+  hooks.stop = standInStop;
+  hooks.repaint = standInRepaint;
+  hooks.tick = standInTick;
+  KVSetAppHooks(hooks);
+
+  pf::BackendOptions backend;
+  backend.displayWidth = o.width;
+  backend.displayHeight = o.height;
+  std::string error;
+  if (!pf::startBackend(o.headless ? pf::BackendKind::Headless : pf::BackendKind::Sdl, backend, &error)) {
+    std::fprintf(stderr, "maralto2: %s (try --headless)\n", error.c_str());
+    return 1;
+  }
+  if (!o.script.empty()) runner.install();
+
+  const int32_t code = WinMain(1, 0, "", 1);
+  pf::stopBackend();
+  if (runner.failed()) {
+    std::fprintf(stderr, "maralto2: %s\n", runner.error().c_str());
+    return 1;
+  }
+  return code;
+}

@@ -1,0 +1,231 @@
+#include "platform/pf_script.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/pf_display.h"
+#include "platform/pf_folders.h"
+#include "platform/pf_headless.h"
+#include "platform/pf_keys.h"
+#include "platform/pf_msgbox.h"
+
+namespace pf {
+namespace {
+
+constexpr uint32_t kStepMs = 10;
+constexpr uint32_t kPressMs = 100;
+constexpr long kMaxCount = 10'000'000;   // ticks or ms in one command
+
+bool parseNumber(const std::string& s, long lowest, long highest, long* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (!end || *end || v < lowest || v > highest) return false;
+  *out = v;
+  return true;
+}
+
+std::u16string utf16(const std::string& s) {
+  std::u16string out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.c_str());
+  while (*p) {
+    uint32_t c = *p++;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) c &= (0x3Fu >> extra);
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += char16_t(0xD800 + (c >> 10));
+      out += char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+      out += char16_t(c);
+    }
+  }
+  return out;
+}
+
+std::string rest(const std::string& line, size_t words) {
+  size_t i = 0;
+  for (size_t w = 0; w < words; ++w) {
+    i = line.find_first_not_of(" \t", i);
+    if (i == std::string::npos) return {};
+    i = line.find_first_of(" \t", i);
+    if (i == std::string::npos) return {};
+  }
+  ++i;
+  return i < line.size() ? line.substr(i) : std::string();
+}
+
+}  // namespace
+
+bool ScriptRunner::load(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = path + ": cannot read the script";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return loadText(ss.str(), path, error);
+}
+
+bool ScriptRunner::loadText(const std::string& text, const std::string& name, std::string* error) {
+  name_ = name;
+  commands_.clear();
+  next_ = 0;
+  error_.clear();
+  ended_ = false;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!parseLine(line, number, error)) return false;
+  }
+  return true;
+}
+
+bool ScriptRunner::parseLine(const std::string& line, int number, std::string* error) {
+  std::istringstream in(line);
+  Command c;
+  c.line = number;
+  if (!(in >> c.verb) || c.verb[0] == '#') return true;
+  std::string word;
+  while (in >> word) c.args.push_back(word);
+  auto bad = [&](const std::string& why) {
+    if (error) *error = name_ + ":" + std::to_string(number) + ": " + why;
+    return false;
+  };
+  long v;
+  const auto& a = c.args;
+  if (c.verb == "tick" || c.verb == "wait") {
+    if (a.size() != 1 || !parseNumber(a[0], 0, kMaxCount, &v)) return bad(c.verb + " needs a count 0.." + std::to_string(kMaxCount));
+  } else if (c.verb == "pen") {
+    long x, y;
+    if (a.size() != 3 || (a[0] != "down" && a[0] != "move" && a[0] != "up") ||
+        !parseNumber(a[1], -32768, 32767, &x) || !parseNumber(a[2], -32768, 32767, &y))
+      return bad("expected: pen down|move|up X Y");
+  } else if (c.verb == "key") {
+    if (a.size() != 2 || (a[0] != "down" && a[0] != "up")) return bad("expected: key down|up KEY");
+    if (virtualKeyByName(a[1].c_str()) < 0) return bad("unknown key '" + a[1] + "'");
+  } else if (c.verb == "press") {
+    if (a.size() != 1) return bad("expected: press KEY");
+    if (virtualKeyByName(a[0].c_str()) < 0) return bad("unknown key '" + a[0] + "'");
+  } else if (c.verb == "type") {
+    c.rest = rest(line, 1);
+    if (c.rest.empty()) return bad("type needs a text");
+  } else if (c.verb == "answer") {
+    if (a.size() != 1 || (a[0] != "OK" && a[0] != "CANCEL" && a[0] != "YES" && a[0] != "NO"))
+      return bad("expected: answer OK|CANCEL|YES|NO");
+  } else if (c.verb == "expect-box") {
+    c.rest = rest(line, 1);
+    if (c.rest.empty()) return bad("expect-box needs a text");
+  } else if (c.verb == "focus" || c.verb == "power") {
+    if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return bad("expected: " + c.verb + " on|off");
+  } else if (c.verb == "screenshot") {
+    if (a.size() != 1) return bad("expected: screenshot FILE.png");
+    std::filesystem::path p(a[0]);
+    // Names stay inside the frames folder.
+    if (p.is_absolute()) return bad("screenshot names a file inside the frames folder, not an absolute path");
+    for (const auto& part : p)
+      if (part == "..") return bad("screenshot names may not climb out of the frames folder");
+    if (p.extension() != ".png") return bad("screenshot file must end in .png");
+  } else if (c.verb == "quit") {
+    if (!a.empty()) return bad("quit takes nothing");
+  } else {
+    return bad("unknown command '" + c.verb + "'");
+  }
+  commands_.push_back(std::move(c));
+  return true;
+}
+
+bool ScriptRunner::fail(const Command& c, const std::string& why) {
+  error_ = name_ + ":" + std::to_string(c.line) + ": " + why;
+  ended_ = true;
+  return false;
+}
+
+void ScriptRunner::install() {
+  headless::setIdleHandler([this] { return step(); });
+}
+
+bool ScriptRunner::step() {
+  if (ended_) return false;
+  // Time still to pass for the current command: one 10 ms step per call, so
+  // every timer message gets its turn in the loop.
+  if (pendingMs_ > 0) {
+    const uint32_t d = pendingMs_ < kStepMs ? pendingMs_ : kStepMs;
+    pendingMs_ -= d;
+    headless::advanceClock(d);
+    if (pendingMs_ == 0 && pendingKeyUp_ >= 0) {
+      headless::keyUp(uint32_t(pendingKeyUp_));
+      pendingKeyUp_ = -1;
+    }
+    return true;
+  }
+  while (next_ < commands_.size()) {
+    const Command& c = commands_[next_++];
+    const auto& a = c.args;
+    if (c.verb == "tick" || c.verb == "wait") {
+      const long n = std::strtol(a[0].c_str(), nullptr, 10);
+      pendingMs_ = uint32_t(c.verb == "tick" ? n * long(kStepMs) : n);
+      if (pendingMs_ > 0) return step();
+    } else if (c.verb == "pen") {
+      const int x = int(std::strtol(a[1].c_str(), nullptr, 10)), y = int(std::strtol(a[2].c_str(), nullptr, 10));
+      if (a[0] == "down") headless::penDown(x, y);
+      else if (a[0] == "move") headless::penMove(x, y);
+      else headless::penUp(x, y);
+      return true;
+    } else if (c.verb == "key") {
+      const uint32_t k = uint32_t(virtualKeyByName(a[1].c_str()));
+      if (a[0] == "down") headless::keyDown(k);
+      else headless::keyUp(k);
+      return true;
+    } else if (c.verb == "press") {
+      headless::keyDown(uint32_t(virtualKeyByName(a[0].c_str())));
+      pendingMs_ = kPressMs;
+      pendingKeyUp_ = virtualKeyByName(a[0].c_str());
+      return true;
+    } else if (c.verb == "type") {
+      headless::typeText(utf16(c.rest));
+      return true;
+    } else if (c.verb == "answer") {
+      const int32_t answer = a[0] == "OK" ? kIdOk : a[0] == "CANCEL" ? kIdCancel : a[0] == "YES" ? kIdYes : kIdNo;
+      headless::queueAnswer(answer);
+    } else if (c.verb == "expect-box") {
+      const std::u16string want = utf16(c.rest);
+      const auto boxes = headless::boxes();
+      bool found = false;
+      for (size_t i = boxesChecked_; i < boxes.size() && !found; ++i)
+        found = boxes[i].text.find(want) != std::u16string::npos ||
+                boxes[i].caption.find(want) != std::u16string::npos;
+      boxesChecked_ = boxes.size();
+      if (!found) return fail(c, "no message box with '" + c.rest + "' was shown");
+    } else if (c.verb == "focus") {
+      headless::setActive(a[0] == "on");
+      return true;
+    } else if (c.verb == "power") {
+      headless::powerNotice(a[0] == "on");
+      return true;
+    } else if (c.verb == "screenshot") {
+      int w = 0, h = 0;
+      std::vector<uint16_t> frame = presentedFrame(&w, &h);
+      std::filesystem::path p = std::filesystem::path(frames_.empty() ? currentFolder() : frames_) / a[0];
+      std::error_code ec;
+      std::filesystem::create_directories(p.parent_path(), ec);
+      std::string why;
+      if (frame.empty() || !writePng(p.string(), frame.data(), w, h, &why))
+        return fail(c, why.empty() ? "no frame to write" : why);
+    } else if (c.verb == "quit") {
+      ended_ = true;
+      return false;
+    }
+  }
+  ended_ = true;
+  return false;
+}
+
+}  // namespace pf

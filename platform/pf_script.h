@@ -1,0 +1,62 @@
+// Headless scripts: small text files that drive a whole run.
+//
+// One command a line; '#' starts a comment; blank lines are skipped.
+//   tick N               advance the virtual clock N x 10 ms, running the loop
+//   wait MS              advance MS milliseconds the same way
+//   pen down|move|up X Y pen at device display pixel X, Y
+//   key down|up KEY      KEY: a name (LEFT, ENTER, F1, BACK, MENU, END, A...) or a number
+//   press KEY            key down, 100 ms, key up
+//   type TEXT            the rest of the line as typed characters (UTF-8)
+//   answer OK|CANCEL|YES|NO   the answer of the next message box
+//   expect-box TEXT      a message box shown since the last expect-box held TEXT
+//   focus on|off         the window gains or loses the focus
+//   power on|off         the device wakes or goes to sleep
+//   screenshot FILE.png  writes the last presented frame into the frames folder
+//   quit                 asks the window to close (also at the end of the script)
+// Errors name the file and line; a failed script ends the run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+class ScriptRunner {
+ public:
+  // Parses the whole script first, so a mistake is found before the run.
+  bool load(const std::string& path, std::string* error);
+  bool loadText(const std::string& text, const std::string& name, std::string* error);
+  // Where screenshots go (default: the current folder).
+  void setFramesFolder(const std::string& folder) { frames_ = folder; }
+
+  // Installs the runner as the headless back end's idle handler.
+  void install();
+  // One step: runs commands until one needs the message loop. False when
+  // the script has ended (or failed).
+  bool step();
+
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Command {
+    int line = 0;
+    std::string verb;
+    std::vector<std::string> args;
+    std::string rest;   // text after the verb, for type and expect-box
+  };
+  bool parseLine(const std::string& line, int number, std::string* error);
+  bool fail(const Command& c, const std::string& why);
+
+  std::string name_;
+  std::vector<Command> commands_;
+  size_t next_ = 0;
+  uint32_t pendingMs_ = 0;      // clock still to advance for the current tick/wait
+  int pendingKeyUp_ = -1;       // press: the key to release once pendingMs_ is done
+  size_t boxesChecked_ = 0;
+  std::string frames_;
+  std::string error_;
+  bool ended_ = false;
+};
+
+}  // namespace pf

@@ -1,0 +1,127 @@
+// The program end to end: maralto2 --headless --script, and its own resources.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/kv_alert.h"
+#include "core/kv_system.h"
+#include "platform/pf_resources.h"
+#include "resources/linked_resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int code = -1;
+  std::string output;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kve2e-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  RunResult run(const std::string& args) {
+    const std::string out = (dir_ / "output.txt").string();
+    const std::string cmd = std::string(KV_BUILD_DIR) + "/game/maralto2 " + args + " > " + out + " 2>&1";
+    RunResult r;
+    int status = std::system(cmd.c_str());
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.output = ss.str();
+    return r;
+  }
+  std::string script(const std::string& text) {
+    const std::string path = (dir_ / "script.txt").string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  std::string common() {
+    return "--savedir " + (dir_ / "save").string() + " --frames " + (dir_ / "frames").string() + " --seed 5 ";
+  }
+  fs::path dir_;
+};
+
+TEST_F(ProgramTest, ScriptRunsToTheEndAndExitsCleanly) {
+  const std::string s = script(
+      "# a short session\n"
+      "tick 20\n"
+      "pen down 100 200\npen move 110 210\npen up 110 210\n"
+      "press ENTER\ntype Anne\n"
+      "focus off\ntick 5\nfocus on\npower off\npower on\n"
+      "screenshot shots/start.png\n"
+      "tick 10\n");
+  RunResult r = run("--headless --script " + s + " " + common());
+  EXPECT_EQ(r.code, 0) << r.output;
+  std::ifstream png(dir_ / "frames/shots/start.png", std::ios::binary);
+  ASSERT_TRUE(png.good());
+  char sig[8] = {};
+  png.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+TEST_F(ProgramTest, ABadScriptNamesTheLine) {
+  const std::string s = script("tick 1\nsail north\n");
+  RunResult r = run("--script " + s + " " + common());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.output.find("script.txt:2: unknown command 'sail'"), std::string::npos) << r.output;
+}
+
+TEST_F(ProgramTest, AFailedExpectationFailsTheRun) {
+  const std::string s = script("tick 2\nexpect-box Welcome\n");
+  RunResult r = run("--script " + s + " " + common());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("script.txt:2: no message box"), std::string::npos) << r.output;
+}
+
+TEST_F(ProgramTest, OptionsAreChecked) {
+  RunResult help = run("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.output.find("--headless"), std::string::npos);
+  EXPECT_EQ(run("--display 10x10 --headless").code, 2);
+  EXPECT_EQ(run("--seed -3 --headless").code, 2);
+  EXPECT_EQ(run("--frobnicate").code, 2);
+  // Headless without a script starts and stops at once.
+  EXPECT_EQ(run("--headless --display 240x320 " + common()).code, 0);
+}
+
+TEST(ProgramResources, StartupStringsAreComplete) {
+  pf::setLinkedResources(&kKVLinkedResources);
+  // Every start-up alert has its four fields and the exit button.
+  for (uint16_t id : {4005, 4006, 4007, 4008, 4009, 4010, 4022}) {
+    const char16_t* s = pf::findLinkedString(id);
+    ASSERT_NE(s, nullptr) << id;
+    std::u16string text(s);
+    int fields = 1;
+    for (char16_t c : text) fields += c == u'|';
+    EXPECT_EQ(fields, 4) << id;
+    EXPECT_EQ(text.rfind(u"ERROR|", 0), 0u) << id;
+    EXPECT_EQ(text.substr(text.size() - 5), u"|Exit") << id;
+  }
+  EXPECT_EQ(std::u16string(pf::findLinkedString(7420)), u"Maralto 2");
+  EXPECT_EQ(std::u16string(pf::findLinkedString(7421)), u"maralto2");
+  EXPECT_EQ(std::u16string(pf::findLinkedString(7422)), u"Software\\Kelvane\\maralto2");
+  EXPECT_EQ(std::u16string(pf::findLinkedString(7423)), u"SOFTWARE\\Apps\\Kelvane Maralto 2");
+  EXPECT_EQ(std::u16string(pf::findLinkedString(900)),
+            u"5\nPlayer 1,10\nPlayer 2,9\nPlayer 3,8\nPlayer 4,7\nPlayer 5,6\n");
+  pf::setLinkedResources(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Parsing and stepping headless scripts.
+#include <gtest/gtest.h>
+
+#include "platform/pf_backend.h"
+#include "platform/pf_clock.h"
+#include "platform/pf_headless.h"
+#include "platform/pf_msgbox.h"
+#include "platform/pf_script.h"
+#include "platform/pf_window.h"
+
+namespace {
+
+TEST(Script, MistakesNameTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"tick 1\nfly away\n", "s.txt:2: unknown command 'fly'"},
+      {"# comment\n\ntick\n", "s.txt:3: tick needs a count"},
+      {"tick -4\n", "s.txt:1: tick needs a count"},
+      {"pen down 1\n", "s.txt:1: expected: pen down|move|up X Y"},
+      {"pen sideways 1 2\n", "s.txt:1: expected: pen down|move|up X Y"},
+      {"key down WARP\n", "s.txt:1: unknown key 'WARP'"},
+      {"answer MAYBE\n", "s.txt:1: expected: answer OK|CANCEL|YES|NO"},
+      {"screenshot ../x.png\n", "s.txt:1: screenshot names may not climb"},
+      {"screenshot /tmp/x.png\n", "s.txt:1: screenshot names a file inside"},
+      {"screenshot x.bmp\n", "s.txt:1: screenshot file must end in .png"},
+      {"type\n", "s.txt:1: type needs a text"},
+      {"quit now\n", "s.txt:1: quit takes nothing"},
+  };
+  for (const Case& c : cases) {
+    pf::ScriptRunner r;
+    std::string error;
+    EXPECT_FALSE(r.loadText(c.text, "s.txt", &error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+  pf::ScriptRunner r;
+  std::string error;
+  EXPECT_FALSE(r.load("/nonexistent/script.txt", &error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+TEST(Script, StepsDriveTheClockAndInput) {
+  pf::headless::reset();
+  std::string error;
+  ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error));
+  static std::vector<uint32_t> seen;
+  seen.clear();
+  pf::createMainWindow(u"c", u"t", [](pf::WindowHandle, uint32_t m, uint32_t, uint32_t) -> intptr_t {
+    seen.push_back(m);
+    return 0;
+  });
+  pf::ScriptRunner r;
+  ASSERT_TRUE(r.loadText("tick 3\nanswer NO\npen down 5 6\nwait 15\nexpect-box Hello\nquit\ntick 9\n", "s", &error))
+      << error;
+  const uint32_t t0 = pf::milliseconds();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(r.step());
+  EXPECT_EQ(pf::milliseconds() - t0, 30u);
+  EXPECT_TRUE(r.step());   // answer, then the pen
+  pf::Message m;
+  ASSERT_TRUE(pf::peekMessage(&m));
+  EXPECT_EQ(m.message, uint32_t(pf::kMsgLeftButtonDown));
+  EXPECT_EQ(m.second, pf::makePoint(5, 6));
+  EXPECT_EQ(pf::messageBox(0, u"Hello there", u"Cap", pf::kBoxYesNo), pf::kIdNo);
+  EXPECT_TRUE(r.step());
+  EXPECT_TRUE(r.step());   // 10 + 5 ms
+  EXPECT_EQ(pf::milliseconds() - t0, 45u);
+  EXPECT_FALSE(r.step());  // expect-box passes, then quit ends the run
+  EXPECT_FALSE(r.failed()) << r.error();
+  EXPECT_FALSE(r.step());
+  pf::stopBackend();
+}
+
+TEST(Script, AMissingBoxFailsTheRun) {
+  pf::headless::reset();
+  std::string error;
+  ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error));
+  pf::ScriptRunner r;
+  ASSERT_TRUE(r.loadText("# nothing shown\nexpect-box Storm\n", "boxes.txt", &error));
+  EXPECT_FALSE(r.step());
+  EXPECT_TRUE(r.failed());
+  EXPECT_EQ(r.error(), "boxes.txt:2: no message box with 'Storm' was shown");
+  pf::stopBackend();
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// kvrc: the program-resources compiler.
+//
+//   kvrc --strings FILE [--manifest FILE] --out FILE.cpp [--symbol NAME]
+//   kvrc --strings FILE [--manifest FILE] --list     (prints what it would compile)
+//
+// strings: UTF-8 lines "ID TEXT"; '#' starts a comment line; blank lines are
+// skipped. Escapes in TEXT: \n \t \\ \uXXXX \s (a space, for leading or
+// trailing spaces). Ids 1..65535, each once.
+// manifest: lines "TYPE ID PATH": a four-character type, an id 0..65535 and
+// a file path relative to the manifest's folder; each type and id once.
+// Errors name the file and line and fail the build.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct StringEntry {
+  uint16_t id;
+  std::u16string text;
+};
+struct ResourceEntry {
+  std::string type;
+  uint16_t id;
+  std::vector<uint8_t> data;
+};
+
+constexpr size_t kMaxStringLength = 4000;
+constexpr size_t kMaxResourceSize = 16u << 20;
+
+bool fail(const std::string& where, const std::string& why) {
+  std::fprintf(stderr, "%s: error: %s\n", where.c_str(), why.c_str());
+  return false;
+}
+
+bool parseId(const std::string& s, uint32_t lowest, uint16_t* out) {
+  if (s.empty() || s.size() > 5) return false;
+  uint32_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + uint32_t(c - '0');
+  }
+  if (v < lowest || v > 65535) return false;
+  *out = uint16_t(v);
+  return true;
+}
+
+bool appendUtf8(const std::string& s, size_t* i, std::u16string* out) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  uint32_t c = p[*i];
+  int extra = c >= 0xF8 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : c >= 0x80 ? -1 : 0;
+  if (extra < 0) return false;
+  if (extra) c &= (0x3Fu >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if (*i + size_t(k) >= s.size() || (p[*i + size_t(k)] & 0xC0) != 0x80) return false;
+    c = (c << 6) | (p[*i + size_t(k)] & 0x3F);
+  }
+  *i += size_t(extra) + 1;
+  if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    *out += char16_t(0xD800 + (c >> 10));
+    *out += char16_t(0xDC00 + (c & 0x3FF));
+  } else {
+    *out += char16_t(c);
+  }
+  return true;
+}
+
+bool unescape(const std::string& s, std::u16string* out, std::string* why) {
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] != '\\') {
+      if (!appendUtf8(s, &i, out)) {
+        *why = "invalid UTF-8";
+        return false;
+      }
+      continue;
+    }
+    if (i + 1 >= s.size()) {
+      *why = "a backslash ends the line";
+      return false;
+    }
+    char e = s[i + 1];
+    i += 2;
+    switch (e) {
+      case 'n': *out += u'\n'; break;
+      case 't': *out += u'\t'; break;
+      case 's': *out += u' '; break;
+      case '\\': *out += u'\\'; break;
+      case 'u': {
+        if (i + 4 > s.size()) {
+          *why = "\\u needs four hexadecimal digits";
+          return false;
+        }
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+          char h = s[i + size_t(k)];
+          int d = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                                                  : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+          if (d < 0) {
+            *why = "\\u needs four hexadecimal digits";
+            return false;
+          }
+          v = v * 16 + uint32_t(d);
+        }
+        if (v == 0) {
+          *why = "\\u0000 would end the text";
+          return false;
+        }
+        *out += char16_t(v);
+        i += 4;
+        break;
+      }
+      default:
+        *why = std::string("unknown escape \\") + e;
+        return false;
+    }
+  }
+  return true;
+}
+
+bool readLines(const std::string& path, std::vector<std::string>* lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines->push_back(line);
+  }
+  return true;
+}
+
+bool loadStrings(const std::string& path, std::vector<StringEntry>* out) {
+  std::vector<std::string> lines;
+  if (!readLines(path, &lines)) return fail(path, "cannot read");
+  std::map<uint16_t, size_t> seen;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string where = path + ":" + std::to_string(n + 1);
+    std::string line = lines[n];
+    if (n == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    size_t space = line.find_first_of(" \t", start);
+    std::string idText = line.substr(start, space == std::string::npos ? std::string::npos : space - start);
+    uint16_t id;
+    if (!parseId(idText, 1, &id)) return fail(where, "string id must be 1..65535: '" + idText + "'");
+    std::string text = space == std::string::npos ? std::string() : line.substr(space + 1);
+    StringEntry e{id, {}};
+    std::string why;
+    if (!unescape(text, &e.text, &why)) return fail(where, why);
+    if (e.text.size() > kMaxStringLength) return fail(where, "text longer than 4000 characters");
+    if (seen.count(id)) return fail(where, "string " + idText + " already given on line " + std::to_string(seen[id]));
+    seen[id] = n + 1;
+    out->push_back(std::move(e));
+  }
+  return true;
+}
+
+bool loadManifest(const std::string& path, std::vector<ResourceEntry>* out) {
+  std::vector<std::string> lines;
+  if (!readLines(path, &lines)) return fail(path, "cannot read");
+  const std::filesystem::path base = std::filesystem::path(path).parent_path();
+  std::map<std::string, size_t> seen;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string where = path + ":" + std::to_string(n + 1);
+    std::istringstream in(lines[n]);
+    std::string type, idText, file, extra;
+    if (!(in >> type) || type[0] == '#') continue;
+    if (!(in >> idText >> file)) return fail(where, "expected TYPE ID PATH");
+    if (in >> extra) return fail(where, "unexpected text after the path");
+    if (type.size() != 4) return fail(where, "type must have four characters: '" + type + "'");
+    for (char c : type)
+      if (c <= ' ' || c > '~') return fail(where, "type must be printable ASCII: '" + type + "'");
+    uint16_t id;
+    if (!parseId(idText, 0, &id)) return fail(where, "id must be 0..65535: '" + idText + "'");
+    std::string key = type + " " + std::to_string(id);
+    if (seen.count(key)) return fail(where, key + " already given on line " + std::to_string(seen[key]));
+    seen[key] = n + 1;
+    std::filesystem::path p = base / file;
+    std::ifstream f(p, std::ios::binary);
+    if (!f) return fail(where, "cannot read " + p.string());
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (data.size() > kMaxResourceSize) return fail(where, p.string() + " is larger than 16 MB");
+    out->push_back(ResourceEntry{type, id, std::move(data)});
+  }
+  return true;
+}
+
+std::string cString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool writeSource(const std::string& path, const std::string& symbol, const std::vector<StringEntry>& strings,
+                 const std::vector<ResourceEntry>& resources) {
+  std::ostringstream o;
+  o << "// Generated by kvrc from resources/; do not edit.\n"
+       "#include \"platform/pf_resources.h\"\n\nnamespace {\n\n";
+  for (size_t i = 0; i < strings.size(); ++i) {
+    o << "const char16_t kS" << i << "[] = {";
+    for (char16_t c : strings[i].text) o << unsigned(c) << ",";
+    o << "0};\n";
+  }
+  o << "\nconst pf::LinkedString kStrings[] = {\n";
+  for (size_t i = 0; i < strings.size(); ++i) o << "    {" << strings[i].id << ", kS" << i << "},\n";
+  if (strings.empty()) o << "    {0, nullptr},\n";
+  o << "};\n\n";
+  for (size_t i = 0; i < resources.size(); ++i) {
+    o << "const unsigned char kR" << i << "[] = {";
+    for (size_t k = 0; k < resources[i].data.size(); ++k) {
+      if (k % 24 == 0) o << "\n    ";
+      o << unsigned(resources[i].data[k]) << ",";
+    }
+    o << "0};\n";
+  }
+  o << "\nconst pf::LinkedResource kResources[] = {\n";
+  for (size_t i = 0; i < resources.size(); ++i)
+    o << "    {" << cString(resources[i].type) << ", " << resources[i].id << ", kR" << i << ", "
+      << resources[i].data.size() << "u},\n";
+  if (resources.empty()) o << "    {\"\", 0, nullptr, 0u},\n";
+  o << "};\n\n}  // namespace\n\n"
+    << "extern const pf::LinkedResourceTable " << symbol << ";\n"
+    << "const pf::LinkedResourceTable " << symbol << " = {kStrings, " << strings.size()
+    << ", kResources, " << resources.size() << "};\n";
+  // Write beside, then rename: a failed build never leaves half a file.
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(temp, "cannot create");
+    out << o.str();
+    out.flush();
+    if (!out) return fail(temp, "cannot write");
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) return fail(path, "cannot replace: " + ec.message());
+  return true;
+}
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: kvrc --strings FILE [--manifest FILE] (--out FILE.cpp [--symbol NAME] | --list)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string stringsPath, manifestPath, outPath, symbol = "kKVLinkedResources";
+  bool list = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&](std::string* v) {
+      if (i + 1 >= argc) return false;
+      *v = argv[++i];
+      return true;
+    };
+    bool ok = true;
+    if (a == "--strings") ok = next(&stringsPath);
+    else if (a == "--manifest") ok = next(&manifestPath);
+    else if (a == "--out") ok = next(&outPath);
+    else if (a == "--symbol") ok = next(&symbol);
+    else if (a == "--list") list = true;
+    else ok = false;
+    if (!ok) {
+      usage();
+      return 2;
+    }
+  }
+  if (stringsPath.empty() || (outPath.empty() && !list)) {
+    usage();
+    return 2;
+  }
+  std::vector<StringEntry> strings;
+  std::vector<ResourceEntry> resources;
+  if (!loadStrings(stringsPath, &strings)) return 1;
+  if (!manifestPath.empty() && !loadManifest(manifestPath, &resources)) return 1;
+  if (list) {
+    for (const StringEntry& s : strings) std::printf("string %u (%zu characters)\n", s.id, s.text.size());
+    for (const ResourceEntry& r : resources) std::printf("%s %u (%zu bytes)\n", r.type.c_str(), r.id, r.data.size());
+    return 0;
+  }
+  return writeSource(outPath, symbol, strings, resources) ? 0 : 1;
+}
