@@ -15,6 +15,14 @@ bool checkKeys(const nlohmann::json& j, std::initializer_list<const char*> allow
 bool loadJson(const nlohmann::json& entry, Context& ctx, const std::string& kind, std::filesystem::path& path,
               nlohmann::json& out, std::string& error);
 
+// One line of a strings file: id, UTF-8 text with escapes resolved, "file:line".
+struct StringLine {
+  uint16_t id;
+  std::string text;
+  std::string where;
+};
+bool parseStringsFile(const std::filesystem::path& path, std::vector<StringLine>& out, std::string& error);
+
 bool compileStrings(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 bool validateString(const Resource&, std::string&);
 std::string dumpString(const uint8_t*, size_t);

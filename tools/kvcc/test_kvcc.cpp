@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "core/kv_database.h"
-#include "tools/kvcc/kvcc.h"
+#include "tools/kvcc/kinds.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ const char* kManifest = R"({"creator": "KvM2", "type": "KRES", "databases": [
     {"kind": "modes", "source": "m.json"},
     {"kind": "remap", "source": "r.json"},
     {"kind": "binary", "type": "kFRM", "id": 5, "source": "gen:f.bin"}]}]})";
-const char* kStrings = "# comment\n\n10 Hello\\nWorld\n11 caf\xc3\xa9 \xe2\x82\xac\n12\n";
+const char* kStrings = "# comment\n\n10 Hello\\nWorld\n11 caf\xc3\xa9 \xe2\x82\xac\n12\n13 \\s\\u00e9\\\\\n";
 const char* kModes = R"({"modes": [{"id": "C", "depth": 16, "width": 240, "height": 240},
                                    {"id": 75, "depth": 16, "width": 640, "height": 480}]})";
 const char* kRemap = R"({"entries": [{"mode": "J", "type": "kPLN", "from": 100, "to": 200}]})";
@@ -87,7 +87,8 @@ TEST(Kvcc, BuildsEveryKind) {
   EXPECT_EQ(b.header.type, KV_FOURCC("KRES"));
   EXPECT_EQ(b.header.creator, KV_FOURCC("KvM2"));
   EXPECT_EQ(b.header.attributes, 9);
-  ASSERT_EQ(b.entries.size(), 6u);
+  ASSERT_EQ(b.entries.size(), 7u);
+  EXPECT_EQ(b.data(KV_FOURCC("kSTR"), 13), std::vector<uint8_t>({' ', 0xE9, '\\', 0}));
   EXPECT_EQ(b.data(KV_FOURCC("kSTR"), 10), std::vector<uint8_t>({'H', 'e', 'l', 'l', 'o', '\n', 'W', 'o', 'r', 'l', 'd', 0}));
   EXPECT_EQ(b.data(KV_FOURCC("kSTR"), 11), std::vector<uint8_t>({'c', 'a', 'f', 0xE9, ' ', 0x80, 0}));
   EXPECT_EQ(b.data(KV_FOURCC("kSTR"), 12), std::vector<uint8_t>({0}));
@@ -121,7 +122,9 @@ TEST(Kvcc, InvalidSourcesFailTheBuild) {
       {"no id", "s.txt", "hello\n", "s.txt:1"},
       {"id too big", "s.txt", "65535 x\n", "s.txt:1"},
       {"no 8-bit form", "s.txt", "10 \xe2\x86\x92\n", "U+2192"},
-      {"same id twice", "s.txt", "10 a\n10 b\n", "also comes from"},
+      {"same id twice", "s.txt", "10 a\n10 b\n", "defined twice"},
+      {"short \\u", "s.txt", "10 \\u00e\n", "four hex digits"},
+      {"\\u zero", "s.txt", "10 \\u0000\n", "four hex digits"},
       {"mode twice", "m.json", R"({"modes": [{"id": "C", "depth": 16, "width": 1, "height": 1},
                                              {"id": 67, "depth": 16, "width": 1, "height": 1}]})",
        "listed twice"},
@@ -191,4 +194,38 @@ TEST(Kvcc, ShippedContentBuilds) {
   for (const char* want : {"kSTR 4005", "kSTR 4010", "kSTR 800", "kSTR 900", "Player 5,6\\n", "mode 67 (C)",
                            "mode 68 (D)", "mode 69 (E)", "mode 74 (J)", "mode 75 (K)"})
     EXPECT_NE(dump.find(want), std::string::npos) << want;
+}
+
+TEST(Kvcc, StringsCanBeTakenByIdFromAnotherTable) {
+  TempDir t;
+  writeAll(t);
+  t.write("manifest.json", R"({"creator": "KvM2", "type": "KRES", "databases": [
+    {"name": "Test-DB", "resources": [{"kind": "strings", "source": "s.txt", "ids": [11, 13]}]}]})");
+  std::string error;
+  Built b;
+  ASSERT_TRUE(build(t, error, &b)) << error;
+  ASSERT_EQ(b.entries.size(), 2u);
+  EXPECT_EQ(b.entries[0].id, 11);
+  EXPECT_EQ(b.entries[1].id, 13);
+  t.write("manifest.json", R"({"creator": "KvM2", "type": "KRES", "databases": [
+    {"name": "Test-DB", "resources": [{"kind": "strings", "source": "s.txt", "ids": [11, 14]}]}]})");
+  EXPECT_FALSE(build(t, error));
+  EXPECT_NE(error.find("14"), std::string::npos) << error;
+}
+
+// A database string wins over the program's own string of the same id, so
+// the delivered core strings must say what the program's table says.
+TEST(Kvcc, CoreStringsAgreeWithTheProgramsTable) {
+  const fs::path program = fs::path(KV_SOURCE_DIR) / "resources" / "strings.txt";
+  if (!fs::exists(program)) GTEST_SKIP() << "no program string table yet";
+  std::vector<kvcc::StringLine> ours, theirs;
+  std::string error;
+  ASSERT_TRUE(kvcc::parseStringsFile(fs::path(KV_SOURCE_DIR) / "content" / "strings" / "core.txt", ours, error))
+      << error;
+  ASSERT_TRUE(kvcc::parseStringsFile(program, theirs, error)) << error;
+  for (const auto& o : ours)
+    for (const auto& p : theirs)
+      if (o.id == p.id) {
+        EXPECT_EQ(o.text, p.text) << o.where << " and " << p.where;
+      }
 }
