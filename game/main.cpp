@@ -9,8 +9,8 @@
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "core/kv_window.h"
+#include "framework/kvf_app_bridge.h"
 #include "platform/pf_backend.h"
-#include "platform/pf_display.h"
 #include "platform/pf_folders.h"
 #include "platform/pf_script.h"
 #include "resources/linked_resources.h"
@@ -46,9 +46,7 @@ bool parseSize(const char* text, int* w, int* h) {
   return true;
 }
 
-// Until the application object exists, the program answers the hooks
-// itself: the start-up record of the game, a 100 ms tick and a plain
-// parchment-coloured screen.
+// Until the game's start-up record is built, the program fills it itself.
 int32_t standInStartupParameters(KVStartupParameters* r) {
   r->applicationValue0 = 100;
   r->applicationValue1 = 1;
@@ -67,25 +65,6 @@ int32_t standInStartupParameters(KVStartupParameters* r) {
   r->planeTableSize = 20;
   return 1;
 }
-
-KVStatus standInStart() {
-  KVSetFullScreen(1);
-  KVSetTimerInterval(10);
-  return kKVOk;
-}
-
-KVStatus standInStop() {
-  KVSetFullScreen(0);
-  return kKVOk;
-}
-
-int32_t standInRepaint() {
-  pf::fillDisplay(0, 0, pf::displayWidth(), pf::displayHeight(), 0xE71A);
-  pf::presentDisplay();
-  return 1;
-}
-
-KVStatus standInTick() { return kKVOk; }
 
 }  // namespace
 
@@ -149,11 +128,8 @@ int main(int argc, char** argv) {
 
   KVAppHooks hooks;
   hooks.getStartupParameters = standInStartupParameters;
-  hooks.start = standInStart;
-  hooks.stop = standInStop;
-  hooks.repaint = standInRepaint;
-  hooks.tick = standInTick;
   KVSetAppHooks(hooks);
+  KVFInstallAppBridge(AppCreateApplication);
 
   pf::BackendOptions backend;
   backend.displayWidth = o.width;
