@@ -23,7 +23,8 @@ class Backend {
   virtual void bringToFront() {}
   virtual void setFullScreen(bool) {}
   virtual bool isFullScreen() { return false; }
-  virtual void present(const uint16_t* pixels, int width, int height) = 0;
+  // The display picture changed inside the given rectangle.
+  virtual void present(const uint16_t* pixels, int width, int height, int x, int y, int w, int h) = 0;
   // Shows a modal box; the answer of pf_msgbox.h.
   virtual int32_t messageBox(const char16_t* text, const char16_t* caption, uint32_t style) = 0;
 };

@@ -15,6 +15,20 @@ int gHeight = 0;
 std::vector<uint16_t> gPixels;
 std::vector<uint16_t> gPresented;
 uint64_t gFrames = 0;
+// The part drawn since the last present: only it is copied on presenting.
+int gDirtyX0 = 0, gDirtyY0 = 0, gDirtyX1 = 0, gDirtyY1 = 0;
+
+void markDirty(int x0, int y0, int x1, int y1) {
+  if (x0 >= x1 || y0 >= y1) return;
+  if (gDirtyX0 >= gDirtyX1 || gDirtyY0 >= gDirtyY1) {
+    gDirtyX0 = x0; gDirtyY0 = y0; gDirtyX1 = x1; gDirtyY1 = y1;
+    return;
+  }
+  gDirtyX0 = std::min(gDirtyX0, x0);
+  gDirtyY0 = std::min(gDirtyY0, y0);
+  gDirtyX1 = std::max(gDirtyX1, x1);
+  gDirtyY1 = std::max(gDirtyY1, y1);
+}
 }  // namespace
 
 namespace detail {
@@ -24,6 +38,7 @@ void allocateDisplay(int width, int height) {
   gPixels.assign(size_t(width) * size_t(height), 0);
   gPresented.assign(gPixels.size(), 0);
   gFrames = 0;
+  gDirtyX0 = gDirtyY0 = gDirtyX1 = gDirtyY1 = 0;
 }
 void freeDisplay() {
   gWidth = gHeight = 0;
@@ -53,6 +68,7 @@ void blitToDisplay(const uint16_t* source, int sourceRowLength, int sourceWidth,
   width = std::min(width, gWidth - dx);
   height = std::min(height, gHeight - dy);
   if (width <= 0 || height <= 0) return;
+  markDirty(dx, dy, dx + width, dy + height);
   for (int row = 0; row < height; ++row) {
     const uint16_t* from = source + size_t(sy + row) * size_t(sourceRowLength) + size_t(sx);
     std::copy(from, from + width, gPixels.begin() + long(size_t(dy + row) * size_t(gWidth) + size_t(dx)));
@@ -63,6 +79,7 @@ void fillDisplay(int x, int y, int width, int height, uint16_t colour) {
   if (gPixels.empty()) return;
   int x0 = std::max(0, x), y0 = std::max(0, y);
   int x1 = std::min(gWidth, x + width), y1 = std::min(gHeight, y + height);
+  markDirty(x0, y0, x1, y1);
   for (int row = y0; row < y1; ++row)
     std::fill(gPixels.begin() + long(size_t(row) * size_t(gWidth) + size_t(x0)),
               gPixels.begin() + long(size_t(row) * size_t(gWidth) + size_t(x1)), colour);
@@ -70,9 +87,16 @@ void fillDisplay(int x, int y, int width, int height, uint16_t colour) {
 
 void presentDisplay() {
   if (gPixels.empty()) return;
-  gPresented = gPixels;
+  const int x0 = gDirtyX0, y0 = gDirtyY0, x1 = gDirtyX1, y1 = gDirtyY1;
+  for (int row = y0; row < y1; ++row) {
+    const size_t at = size_t(row) * size_t(gWidth);
+    std::copy(gPixels.begin() + long(at + size_t(x0)), gPixels.begin() + long(at + size_t(x1)),
+              gPresented.begin() + long(at + size_t(x0)));
+  }
+  gDirtyX0 = gDirtyY0 = gDirtyX1 = gDirtyY1 = 0;
   ++gFrames;
-  if (detail::Backend* b = detail::backend()) b->present(gPixels.data(), gWidth, gHeight);
+  if (x1 > x0 && y1 > y0)
+    if (detail::Backend* b = detail::backend()) b->present(gPresented.data(), gWidth, gHeight, x0, y0, x1 - x0, y1 - y0);
 }
 
 std::vector<uint16_t> presentedFrame(int* width, int* height) {

@@ -159,7 +159,7 @@ class HeadlessBackend final : public detail::Backend {
       postQuitMessage(0);
     }
   }
-  void present(const uint16_t*, int, int) override {}
+  void present(const uint16_t*, int, int, int, int, int, int) override {}
   int32_t messageBox(const char16_t* text, const char16_t* caption, uint32_t style) override {
     std::lock_guard<std::recursive_mutex> lock(gMutex);
     RecordedBox box;

@@ -108,6 +108,7 @@ class SdlBackend final : public Backend {
   void sleep(uint32_t ms) override { SDL_Delay(ms); }
 
   void poll() override {
+    if (renderPending_ && SDL_GetTicks() - lastRender_ >= 15) redraw();
     if (takeFrontRequests() > 0 && window_) {
       SDL_RestoreWindow(window_);
       SDL_RaiseWindow(window_);
@@ -117,6 +118,7 @@ class SdlBackend final : public Backend {
   }
 
   void wait(int32_t waitMs) override {
+    if (renderPending_) redraw();
     SDL_Event ev;
     // Without a timer wake now and then to notice a later start's request.
     if (SDL_WaitEventTimeout(&ev, waitMs < 0 ? 100 : (waitMs == 0 ? 1 : waitMs))) handle(ev);
@@ -164,10 +166,13 @@ class SdlBackend final : public Backend {
   }
   bool isFullScreen() override { return fullScreen_; }
 
-  void present(const uint16_t* pixels, int width, int) override {
+  // The texture takes the changed part at once; the window is drawn when
+  // the loop runs out of messages, or at least every 15 ms while it is busy.
+  void present(const uint16_t* pixels, int width, int, int x, int y, int w, int h) override {
     if (!renderer_ || !texture_) return;
-    SDL_UpdateTexture(texture_, nullptr, pixels, width * 2);
-    redraw();
+    const SDL_Rect r{x, y, w, h};
+    SDL_UpdateTexture(texture_, &r, pixels + size_t(y) * size_t(width) + size_t(x), width * 2);
+    renderPending_ = true;
   }
 
   int32_t messageBox(const char16_t* text, const char16_t* caption, uint32_t style) override {
@@ -223,6 +228,8 @@ class SdlBackend final : public Backend {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    renderPending_ = false;
+    lastRender_ = SDL_GetTicks();
   }
 
   // Integer scaling while the window holds the display at least once;
@@ -279,7 +286,8 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_MOUSEMOTION:
-        queueMessage(kMsgMouseMove, buttons_, makePen(ev.motion.x, ev.motion.y));
+        // Moves without a button do nothing on a touch screen.
+        if (buttons_) queueMessage(kMsgMouseMove, buttons_, makePen(ev.motion.x, ev.motion.y));
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -310,6 +318,8 @@ class SdlBackend final : public Backend {
   SDL_Texture* texture_ = nullptr;
   uint32_t buttons_ = 0;
   bool fullScreen_ = false;
+  bool renderPending_ = false;
+  uint32_t lastRender_ = 0;
 };
 
 }  // namespace

@@ -162,6 +162,14 @@ TEST_F(QueueTest, DisplayBlitsAreClipped) {
   EXPECT_EQ(frame[0], 9);
   EXPECT_EQ(frame[1], 0);
   EXPECT_EQ(pf::presentedFrameCount(), 1u);
+  // Drawing not yet presented is not part of the presented frame.
+  pf::fillDisplay(100, 100, 1, 1, 7);
+  frame = pf::presentedFrame(&w, &h);
+  EXPECT_EQ(frame[size_t(100) * 480 + 100], 0);
+  pf::presentDisplay();
+  frame = pf::presentedFrame(&w, &h);
+  EXPECT_EQ(frame[size_t(100) * 480 + 100], 7);
+  EXPECT_EQ(frame[size_t(639) * 480 + 479], 1);
 }
 
 TEST(KeyNames, Resolve) {
