@@ -54,7 +54,8 @@ char16_t* KVFInt64ToWStr(char16_t* buffer, size_t capacity, int64_t value);
 char16_t* KVFUInt64ToWStr(char16_t* buffer, size_t capacity, uint64_t value);
 // printf-style formatting on 16-bit texts: flags - + space 0 #, width and
 // precision (also *), length h l ll I64, conversions d i u x X o c s S p %.
-// As on the handheld, %s takes a 16-bit text and %S an 8-bit one.
+// As on the handheld, %s takes a 16-bit text and %S an 8-bit one, and %ld
+// takes a 32-bit value (use %lld or %I64d for 64 bits).
 char16_t* KVFSPrintF(char16_t* buffer, size_t capacity, const char16_t* format, ...);
 // "first-current" when the current year differs from firstYear, else the current year.
 char16_t* KVFMakeYearRange(char16_t* buffer, size_t capacity, const char16_t* firstYear);
