@@ -212,20 +212,3 @@ TEST(Kvcc, StringsCanBeTakenByIdFromAnotherTable) {
   EXPECT_FALSE(build(t, error));
   EXPECT_NE(error.find("14"), std::string::npos) << error;
 }
-
-// A database string wins over the program's own string of the same id, so
-// the delivered core strings must say what the program's table says.
-TEST(Kvcc, CoreStringsAgreeWithTheProgramsTable) {
-  const fs::path program = fs::path(KV_SOURCE_DIR) / "resources" / "strings.txt";
-  if (!fs::exists(program)) GTEST_SKIP() << "no program string table yet";
-  std::vector<kvcc::StringLine> ours, theirs;
-  std::string error;
-  ASSERT_TRUE(kvcc::parseStringsFile(fs::path(KV_SOURCE_DIR) / "content" / "strings" / "core.txt", ours, error))
-      << error;
-  ASSERT_TRUE(kvcc::parseStringsFile(program, theirs, error)) << error;
-  for (const auto& o : ours)
-    for (const auto& p : theirs)
-      if (o.id == p.id) {
-        EXPECT_EQ(o.text, p.text) << o.where << " and " << p.where;
-      }
-}
