@@ -4,6 +4,7 @@
 
 #include "core/kv_plane.h"
 
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 
 // Stand-ins: each service below is absent until its class is built, and each
@@ -29,17 +30,43 @@ KVStatus KVFServiceCreateAudioManager(CKVFApplication&) { return kKVOk; }
 void KVFServiceUpdateAudioManager(CKVFApplication&) {}
 void KVFServiceDestroyAudioManager(CKVFApplication& app) { app.audioManager = nullptr; }
 
-KVStatus KVFServiceCreateGraphics(CKVFApplication&, uint16_t, const DisplayMode*) { return kKVOk; }
-uint16_t KVFServiceDisplayMode(const CKVFApplication&) { return 0xFFFF; }
-int32_t KVFServiceDisplayWidth(const CKVFApplication&) { return 0; }
-int32_t KVFServiceDisplayHeight(const CKVFApplication&) { return 0; }
+KVStatus KVFServiceCreateGraphics(CKVFApplication& app, uint16_t modeCount, const DisplayMode* modes) {
+  app.graphics = new (std::nothrow) CKVFGraphics(&app);
+  if (!app.graphics) return kKVErrNoMemory;
+  return app.graphics->init(modeCount, modes);
+}
+uint16_t KVFServiceDisplayMode(const CKVFApplication& app) {
+  return app.graphics ? app.graphics->getDisplayMode() : 0xFFFF;
+}
+int32_t KVFServiceDisplayWidth(const CKVFApplication& app) {
+  return app.graphics ? app.graphics->displayWidth() : 0;
+}
+int32_t KVFServiceDisplayHeight(const CKVFApplication& app) {
+  return app.graphics ? app.graphics->displayHeight() : 0;
+}
 void KVFServiceDrawToScreen() { KVDrawToScreen(); }
-void KVFServiceBuildDirtyRects(CKVFApplication&) {}
-void KVFServiceFlushPipe(CKVFApplication&) {}
-void KVFServiceFlushDirtyRects(CKVFApplication&) {}
-void KVFServiceClearRedraw(CKVFApplication&) {}
-void KVFServiceSetFullRedraw(CKVFApplication&) {}
-void KVFServiceDestroyGraphics(CKVFApplication& app) { app.graphics = nullptr; }
+void KVFServiceBuildDirtyRects(CKVFApplication& app) {
+  if (app.graphics) app.graphics->buildDirtyRects();
+}
+void KVFServiceFlushPipe(CKVFApplication& app) {
+  if (app.graphics) app.graphics->flushPipe();
+}
+void KVFServiceFlushDirtyRects(CKVFApplication& app) {
+  if (app.graphics) app.graphics->flushDirtyRects();
+}
+void KVFServiceClearRedraw(CKVFApplication& app) {
+  if (app.graphics) app.graphics->clearRedraw();
+}
+void KVFServiceSetFullRedraw(CKVFApplication& app) {
+  if (app.graphics) app.graphics->setFullRedraw();
+}
+void KVFServiceDestroyGraphics(CKVFApplication& app) {
+  if (app.graphics) {
+    app.graphics->shutdown();
+    delete app.graphics;
+  }
+  app.graphics = nullptr;
+}
 
 KVStatus KVFServiceCreateMetrics(CKVFApplication&) { return kKVOk; }
 void KVFServiceUpdateMetrics(CKVFApplication&) {}

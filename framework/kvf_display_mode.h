@@ -3,16 +3,9 @@
 #pragma once
 #include <cstdint>
 
-// One entry of the application's display-mode table; entries are 28 bytes apart.
-struct DisplayMode {
-  int16_t code;           // a letter naming the mode ('J' 480 x 640 ...)
-  uint16_t bitsPerPixel;  // 16
-  uint16_t width;         // logical screen
-  uint16_t height;
-  int32_t deviceCode;     // 0 any device
-  uint8_t unused[16];
-};
-static_assert(sizeof(DisplayMode) == 28);
+// One entry of the application's display-mode table is the core's record,
+// which the core's mode selection reads.
+#include "core/kv_graphics_mode.h"
 
 // Positions and sizes of one display mode; the same index means the same
 // thing in every mode. Lookups check the index against the count.

@@ -17,6 +17,7 @@
 #include "platform/pf_folders.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
+#include "tests/framework/graphics_env.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ const pf::LinkedString kStrings[] = {
     {7420, u"Test Title"},
     {7421, u"testclass"},
 };
-const pf::LinkedResourceTable kTable = {kStrings, sizeof kStrings / sizeof kStrings[0], nullptr, 0};
+// With the graphics-mode list, so the graphics service finds its mode.
+const pf::LinkedResourceTable kTable = {kStrings, sizeof kStrings / sizeof kStrings[0],
+                                        kvtest::kModeResources, 1};
 
 int gTicks = 0, gDraws = 0, gDeletes = 0, gShutdowns = 0;
 
@@ -32,7 +35,12 @@ class Counting : public CKVFApplication {
  public:
   static inline const int16_t kValues[1] = {};
   static inline const LayoutTable kLayout{kValues, 1};
+  static inline const DisplayMode kModes[] = {{'J', 16, 480, 640, 0, {}}};
   ~Counting() override { ++gDeletes; }
+  uint16_t getDisplayModes(const DisplayMode** table) override {
+    *table = kModes;
+    return 1;
+  }
   const LayoutTable* createLayoutTable(uint16_t) override { return &kLayout; }
   void updateGame() override { ++gTicks; }
   void draw() override { ++gDraws; }
@@ -102,7 +110,7 @@ TEST_F(ApplicationLoop, TicksThroughTheObjectAndAQuitClosesTheWindow) {
   ASSERT_TRUE(running);
   EXPECT_GE(gTicks, 15);
   EXPECT_LE(gTicks, 21);
-  EXPECT_EQ(gDraws, gTicks);
+  EXPECT_EQ(gDraws, gTicks + 1);  // every tick draws, and the window's first paint once more
 
   // The quit is carried out by the next tick: the window closes, the stop
   // sequence shuts the object down and deletes it once.

@@ -7,6 +7,7 @@
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_application.h"
+#include "tests/framework/graphics_env.h"
 
 namespace {
 
@@ -20,11 +21,16 @@ class Recording : public CKVFApplication {
   bool layoutMissing = false;
   static inline const int16_t kValues[4] = {};
   static inline const LayoutTable kTable{kValues, 4};
+  static inline const DisplayMode kModes[] = {{'J', 16, 480, 640, 0, {}}};
 
   Recording() { ++gLive; }
   ~Recording() override {
     gLog.push_back("delete");
     --gLive;
+  }
+  uint16_t getDisplayModes(const DisplayMode** table) override {
+    *table = kModes;
+    return 1;
   }
   const LayoutTable* createLayoutTable(uint16_t) override { return layoutMissing ? nullptr : &kTable; }
   void updateGame() override { gLog.push_back("updateGame"); }
@@ -58,6 +64,7 @@ CKVFApplication* makeNext() {
 
 class Application : public testing::Test {
  protected:
+  kvtest::GraphicsEnvironment graphics_;  // the graphics service is real
   void SetUp() override {
     KVSetAppHooks(KVAppHooks{});
     KVFInstallAppBridge(makeNext);

@@ -4,10 +4,12 @@
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_display_mode.h"
 #include "game/model/app_application.h"
+#include "tests/framework/graphics_env.h"
 
 namespace {
 
 TEST(AppApplication, StartsTicksAndStopsThroughTheGameFactory) {
+  kvtest::GraphicsEnvironment graphics;
   KVSetAppHooks(KVAppHooks{});
   KVFInstallAppBridge(AppCreateApplication);
   ASSERT_EQ(AppStart(), kKVOk);
@@ -21,7 +23,7 @@ TEST(AppApplication, StartsTicksAndStopsThroughTheGameFactory) {
   EXPECT_EQ(layout->values[398], 480);
   const DisplayMode* modes = nullptr;
   EXPECT_EQ(app->getDisplayModes(&modes), 1);
-  EXPECT_EQ(modes[0].code, 'J');
+  EXPECT_EQ(modes[0].modeId, 'J');
   for (int i = 0; i < 3; ++i) EXPECT_EQ(AppTick(), 1);
   EXPECT_EQ(AppStop(), kKVOk);
   EXPECT_EQ(KVFGetApplication(), nullptr);

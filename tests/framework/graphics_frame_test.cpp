@@ -1,0 +1,301 @@
+// The graphics service and the bitmap fonts on a real headless start: mode
+// choice, queued drawing with the framework's alpha, frames, blob ids from
+// layout data, counted sets at shutdown, text in the generated game font, and
+// a whole frame compared with a golden picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/kv_blob.h"
+#include "core/kv_graphics_pipe.h"
+#include "core/kv_plane.h"
+#include "framework/kvf_font_manager.h"
+#include "framework/kvf_graphics.h"
+#include "platform/pf_display.h"
+#include "tests/framework/headless_app.h"
+#include "tools/kvpack/kv_pack.h"
+
+namespace {
+
+const KVChar kGameMap[] =
+    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$'-,.?:;/+()={}@%abcdefghijklmnopqrstuvwxyz";
+
+// Spacing and space width as the game sets them for small and large screens.
+class GameFont : public CKVFFontManager {
+ public:
+  using CKVFFontManager::CKVFFontManager;
+  bool large() { return getGraphics() && getGraphics()->screenWidth() > 320; }
+  int16_t getCharSpacing(uint16_t) override { return large() ? 2 : 1; }
+  int16_t getSpaceWidth(uint16_t) override { return large() ? 6 : 3; }
+};
+
+uint16_t pixelAt(int x, int y) {
+  const KVPlane* screen = KVGetScreenPlane();
+  return screen->pixels[y * screen->rowLength + x];
+}
+
+void fillScreen(CKVFGraphics& g, uint16_t colour) {
+  g.fillRectXY(0, 0, g.screenWidth(), g.screenHeight(), 0, 255, colour);
+  g.flushPipe();
+}
+
+TEST(GraphicsService, ChoosesTheDisplaysModeAndSetsUpTheScreen) {
+  struct Case {
+    int w, h;
+    char mode;
+    uint16_t cellW, cellH;
+  };
+  for (const Case& c : {Case{480, 640, 'J', 24, 32}, Case{240, 320, 'D', 12, 16}, Case{640, 480, 'K', 32, 24}}) {
+    kvtest::HeadlessApp run;
+    ASSERT_TRUE(run.start(c.w, c.h));
+    CKVFGraphics& g = *run.app()->graphics;
+    EXPECT_EQ(g.getDisplayMode(), uint16_t(c.mode));
+    EXPECT_EQ(g.screenWidth(), c.w);
+    EXPECT_EQ(g.screenHeight(), c.h);
+    EXPECT_EQ(g.grid().cellWidth(), c.cellW);
+    EXPECT_EQ(g.grid().cellHeight(), c.cellH);
+    EXPECT_TRUE(g.isFullRedraw());
+    ASSERT_NE(g.getPipe(), nullptr);
+    EXPECT_EQ(g.getPipe()->getCapacity(), 8192u);
+    EXPECT_EQ(g.getResourceManager(), run.app()->resourceManager);
+  }
+}
+
+TEST(GraphicsService, NoFittingModeFailsWithQuitAndADefaultBeforeInit) {
+  kvtest::HeadlessApp run;
+  ASSERT_TRUE(run.start(480, 640));
+  CKVFGraphics spare(run.app());
+  EXPECT_EQ(spare.getDisplayMode(), 0xFFFF);
+  const DisplayMode deep[] = {{'J', 24, 480, 640, 0, {}}};  // a depth the display lacks
+  EXPECT_EQ(spare.init(1, deep), kKVErrQuit);
+  EXPECT_EQ(spare.init(0, nullptr), kKVErrQuit);
+  EXPECT_EQ(spare.getDisplayMode(), 0xFFFF);
+}
+
+TEST(GraphicsService, ColoursAlphaAndFrames) {
+  EXPECT_EQ(CKVFGraphics::makeColour(255, 255, 255), 0xFFFF);
+  EXPECT_EQ(CKVFGraphics::makeColour(255, 0, 0), 0xF800);
+  EXPECT_EQ(CKVFGraphics::makeColour(0, 255, 0), 0x07E0);
+  EXPECT_EQ(CKVFGraphics::makeColour(0, 0, 255), 0x001F);
+
+  kvtest::HeadlessApp run;
+  ASSERT_TRUE(run.start(240, 320));
+  CKVFGraphics& g = *run.app()->graphics;
+  fillScreen(g, 0x0000);
+  // A solid 2 x 2 test blob registered by hand at a free map slot.
+  uint16_t pixels[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  KVBlob blob;
+  blob.active = 1;
+  blob.width = blob.height = 2;
+  blob.pixelFormat = kKVBlobFormat565;
+  blob.pixels = pixels;
+  blob.pixelByteCount = 8;
+  KVSetBlobMapEntry(1500, &blob);
+
+  g.drawBlob(1500, 10, 10, 0, 255);  // 255 is opaque
+  g.drawBlob(1500, 20, 10, 0, 0);    // 0 queues nothing
+  g.drawBlob(1500, 30, 10, 0, 128);
+  EXPECT_EQ(g.getPipe()->getUsed(), 40u);
+  g.flushPipe();
+  EXPECT_EQ(pixelAt(10, 10), 0xFFFF);
+  EXPECT_EQ(pixelAt(20, 10), 0x0000);
+  EXPECT_EQ(pixelAt(30, 10), 0x7BEF);
+
+  // Layout ids beyond the map's 11-bit index or its size find nothing.
+  EXPECT_EQ(g.blobWidth(1500), 2);
+  EXPECT_EQ(g.blobWidth(1501), 0);         // empty slot
+  EXPECT_EQ(g.getBlob(0xFFFF & 0x7FF), nullptr);
+  EXPECT_EQ(g.blobWidth(0xFFFF), 0);
+  const uint32_t before = g.getPipe()->getUsed();
+  g.drawBlob(1501, 0, 0, 0, 255);
+  EXPECT_EQ(g.getPipe()->getUsed(), before);
+  KVClearBlobMapEntry(1500, &blob);
+
+  // A frame of thickness 3 at alpha 128 blends its corners twice.
+  fillScreen(g, 0x0000);
+  g.drawFrame(50, 50, 20, 20, 3, 128, 0xFFFF);
+  g.flushPipe();
+  EXPECT_EQ(pixelAt(51, 60), 0x7BEF);  // left bar, once
+  EXPECT_EQ(pixelAt(60, 51), 0x7BEF);  // top bar, once
+  EXPECT_EQ(pixelAt(51, 51), 0xBDF7);  // corner, twice
+  EXPECT_EQ(pixelAt(60, 60), 0x0000);  // inside
+}
+
+TEST(GraphicsService, ShutdownReleasesEachListedSetOnce) {
+  kvtest::HeadlessApp run;
+  ASSERT_TRUE(run.start(240, 320));
+  CKVFGraphics& g = *run.app()->graphics;
+  ASSERT_EQ(g.loadBlobSet(0, 0), kKVOk);
+  ASSERT_EQ(g.loadBlobSet(0, 0), kKVOk);
+  ASSERT_TRUE(g.isBlobSetLoaded(0));
+  EXPECT_EQ(g.blobSetCount(), 1);
+  EXPECT_EQ(g.shutdown(), kKVOk);
+  EXPECT_TRUE(g.isBlobSetLoaded(0));  // a second user still holds it
+  EXPECT_EQ(g.getPipe(), nullptr);
+}
+
+class GameText : public ::testing::Test {
+ protected:
+  void start(int w, int h) {
+    ASSERT_TRUE(run_.start(w, h));
+    g_ = run_.app()->graphics;
+    font_ = new GameFont(run_.app());
+    ASSERT_EQ(font_->init(kGameMap), kKVOk);
+    ASSERT_EQ(g_->loadBlobSet(0, 0), kKVOk);
+    ASSERT_TRUE(g_->isBlobSetLoaded(0));
+  }
+  void TearDown() override { delete font_; }
+
+  kvtest::HeadlessApp run_;
+  CKVFGraphics* g_ = nullptr;
+  GameFont* font_ = nullptr;
+};
+
+TEST_F(GameText, GlyphsOfTheGeneratedFontCoverTheMapInThreeColours) {
+  start(240, 320);
+  const int16_t line = font_->getLineHeight(0);
+  EXPECT_GE(line, 11);
+  EXPECT_LE(line, 16);
+  for (uint16_t font : {0, 80, 160})
+    for (int i = 0; i < 80; ++i) {
+      ASSERT_NE(g_->getBlob(uint16_t(font + i)), nullptr) << font + i;
+      EXPECT_EQ(g_->blobHeight(uint16_t(font + i)), line);
+    }
+  EXPECT_GT(font_->getCharWidth(u'W', 0), font_->getCharWidth(u'i', 0));
+}
+
+// The large modes read the large glyphs in their place.
+TEST_F(GameText, LargeModesUseTheLargeGlyphs) {
+  start(480, 640);
+  EXPECT_GE(font_->getLineHeight(0), 22);
+}
+
+TEST_F(GameText, ApostrophesAlternateBetweenMirroredAndPlain) {
+  start(240, 320);
+  fillScreen(*g_, 0xFFFF);
+  g_->setFullRedraw();
+  font_->drawText(u"'A'", 0, 0, 100, 0, 0, 255);
+  g_->flushPipe();
+  const int16_t q = int16_t(g_->blobWidth(font_->getGlyph(u'\'', 0)));
+  const int16_t second = int16_t(font_->getTextWidth(u"'A", 0));
+  const int16_t line = font_->getLineHeight(0);
+  bool differs = false;
+  for (int y = 0; y < line; ++y)
+    for (int x = 0; x < q; ++x) {
+      // The first is the second turned over left to right.
+      EXPECT_EQ(pixelAt(x, y), pixelAt(second + q - 1 - x, y)) << x << "," << y;
+      differs = differs || pixelAt(x, y) != pixelAt(second + x, y);
+    }
+  EXPECT_TRUE(differs) << "the quote glyph looks the same both ways";
+}
+
+TEST_F(GameText, WrappedTextStopsAtAnEmptyLineAndLinesOnlyDrawWhereDirty) {
+  start(240, 320);
+  const int16_t line = font_->getLineHeight(0);
+  auto inkRows = [&](int fromY, int toY) {
+    int rows = 0;
+    for (int y = fromY; y < toY; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (pixelAt(x, y) != 0xFFFF) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  fillScreen(*g_, 0xFFFF);
+  g_->setFullRedraw();
+  font_->drawWrappedText(u"AB\n\nCD", 0, 0, 100, 100, 0, 0, 255);
+  g_->flushPipe();
+  EXPECT_GT(inkRows(0, line), 0);
+  EXPECT_EQ(inkRows(line, 4 * line), 0);
+
+  // Outside a full redraw a line is drawn only when the grid says so.
+  fillScreen(*g_, 0xFFFF);
+  g_->clearRedraw();
+  g_->computeVisibleMask();  // everything visible, nothing dirty
+  font_->drawText(u"AB", 0, 0, 100, 0, 0, 255);
+  g_->flushPipe();
+  EXPECT_EQ(inkRows(0, line), 0);
+  g_->invalidate(0, 0, 10, 10);
+  g_->computeVisibleMask();
+  font_->drawText(u"AB", 0, 0, 100, 0, 0, 255);
+  g_->flushPipe();
+  EXPECT_GT(inkRows(0, line), 0);
+}
+
+// A whole frame in the generated font: drawn through the framework, copied to
+// the display, compared with the golden picture (KV_UPDATE_GOLDEN=1 rewrites).
+class GoldenFrame : public GameText, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(GoldenFrame, TextInTheGameFontMatchesTheGoldenPicture) {
+  const auto [w, h] = GetParam();
+  start(w, h);
+  CKVFGraphics& g = *g_;
+  const int16_t W = g.screenWidth(), H = g.screenHeight();
+  const int16_t line = font_->getLineHeight(0);
+  const int16_t pad = font_->getVerticalPadding(0);
+  g.setFullRedraw();
+  g.fillRectXY(0, 0, W, H, 0, 255, CKVFGraphics::makeColour(0xEE, 0xDF, 0xB8));
+  g.fillGradientXY(0, 0, W, int16_t(line * 2), 0, 255, CKVFGraphics::makeColour(0xC9, 0xB0, 0x7A),
+                   CKVFGraphics::makeColour(0xEE, 0xDF, 0xB8));
+  g.drawFrame(0, 0, W, H, 3, 255, CKVFGraphics::makeColour(0x5A, 0x3A, 0x1C));
+  int16_t y = int16_t(line / 2);
+  font_->drawText(u"Maralto 2", 0, y, W, 1, 0, 255);
+  y = int16_t(y + line + 2 * pad);
+  const int16_t x = int16_t(W / 24);
+  const int16_t box = int16_t(W - 2 * x);
+  font_->drawText(u"The Governor: 'Welcome, Captain!'", x, y, box, 0, 0, 255);
+  y = int16_t(y + line + pad);
+  font_->drawText(u"Sugar", x, y, box, 0, 0, 255);
+  font_->drawText(u"120$", x, y, box, 2, 80, 255);
+  y = int16_t(y + line + pad);
+  font_->drawText(u"Tobacco (x3)", x, y, box, 0, 0, 255);
+  font_->drawText(u"1,250$", x, y, box, 2, 160, 255);
+  y = int16_t(y + line + 2 * pad);
+  font_->drawWrappedText(
+      u"Fair winds and a full hold: buy sugar cheap in Port Royal, sell it dear in "
+      u"Tortuga, and keep clear of the pirates off Nassau. The bank pays interest "
+      u"on your savings each month; the money lender wants his back with more.\n"
+      u"0123456789 ?!:;/+()={}@% abcdefghijklmnopqrstuvwxyz",
+      x, y, box, int16_t(H - y - line), 1, 0, 255);
+  g.flushPipe();
+  g.flushDirtyRects();
+
+  int fw = 0, fh = 0;
+  const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
+  ASSERT_EQ(fw, w);
+  ASSERT_EQ(fh, h);
+  const std::string name = "frame_text_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+  const std::filesystem::path golden = std::filesystem::path(KV_TEST_DATA_DIR) / "golden" / name;
+  const char* update = std::getenv("KV_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    std::filesystem::create_directories(golden.parent_path());
+    std::string error;
+    ASSERT_TRUE(pf::writePng(golden.string(), frame.data(), fw, fh, &error)) << error;
+  }
+  kvpack::Image want;
+  std::string error;
+  ASSERT_TRUE(kvpack::readPng(golden.string(), want, error)) << error << " (run with KV_UPDATE_GOLDEN=1)";
+  ASSERT_EQ(want.width, uint32_t(fw));
+  ASSERT_EQ(want.height, uint32_t(fh));
+  int differing = 0;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    const uint16_t p = frame[i];
+    const uint8_t* q = &want.rgba[i * 4];
+    // The PNG holds the RGB565 pixel widened to 8 bits per component.
+    const uint16_t back = uint16_t((q[0] >> 3) << 11 | (q[1] >> 2) << 5 | (q[2] >> 3));
+    differing += back != p;
+  }
+  EXPECT_EQ(differing, 0) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GoldenFrame,
+                         ::testing::Values(std::pair{240, 320}, std::pair{480, 640}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace

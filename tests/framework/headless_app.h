@@ -1,0 +1,111 @@
+// A whole program start on the headless back end, with the content databases
+// of the build (display modes, the game font), for tests that draw through
+// the framework and look at the presented frame.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/kv_app_hooks.h"
+#include "core/kv_startup.h"
+#include "core/kv_window.h"
+#include "framework/kvf_app_bridge.h"
+#include "framework/kvf_application.h"
+#include "platform/pf_backend.h"
+#include "platform/pf_folders.h"
+#include "platform/pf_headless.h"
+#include "platform/pf_resources.h"
+
+namespace kvtest {
+
+// The game's five display modes.
+class FrameApp : public CKVFApplication {
+ public:
+  static inline const DisplayMode kModes[] = {
+      {'C', 16, 240, 240, 0, {}}, {'D', 16, 240, 320, 0, {}}, {'E', 16, 320, 240, 0, {}},
+      {'J', 16, 480, 640, 0, {}}, {'K', 16, 640, 480, 0, {}},
+  };
+  static inline const int16_t kValues[1] = {};
+  static inline const LayoutTable kLayout{kValues, 1};
+  uint16_t getDisplayModes(const DisplayMode** table) override {
+    *table = kModes;
+    return 5;
+  }
+  const LayoutTable* createLayoutTable(uint16_t) override { return &kLayout; }
+};
+
+inline CKVFApplication* makeFrameApp() { return new FrameApp; }
+
+inline const pf::LinkedString kHeadlessStrings[] = {{7420, u"Frame Test"}, {7421, u"frametest"}};
+inline const pf::LinkedResourceTable kHeadlessTable = {kHeadlessStrings, 2, nullptr, 0};
+
+class HeadlessApp {
+ public:
+  // Starts the program on a display of that size; false (with a failure
+  // recorded) when the start did not get as far as a running application.
+  bool start(int displayWidth, int displayHeight) {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kvframe-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    pf::setFolderOverride("SaveDir", folder_.string());
+    pf::setFolderOverride("InstallDir", std::string(KV_BUILD_DIR) + "/data");
+    pf::setLinkedResources(&kHeadlessTable);
+    pf::headless::reset();
+    pf::BackendOptions options;
+    options.displayWidth = displayWidth;
+    options.displayHeight = displayHeight;
+    std::string error;
+    EXPECT_TRUE(pf::startBackend(pf::BackendKind::Headless, options, &error)) << error;
+    KVAppHooks hooks;
+    hooks.getStartupParameters = [](KVStartupParameters* r) -> int32_t {
+      r->titleStringId = 7420;
+      r->windowClassStringId = 7421;
+      r->creator = KV_FOURCC('K', 'v', 'M', '2');
+      r->blobMapSize = 4000;
+      r->blobSetListSize = 1000;
+      return 1;
+    };
+    KVSetAppHooks(hooks);
+    KVFInstallAppBridge(makeFrameApp);
+    KVResetShell();
+    gKVStartup.creator = kKVDefaultCreator;
+    gKVShell.powerOn = 1;
+    KVGetStartupParameters(&gKVStartup);
+    const KVStatus st = KVInitInstance(1, 1);
+    EXPECT_EQ(st, kKVOk);
+    app_ = KVFGetApplication();
+    started_ = st == kKVOk && app_ && app_->initialised && app_->graphics;
+    EXPECT_TRUE(started_);
+    return started_;
+  }
+
+  CKVFApplication* app() const { return app_; }
+
+  ~HeadlessApp() {
+    if (app_) {
+      app_->requestQuit();
+      bool running = true;
+      for (int i = 0; i < 50 && running; ++i) {
+        pf::headless::advanceClock(10);
+        running = KVPumpMessages();
+      }
+    }
+    KVSetAppHooks(KVAppHooks());
+    pf::stopBackend();
+    pf::headless::reset();
+    pf::clearFolderOverrides();
+    pf::setLinkedResources(nullptr);
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+
+ private:
+  std::filesystem::path folder_;
+  CKVFApplication* app_ = nullptr;
+  bool started_ = false;
+};
+
+}  // namespace kvtest
