@@ -78,7 +78,14 @@ inline void drawSpan(uint16_t* drow, uint16_t* mrow, int32_t destFirst, const ui
   if constexpr (!Mirror) {
     uint16_t* d = drow + destFirst;
     if constexpr (Op::kPlainCopy) {
-      std::memcpy(d, src, size_t(n) * 2);
+      if (n >= 32) {
+        std::memcpy(d, src, size_t(n) * 2);
+      } else {
+        // Short runs: fixed-size moves the compiler inlines.
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4) std::memcpy(d + i, src + i, 8);
+        for (; i < n; ++i) d[i] = src[i];
+      }
     } else {
       for (int32_t i = 0; i < n; ++i) op(d + i, src[i]);
     }

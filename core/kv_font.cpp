@@ -155,3 +155,8 @@ KVStatus KVDrawStringResource(uint16_t stringId, int32_t x, int32_t y, int32_t a
   if (!KVLoadStringForText(stringId, buffer, 1024)) return kKVErrResourceNotFound;
   return KVDrawText(buffer, x, y, align, colourIndex);
 }
+
+KVStatus KVLoadStringToBuffer(char16_t* buffer, uint16_t stringId) {
+  if (!buffer) return kKVErrGeneral;
+  return KVLoadStringForText(stringId, buffer, 1024) ? kKVOk : kKVErrResourceNotFound;
+}

@@ -38,4 +38,6 @@ struct KVTextSize {
 };
 KVTextSize KVMeasureText(const char16_t* text);
 KVStatus KVDrawText(const char16_t* text, int32_t x, int32_t y, int32_t align, int32_t colourIndex);
+// Copies a string resource into a buffer of 1024 characters; -5 when missing.
+KVStatus KVLoadStringToBuffer(char16_t* buffer, uint16_t stringId);
 KVStatus KVDrawStringResource(uint16_t stringId, int32_t x, int32_t y, int32_t align, int32_t colourIndex);

@@ -180,12 +180,19 @@ void KVScaleBlit(const uint16_t* source, uint16_t* dest, int32_t sourceWidth, in
       }
     }
     if (count == 0) break;
+    int32_t lastSy = -1;
     for (int32_t y = y0; y < y1; ++y) {
       const int32_t sy = int32_t((int64_t(y) * kKVScaleOne) / scale);
       if (sy >= sourceHeight) break;  // rows only move down the source from here
-      const uint16_t* srow = source + size_t(sy) * size_t(sourceWidth);
       uint16_t* drow = dest + size_t(y) * size_t(destRowLength) + cx;
+      if (sy == lastSy) {
+        // The same source row again (scaling up): repeat the row just made.
+        std::memcpy(drow, drow - destRowLength, size_t(count) * 2);
+        continue;
+      }
+      const uint16_t* srow = source + size_t(sy) * size_t(sourceWidth);
       for (int32_t i = 0; i < count; ++i) drow[i] = srow[columns[i]];
+      lastSy = sy;
     }
   }
 }
@@ -201,7 +208,10 @@ KVStatus KVUpdateScreen(const KVRect* rect) {
     return kKVOk;
   }
   KVPlane& back = gScreen.backBuffer;
-  if (!back.pixels) return kKVOk;
+  // The window drops the back buffer when the input panel changes; make it
+  // again rather than show nothing until the next setup.
+  if (!back.pixels && KVCreateBackBuffer((s.presentation.width + 3) & ~3, s.presentation.height) != kKVOk)
+    return kKVOk;
   const KVRect& p = s.presentation;
   KVRect target;
   if (!rect) {
