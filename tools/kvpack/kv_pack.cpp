@@ -148,15 +148,16 @@ std::vector<uint8_t> packStream(const uint8_t* data, size_t n) {
   }
   flushLiterals();
 
-  std::vector<uint8_t> out(28, 0);
+  std::vector<uint8_t> out(28 + commands.size() + positions.size() + literals.size(), 0);
   out[1] = 28;
   set32(out, 8, uint32_t(n));
   set32(out, 12, uint32_t(commands.size()));
   set32(out, 16, uint32_t(positions.size()));
   set32(out, 20, uint32_t(literals.size()));
-  out.insert(out.end(), commands.begin(), commands.end());
-  out.insert(out.end(), positions.begin(), positions.end());
-  out.insert(out.end(), literals.begin(), literals.end());
+  auto at = out.begin() + 28;
+  at = std::copy(commands.begin(), commands.end(), at);
+  at = std::copy(positions.begin(), positions.end(), at);
+  std::copy(literals.begin(), literals.end(), at);
   return out;
 }
 
