@@ -11,6 +11,8 @@ const std::vector<Kind>& kinds() {
       {"modes", compileModes},           // kGML from JSON
       {"remap", compileRemap},           // kRIL from JSON
       {"layouts", compileLayouts},       // kFRM and kSTR from a folder of layout sources
+      {"plane", compilePlane},           // kPLN from a PNG
+      {"sprites", compileSprites},       // kBST from PNG sprites
       {"binary", compileBinary},         // one resource from a file
       {"binary-dir", compileBinaryDir},  // every <TYPE>_<id>.bin of a folder
   };
@@ -23,6 +25,7 @@ const std::vector<TypeInfo>& types() {
       {KV_FOURCC('k', 'G', 'M', 'L'), validateModes, dumpModes},
       {KV_FOURCC('k', 'R', 'I', 'L'), validateRemap, dumpRemap},
       {KV_FOURCC('k', 'B', 'S', 'T'), validateBlobSet, dumpBlobSet},
+      {KV_FOURCC('k', 'P', 'L', 'N'), validatePlane, dumpPlane},
       {KV_FOURCC('k', 'F', 'R', 'M'), validateLayout, dumpLayout},
   };
   return table;

@@ -42,6 +42,11 @@ bool compileLayouts(const nlohmann::json&, Context&, std::vector<Resource>&, std
 bool validateLayout(const Resource&, std::string&);
 std::string dumpLayout(const uint8_t*, size_t);
 
+bool compilePlane(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
+bool compileSprites(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
+bool validatePlane(const Resource&, std::string&);
+std::string dumpPlane(const uint8_t*, size_t);
+
 bool compileBinary(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 bool compileBinaryDir(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 
