@@ -62,8 +62,7 @@ KVStatus _Load16BPPPlaneFromPLNMemPtr(KVPlane* plane, int32_t hasMask, uint16_t 
   return kKVOk;
 }
 
-KVStatus KVLoadPlaneFromPLNMemPtr(KVPlane* plane, const uint8_t* data, size_t size, int32_t hookArgument,
-                                  int32_t) {
+KVStatus KVLoadPlaneFromPLNMemPtr(KVPlane* plane, const uint8_t* data, size_t size, int32_t, int32_t) {
   if (!plane) return kKVErrNoPlane;
   KVFreePlane(plane);
   if (!data || size < 16) return kKVErrGeneral;
@@ -100,7 +99,6 @@ KVStatus KVLoadPlaneFromPLNMemPtr(KVPlane* plane, const uint8_t* data, size_t si
   plane->active = 1;
   KVSetPlaneSize(plane, width, height);
   plane->transparentIndex = transparentIndex;
-  KVPlaneLoadHook(plane, hookArgument);
   status = _Load16BPPPlaneFromPLNMemPtr(plane, hasMask, transparentIndex, encoding, width, height, dataLength,
                                         data + dataOffset, paletteCount, palette);
   // A plane that failed to fill is not left looking loaded.

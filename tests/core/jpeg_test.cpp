@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -119,6 +120,27 @@ TEST(JpegDecoder, QualityScalingAndPrescale) {
       EXPECT_EQ(decoder.quantTable(0)[i], stored(t, i)) << "quality " << quality << " entry " << i;
     }
     EXPECT_EQ(decoder.quantTable(1)[63], stored(quality == 50 ? 99 : quality == 10 ? 255 : quality == 0 ? 255 : 1, 63));
+  }
+}
+
+// Overshooting samples saturate: a flat block far above white gives 255 and
+// one far below black gives 0, not a wrapped value.
+TEST(JpegDecoder, RangeLimitSaturates) {
+  for (bool positive : {true, false}) {
+    std::string bits = std::string("111111110") + (positive ? "11111111111" : "00000000000") + "1010";
+    for (int b = 1; b < 4; ++b) bits += "001010";  // same DC, end of block
+    bits += "0000" "0000";                          // Cb, Cr: DC 0, end of block
+    while (bits.size() % 8) bits += '1';
+    Bytes coded = {16, 0, 16, 0, 100, 0};
+    for (size_t i = 0; i < bits.size(); i += 8) coded.push_back(uint8_t(std::stoi(bits.substr(i, 8), nullptr, 2)));
+    KVJpegDecoder decoder;
+    uint16_t w, h;
+    uint32_t headerSize;
+    ASSERT_EQ(decoder.readHeader(coded.data(), coded.size(), &w, &h, &headerSize), 1);
+    std::vector<uint16_t> pixels(256);
+    decoder.decode(coded.data() + headerSize, pixels.data());
+    EXPECT_EQ(pixels[0], positive ? 0xFFFF : 0x0000);
+    EXPECT_EQ(pixels[255], positive ? 0xFFFF : 0x0000);
   }
 }
 
