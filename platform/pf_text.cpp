@@ -68,8 +68,9 @@ struct Font {
     auto it = glyphs.find(code);
     if (it != glyphs.end()) return it->second;
     Glyph g;
-    const FT_UInt index = FT_Get_Char_Index(face, code);
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0) {
+    // Control characters take no room on a single line.
+    const FT_UInt index = code < 0x20 ? 0 : FT_Get_Char_Index(face, code);
+    if (code >= 0x20 && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0) {
       FT_GlyphSlot slot = face->glyph;
       if (italic) FT_GlyphSlot_Oblique(slot);
       g.advance = int((slot->advance.x + 32) >> 6);

@@ -100,6 +100,7 @@ TEST_F(FontTest, TextIsPlacedByAlignment) {
   KVSwitchFont(2);
   const KVTextSize size = KVMeasureText(u"Maralto");
   ASSERT_GT(size.width, 20);
+  EXPECT_EQ(KVMeasureText(u"Mara\nlto\r").width, size.width);  // control characters take no room
   for (int align = 0; align < 3; ++align) {
     std::fill(pixels.begin(), pixels.end(), 0);
     ASSERT_EQ(KVDrawText(u"Maralto", 100, 5, align, 0), kKVOk);
