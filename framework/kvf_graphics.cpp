@@ -197,8 +197,10 @@ KVStatus CKVFGraphics::recolourBlobSet(uint16_t id, int8_t r, int8_t g, int8_t b
 }
 
 KVBlob* CKVFGraphics::getBlob(uint16_t id) const {
-  // Ids come from layout data: the core masks them to the map index and
-  // refuses an index beyond the map, the same lookup its drawing uses.
+  // Ids come from layout data. One with bits above the map index would reach
+  // another blob once the core masks it for drawing, so it finds nothing; the
+  // core refuses an index beyond the map.
+  if ((id & kKVBlobIdMask) != id) return nullptr;
   return KVGetBlob(id);
 }
 

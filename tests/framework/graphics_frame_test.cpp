@@ -104,14 +104,20 @@ TEST(GraphicsService, ColoursAlphaAndFrames) {
   EXPECT_EQ(pixelAt(20, 10), 0x0000);
   EXPECT_EQ(pixelAt(30, 10), 0x7BEF);
 
-  // Layout ids beyond the map's 11-bit index or its size find nothing.
+  // Layout ids beyond the map's 11-bit index or its size find nothing and
+  // queue nothing, even when the masked index holds a blob.
   EXPECT_EQ(g.blobWidth(1500), 2);
-  EXPECT_EQ(g.blobWidth(1501), 0);         // empty slot
-  EXPECT_EQ(g.getBlob(0xFFFF & 0x7FF), nullptr);
-  EXPECT_EQ(g.blobWidth(0xFFFF), 0);
-  const uint32_t before = g.getPipe()->getUsed();
-  g.drawBlob(1501, 0, 0, 0, 255);
-  EXPECT_EQ(g.getPipe()->getUsed(), before);
+  EXPECT_EQ(g.blobWidth(1501), 0);  // empty slot
+  KVSetBlobMapEntry(0x7FF, &blob);
+  for (uint16_t bad : {uint16_t(0xFFFF), uint16_t(0x0800 | 1500), uint16_t(0x2000 | 1500)}) {
+    EXPECT_EQ(g.getBlob(bad), nullptr) << bad;
+    EXPECT_EQ(g.blobWidth(bad), 0);
+    EXPECT_EQ(g.blobHeight(bad), 0);
+    const uint32_t before = g.getPipe()->getUsed();
+    g.drawBlob(bad, 0, 0, 0, 255);
+    EXPECT_EQ(g.getPipe()->getUsed(), before);
+  }
+  KVClearBlobMapEntry(0x7FF, &blob);
   KVClearBlobMapEntry(1500, &blob);
 
   // A frame of thickness 3 at alpha 128 blends its corners twice.
@@ -135,6 +141,51 @@ TEST(GraphicsService, ShutdownReleasesEachListedSetOnce) {
   EXPECT_EQ(g.shutdown(), kKVOk);
   EXPECT_TRUE(g.isBlobSetLoaded(0));  // a second user still holds it
   EXPECT_EQ(g.getPipe(), nullptr);
+}
+
+// Only the dirty cells' rectangles are copied to the display; a background
+// plane is repainted only where the form being drawn sees dirty cells.
+TEST(GraphicsService, OnlyDirtyRectanglesReachTheDisplay) {
+  kvtest::HeadlessApp run;
+  ASSERT_TRUE(run.start(240, 320));
+  CKVFGraphics& g = *run.app()->graphics;
+  const uint16_t blue = 0x001F, red = 0xF800, green = 0x07E0;
+  fillScreen(g, blue);
+  g.setFullRedraw();
+  g.flushDirtyRects();  // the whole screen
+  g.clearRedraw();
+
+  // A green background plane, drawn where dirty, into a red screen.
+  ASSERT_EQ(KVCreatePlane(5, 240, 320, 0), kKVOk);
+  KVPlane* plane = KVGetPlane(5, 0);
+  for (int i = 0; i < 240 * 320; ++i) plane->pixels[i] = green;
+  fillScreen(g, red);
+  g.invalidate(30, 40, 5, 5);     // cell (2, 2)
+  g.invalidate(100, 200, 20, 1);  // cells (8..9, 12)
+  g.buildDirtyRects();
+  ASSERT_EQ(g.grid().dirtyRects().size(), 2u);
+  g.coverRect(KVRect{});  // one transparent form
+  g.uncoverStep();
+  ASSERT_TRUE(g.computeVisibleMask());
+  g.buildVisibleDirtyRects();
+  g.drawPlaneToDirtyRects(5);
+  g.flushPipe();
+  g.flushDirtyRects();
+  g.clearRedraw();
+
+  int fw = 0, fh = 0;
+  const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
+  ASSERT_EQ(fw, 240);
+  auto at = [&](int x, int y) { return frame[size_t(y * fw + x)]; };
+  EXPECT_EQ(at(24, 32), green);   // cell (2, 2) whole
+  EXPECT_EQ(at(35, 47), green);
+  EXPECT_EQ(at(96, 192), green);  // cells (8, 12) and (9, 12)
+  EXPECT_EQ(at(119, 207), green);
+  EXPECT_EQ(at(23, 32), blue);    // outside: the earlier frame stays
+  EXPECT_EQ(at(120, 200), blue);
+  EXPECT_EQ(at(0, 0), blue);
+  EXPECT_EQ(at(200, 300), blue);
+  KVDeletePlane(5);
 }
 
 class GameText : public ::testing::Test {
