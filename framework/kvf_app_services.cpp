@@ -1,5 +1,8 @@
 #include "framework/kvf_app_services.h"
 
+#include "framework/kvf_gadget_kinds.h"
+#include "framework/kvf_ui.h"
+
 #include <new>
 
 #include "core/kv_plane.h"
@@ -10,7 +13,10 @@
 // Stand-ins: each service below is absent until its class is built, and each
 // function then answers as the application expects of a missing service.
 
-KVStatus KVFServiceRegisterGadgetFactories(CKVFApplication&) { return kKVOk; }
+KVStatus KVFServiceRegisterGadgetFactories(CKVFApplication& app) {
+  KVFRegisterGadgetFactories(app.factoryMap);
+  return kKVOk;
+}
 
 // The resource service has no parent: its failures are returned, not reported.
 KVStatus KVFServiceCreateResourceManager(CKVFApplication& app) {
@@ -72,14 +78,35 @@ KVStatus KVFServiceCreateMetrics(CKVFApplication&) { return kKVOk; }
 void KVFServiceUpdateMetrics(CKVFApplication&) {}
 void KVFServiceDestroyMetrics(CKVFApplication& app) { app.metrics = nullptr; }
 
-KVStatus KVFServiceCreateUI(CKVFApplication&) { return kKVOk; }
-void KVFServiceUpdateUI(CKVFApplication&) {}
-void KVFServiceDrawUI(CKVFApplication&) {}
-int32_t KVFServiceUIHandleMessage(CKVFApplication&, const KVMessage&) { return kKVNotHandled; }
-int32_t KVFServiceUIHandlePen(CKVFApplication&, int32_t, int32_t, int32_t) { return kKVNotHandled; }
-int32_t KVFServiceUIHandleKey(CKVFApplication&, uint32_t, uint32_t, bool) { return kKVNotHandled; }
-void KVFServiceUINotifyActive(CKVFApplication&, int32_t) {}
-void KVFServiceDestroyUI(CKVFApplication& app) { app.ui = nullptr; }
+KVStatus KVFServiceCreateUI(CKVFApplication& app) {
+  app.ui = new (std::nothrow) CKVFUI(&app);
+  if (!app.ui) return kKVErrNoMemory;
+  return app.ui->init();
+}
+void KVFServiceUpdateUI(CKVFApplication& app) {
+  if (app.ui) app.ui->update();
+}
+void KVFServiceDrawUI(CKVFApplication& app) {
+  if (app.ui) app.ui->draw();
+}
+int32_t KVFServiceUIHandleMessage(CKVFApplication& app, const KVMessage& message) {
+  return app.ui ? app.ui->handleMessage(message) : kKVNotHandled;
+}
+int32_t KVFServiceUIHandlePen(CKVFApplication& app, int32_t action, int32_t x, int32_t y) {
+  return app.ui ? app.ui->handlePen(action, x, y) : kKVNotHandled;
+}
+int32_t KVFServiceUIHandleKey(CKVFApplication& app, uint32_t code, uint32_t argument, bool isVirtual) {
+  return app.ui ? app.ui->handleKey(code, argument, isVirtual ? 1 : 0) : kKVNotHandled;
+}
+void KVFServiceUINotifyActive(CKVFApplication& app, int32_t flag) {
+  if (app.ui) app.ui->notifyActive(flag);
+}
+void KVFServiceDestroyUI(CKVFApplication& app) {
+  if (!app.ui) return;
+  app.ui->shutdown();
+  delete app.ui;
+  app.ui = nullptr;
+}
 
 void KVFServiceDrawMinimise(CKVFApplication&) {}
 int32_t KVFServiceMinimiseHandlePen(CKVFApplication&, int32_t, int32_t, int32_t) { return kKVNotHandled; }

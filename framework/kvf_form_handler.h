@@ -1,0 +1,56 @@
+// The stack of open forms. The top form gets the input; every form is
+// updated each tick and drawn where it is not covered. Closing is deferred:
+// forms are flagged and the next tick removes them, from the top down.
+#pragma once
+#include <cstdint>
+#include "core/kv_types.h"
+#include "framework/kvf_object.h"
+
+class CKVFForm;
+
+class CKVFFormHandler : public CKVFObject {
+ public:
+  explicit CKVFFormHandler(CKVFObject* parent);
+  // Flags every form and removes them all.
+  ~CKVFFormHandler() override;
+
+  // Adopts the form and loads it; on a failed load the form is deleted and
+  // the stack is unchanged. -9 for no form.
+  KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
+  // Flags the upper form with that id.
+  void closeForm(uint16_t formId);
+  // Flags that form when it is on the stack (the path CKVFForm::close takes).
+  void closeForm(CKVFForm* form);
+  // Flags every form above the first with that id (counted from the top), and
+  // that one too when inclusive; every form when none has the id.
+  void closeFormsAbove(uint16_t formId, uint8_t inclusive);
+  void closeAllForms();
+  CKVFForm* findForm(uint16_t formId) const;
+  uint16_t getTopFormId() const;
+  CKVFForm* getTopForm() const { return m_top ? m_top->form : nullptr; }
+  uint16_t getFormCount() const;
+  // The n-th form counted from the bottom, none past the top.
+  CKVFForm* getFormFromBottom(uint16_t n) const;
+
+  int32_t sendKey(uint32_t code, uint32_t argument, uint8_t isVirtual);
+  int32_t sendPen(int32_t action, int32_t x, int32_t y);
+  int32_t sendText(const char16_t* text);
+  void setAllActive(int32_t flag);
+  void tickForms();
+  void drawForms();
+
+  uint16_t getLanguage() const { return m_language; }
+
+ private:
+  struct Entry {
+    CKVFForm* form = nullptr;
+    Entry* above = nullptr;
+    Entry* below = nullptr;
+  };
+  void removeEntry(Entry* entry);
+  bool quittingOrRestarting() const;
+
+  uint16_t m_language = 0;
+  Entry* m_top = nullptr;
+  Entry* m_bottom = nullptr;
+};

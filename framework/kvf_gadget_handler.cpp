@@ -1,0 +1,277 @@
+#include "framework/kvf_gadget_handler.h"
+
+#include <cstring>
+#include <new>
+
+#include "framework/kvf_events.h"
+#include "framework/kvf_gadget.h"
+#include "framework/kvf_stream.h"
+
+CKVFGadgetHandler::CKVFGadgetHandler() : CKVFGadgetHandler(nullptr) {}
+
+CKVFGadgetHandler::CKVFGadgetHandler(CKVFObject* parent) : CKVFObject(parent) {
+  setTypeId(kKVFTypeGadgetHandler, this);
+  setName("gdtHndlr");
+}
+
+CKVFGadgetHandler::~CKVFGadgetHandler() { clear(); }
+
+KVStatus CKVFGadgetHandler::addGadget(const GadgetDefinition& definition, CKVFGadget* gadget) {
+  if (!gadget) return kKVErrGeneral;
+  if (std::strcmp(gadget->getName(), "gdtKybd") == 0) m_keyboard = gadget->getSelf();
+  gadget->setParent(this);
+  const KVStatus st = gadget->init(definition);
+  if (st < 0) {
+    if (m_keyboard == gadget->getSelf()) m_keyboard = nullptr;
+    delete gadget;
+    return st;
+  }
+  m_gadgets.push_back(gadget);
+  if (!m_focused && gadget->isFocusable()) {
+    m_focused = gadget;
+    gadget->setFocus(1);
+  }
+  return st;
+}
+
+void CKVFGadgetHandler::removeGadget(uint16_t id) {
+  size_t at = 0;
+  while (at < m_gadgets.size() && m_gadgets[at]->getId() != id) ++at;
+  if (at == m_gadgets.size()) return;
+  CKVFGadget* g = m_gadgets[at];
+  m_gadgets.erase(m_gadgets.begin() + long(at));
+  if (m_focused == g) {
+    m_focused = nullptr;
+    for (CKVFGadget* o : m_gadgets) {
+      if (o->isFocusable()) {
+        m_focused = o;
+        o->setFocus(1);
+        break;
+      }
+    }
+  }
+  uint16_t neighbours[4];
+  for (int d = 0; d < 4; ++d) neighbours[d] = g->getNeighbour(d);
+  for (CKVFGadget* o : m_gadgets) o->onGadgetRemoved(id, neighbours, g->xPlacement(), g->yPlacement());
+  if (m_keyboard == g->getSelf()) m_keyboard = nullptr;
+  delete g;
+}
+
+void CKVFGadgetHandler::clear() {
+  std::vector<CKVFGadget*> gadgets;
+  gadgets.swap(m_gadgets);
+  m_focused = nullptr;
+  m_keyboard = nullptr;
+  for (CKVFGadget* g : gadgets) delete g;
+}
+
+void CKVFGadgetHandler::setFocus(uint16_t id) {
+  CKVFGadget* g = findEntry(id);
+  if (!g) return;
+  if (m_focused) m_focused->setFocus(0);
+  g->setFocus(1);
+  m_focused = g;
+}
+
+uint16_t CKVFGadgetHandler::getFocusId() const { return m_focused ? m_focused->getId() : 0xFFFF; }
+
+CKVFGadget* CKVFGadgetHandler::findEntry(uint16_t id) const {
+  for (CKVFGadget* g : m_gadgets)
+    if (g->getId() == id) return g;
+  return nullptr;
+}
+
+void CKVFGadgetHandler::setValue(uint16_t id, uint32_t value) {
+  if (CKVFGadget* g = findEntry(id)) g->setValue(value);
+}
+
+uint32_t CKVFGadgetHandler::getValue(uint16_t id) const {
+  CKVFGadget* g = findEntry(id);
+  return g ? g->getValue() : 0;
+}
+
+void CKVFGadgetHandler::setText(uint16_t id, const char16_t* text) {
+  if (CKVFGadget* g = findEntry(id)) g->setText(text);
+}
+
+const char16_t* CKVFGadgetHandler::getText(uint16_t id) const {
+  CKVFGadget* g = findEntry(id);
+  return g ? g->getText() : nullptr;
+}
+
+void CKVFGadgetHandler::replaceText(uint16_t id, const char16_t* token, const char16_t* value) {
+  if (CKVFGadget* g = findEntry(id)) g->replaceText(token, value);
+}
+
+CKVFGadget* CKVFGadgetHandler::getGadget(uint16_t id) const {
+  CKVFGadget* g = findEntry(id);
+  return g ? g->getSelf() : nullptr;
+}
+
+void CKVFGadgetHandler::getGadgetBounds(uint16_t id, KVRect& out) const {
+  if (CKVFGadget* g = findEntry(id)) g->getRect(out);
+}
+
+uint16_t CKVFGadgetHandler::getNeighbour(uint16_t id, int direction) const {
+  CKVFGadget* g = findEntry(id);
+  return g ? g->getNeighbour(direction) : 0xFFFF;
+}
+
+void CKVFGadgetHandler::setGadgetBounds(uint16_t id, const GadgetPlacement& x, const GadgetPlacement& y) {
+  CKVFGadget* g = findEntry(id);
+  if (!g) return;
+  invalidateAll();
+  g->setPlacement(x, y);
+  layoutAll();
+  invalidateAll();
+}
+
+CKVFGadget* CKVFGadgetHandler::getByIndex(uint16_t n) const {
+  return n < m_gadgets.size() ? m_gadgets[n] : nullptr;
+}
+
+uint16_t CKVFGadgetHandler::indexOfId(uint16_t id) const {
+  for (size_t i = 0; i < m_gadgets.size(); ++i)
+    if (m_gadgets[i]->getId() == id) return uint16_t(i);
+  return 0xFFFF;
+}
+
+void CKVFGadgetHandler::selectInGroup(uint16_t group, uint16_t id) {
+  for (CKVFGadget* g : m_gadgets)
+    if (g->getRadioGroup() == group) g->setValue(g->getId() == id ? 1 : 0);
+}
+
+void CKVFGadgetHandler::updateAll() {
+  for (size_t i = 0; i < m_gadgets.size(); ++i) m_gadgets[i]->update();
+}
+
+void CKVFGadgetHandler::renderAll(uint8_t alpha) {
+  for (CKVFGadget* g : m_gadgets) g->render(alpha);
+}
+
+void CKVFGadgetHandler::invalidateAll() {
+  for (CKVFGadget* g : m_gadgets) g->invalidate();
+}
+
+void CKVFGadgetHandler::layoutAll() {
+  for (CKVFGadget* g : m_gadgets) g->layout();
+}
+
+int32_t CKVFGadgetHandler::handleText(const char16_t* text) {
+  for (size_t i = 0; i < m_gadgets.size(); ++i) m_gadgets[i]->handleText(text);
+  return 0;
+}
+
+bool CKVFGadgetHandler::anyNeedsRedraw() const {
+  for (CKVFGadget* g : m_gadgets)
+    if (g->isDirty()) return true;
+  return false;
+}
+
+void CKVFGadgetHandler::getBounds(KVRect& out) const {
+  out = KVRect{};
+  if (m_gadgets.empty()) return;
+  int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (CKVFGadget* g : m_gadgets) {
+    const KVRect& r = g->rect();
+    x0 = std::min<int32_t>(x0, r.x);
+    y0 = std::min<int32_t>(y0, r.y);
+    x1 = std::max<int32_t>(x1, r.x + r.width);
+    y1 = std::max<int32_t>(y1, r.y + r.height);
+  }
+  out = KVRect{int16_t(x0), int16_t(y0), int16_t(x1 - x0), int16_t(y1 - y0)};
+}
+
+void CKVFGadgetHandler::relayoutGadget(uint16_t id) {
+  if (CKVFGadget* g = findEntry(id)) g->layout();
+}
+
+int32_t CKVFGadgetHandler::handlePen(int32_t action, int16_t x, int16_t y) {
+  // Later gadgets lie on top and are asked first.
+  for (size_t i = m_gadgets.size(); i-- > 0;) {
+    if (i >= m_gadgets.size()) continue;  // a gadget may remove others while handling
+    const int32_t r = m_gadgets[i]->handlePen(action, x, y);
+    if (r != kKVNotHandled) return r;
+  }
+  return kKVNotHandled;
+}
+
+CKVFGadget* CKVFGadgetHandler::walk(CKVFGadget* from, int direction, CKVFGadget** lastReached) const {
+  CKVFGadget* at = from;
+  if (lastReached) *lastReached = from;
+  for (size_t steps = 0; steps < m_gadgets.size(); ++steps) {
+    const uint16_t next = at->getNeighbour(direction);
+    if (next == 0xFFFF) return nullptr;
+    CKVFGadget* g = findEntry(next);
+    if (!g) return nullptr;
+    if (lastReached) *lastReached = g;
+    if (g->canFocus()) return g;
+    at = g;
+  }
+  return nullptr;
+}
+
+int32_t CKVFGadgetHandler::handleKey(uint32_t code, uint8_t isVirtual) {
+  const bool navigation = isVirtual && (code == kKeyUp || code == kKeyDown || code == kKeyLeft ||
+                                        code == kKeyRight || code == kKeyEnter || code == kKeyTab ||
+                                        code == kKeyBackTab);
+  if (!navigation) {
+    // The on-screen keyboard's shift applies once the keyboard gadget exists;
+    // until then keys go on unchanged.
+    for (size_t i = m_gadgets.size(); i-- > 0;) {
+      if (i >= m_gadgets.size()) continue;
+      const int32_t r = m_gadgets[i]->handleKey(code, isVirtual);
+      if (r != kKVNotHandled) return r;
+    }
+    return kKVNotHandled;
+  }
+  if (!m_focused) return kKVNotHandled;
+  CKVFGadget* focused = m_focused;
+  const int32_t answer = focused->handleKey(code, isVirtual);
+  if (answer == kKVHandled) return answer;
+  if (code == kKeyEnter) return answer;
+
+  auto moveTo = [&](CKVFGadget* g) {
+    CKVFGadgetHandler* self = const_cast<CKVFGadgetHandler*>(this);
+    self->setFocus(g->getId());
+    return kKVHandled;
+  };
+  int direction = -1;
+  if (code == kKeyUp) direction = kDirUp;
+  else if (code == kKeyRight) direction = kDirRight;
+  else if (code == kKeyDown) direction = kDirDown;
+  else if (code == kKeyLeft) direction = kDirLeft;
+  if (direction >= 0) {
+    CKVFGadget* g = walk(focused, direction, nullptr);
+    return g ? moveTo(g) : answer;
+  }
+  const int first = code == kKeyTab ? kDirRight : kDirLeft;
+  const int second = code == kKeyTab ? kDirDown : kDirUp;
+  CKVFGadget* last = nullptr;
+  if (CKVFGadget* g = walk(focused, first, &last)) return moveTo(g);
+  if (CKVFGadget* g = walk(last ? last : focused, second, nullptr)) return moveTo(g);
+  return answer;
+}
+
+KVStatus CKVFGadgetHandler::serialize(KVFStream& stream) {
+  uint16_t count = getCount();
+  uint16_t focus = getFocusId();
+  KVStatus st = KVFSerializeU16(stream, &count, 1);
+  if (st >= 0) st = KVFSerializeU16(stream, &focus, 1);
+  if (st < 0) return reportFailure("kvf_gadget_handler", __LINE__, st);
+  if (count != getCount()) return reportFailure("kvf_gadget_handler", __LINE__, kKVErrMissingOwner);
+  for (CKVFGadget* g : m_gadgets) {
+    uint8_t name[kKVFObjectNameSize] = {};
+    std::memcpy(name, g->getName(), std::strlen(g->getName()));
+    st = KVFSerializeBytes(stream, kKVFObjectNameSize, name);
+    if (st < 0) return reportFailure("kvf_gadget_handler", __LINE__, st);
+    name[kKVFObjectNameSize - 1] = 0;
+    if (std::strcmp(reinterpret_cast<const char*>(name), g->getName()) != 0)
+      return reportFailure("kvf_gadget_handler", __LINE__, kKVErrMissingOwner);
+    st = g->serialize(stream);
+    if (st < 0) return reportFailure("kvf_gadget_handler", __LINE__, st);
+    g->layout();
+  }
+  if (focus != 0xFFFF) setFocus(focus);
+  return kKVOk;
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "form_fixture.h"
+#include "framework/kvf_gadget_handler.h"
+
+using namespace formtest;
+
+namespace {
+
+class FormHandlerTest : public FormFixture {
+ protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    for (uint16_t id : {1190, 1100, 2700, 2400, 4000, 3000}) addLayout(id, plainLayout());
+  }
+  void openStack() {
+    for (uint16_t id : {1190, 1100, 2700, 2400, 4000}) ASSERT_NE(open(id), nullptr);
+    log.lines.clear();
+  }
+};
+
+TEST_F(FormHandlerTest, OpeningSendsOpenedThenActivatedAndDeactivatesTheFormBelow) {
+  ASSERT_NE(open(1190, 7), nullptr);
+  ASSERT_NE(open(1100), nullptr);
+  EXPECT_EQ(log.str(), "1190:F0 1190:F2 1100:F0 1190:F3 1100:F2");
+  EXPECT_EQ(handler->getTopFormId(), 1100);
+  EXPECT_EQ(handler->findForm(1190)->getArgument(), 7u);
+  EXPECT_TRUE(handler->getTopForm()->isActive());
+  EXPECT_FALSE(handler->findForm(1190)->isActive());
+}
+
+TEST_F(FormHandlerTest, ClosingAboveAFormRemovesFromTheTopDownAtTheNextTick) {
+  openStack();
+  handler->closeFormsAbove(2700, 0);
+  EXPECT_EQ(handler->getFormCount(), 5);  // nothing is removed before the tick
+  EXPECT_NE(handler->findForm(4000), nullptr);
+  EXPECT_TRUE(log.lines.empty());
+  handler->tickForms();
+  EXPECT_EQ(log.str(), "4000:F3 4000:F1 2400:F2 2400:F3 2400:F1 2700:F2");
+  EXPECT_EQ(handler->getTopFormId(), 2700);
+  EXPECT_EQ(handler->getFormCount(), 3);
+}
+
+TEST_F(FormHandlerTest, ClosingAboveAnAbsentFormClosesEverything) {
+  openStack();
+  handler->closeFormsAbove(3000, 0);
+  handler->tickForms();
+  EXPECT_EQ(handler->getFormCount(), 0);
+  EXPECT_EQ(handler->getTopFormId(), 0xFFFF);
+  EXPECT_EQ(handler->sendKey(13, 0, 1), kKVNotHandled);
+  EXPECT_EQ(handler->sendPen(1, 0, 0), kKVNotHandled);
+}
+
+TEST_F(FormHandlerTest, InclusiveCloseAndDuplicateIds) {
+  openStack();
+  ASSERT_NE(open(2700), nullptr);  // a second 2700 on top
+  CKVFForm* upper = handler->getTopForm();
+  EXPECT_EQ(handler->findForm(2700), upper);
+  handler->closeForm(2700);
+  EXPECT_TRUE(upper->isClosing());
+  EXPECT_EQ(handler->findForm(2700), upper);  // still found until removed
+  handler->tickForms();
+  EXPECT_EQ(handler->getTopFormId(), 4000);
+  handler->closeFormsAbove(2700, 1);
+  handler->tickForms();
+  EXPECT_EQ(handler->getTopFormId(), 1100);
+}
+
+TEST_F(FormHandlerTest, AFailedOpenSendsNoEventsAndLeavesTheStack) {
+  openStack();
+  CKVFForm* top = handler->getTopForm();
+  EXPECT_EQ(handler->openForm(5555, new LoggingForm(log), 0), kKVErrResourceNotFound);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(handler->getTopForm(), top);
+  EXPECT_TRUE(top->isActive());
+  EXPECT_EQ(handler->openForm(5555, nullptr, 0), kKVErrNoMemory);
+}
+
+TEST_F(FormHandlerTest, DamagedLayoutsAreRefusedWithAClearStatus) {
+  openStack();
+  std::vector<uint8_t> bytes;
+  KVFLayout l = plainLayout();
+  KVFLayoutRecord label;
+  label.kind = 3;
+  l.records.push_back(label);
+  ASSERT_EQ(KVFWriteLayout(l, bytes), kKVOk);
+  bytes.resize(bytes.size() - 3);  // the record runs past the end
+  addRaw(6000, bytes);
+  addRaw(6001, std::vector<uint8_t>(20, 0));  // shorter than a header
+  EXPECT_EQ(handler->openForm(6000, new LoggingForm(log), 0), kKVErrFormatRefused);
+  EXPECT_EQ(handler->openForm(6001, new LoggingForm(log), 0), kKVErrFormatRefused);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(handler->getTopFormId(), 4000);
+}
+
+TEST_F(FormHandlerTest, AFormOpenedWhileOpeningLandsBelowIt) {
+  auto* outer = new LoggingForm(log);
+  outer->onOpened = [&](LoggingForm&) { ASSERT_NE(open(1100), nullptr); };
+  ASSERT_EQ(handler->openForm(1190, outer, 0), kKVOk);
+  EXPECT_EQ(handler->getTopFormId(), 1190);
+  EXPECT_EQ(handler->getFormFromBottom(0)->getFormId(), 1100);
+}
+
+TEST_F(FormHandlerTest, CloseGoesThroughTheFormHandlerAndNeverEndsTheProgram) {
+  openStack();
+  CKVFForm* top = handler->getTopForm();
+  EXPECT_EQ(top->close(), kKVHandled);
+  EXPECT_TRUE(top->isClosing());
+  EXPECT_FALSE(m_app.isQuitting());
+  EXPECT_EQ(m_app.quitRequested, 0);
+  // A flagged form takes no input but is still the top form until the tick.
+  EXPECT_EQ(handler->sendKey(13, 0, 1), kKVNotHandled);
+  EXPECT_EQ(handler->sendPen(1, 5, 5), kKVNotHandled);
+  handler->tickForms();
+  EXPECT_EQ(handler->getTopFormId(), 2400);
+  // A form that no handler holds cannot close itself.
+  LoggingForm loose(log);
+  EXPECT_EQ(loose.close(), kKVNotHandled);
+  EXPECT_FALSE(loose.isClosing());
+  EXPECT_FALSE(m_app.isQuitting());
+}
+
+TEST_F(FormHandlerTest, ActivationReachesEveryFormFromTheTopDown) {
+  ASSERT_NE(open(1190), nullptr);
+  ASSERT_NE(open(1100), nullptr);
+  log.lines.clear();
+  m_ui->notifyActive(0);
+  m_ui->notifyActive(1);
+  EXPECT_EQ(log.str(), "1100:F3 1190:F3 1100:F2 1190:F2");
+  EXPECT_EQ(handler->findForm(1190)->getInactiveCount(), 1);
+}
+
+TEST_F(FormHandlerTest, TheMenuKeyIsSwallowedByAFormWithoutMenu) {
+  ASSERT_NE(open(1190), nullptr);
+  log.lines.clear();
+  EXPECT_EQ(handler->sendKey(kKeyMenu, 0, 0), kKVHandled);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(handler->sendKey('a', 0, 0), kKVNotHandled);
+  EXPECT_EQ(log.str(), "1190:K97");
+}
+
+TEST_F(FormHandlerTest, DestroyingTheHandlerRemovesEveryForm) {
+  openStack();
+  m_ui->shutdown();
+  EXPECT_EQ(m_ui->getFormHandler(), nullptr);
+  int removed = 0;
+  for (const auto& l : log.lines) removed += l.find(":F1") != std::string::npos;
+  EXPECT_EQ(removed, 5);
+}
+
+}  // namespace
