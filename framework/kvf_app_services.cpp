@@ -1,14 +1,13 @@
 #include "framework/kvf_app_services.h"
 
-#include "framework/kvf_gadget_kinds.h"
-#include "framework/kvf_ui.h"
-
 #include <new>
 
 #include "core/kv_plane.h"
 
+#include "framework/kvf_gadget_kinds.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
+#include "framework/kvf_ui.h"
 
 // Stand-ins: each service below is absent until its class is built, and each
 // function then answers as the application expects of a missing service.

@@ -1,7 +1,8 @@
 #include "framework/kvf_gadget_handler.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
-#include <new>
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_gadget.h"
