@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           uint32_t t = 0, s = 0;
           uint16_t id = 0;
           lazy.getResourceInfo(i, t, id, s);
+          s = lazy.getResourceSize(t, id);  // a repeated (type, id) answers with its first entry
           if (const uint8_t* p = lazy.getResource(t, id); p && s) sink = sink + p[s - 1];
         }
       }
