@@ -143,6 +143,21 @@ TEST(GraphicsService, ShutdownReleasesEachListedSetOnce) {
   EXPECT_EQ(g.getPipe(), nullptr);
 }
 
+TEST(GraphicsService, ShadowPlaneReplacesItsTargetAndNeedsItsSource) {
+  kvtest::HeadlessApp run;
+  ASSERT_TRUE(run.start(240, 320));
+  CKVFGraphics& g = *run.app()->graphics;
+  EXPECT_EQ(g.createShadowPlane(7, 6, KVRect{0, 0, 4, 4}, 2, 0xFFFF, 100, 0), kKVErrMissingOwner);
+  ASSERT_EQ(KVCreatePlane(6, 8, 8, 1), kKVOk);
+  ASSERT_EQ(KVCreatePlane(7, 3, 3, 0), kKVOk);
+  EXPECT_EQ(g.createShadowPlane(7, 6, KVRect{2, 2, 4, 4}, 2, 0xFFFF, 100, 0), kKVOk);
+  ASSERT_TRUE(g.planeExists(7));
+  EXPECT_GT(g.planeWidth(7), 3);
+  EXPECT_EQ(g.planeWidth(99), 0);
+  EXPECT_EQ(g.planeHeight(99), 0);
+  EXPECT_FALSE(g.planeExists(99));
+}
+
 // Only the dirty cells' rectangles are copied to the display; a background
 // plane is repainted only where the form being drawn sees dirty cells.
 TEST(GraphicsService, OnlyDirtyRectanglesReachTheDisplay) {
