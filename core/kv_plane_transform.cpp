@@ -1,6 +1,7 @@
 #include "core/kv_plane_transform.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/kv_blit.h"
 #include "core/kv_plane_copy.h"
@@ -189,5 +190,48 @@ KVStatus KVDrawPlanesRotated(int32_t count, const KVRotatedPlaneEntry* entries, 
   if (!entries) return kKVOk;
   for (int32_t i = 0; i < count; ++i)
     KVDrawPlaneRotatedId(entries[i].planeId, entries[i].x, entries[i].y, entries[i].angle, alpha, additive);
+  return kKVOk;
+}
+
+KVStatus KVDrawPlanesTransformed(int32_t planeId, int32_t centreX, int32_t centreY, int32_t angle, int32_t scale) {
+  KVPlane* plane = KVGetPlane(planeId, 0);
+  KVPlane* target = KVGetDrawPlane();
+  if (!plane || !target) return kKVErrNoPlane;
+  if (scale <= 0 || angle < 0 || angle > 255 || !plane->pixels || !target->pixels) return kKVOk;
+  const KVAngle a = KVGetAngle(angle);
+  const int64_t c = a.cosine, s = a.sine;
+  // Bounding box of the turned and scaled corners, with a margin.
+  const int64_t hw = plane->width / 2, hh = plane->height / 2;
+  int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
+  for (const int64_t cx : {-hw, hw})
+    for (const int64_t cy : {-hh, hh}) {
+      const int64_t x = (cx * c - cy * s) * scale / 65536, y = (cx * s + cy * c) * scale / 65536;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+  minX = std::clamp<int64_t>(minX, -32760, 32760);
+  maxX = std::clamp<int64_t>(maxX, -32760, 32760);
+  minY = std::clamp<int64_t>(minY, -32760, 32760);
+  maxY = std::clamp<int64_t>(maxY, -32760, 32760);
+  Rect r{int32_t(minX) + centreX - 2, int32_t(minY) + centreY - 2, int32_t(maxX - minX) + 4,
+         int32_t(maxY - minY) + 4};
+  if (!clipToTarget(r, *target)) return kKVOk;
+  const bool masked = plane->mask && !(planeId & 0x4000);
+  // Source positions in 13-bit fixed point: the inverse turn divided by the scale.
+  const int64_t stepXc = (c << 13) * 256 / (int64_t(scale) * 256), stepXs = (s << 13) * 256 / (int64_t(scale) * 256);
+  for (int32_t j = 0; j < r.h; ++j) {
+    const int64_t u0 = r.x - centreX, v = r.y + j - centreY;
+    int64_t fx = (u0 * c + v * s) * 8192 / scale + (hw << 13);
+    int64_t fy = (v * c - u0 * s) * 8192 / scale + (hh << 13);
+    uint16_t* d = target->pixels + ptrdiff_t(r.y + j) * target->rowLength + r.x;
+    for (int32_t i = 0; i < r.w; ++i, fx += stepXc, fy -= stepXs) {
+      const int64_t px = fx >> 13, py = fy >> 13;
+      if (px < 0 || py < 0 || px >= plane->width || py >= plane->height) continue;
+      const ptrdiff_t at = ptrdiff_t(py) * plane->rowLength + ptrdiff_t(px);
+      if (!masked || plane->mask[at] == 0) d[i] = plane->pixels[at];
+    }
+  }
   return kKVOk;
 }

@@ -42,4 +42,7 @@ struct KVRotatedPlaneEntry {
   int16_t unused[3];
 };
 static_assert(sizeof(KVRotatedPlaneEntry) == 20);
+// One plane turned by angle and scaled by scale / 256 about its centre,
+// masked unless the id carries 0x4000; copied opaque.
+KVStatus KVDrawPlanesTransformed(int32_t planeId, int32_t centreX, int32_t centreY, int32_t angle, int32_t scale);
 KVStatus KVDrawPlanesRotated(int32_t count, const KVRotatedPlaneEntry* entries, uint32_t alpha, int32_t additive);

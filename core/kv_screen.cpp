@@ -114,6 +114,7 @@ KVStatus KVStopGraphics() {
   KVDeleteScreenPlane();
   KVDeleteBackBuffer();
   KVRestoreOrientation();
+  KVDrawToScreen();  // never left pointing into the freed plane table
   return kKVOk;
 }
 

@@ -180,6 +180,16 @@ TEST_F(PipeTest, AngleZeroEqualsACopy) {
     EXPECT_EQ(piped.pixels, copy.pixels) << clip;
     KVClearSpriteClip();
   }
+  // The offered scaled draws at scale 1.0 copy too.
+  Picture copy(64, 48, 0x0842), scaled(64, 48, 0x0842), both(64, 48, 0x0842);
+  KVDrawToPlanePointer(&copy.plane);
+  KVSpriteDraw(plane, 0, 0, 40 - 21 / 2, 30 - 13 / 2, 21, 13);
+  KVDrawToPlanePointer(&scaled.plane);
+  ASSERT_EQ(KVDrawPlaneScaled(2, 40, 30, 2048), kKVOk);
+  KVDrawToPlanePointer(&both.plane);
+  ASSERT_EQ(KVDrawPlanesTransformed(2, 40, 30, 0, 256), kKVOk);
+  EXPECT_EQ(both.pixels, copy.pixels);
+  EXPECT_EQ(scaled.pixels, copy.pixels);
   // Alpha 254 goes through the turned drawing and blends.
   Picture blended(64, 48, 0);
   KVDrawToPlanePointer(&blended.plane);
