@@ -69,9 +69,17 @@ TEST(GraphicsService, NoFittingModeFailsWithQuitAndADefaultBeforeInit) {
   ASSERT_TRUE(run.start(480, 640));
   CKVFGraphics spare(run.app());
   EXPECT_EQ(spare.getDisplayMode(), 0xFFFF);
+  // Without its resource service: set loads fail, plane requests do nothing.
+  EXPECT_EQ(spare.loadBlobSet(0, 0), kKVErrMissingOwner);
+  EXPECT_EQ(spare.loadBlobSetInto(0, 9, 0), kKVErrMissingOwner);
+  EXPECT_EQ(spare.createPlane(3, 0), kKVOk);
+  EXPECT_FALSE(spare.planeExists(3));
+  EXPECT_EQ(spare.releasePlane(3), kKVOk);
+  EXPECT_EQ(spare.releaseBlobSet(0), kKVOk);
   const DisplayMode deep[] = {{'J', 24, 480, 640, 0, {}}};  // a depth the display lacks
   EXPECT_EQ(spare.init(1, deep), kKVErrQuit);
   EXPECT_EQ(spare.init(0, nullptr), kKVErrQuit);
+  EXPECT_TRUE(pf::headless::boxes().empty());  // alert 51 has no text to show
   EXPECT_EQ(spare.getDisplayMode(), 0xFFFF);
 }
 
