@@ -1,0 +1,346 @@
+// Forms on a real headless start: frame and title geometry with real blob
+// sizes, title-bar dragging, and a dialog with a title, labels and buttons
+// opened through the form handler, tapped through the window's pen messages,
+// and its frame compared with a golden picture.
+// KV_UPDATE_GOLDEN=1 rewrites the golden (look at it before keeping it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/kv_resource.h"
+#include "core/kv_window.h"
+#include "form_fixture.h"
+#include "framework/kvf_font_manager.h"
+#include "framework/kvf_gadget_button.h"
+#include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_graphics.h"
+#include "memory_source.h"
+#include "platform/pf_display.h"
+#include "platform/pf_headless.h"
+#include "tests/framework/headless_app.h"
+#include "tools/kvpack/kv_pack.h"
+
+using namespace formtest;
+
+namespace {
+
+constexpr uint16_t N = 0xFFFF;
+const KVChar kGameMap[] =
+    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$'-,.?:;/+()={}@%abcdefghijklmnopqrstuvwxyz";
+
+// The blobs of the test dialog (blob set 7): frame, title bar, button caps.
+enum : int16_t {
+  kFrameTL = 1000, kFrameT, kFrameTR, kFrameR, kFrameBR, kFrameB, kFrameBL, kFrameL,
+  kTitleL = 1010, kTitleM, kTitleR,
+  kBtnL = 1020, kBtnM, kBtnR, kBtnPL, kBtnPM, kBtnPR, kBtnFL, kBtnFM, kBtnFR,
+  kWideTop = 1030,
+};
+
+kvpack::Image box(int w, int h, uint8_t r, uint8_t g, uint8_t b, int border = 0) {
+  kvpack::Image im;
+  im.width = uint32_t(w);
+  im.height = uint32_t(h);
+  im.rgba.resize(size_t(w * h * 4));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &im.rgba[size_t((y * w + x) * 4)];
+      const bool edge = x < border || y < border || x >= w - border || y >= h - border;
+      p[0] = edge ? uint8_t(r / 2) : r;
+      p[1] = edge ? uint8_t(g / 2) : g;
+      p[2] = edge ? uint8_t(b / 2) : b;
+      p[3] = 255;
+    }
+  return im;
+}
+
+std::vector<uint8_t> dialogArt() {
+  std::vector<kvpack::Sprite> s = {
+      {kFrameTL, box(8, 8, 120, 70, 30, 2)}, {kFrameT, box(8, 8, 150, 95, 45, 1)},
+      {kFrameTR, box(8, 8, 120, 70, 30, 2)}, {kFrameR, box(8, 8, 150, 95, 45, 1)},
+      {kFrameBR, box(8, 8, 120, 70, 30, 2)}, {kFrameB, box(8, 8, 150, 95, 45, 1)},
+      {kFrameBL, box(8, 8, 120, 70, 30, 2)}, {kFrameL, box(8, 8, 150, 95, 45, 1)},
+      {kTitleL, box(6, 18, 60, 40, 110, 1)}, {kTitleM, box(4, 18, 80, 60, 150)},
+      {kTitleR, box(6, 18, 60, 40, 110, 1)},
+      {kBtnL, box(6, 18, 200, 170, 110, 1)}, {kBtnM, box(8, 18, 230, 205, 140)},
+      {kBtnR, box(6, 18, 200, 170, 110, 1)}, {kBtnPL, box(6, 18, 120, 90, 40, 1)},
+      {kBtnPM, box(8, 18, 150, 120, 60)}, {kBtnPR, box(6, 18, 120, 90, 40, 1)},
+      {kBtnFL, box(6, 18, 230, 150, 40, 1)}, {kBtnFM, box(8, 18, 250, 200, 90)},
+      {kBtnFR, box(6, 18, 230, 150, 40, 1)},
+      {kWideTop, box(16, 8, 10, 10, 10)},
+  };
+  kvpack::BlobSetOptions o;
+  std::vector<uint8_t> out;
+  std::string error;
+  EXPECT_TRUE(kvpack::writeBlobSet(s, o, out, error)) << error;
+  return out;
+}
+
+// Index i holds 10 * i, so the layouts below read plainly.
+const LayoutTable* table() { return testTable(); }
+
+KVFLayoutRecord labelRecord(uint16_t id, uint16_t x, uint16_t y, uint8_t align, uint16_t text) {
+  KVFLayoutRecord r;
+  r.id = id;
+  r.kind = 3;
+  r.xValue = x;
+  r.yValue = y;
+  r.alignment = align;
+  r.fields[kLblText] = text;
+  r.fields[kLblFixedWidth] = N;
+  r.fields[kLblFixedHeight] = N;
+  r.fields[kLblFont] = 0;
+  return r;
+}
+
+KVFLayoutRecord buttonRecord(uint16_t id, uint16_t x, uint16_t y, uint8_t align, uint16_t caption) {
+  KVFLayoutRecord r;
+  r.id = id;
+  r.kind = 1;
+  r.xValue = x;
+  r.yValue = y;
+  r.alignment = align;
+  r.fields[kBtnCaption] = caption;
+  const uint16_t normal[3] = {kBtnL, kBtnM, kBtnR}, pressed[3] = {kBtnPL, kBtnPM, kBtnPR},
+                 focused[3] = {kBtnFL, kBtnFM, kBtnFR};
+  for (int i = 0; i < 3; ++i) {
+    r.fields[kBtnNormalLeft + i] = normal[i];
+    r.fields[kBtnPressedLeft + i] = pressed[i];
+    r.fields[kBtnFocusedLeft + i] = focused[i];
+  }
+  r.fields[kBtnNormalAlpha] = r.fields[kBtnPressedAlpha] = r.fields[kBtnFocusedAlpha] = 255;
+  r.fields[kBtnFont] = 0;
+  r.fields[kBtnFixedWidth] = 6;  // at least 60 wide
+  return r;
+}
+
+class HeadlessForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run.start(240, 320));
+    app = run.app();
+    auto owned = std::make_unique<kvtest::MemorySource>();
+    source = owned.get();
+    KVGetResourceManager().addSource(std::move(owned));
+    source->put(KV_FOURCC('k', 'B', 'S', 'T'), 7, dialogArt());
+    ASSERT_EQ(app->graphics->loadBlobSet(7, 0), kKVOk);
+    ASSERT_EQ(app->graphics->loadBlobSet(0, 0), kKVOk);  // the game font of the content databases
+    fonts = std::make_unique<CKVFFontManager>(app);
+    ASSERT_EQ(fonts->init(kGameMap), kKVOk);
+    app->fontManager = fonts.get();
+    KVFSetLayoutTable(table());
+    handler = app->ui->getFormHandler();
+  }
+  void TearDown() override {
+    if (app && KVFGetApplication() == app) {
+      app->ui->shutdown();  // the forms go before the fonts they draw with
+      app->fontManager = nullptr;
+    }
+    fonts.reset();
+    if (source && KVFGetApplication()) KVGetResourceManager().removeSource(source);
+  }
+  void put(uint16_t id, const KVFLayout& l) {
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(KVFWriteLayout(l, bytes), kKVOk);
+    source->put(kKVTypeFRM, id, bytes);
+  }
+  LoggingForm* open(uint16_t id) {
+    auto* f = new LoggingForm(log);
+    return handler->openForm(id, f, 0) == kKVOk ? f : nullptr;
+  }
+  // One timer tick of the program: the forms update and the frame is drawn.
+  void tick() {
+    pf::headless::advanceClock(100);
+    KVPumpMessages();
+  }
+
+  kvtest::HeadlessApp run;
+  CKVFApplication* app = nullptr;
+  kvtest::MemorySource* source = nullptr;
+  std::unique_ptr<CKVFFontManager> fonts;
+  CKVFFormHandler* handler = nullptr;
+  EventLog log;
+};
+
+TEST_F(HeadlessForms, FrameAndTitleGeometry) {
+  // Without a frame: the content is centred on the screen.
+  put(100, plainLayout(10, 6));  // 100 x 60
+  LoggingForm* plain = open(100);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->getContentRect().x, 70);
+  EXPECT_EQ(plain->getContentRect().y, 130);
+  EXPECT_EQ(plain->getFrameRect().width, 100);
+
+  // A frame whose top piece is 16 wide around content 100 wide: background 112.
+  KVFLayout framed = plainLayout(10, 6);
+  const uint16_t pieces[8] = {kFrameTL, kWideTop, kFrameTR, kFrameR, kFrameBR, kFrameB, kFrameBL, kFrameL};
+  std::copy(pieces, pieces + 8, framed.header.framePieces);
+  put(101, framed);
+  LoggingForm* f = open(101);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->getBackgroundRect().width, 112);
+  EXPECT_EQ(f->getFrameRect().width, 128);
+  EXPECT_EQ(f->getBackgroundRect().height, 64);  // raised to whole right pieces (8)
+  EXPECT_EQ(f->getFrameRect().height, 80);
+  EXPECT_EQ(f->getFrameRect().x, (240 - 128) / 2);
+  EXPECT_EQ(f->getContentRect().x - f->getFrameRect().x, (128 - 100) / 2);
+  EXPECT_EQ(f->getContentRect().y - f->getBackgroundRect().y, 2);
+
+  // A title without a frame grows the frame upwards by the font's height.
+  KVFLayout titled = plainLayout(10, 6);
+  titled.header.titleStringId = 5000;
+  titled.header.titleFont = 0;
+  source->putString(5000, "Harbour");
+  put(102, titled);
+  LoggingForm* t = open(102);
+  ASSERT_NE(t, nullptr);
+  const int16_t glyph = int16_t(app->graphics->blobHeight(0));
+  ASSERT_GT(glyph, 0);
+  EXPECT_EQ(t->getFrameRect().height, 60 + glyph);
+  // The content is centred in the grown background.
+  EXPECT_EQ(t->getContentRect().y - t->getFrameRect().y, glyph / 2);
+  const KVRect title = t->getTitleRect();
+  EXPECT_EQ(title.width, fonts->getTextWidth(u"Harbour", 0));
+  EXPECT_EQ(title.x, t->getContentRect().x + (100 - title.width) / 2);
+  EXPECT_EQ(std::u16string(t->getTitle()), u"Harbour");
+
+  // An empty title string gives no title.
+  source->putString(5001, "");
+  titled.header.titleStringId = 5001;
+  put(103, titled);
+  LoggingForm* none = open(103);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->getTitle(), nullptr);
+}
+
+TEST_F(HeadlessForms, DraggingByTheTitleBar) {
+  KVFLayout l = plainLayout(10, 6);
+  l.header.titleStringId = 5000;
+  l.header.titleFont = 0;
+  source->putString(5000, "Drag me");
+  put(200, l);
+  LoggingForm* f = open(200);
+  ASSERT_NE(f, nullptr);
+  const KVRect start = f->getFrameRect();
+  const KVRect title = f->getTitleRect();
+  const int x = title.x + 2, y = title.y + 2;
+  log.lines.clear();
+  EXPECT_EQ(handler->sendPen(1, x, y), kKVHandled);
+  EXPECT_TRUE(f->isDragging());
+  EXPECT_EQ(handler->sendPen(2, x + 10, y + 5), kKVHandled);
+  EXPECT_EQ(f->getFrameRect().x, start.x + 10);
+  EXPECT_EQ(f->getFrameRect().y, start.y + 5);
+  EXPECT_EQ(f->getContentRect().x, start.x + 10);
+  EXPECT_EQ(handler->sendPen(0, x + 10, y + 5), kKVHandled);
+  EXPECT_FALSE(f->isDragging());
+  EXPECT_TRUE(log.lines.empty());  // the form's pen hook saw none of it
+  // Dragging past the screen's edge is held at the edge.
+  handler->sendPen(1, f->getTitleRect().x, f->getTitleRect().y);
+  handler->sendPen(0, f->getTitleRect().x - 500, f->getTitleRect().y - 500);
+  EXPECT_EQ(f->getFrameRect().x, 0);
+  EXPECT_EQ(f->getFrameRect().y, 0);
+  // A full-screen form is not dragged: the pen goes on to the form.
+  f->setFullScreen(true);
+  handler->sendPen(1, f->getTitleRect().x + 1, f->getTitleRect().y + 1);
+  EXPECT_FALSE(f->isDragging());
+}
+
+TEST_F(HeadlessForms, ADialogOpensDrawsAndAnswersATap) {
+  source->putString(6000, "Harbour Master");
+  source->putString(6001, "Fair winds, Captain. Will you buy a cask of rum for 45$?");
+  source->putString(6002, "Yes");
+  source->putString(6003, "No");
+  source->putString(6004, "Prices change each month.");
+  KVFLayout l = plainLayout(18, N);  // 180 wide, the height fits the gadgets
+  const uint16_t pieces[8] = {kFrameTL, kFrameT, kFrameTR, kFrameR, kFrameBR, kFrameB, kFrameBL, kFrameL};
+  std::copy(pieces, pieces + 8, l.header.framePieces);
+  l.header.titlePieces[0] = kTitleL;
+  l.header.titlePieces[1] = kTitleM;
+  l.header.titlePieces[2] = kTitleR;
+  l.header.titleFont = 0;
+  l.header.titleStringId = 6000;
+  l.header.background = KVFRgb{238, 226, 196};
+  l.header.focus = KVFRgb{255, 214, 90};
+  l.header.focusAlpha = 160;
+  l.header.insetIndex = 0;
+  l.records.push_back(labelRecord(1, 9, 1, 1, 6001));  // centred at 90, y 10
+  KVFLayoutRecord yes = buttonRecord(10, 2, 0, 0, 6002);
+  yes.yMode = 0x84;  // below the label
+  yes.yAnchor = 1;
+  yes.yValue = 1;
+  yes.neighbours[1] = 11;
+  l.records.push_back(yes);
+  KVFLayoutRecord no = buttonRecord(11, 16, 0, 2, 6003);
+  no.yMode = 0x84;
+  no.yAnchor = 1;
+  no.yValue = 1;
+  no.neighbours[3] = 10;
+  l.records.push_back(no);
+  KVFLayoutRecord foot = labelRecord(2, 9, 0, 1, 6004);
+  foot.yMode = 0x84;
+  foot.yAnchor = 10;
+  foot.yValue = 1;
+  l.records.push_back(foot);
+  put(4000, l);
+
+  LoggingForm* f = open(4000);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->getGadgetHandler()->getCount(), 4);
+  EXPECT_EQ(f->getGadgetHandler()->getFocusId(), 10);
+  tick();
+  tick();
+
+  // A tap on "No" through the window's pen messages delivers its event.
+  KVRect no11;
+  f->getGadgetBounds(11, no11);
+  const KVRect c = f->getContentRect();
+  log.lines.clear();
+  pf::headless::penDown(c.x + no11.x + 5, c.y + no11.y + 5);
+  KVPumpMessages();
+  EXPECT_TRUE(static_cast<CKVFGadgetButton*>(f->getGadget(11))->isPressed());
+  pf::headless::penUp(c.x + no11.x + 5, c.y + no11.y + 5);
+  KVPumpMessages();
+  bool fired = false;
+  for (const auto& line : log.lines) fired |= line == "4000:G11/1";
+  EXPECT_TRUE(fired) << log.str();
+
+  // The right arrow moves the focus to "No"; the frame shows it.
+  pf::headless::keyDown(kKVVkRight);
+  pf::headless::keyUp(kKVVkRight);
+  KVPumpMessages();
+  EXPECT_EQ(f->getGadgetHandler()->getFocusId(), 11);
+  tick();
+
+  int w = 0, h = 0;
+  const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
+  ASSERT_EQ(w, 240);
+  ASSERT_EQ(h, 320);
+  const std::string golden = std::string(KV_TEST_DATA_DIR) + "/golden/forms_dialog.png";
+  std::string error;
+  const char* update = std::getenv("KV_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(pf::writePng(golden, frame.data(), w, h, &error)) << error;
+  }
+  kvpack::Image expect;
+  ASSERT_TRUE(kvpack::readPng(golden, expect, error)) << error << " (KV_UPDATE_GOLDEN=1 writes it)";
+  ASSERT_EQ(expect.width, uint32_t(w));
+  ASSERT_EQ(expect.height, uint32_t(h));
+  size_t differing = 0;
+  for (size_t i = 0; i < frame.size(); ++i)
+    if (kvpack::toRgb565(&expect.rgba[i * 4]) != frame[i]) ++differing;
+  EXPECT_EQ(differing, 0u) << "pixels differ from " << golden;
+  if (differing) pf::writePng(std::string(KV_BUILD_DIR) + "/forms_dialog.actual.png", frame.data(), w, h, &error);
+}
+
+TEST_F(HeadlessForms, TheEndKeyClosesTheProgramWhileADialogIsOpen) {
+  put(4100, plainLayout(10, 6));
+  ASSERT_NE(open(4100), nullptr);
+  pf::headless::keyDown(kKVVkEnd);
+  bool running = true;
+  for (int i = 0; i < 20 && running; ++i) running = KVPumpMessages();
+  EXPECT_FALSE(running);
+}
+
+}  // namespace
