@@ -85,7 +85,8 @@ class HeadlessApp {
   CKVFApplication* app() const { return app_; }
 
   ~HeadlessApp() {
-    if (app_) {
+    // The program may have stopped already (End key, window closed).
+    if (app_ && KVFGetApplication() == app_) {
       app_->requestQuit();
       bool running = true;
       for (int i = 0; i < 50 && running; ++i) {
