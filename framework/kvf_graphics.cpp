@@ -131,12 +131,12 @@ void CKVFGraphics::drawPlanePart(int32_t id, int16_t sourceX, int16_t sourceY, i
 }
 
 void CKVFGraphics::queuePlaneRect(int32_t id, const KVRect& source, int16_t x, int16_t y) {
-  if (m_pipe) m_pipe->addPlaneRect(id, source, x, y, 0);
+  queuePlanePart(id, source.x, source.y, source.width, source.height, x, y);
 }
 
 void CKVFGraphics::queuePlanePart(int32_t id, int16_t sourceX, int16_t sourceY, int16_t w,
                                   int16_t h, int16_t x, int16_t y) {
-  if (m_pipe) m_pipe->addPlane(id, sourceX, sourceY, x, y, uint16_t(w), uint16_t(h), 0);
+  if (m_pipe && w > 0 && h > 0) m_pipe->addPlane(id, sourceX, sourceY, x, y, uint16_t(w), uint16_t(h), 0);
 }
 
 void CKVFGraphics::queuePlaneTransformed(int32_t id, int16_t centreX, int16_t centreY,
@@ -232,7 +232,10 @@ void CKVFGraphics::fillRect(const KVRect& r, uint16_t flags, uint8_t alpha, uint
 
 void CKVFGraphics::fillRectXY(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t flags,
                               uint8_t alpha, uint16_t colour) {
-  if (m_pipe) m_pipe->addFillRectangle(colour, x, y, uint16_t(w), uint16_t(h), flags, coreAlpha(alpha));
+  // A negative size would become a huge unsigned one in the record and fill
+  // to the target's edge.
+  if (m_pipe && w > 0 && h > 0)
+    m_pipe->addFillRectangle(colour, x, y, uint16_t(w), uint16_t(h), flags, coreAlpha(alpha));
 }
 
 void CKVFGraphics::fillGradient(const KVRect& r, uint16_t flags, uint8_t alpha, uint16_t top,
@@ -242,7 +245,8 @@ void CKVFGraphics::fillGradient(const KVRect& r, uint16_t flags, uint8_t alpha, 
 
 void CKVFGraphics::fillGradientXY(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t flags,
                                   uint8_t alpha, uint16_t top, uint16_t bottom) {
-  if (m_pipe) m_pipe->addGradient(top, bottom, x, y, uint16_t(w), uint16_t(h), flags, coreAlpha(alpha));
+  if (m_pipe && w > 0 && h > 0)
+    m_pipe->addGradient(top, bottom, x, y, uint16_t(w), uint16_t(h), flags, coreAlpha(alpha));
 }
 
 void CKVFGraphics::drawFrame(int16_t x, int16_t y, int16_t w, int16_t h, int16_t t, uint8_t alpha,

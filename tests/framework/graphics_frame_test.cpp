@@ -136,6 +136,14 @@ TEST(GraphicsService, ColoursAlphaAndFrames) {
   EXPECT_EQ(pixelAt(60, 51), 0x7BEF);  // top bar, once
   EXPECT_EQ(pixelAt(51, 51), 0xBDF7);  // corner, twice
   EXPECT_EQ(pixelAt(60, 60), 0x0000);  // inside
+
+  // A negative size fills nothing (the record's unsigned size would reach the edge).
+  fillScreen(g, 0x0000);
+  g.fillRectXY(100, 100, -5, 10, 0, 255, 0xFFFF);
+  g.fillGradientXY(100, 120, 10, -3, 0, 255, 0xFFFF, 0xFFFF);
+  g.flushPipe();
+  EXPECT_EQ(pixelAt(200, 105), 0x0000);
+  EXPECT_EQ(pixelAt(105, 200), 0x0000);
 }
 
 TEST(GraphicsService, ShutdownReleasesEachListedSetOnce) {
