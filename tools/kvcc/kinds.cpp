@@ -27,6 +27,8 @@ const std::vector<TypeInfo>& types() {
       {KV_FOURCC('k', 'B', 'S', 'T'), validateBlobSet, dumpBlobSet},
       {KV_FOURCC('k', 'P', 'L', 'N'), validatePlane, dumpPlane},
       {KV_FOURCC('k', 'F', 'R', 'M'), validateLayout, dumpLayout},
+      {KV_FOURCC('W', 'A', 'V', 'E'), validateWave, dumpWave},
+      {KV_FOURCC('k', 'P', 'C', 'M'), validatePcm, dumpPcm},
   };
   return table;
 }

@@ -47,6 +47,11 @@ bool compileSprites(const nlohmann::json&, Context&, std::vector<Resource>&, std
 bool validatePlane(const Resource&, std::string&);
 std::string dumpPlane(const uint8_t*, size_t);
 
+bool validateWave(const Resource&, std::string&);
+std::string dumpWave(const uint8_t*, size_t);
+bool validatePcm(const Resource&, std::string&);
+std::string dumpPcm(const uint8_t*, size_t);
+
 bool compileBinary(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 bool compileBinaryDir(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 
