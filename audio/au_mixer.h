@@ -59,6 +59,7 @@ class AuMixer {
   void setVoiceCount(int16_t n);
   void stopAllVoices();
   void setTickCallback(AuTickCallback fn, void* argument);
+  void* tickArgument() const { return tickArgument_; }
   void clearTickCounters() { samplesUntilTick_ = 0; samplesSinceTick_ = 0; }
   void render(int16_t* out, int32_t frames);
 

@@ -10,7 +10,12 @@ const uint8_t kAuSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 1
                                   212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
 
 AuSongPlayer::AuSongPlayer() = default;
-AuSongPlayer::~AuSongPlayer() = default;
+// A player must not be called back once it is gone.
+AuSongPlayer::~AuSongPlayer() {
+  if (device_) device_->lock();
+  if (mixer && mixer->tickArgument() == this) mixer->setTickCallback(nullptr, nullptr);
+  if (device_) device_->unlock();
+}
 
 AuSongPlayer::MainLock::MainLock(AuSongPlayer& p) : p_(p), device_(p.device_ != nullptr) {
   if (device_) p_.device_->lock();

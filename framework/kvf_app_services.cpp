@@ -4,6 +4,7 @@
 
 #include "core/kv_plane.h"
 
+#include "framework/kvf_audio_manager.h"
 #include "framework/kvf_gadget_kinds.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
@@ -31,9 +32,21 @@ void KVFServiceDestroyResourceManager(CKVFApplication& app) {
   app.resourceManager = nullptr;
 }
 
-KVStatus KVFServiceCreateAudioManager(CKVFApplication&) { return kKVOk; }
-void KVFServiceUpdateAudioManager(CKVFApplication&) {}
-void KVFServiceDestroyAudioManager(CKVFApplication& app) { app.audioManager = nullptr; }
+KVStatus KVFServiceCreateAudioManager(CKVFApplication& app) {
+  app.audioManager = new (std::nothrow) CKVFAudioManager(&app);
+  if (!app.audioManager) return kKVErrNoMemory;
+  return app.audioManager->init();
+}
+void KVFServiceUpdateAudioManager(CKVFApplication& app) {
+  if (app.audioManager) app.audioManager->update();
+}
+void KVFServiceDestroyAudioManager(CKVFApplication& app) {
+  if (app.audioManager) {
+    app.audioManager->shutdown();
+    delete app.audioManager;
+  }
+  app.audioManager = nullptr;
+}
 
 KVStatus KVFServiceCreateGraphics(CKVFApplication& app, uint16_t modeCount, const DisplayMode* modes) {
   app.graphics = new (std::nothrow) CKVFGraphics(&app);
