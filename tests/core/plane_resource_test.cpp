@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "core/kv_jpeg.h"
 #include "core/kv_plane.h"
 #include "core/kv_plane_resource.h"
 #include "tools/kvpack/kv_pack.h"
@@ -58,6 +59,22 @@ TEST_F(PlaneResource, EveryLosslessEncodingRoundTrips) {
       }
     }
   }
+}
+
+TEST_F(PlaneResource, JpegPlaneHoldsTheDecodedPicture) {
+  const kvpack::Image im = testImage(40, 20, 3, false);
+  Bytes res, coded;
+  std::string error;
+  ASSERT_TRUE(kvpack::writePlane(im, {kvpack::PlaneEncoding::Jpeg, false, 90}, res, error)) << error;
+  ASSERT_TRUE(kvpack::writeJpegCoded(im, 90, coded, error)) << error;
+  ASSERT_EQ(KVLoadPlaneFromPLNMemPtr(&plane, res.data(), res.size(), 0, 0), kKVOk);
+  KVJpegDecoder decoder;
+  uint16_t w, h;
+  uint32_t header;
+  ASSERT_EQ(decoder.readHeader(coded.data(), coded.size(), &w, &h, &header), 1);
+  std::vector<uint16_t> direct(size_t(w) * h);
+  decoder.decode(coded.data() + header, direct.data());
+  EXPECT_EQ(std::vector<uint16_t>(plane.pixels, plane.pixels + direct.size()), direct);
 }
 
 // The 3 x 1 palette picture: palette (0x0000, 0xF800), indexes 1 0 1, mask on,
