@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/kv_draw.h"
 #include "core/kv_resource.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_display_mode.h"
@@ -19,7 +20,7 @@ namespace {
 // LayoutTable lookups, strings and colours for the record reader.
 class FormResolver : public KVFLayoutResolver {
  public:
-  FormResolver(CKVFForm& form, CKVFGraphics* graphics) : m_form(form), m_graphics(graphics) {
+  explicit FormResolver(CKVFForm& form) : m_form(form) {
     if (const LayoutTable* t = KVFGetLayoutTable()) {
       table = t->values;
       tableSize = t->count;
@@ -38,13 +39,11 @@ class FormResolver : public KVFLayoutResolver {
     if (!text) return {};
     return std::u16string(text, n);
   }
-  uint16_t makeColour(uint8_t r, uint8_t g, uint8_t b) override {
-    return m_graphics ? m_graphics->makeColour(r, g, b) : KVFLayoutResolver::makeColour(r, g, b);
-  }
+  uint16_t makeColour(uint8_t r, uint8_t g, uint8_t b) override { return CKVFGraphics::makeColour(r, g, b); }
+  uint8_t paletteColour(uint8_t r, uint8_t g, uint8_t b) override { return uint8_t(KVMakeColour(r, g, b)); }
 
  private:
   CKVFForm& m_form;
-  CKVFGraphics* m_graphics;
 };
 
 int32_t roundUp(int32_t value, int32_t step) {
@@ -104,7 +103,7 @@ KVStatus CKVFForm::load(uint16_t formId, uint32_t argument) {
   m_formId = formId;
   m_argument = argument;
   const KVFLayoutHeader& h = resource.header;
-  FormResolver resolver(*this, m_graphics);
+  FormResolver resolver(*this);
   std::copy(h.framePieces, h.framePieces + 8, m_framePieces);
   m_frameAlpha = h.frameAlpha;
   std::copy(h.titlePieces, h.titlePieces + 3, m_titlePieces);
@@ -488,7 +487,7 @@ void CKVFForm::setTitle(const char16_t* text) {
 }
 
 void CKVFForm::setTitleFromResource(uint16_t stringId) {
-  FormResolver resolver(*this, m_graphics);
+  FormResolver resolver(*this);
   const std::u16string t = resolver.getString(stringId);
   setTitle(t.empty() ? nullptr : t.c_str());
 }

@@ -149,3 +149,29 @@ TEST_F(FormHandlerTest, DestroyingTheHandlerRemovesEveryForm) {
 }
 
 }  // namespace
+
+#include "framework/kvf_menu_handler.h"
+
+namespace {
+
+TEST_F(FormHandlerTest, APendingMenuIsInstalledAtTheNextTick) {
+  KVFLayout withMenu = plainLayout();
+  withMenu.header.menuId = 3506;
+  addLayout(2701, withMenu);
+  LoggingForm* f = open(2701);
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(f->getMenuHandler(), nullptr);
+  EXPECT_EQ(f->getMenuHandler()->getMenuId(), 3506);
+  f->setMenuId(3000);
+  EXPECT_EQ(f->getMenuHandler()->getMenuId(), 3506);
+  handler->tickForms();
+  EXPECT_EQ(f->getMenuHandler()->getMenuId(), 3000);
+  // With a menu handler the menu key goes to the menus, which hold nothing yet.
+  EXPECT_EQ(handler->sendKey(kKeyMenu, 0, 0), kKVNotHandled);
+  LoggingForm* plain = open(1100);
+  ASSERT_NE(plain, nullptr);
+  handler->tickForms();
+  EXPECT_EQ(plain->getMenuHandler(), nullptr);  // no menu: none is made
+}
+
+}  // namespace

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_plane.h"
 #include "core/kv_resource.h"
 #include "core/kv_window.h"
 #include "form_fixture.h"
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_gadget_label.h"
 #include "framework/kvf_graphics.h"
 #include "memory_source.h"
 #include "platform/pf_display.h"
@@ -36,7 +38,7 @@ enum : int16_t {
   kFrameTL = 1000, kFrameT, kFrameTR, kFrameR, kFrameBR, kFrameB, kFrameBL, kFrameL,
   kTitleL = 1010, kTitleM, kTitleR,
   kBtnL = 1020, kBtnM, kBtnR, kBtnPL, kBtnPM, kBtnPR, kBtnFL, kBtnFM, kBtnFR,
-  kWideTop = 1030,
+  kWideTop = 1030, kCapL6, kTile8, kCapR7,
 };
 
 kvpack::Image box(int w, int h, uint8_t r, uint8_t g, uint8_t b, int border = 0) {
@@ -70,6 +72,7 @@ std::vector<uint8_t> dialogArt() {
       {kBtnFL, box(6, 18, 230, 150, 40, 1)}, {kBtnFM, box(8, 18, 250, 200, 90)},
       {kBtnFR, box(6, 18, 230, 150, 40, 1)},
       {kWideTop, box(16, 8, 10, 10, 10)},
+      {kCapL6, box(6, 12, 90, 90, 90)}, {kTile8, box(8, 12, 120, 120, 120)}, {kCapR7, box(7, 12, 90, 90, 90)},
   };
   kvpack::BlobSetOptions o;
   std::vector<uint8_t> out;
@@ -341,6 +344,86 @@ TEST_F(HeadlessForms, TheEndKeyClosesTheProgramWhileADialogIsOpen) {
   bool running = true;
   for (int i = 0; i < 20 && running; ++i) running = KVPumpMessages();
   EXPECT_FALSE(running);
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t screenPixel(int x, int y) {
+  const KVPlane* screen = KVGetScreenPlane();
+  return screen->pixels[y * screen->rowLength + x];
+}
+
+TEST_F(HeadlessForms, LabelAndButtonSizesFromTheirFontAndImages) {
+  source->putString(7000, "Sugar and rum");
+  source->putString(7001, "One line\nand another\nand a third");
+  source->putString(7002, "\nhidden");
+  source->putString(7003, "Ahoy");
+  KVFLayout l = plainLayout(24, 20);
+  KVFLayoutRecord wide = labelRecord(1, 0, 0, 0, 7000);
+  wide.fields[kLblFixedWidth] = 12;  // at most 120
+  l.records.push_back(wide);
+  KVFLayoutRecord tall = labelRecord(2, 0, 5, 0, 7001);
+  tall.fields[kLblFixedHeight] = 1;  // 10 high: the text is cut
+  l.records.push_back(tall);
+  l.records.push_back(labelRecord(3, 0, 8, 0, 7002));
+  KVFLayoutRecord b = buttonRecord(4, 0, 10, 0, 7003);
+  b.fields[kBtnNormalLeft] = kCapL6;
+  b.fields[kBtnNormalMiddle] = kTile8;
+  b.fields[kBtnNormalRight] = kCapR7;
+  b.fields[kBtnFixedWidth] = N;
+  l.records.push_back(b);
+  KVFLayoutRecord icon = b;
+  icon.id = 5;
+  icon.fields[kBtnCaption] = N;
+  l.records.push_back(icon);
+  put(500, l);
+  LoggingForm* f = open(500);
+  ASSERT_NE(f, nullptr);
+  KVRect r, size;
+  f->getGadgetBounds(1, r);
+  fonts->measureWrapped(u"Sugar and rum", 0, 120, &size, nullptr, nullptr);
+  EXPECT_EQ(r.width, size.width);  // the widest line, not the fixed width
+  EXPECT_LT(r.width, 120);
+  EXPECT_EQ(r.height, fonts->getLineHeight(0));
+  f->getGadgetBounds(2, r);
+  EXPECT_EQ(r.height, 10);
+  EXPECT_EQ(static_cast<CKVFGadgetLabel*>(f->getGadget(2))->getTextHeight(), 10);
+  f->getGadgetBounds(3, r);
+  EXPECT_EQ(r.height, 0);  // a text that starts with a line feed shows nothing
+  f->getGadgetBounds(4, r);
+  const int text = fonts->getTextWidth(u"Ahoy", 0);
+  EXPECT_EQ(r.width, (text + 7) / 8 * 8 + 6 + 7);
+  EXPECT_EQ(r.height, std::max<int>(12, fonts->getLineHeight(0)));
+  f->getGadgetBounds(5, r);
+  EXPECT_EQ(r.width, 6);  // an icon button is its left cap
+}
+
+TEST_F(HeadlessForms, OnlyOpaqueFormsHideTheFormsBelow) {
+  KVFLayout below = plainLayout(10, 6);
+  below.header.background = KVFRgb{0, 0, 255};
+  put(600, below);
+  KVFLayout clear = plainLayout(10, 6);
+  clear.header.background = KVFRgb{255, 0, 0};
+  clear.header.backgroundAlpha = 0;
+  put(601, clear);
+  KVFLayout opaque = clear;
+  opaque.header.backgroundAlpha = 255;
+  put(602, opaque);
+  ASSERT_NE(open(600), nullptr);
+  LoggingForm* top = open(601);
+  ASSERT_NE(top, nullptr);
+  tick();
+  EXPECT_EQ(screenPixel(120, 160), 0x001F);  // the form below shows through
+  top->markClosing();
+  tick();
+  ASSERT_NE(open(602), nullptr);
+  tick();
+  EXPECT_EQ(screenPixel(120, 160), 0xF800);
+  handler->closeForm(602);
+  tick();  // removed in this tick; the blue form is drawn again
+  EXPECT_EQ(screenPixel(120, 160), 0x001F);
 }
 
 }  // namespace
