@@ -29,6 +29,8 @@ const std::vector<TypeInfo>& types() {
       {KV_FOURCC('k', 'F', 'R', 'M'), validateLayout, dumpLayout},
       {KV_FOURCC('W', 'A', 'V', 'E'), validateWave, dumpWave},
       {KV_FOURCC('k', 'P', 'C', 'M'), validatePcm, dumpPcm},
+      {KV_FOURCC('K', 'V', 'U', 'N'), nullptr, dumpLibraryState},
+      {KV_FOURCC('K', 'V', 'S', 'A'), nullptr, dumpLibrarySettings},
   };
   return table;
 }

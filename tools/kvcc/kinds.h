@@ -51,6 +51,8 @@ bool validateWave(const Resource&, std::string&);
 std::string dumpWave(const uint8_t*, size_t);
 bool validatePcm(const Resource&, std::string&);
 std::string dumpPcm(const uint8_t*, size_t);
+std::string dumpLibraryState(const uint8_t*, size_t);
+std::string dumpLibrarySettings(const uint8_t*, size_t);
 
 bool compileBinary(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 bool compileBinaryDir(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);

@@ -212,3 +212,22 @@ TEST(Kvcc, StringsCanBeTakenByIdFromAnotherTable) {
   EXPECT_FALSE(build(t, error));
   EXPECT_NE(error.find("14"), std::string::npos) << error;
 }
+
+TEST(Kvcc, DumpShowsTheLibraryBlocks) {
+  std::vector<uint8_t> settings(200, 0), state = {10, 0, 0xFE, 0xFF, 0, 2, 0, 0, 0, 2, 0, 0};
+  settings[152] = 3;
+  settings[172] = 1;
+  settings[194] = 0x0C;
+  settings[195] = 0x04;
+  KVPdbHeader h;
+  h.attributes = 9;
+  std::vector<KVPdbWriteEntry> e = {{KV_FOURCC("KVUN"), 0, 0, state.data(), 12},
+                                    {KV_FOURCC("KVSA"), 0, 0, settings.data(), 200}};
+  std::vector<uint8_t> image;
+  ASSERT_EQ(KVBuildPdb(h, true, e, image), kKVOk);
+  std::string dump;
+  ASSERT_TRUE(kvcc::dumpDatabase(image, dump));
+  EXPECT_NE(dump.find("tick interval -2  state 512"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("sound mode 3  first run done 1"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("language 1036"), std::string::npos) << dump;
+}
