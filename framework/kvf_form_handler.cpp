@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/kvf_application.h"
+#include "framework/kvf_factory.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_utilities.h"
 
@@ -146,4 +147,8 @@ void CKVFFormHandler::tickForms() {
 void CKVFFormHandler::drawForms() {
   for (Entry* e = m_top; e; e = e->below) e->form->claimCells();
   for (Entry* e = m_bottom; e; e = e->above) e->form->draw();
+}
+
+CKVFObject* CKVFFormHandler::createObjectByName(const KVFFactoryMap& map, const char* name) {
+  return map.create(name);
 }

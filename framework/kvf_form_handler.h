@@ -7,6 +7,7 @@
 #include "framework/kvf_object.h"
 
 class CKVFForm;
+class KVFFactoryMap;
 
 class CKVFFormHandler : public CKVFObject {
  public:
@@ -40,6 +41,10 @@ class CKVFFormHandler : public CKVFObject {
   void drawForms();
 
   uint16_t getLanguage() const { return m_language; }
+
+  // A new, empty object of the class registered under that name (exact
+  // match); none when the name is not registered or memory runs out.
+  static CKVFObject* createObjectByName(const KVFFactoryMap& map, const char* name);
 
  private:
   struct Entry {

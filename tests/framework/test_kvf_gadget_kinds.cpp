@@ -203,8 +203,12 @@ TEST_F(GadgetKindTest, FactoriesCreateObjectsNamedAfterTheirKey) {
   // The first registration stays.
   EXPECT_EQ(RegisterFactoryButton(map), 1);
   EXPECT_EQ(map.find("gdtButton"), &CreateGadgetButton);
-  EXPECT_EQ(map.create("gdtbutton"), nullptr);
-  EXPECT_EQ(map.create("gdtButto"), nullptr);
+  EXPECT_EQ(CKVFFormHandler::createObjectByName(map, "gdtbutton"), nullptr);
+  EXPECT_EQ(CKVFFormHandler::createObjectByName(map, "gdtButto"), nullptr);
+  CKVFObject* label = CKVFFormHandler::createObjectByName(map, "gdtLbl");
+  ASSERT_NE(label, nullptr);
+  EXPECT_STREQ(label->getName(), "gdtLbl");
+  delete label;
 }
 
 TEST_F(GadgetKindTest, AnUnknownKindEndsTheGadgetListOfAForm) {
