@@ -118,19 +118,26 @@ KVStatus AuWin32AudioDevice::playSample(KVWaveData* sample, uint16_t period, uin
 
 KVStatus AuWin32AudioDevice::setActive(bool on) {
   if (on) {
-    std::unique_lock<std::recursive_mutex> g(lock_);
     if (playing_) return kKVOk;
     pf::WaveFormat format;
-    format.channels = mixer_.stereo() ? 2 : 1;
-    format.rate = mixer_.outputRate();
+    {
+      std::lock_guard<std::recursive_mutex> g(lock_);
+      format.channels = mixer_.stereo() ? 2 : 1;
+      format.rate = mixer_.outputRate();
+    }
     const uint32_t count = pf::waveOutDeviceCount();
     if (count == 0) return kKVOk;  // no output at all: start silently
+    // Opened outside the device lock: the output's own lock is taken before
+    // ours when it calls back.
     pf::WaveOut* out = nullptr;
+    uint32_t index = 0;
     for (uint32_t i = 0; i < count && !out; ++i) {
       out = pf::waveOutOpen(i, format, &AuWin32AudioDevice::completion, this);
-      if (out) deviceIndex_ = i;
+      if (out) index = i;
     }
     if (!out) return kKVErrGeneral;
+    std::unique_lock<std::recursive_mutex> g(lock_);
+    deviceIndex_ = index;
     const uint32_t bytes = format.channels * 2u * kBufferFrames;
     headers_ = new (std::nothrow) pf::WaveHeader[2];
     int16_t* buffers = new (std::nothrow) int16_t[bytes];  // two headers of `bytes` bytes

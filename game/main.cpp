@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "audio/au_sound_api.h"
 #include "core/kv_app_hooks.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
+#include "platform/pf_audio.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_folders.h"
 #include "platform/pf_script.h"
@@ -26,13 +28,15 @@ const char kUsage[] =
     "  --display WxH        size of the device display (default 480x640)\n"
     "  --seed N             fix the random seed (same script and seed, same game)\n"
     "  --savedir DIR        folder of the settings and user databases\n"
-    "  --installdir DIR     folder of the installed data (resource databases, music)\n";
+    "  --installdir DIR     folder of the installed data (resource databases, music)\n"
+    "  --audio-out FILE     headless: write what is played to this WAV file\n";
 
 struct Options {
   bool headless = false;
   std::string script;
   std::string frames;
   int width = 480, height = 640;
+  std::string audioOut;
 };
 
 bool parseSize(const char* text, int* w, int* h) {
@@ -108,6 +112,8 @@ int main(int argc, char** argv) {
       pf::setFolderOverride("SaveDir", value());
     } else if (a == "--installdir") {
       pf::setFolderOverride("InstallDir", value());
+    } else if (a == "--audio-out") {
+      o.audioOut = value();
     } else {
       std::fprintf(stderr, "maralto2: unknown option '%s'\n%s", a.c_str(), kUsage);
       return 2;
@@ -130,6 +136,7 @@ int main(int argc, char** argv) {
   hooks.getStartupParameters = standInStartupParameters;
   KVSetAppHooks(hooks);
   KVFInstallAppBridge(AppCreateApplication);
+  KVInstallAudio();
 
   pf::BackendOptions backend;
   backend.displayWidth = o.width;
@@ -140,8 +147,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!o.script.empty()) runner.install();
+  if (!o.audioOut.empty() && (!o.headless || !pf::setAudioOutFile(o.audioOut))) {
+    std::fprintf(stderr, "maralto2: --audio-out needs --headless and a file it can write: '%s'\n", o.audioOut.c_str());
+    return 2;
+  }
 
   const int32_t code = WinMain(1, 0, "", 1);
+  pf::setAudioOutFile("");
   pf::stopBackend();
   if (runner.failed()) {
     std::fprintf(stderr, "maralto2: %s\n", runner.error().c_str());
