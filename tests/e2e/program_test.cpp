@@ -1,6 +1,7 @@
 // The program end to end: maralto2 --headless --script, and its own resources.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,53 @@ TEST_F(ProgramTest, OptionsAreChecked) {
   EXPECT_EQ(run("--frobnicate").code, 2);
   // Headless without a script starts and stops at once.
   EXPECT_EQ(run("--headless --display 240x320 " + common()).code, 0);
+}
+
+// The SDL back end on SDL's offscreen video driver: the window opens, a
+// second start gives way to it, and an interrupt (SDL's quit event, as the
+// window's close button) ends it with exit code 0.
+TEST_F(ProgramTest, WindowedRunClosesCleanly) {
+  const std::string save = (dir_ / "save").string();
+  const std::string exe = std::string(KV_BUILD_DIR) + "/game/maralto2";
+  const std::string log = (dir_ / "window.txt").string();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!freopen(log.c_str(), "w", stderr)) _exit(120);
+    execl(exe.c_str(), exe.c_str(), "--savedir", save.c_str(), "--display", "240x320", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  // The running program writes its process id into the lock file.
+  const std::string lock = save + "/maralto2.lock";
+  const std::string want = std::to_string(child);
+  bool running = false;
+  int status = 0;
+  for (int i = 0; i < 1000 && !running; ++i) {
+    if (waitpid(child, &status, WNOHANG) == child) break;
+    std::ifstream in(lock);
+    std::string pid;
+    running = (in >> pid) && pid == want;
+    if (!running) usleep(10000);
+  }
+  if (!running) {
+    if (waitpid(child, &status, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    std::ifstream in(log);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (ss.str().find("cannot start the display") != std::string::npos) GTEST_SKIP() << ss.str();
+    FAIL() << "the windowed program did not start: " << ss.str();
+  }
+  RunResult second = run("--headless --savedir " + save);
+  EXPECT_EQ(second.code, 0) << second.output;
+  kill(child, SIGINT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ProgramResources, StartupStringsAreComplete) {
