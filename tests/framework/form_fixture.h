@@ -78,6 +78,15 @@ class LoggingForm : public CKVFForm {
   uint16_t m_id = 0;
 };
 
+// Keeps what is reported to it.
+class RecordingApp : public CKVFApplication {
+ public:
+  void reportError(const char* source, int32_t, KVStatus status) override {
+    reports.push_back(std::string(source) + " " + std::to_string(status));
+  }
+  std::vector<std::string> reports;
+};
+
 class FormFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,7 +116,7 @@ class FormFixture : public ::testing::Test {
     return handler->openForm(id, f, argument) == kKVOk ? f : nullptr;
   }
 
-  CKVFApplication m_app;
+  RecordingApp m_app;
   CKVFUI* m_ui = nullptr;
   std::unique_ptr<kvtest::MemoryResources> m_resources;
   CKVFFormHandler* handler = nullptr;

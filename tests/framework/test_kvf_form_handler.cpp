@@ -91,6 +91,16 @@ TEST_F(FormHandlerTest, DamagedLayoutsAreRefusedWithAClearStatus) {
   EXPECT_EQ(handler->openForm(6001, new LoggingForm(log), 0), kKVErrFormatRefused);
   EXPECT_TRUE(log.lines.empty());
   EXPECT_EQ(handler->getTopFormId(), 4000);
+  EXPECT_EQ(m_app.reports, (std::vector<std::string>{"kvf_form -18", "kvf_form -18"}));
+}
+
+TEST_F(FormHandlerTest, AnIndexOutsideTheLayoutTableIsReportedAndReadAsZero) {
+  addLayout(6002, plainLayout(10, 5000));  // no such height index
+  LoggingForm* f = open(6002);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->getContentRect().width, 100);
+  EXPECT_EQ(f->getContentRect().height, 0);
+  EXPECT_EQ(m_app.reports, (std::vector<std::string>{"kvf_form -18"}));
 }
 
 TEST_F(FormHandlerTest, AFormOpenedWhileOpeningLandsBelowIt) {

@@ -337,6 +337,18 @@ TEST_F(HeadlessForms, ADialogOpensDrawsAndAnswersATap) {
   if (differing) pf::writePng(std::string(KV_BUILD_DIR) + "/forms_dialog.actual.png", frame.data(), w, h, &error);
 }
 
+// The invisible forms come from the delivered layout database.
+TEST_F(HeadlessForms, TheDeliveredInvisibleFormsOpen) {
+  for (uint16_t id : {1190, 1100}) {
+    LoggingForm* f = open(id);
+    ASSERT_NE(f, nullptr) << id;
+    EXPECT_EQ(f->getGadgetHandler()->getCount(), 0);
+    EXPECT_EQ(f->getTitle(), nullptr);
+  }
+  tick();
+  EXPECT_EQ(handler->getTopFormId(), 1100);
+}
+
 TEST_F(HeadlessForms, TheEndKeyClosesTheProgramWhileADialogIsOpen) {
   put(4100, plainLayout(10, 6));
   ASSERT_NE(open(4100), nullptr);
