@@ -70,6 +70,31 @@ struct Walk {
   bool flip;
 };
 
+// Sprite rows are short: fixed-size 16-byte moves (the last one overlapping)
+// beat a general memcpy's start-up cost.
+// The library's memcpy, called rather than expanded inline: the expansion
+// (a string move) is slow to start and slower still on unaligned runs.
+void* (*volatile gLibraryMemcpy)(void*, const void*, size_t) = std::memcpy;
+
+inline void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
+  if (n >= 64) {
+    gLibraryMemcpy(d, src, size_t(n) * 2);
+    return;
+  }
+  if (n >= 8) {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(d + i, src + i, 16);
+    if (i < n) std::memcpy(d + n - 8, src + n - 8, 16);
+    return;
+  }
+  if (n >= 4) {
+    std::memcpy(d, src, 8);
+    std::memcpy(d + n - 4, src + n - 4, 8);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) d[i] = src[i];
+}
+
 // Runs one destination row of cw pixels from src (source columns c0..), in
 // the destination written rightwards, or leftwards from the right end.
 template <bool Mirror, bool WithMask, class Op>
@@ -78,14 +103,7 @@ inline void drawSpan(uint16_t* drow, uint16_t* mrow, int32_t destFirst, const ui
   if constexpr (!Mirror) {
     uint16_t* d = drow + destFirst;
     if constexpr (Op::kPlainCopy) {
-      if (n >= 32) {
-        std::memcpy(d, src, size_t(n) * 2);
-      } else {
-        // Short runs: fixed-size moves the compiler inlines.
-        int32_t i = 0;
-        for (; i + 4 <= n; i += 4) std::memcpy(d + i, src + i, 8);
-        for (; i < n; ++i) d[i] = src[i];
-      }
+      copyPixels(d, src, n);
     } else {
       for (int32_t i = 0; i < n; ++i) op(d + i, src[i]);
     }
@@ -133,6 +151,7 @@ void walkMasked(const Walk& w, const Op& op) {
   ptrdiff_t row = ptrdiff_t(w.flip ? w.y + w.ch - 1 : w.y) * w.rowLength;
   const ptrdiff_t step = w.flip ? -w.rowLength : w.rowLength;
   const int32_t cEnd = w.c0 + w.cw;
+  const bool whole = w.c0 == 0 && w.cw == width;
   for (int32_t k = 0; k < w.ch; ++k, row += step) {
     uint16_t* drow = w.dest + row;
     uint16_t* mrow = WithMask ? w.destMask + row : nullptr;
@@ -141,6 +160,15 @@ void walkMasked(const Walk& w, const Op& op) {
       const int32_t len = *m++;
       if (drawn) {
         if (px + len > pxEnd) return;
+        if constexpr (!Mirror) {
+          if (whole) {  // no columns cut: the run as it stands
+            drawSpan<false, WithMask>(drow, mrow, w.x + pos, px, len, op);
+            px += len;
+            pos += len;
+            drawn = !drawn;
+            continue;
+          }
+        }
         const int32_t a = std::max(pos, w.c0), e = std::min(pos + len, cEnd);
         if (a < e) {
           const int32_t destFirst = Mirror ? w.x + (w.cw - 1) - (a - w.c0) : w.x + (a - w.c0);
