@@ -239,8 +239,10 @@ class GameText : public ::testing::Test {
 TEST_F(GameText, GlyphsOfTheGeneratedFontCoverTheMapInThreeColours) {
   start(240, 320);
   const int16_t line = font_->getLineHeight(0);
-  EXPECT_GE(line, 11);
-  EXPECT_LE(line, 16);
+  EXPECT_GE(line, 10);
+  EXPECT_LE(line, 12);
+  // The panels' amount columns are 57 pixels wide.
+  EXPECT_LE(font_->getTextWidth(u"1,234,567", 0), 57);
   for (uint16_t font : {0, 80, 160})
     for (int i = 0; i < 80; ++i) {
       ASSERT_NE(g_->getBlob(uint16_t(font + i)), nullptr) << font + i;
@@ -252,7 +254,9 @@ TEST_F(GameText, GlyphsOfTheGeneratedFontCoverTheMapInThreeColours) {
 // The large modes read the large glyphs in their place.
 TEST_F(GameText, LargeModesUseTheLargeGlyphs) {
   start(480, 640);
-  EXPECT_GE(font_->getLineHeight(0), 22);
+  EXPECT_GE(font_->getLineHeight(0), 20);
+  EXPECT_LE(font_->getLineHeight(0), 24);
+  EXPECT_LE(font_->getTextWidth(u"1,234,567", 0), 114);
 }
 
 TEST_F(GameText, ApostrophesAlternateBetweenMirroredAndPlain) {
