@@ -198,21 +198,22 @@ void KVScaleBlit(const uint16_t* source, uint16_t* dest, int32_t sourceWidth, in
   }
 }
 
-KVStatus KVUpdateScreen(const KVRect* rect) {
-  KVDrawToScreen();
-  const KVPlane& screen = *KVGetScreenPlane();
-  if (!screen.pixels) return kKVOk;
+namespace {
+// Copies rect (logical; none for the whole screen) of source to the window,
+// one to one or through the back buffer.
+void presentFrom(const KVPlane& screen, const KVRect* rect) {
+  if (!screen.pixels) return;
   const KVScreen& s = gScreen;
   if (!s.scaled) {
     const KVRect r = rect ? *rect : KVRect{0, 0, s.logical.width, s.logical.height};
     KVPresentToDisplay(screen, r.x, r.y, r.width, r.height, r.x - s.offsetX, r.y - s.offsetY);
-    return kKVOk;
+    return;
   }
   KVPlane& back = gScreen.backBuffer;
   // The window drops the back buffer when the input panel changes; make it
   // again rather than show nothing until the next setup.
   if (!back.pixels && KVCreateBackBuffer((s.presentation.width + 3) & ~3, s.presentation.height) != kKVOk)
-    return kKVOk;
+    return;
   const KVRect& p = s.presentation;
   KVRect target;
   if (!rect) {
@@ -227,15 +228,21 @@ KVStatus KVUpdateScreen(const KVRect* rect) {
     const int32_t bottom = std::min<int32_t>(p.y + p.height - 1, y0 + h - 1);
     target = KVRect{int16_t(left), int16_t(top), int16_t(std::max(right - left + 1, 0)),
                     int16_t(std::max(bottom - top + 1, 0))};
-    if (target.width == 0 || target.height == 0) return kKVOk;
+    if (target.width == 0 || target.height == 0) return;
   }
   // The presentation never exceeds the back buffer, which was made to fit it.
   target.width = int16_t(std::min<int32_t>(target.width, back.width - target.x));
   target.height = int16_t(std::min<int32_t>(target.height, back.height - target.y));
-  if (target.width <= 0 || target.height <= 0) return kKVOk;
+  if (target.width <= 0 || target.height <= 0) return;
   KVScaleBlit(screen.pixels, back.pixels, screen.width, screen.height, back.rowLength, s.scale, target);
   KVPresentToDisplay(back, target.x, target.y, target.width, target.height, target.x - s.offsetX,
                      target.y - s.offsetY);
+}
+}  // namespace
+
+KVStatus KVUpdateScreen(const KVRect* rect) {
+  KVDrawToScreen();
+  presentFrom(*KVGetScreenPlane(), rect);
   return kKVOk;
 }
 
@@ -398,20 +405,7 @@ KVStatus KVUpdateScreenOld(const KVRect* rect, int32_t planeId) {
   KVDrawToPlanePointer(plane);
   const KVRect mirrored{int16_t(gScreen.logical.width - r.x - r.width),
                         int16_t(gScreen.logical.height - r.y - r.height), r.width, r.height};
-  const KVScreen& s = gScreen;
-  if (!s.scaled) {
-    KVPresentToDisplay(*plane, mirrored.x, mirrored.y, mirrored.width, mirrored.height,
-                       mirrored.x - s.offsetX, mirrored.y - s.offsetY);
-  } else {
-    // Same path as the screen, with the plane as the source.
-    KVPlane& back = gScreen.backBuffer;
-    if (back.pixels) {
-      KVRect t{0, 0, std::min<int16_t>(s.presentation.width, int16_t(back.width)),
-               std::min<int16_t>(s.presentation.height, int16_t(back.height))};
-      KVScaleBlit(plane->pixels, back.pixels, plane->width, plane->height, back.rowLength, s.scale, t);
-      KVPresentToDisplay(back, 0, 0, t.width, t.height, -s.offsetX, -s.offsetY);
-    }
-  }
+  presentFrom(*plane, &mirrored);
   return kKVOk;
 }
 

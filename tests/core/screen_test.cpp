@@ -280,3 +280,32 @@ TEST(ScreenOrientation, CodesOutsideTheRangeAndNothingSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// The half-turn copy and its presentation companion (offered operations).
+TEST_F(ScreenPresent, HalfTurnCopyAndMirroredPresentation) {
+  start(240, 320);
+  ASSERT_EQ(KVSetScreenMode(16, 240, 320), kKVOk);
+  ASSERT_EQ(KVCreateScreenPlane(240, 320), kKVOk);
+  ASSERT_EQ(KVCreatePlane(1, 240, 320, 0), kKVOk);
+  KVPlane* source = KVGetPlane(1, 0);
+  for (int i = 0; i < 240 * 320; ++i) source->pixels[i] = uint16_t(i);
+  KVPlane* screen = KVGetScreenPlane();
+  KVCopyPlaneRotated180(source, screen, KVRect{0, 0, 10, 2});
+  EXPECT_EQ(screen->pixels[319 * 240 + 239], 0);    // (0, 0) lands at the far corner
+  EXPECT_EQ(screen->pixels[318 * 240 + 230], uint16_t(1 * 240 + 9));
+  EXPECT_EQ(KVUpdateScreenOld(nullptr, 7), kKVErrNoPlane);
+  pf::fillDisplay(0, 0, 240, 320, 0);
+  KVDrawToScreen();
+  const KVRect r{0, 0, 4, 1};
+  ASSERT_EQ(KVUpdateScreenOld(&r, 1), kKVOk);
+  const std::vector<uint16_t> d = display();
+  EXPECT_EQ(d[size_t(319 * 240 + 236)], uint16_t(319 * 240 + 236));  // the mirrored place, from the plane
+  EXPECT_EQ(d[0], 0);
+  EXPECT_EQ(KVGetDrawPlane(), source);
+  KVDrawToScreen();
+  KVDeletePlane(1);
+}
+
+}  // namespace
