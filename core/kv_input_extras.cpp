@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "platform/pf_audio.h"
+
 namespace {
 bool gHasComposition = false;
 std::u16string gComposition;
-uint32_t gWaveVolume = 0xFFFFFFFFu;
 }  // namespace
 
 void KVSetCompositionString(const KVChar* text) {
@@ -24,10 +25,8 @@ int32_t KVGetCompositionString(KVChar* buffer, uint32_t capacity) {
   return int32_t(gComposition.size() * 2);
 }
 
-uint32_t KVGetWaveOutVolume(uint32_t device) { return device == 0 ? gWaveVolume : 0; }
+uint32_t KVGetWaveOutVolume(uint32_t device) { return pf::waveOutGetVolume(device); }
 
 KVStatus KVSetWaveOutVolume(uint32_t device, uint32_t volume) {
-  if (device != 0) return kKVErrGeneral;
-  gWaveVolume = volume;
-  return kKVOk;
+  return pf::waveOutSetVolume(device, volume) ? kKVOk : kKVErrGeneral;
 }

@@ -1,9 +1,31 @@
 #include "platform/pf_audio.h"
 
+#include <atomic>
+
 #include "platform/pf_audio_backend.h"
 #include "platform/pf_backend.h"
 
 namespace pf {
+
+namespace {
+std::atomic<uint32_t> gDeviceVolume{0xFFFFFFFFu};
+}
+
+uint32_t waveOutGetVolume(uint32_t index) { return index == 0 ? gDeviceVolume.load() : 0; }
+
+bool waveOutSetVolume(uint32_t index, uint32_t volume) {
+  if (index != 0) return false;
+  gDeviceVolume.store(volume);
+  return true;
+}
+
+bool waveVolumeIsFull() { return (gDeviceVolume.load() & 0xFFFF) == 0xFFFF; }
+
+void applyWaveVolume(int16_t* samples, size_t count) {
+  const int32_t scale = int32_t(gDeviceVolume.load() & 0xFFFF) + 1;  // 0x10000 is unity
+  if (scale == 0x10000 || !samples) return;
+  for (size_t i = 0; i < count; ++i) samples[i] = int16_t((int32_t(samples[i]) * scale) >> 16);
+}
 
 uint32_t waveOutDeviceCount() {
   return backendKind() == BackendKind::Sdl ? sdlaudio::deviceCount() : 1;

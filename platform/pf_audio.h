@@ -3,6 +3,7 @@
 // The SDL2 back end plays them on the sound card; the headless one plays them
 // only when pumped (optionally into a WAV file), so runs stay deterministic.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,17 @@ void waveOutRestart(WaveOut* out);
 void waveOutReset(WaveOut* out);
 // Must not be called while holding a lock that the callback takes.
 void waveOutClose(WaveOut* out);
+
+// The device volume of an output (the handheld's waveOutGetVolume and
+// waveOutSetVolume): the low 16 bits are the level, 0 silent to 0xFFFF full; like
+// a device without separate channel levels, both channels follow it. Full at
+// start. Both back ends scale what they play by it; full leaves samples as
+// they are.
+uint32_t waveOutGetVolume(uint32_t index);
+bool waveOutSetVolume(uint32_t index, uint32_t volume);
+// Scales samples by the volume of device 0 (back ends only).
+void applyWaveVolume(int16_t* samples, size_t count);
+bool waveVolumeIsFull();
 
 // Headless back end: plays this many milliseconds of every open output
 // (frames are counted exactly over successive calls). The virtual clock

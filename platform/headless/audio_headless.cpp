@@ -38,7 +38,17 @@ class WavSink {
       writeHeader();
       headerWritten_ = true;
     }
-    std::fwrite(samples, sizeof(int16_t), count, file_);  // the host is little-endian
+    if (waveVolumeIsFull()) {
+      std::fwrite(samples, sizeof(int16_t), count, file_);  // the host is little-endian
+    } else {
+      int16_t scaled[256];
+      for (size_t at = 0; at < count; at += 256) {
+        const size_t n = std::min<size_t>(256, count - at);
+        std::copy(samples + at, samples + at + n, scaled);
+        applyWaveVolume(scaled, n);
+        std::fwrite(scaled, sizeof(int16_t), n, file_);
+      }
+    }
     dataBytes_ += uint32_t(count * sizeof(int16_t));
     finish();
   }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/pf_audio.h"
 #include "platform/pf_audio_backend.h"
 
 namespace pf::sdlaudio {
@@ -64,6 +65,7 @@ class SdlWaveOut final : public WaveOut {
         WaveHeader* h = queue_.front();
         uint32_t n = std::min<uint32_t>(uint32_t(len), h->length - h->played);
         std::memcpy(stream, reinterpret_cast<const uint8_t*>(h->data) + h->played, n);
+        applyWaveVolume(reinterpret_cast<int16_t*>(stream), n / 2);
         h->played += n;
         stream += n;
         len -= int(n);

@@ -77,6 +77,7 @@ TEST_F(UITest, VolumeKeysStepTheDeviceVolumeInQuarters) {
   msg(257, 118);
   EXPECT_EQ(KVGetWaveOutVolume(0), 0u);  // the high half is not kept
   EXPECT_TRUE(keys.empty());
+  KVSetWaveOutVolume(0, 0xFFFFFFFFu);
 }
 
 TEST_F(UITest, CompositionTextReachesTheForms) {
