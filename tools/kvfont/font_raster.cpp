@@ -64,6 +64,10 @@ bool rasterise(const std::u32string& characterMap, const RasterOptions& options,
     error = "cannot open typeface " + options.typefacePath;
     return false;
   }
+  if (options.leading < 0 || options.spacing < 0) {
+    error = "negative leading or spacing";
+    return false;
+  }
   if (options.pixelSize < 4 || options.pixelSize > 200 ||
       FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(options.pixelSize)) != 0) {
     error = "unusable pixel size " + std::to_string(options.pixelSize);

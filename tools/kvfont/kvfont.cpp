@@ -83,6 +83,10 @@ bool readSource(const std::string& path, const std::string& variant, Source& s) 
   } catch (const std::exception& e) {
     return fail(path, std::string("bad source: ") + e.what());
   }
+  if (s.spacing < 0 || s.spacing > 16 || s.leading < 0 || s.leading > 16 || s.spaceWidth < 0 ||
+      s.spaceWidth > 64)
+    return fail(path, "variant " + variant + ": spacing, leading or spaceWidth out of range");
+  if (s.gamma <= 0.1 || s.gamma > 10) return fail(path, "variant " + variant + ": coverageGamma out of range");
   if (s.characterMap.empty()) return fail(path, "empty character map");
   std::set<char32_t> seen(s.characterMap.begin(), s.characterMap.end());
   if (seen.size() != s.characterMap.size()) return fail(path, "character map repeats a character");
