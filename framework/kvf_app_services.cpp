@@ -7,6 +7,9 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_gadget_kinds.h"
 #include "framework/kvf_graphics.h"
+#include "framework/kvf_load_screen.h"
+#include "framework/kvf_metrics.h"
+#include "framework/kvf_minimise.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
 
@@ -86,9 +89,17 @@ void KVFServiceDestroyGraphics(CKVFApplication& app) {
   app.graphics = nullptr;
 }
 
-KVStatus KVFServiceCreateMetrics(CKVFApplication&) { return kKVOk; }
-void KVFServiceUpdateMetrics(CKVFApplication&) {}
-void KVFServiceDestroyMetrics(CKVFApplication& app) { app.metrics = nullptr; }
+KVStatus KVFServiceCreateMetrics(CKVFApplication& app) {
+  app.metrics = new (std::nothrow) CKVFMetrics(&app);
+  return app.metrics ? kKVOk : kKVErrNoMemory;
+}
+void KVFServiceUpdateMetrics(CKVFApplication& app) {
+  if (app.metrics) app.metrics->update();
+}
+void KVFServiceDestroyMetrics(CKVFApplication& app) {
+  delete app.metrics;
+  app.metrics = nullptr;
+}
 
 KVStatus KVFServiceCreateUI(CKVFApplication& app) {
   app.ui = new (std::nothrow) CKVFUI(&app);
@@ -120,12 +131,26 @@ void KVFServiceDestroyUI(CKVFApplication& app) {
   app.ui = nullptr;
 }
 
-void KVFServiceDrawMinimise(CKVFApplication&) {}
-int32_t KVFServiceMinimiseHandlePen(CKVFApplication&, int32_t, int32_t, int32_t) { return kKVNotHandled; }
+void KVFServiceDrawMinimise(CKVFApplication& app) {
+  if (app.minimise) app.minimise->draw();
+}
+int32_t KVFServiceMinimiseHandlePen(CKVFApplication& app, int32_t action, int32_t x, int32_t y) {
+  return app.minimise ? app.minimise->handlePen(action, x, y) : kKVNotHandled;
+}
+
+KVStatus KVFServiceLoadMusic(CKVFApplication&, const char16_t*) { return kKVOk; }
 
 void KVFServiceControlsKeyEvent(CKVFApplication&, uint32_t, uint32_t, int32_t) {}
 
-void KVFServiceLoadScreenAddSteps(CKVFApplication&, int32_t) {}
-void KVFServiceLoadScreenAdvance(CKVFApplication&) {}
-void KVFServiceLoadScreenBegin(CKVFApplication&) {}
-void KVFServiceLoadScreenEnd(CKVFApplication&) {}
+void KVFServiceLoadScreenAddSteps(CKVFApplication& app, int32_t steps) {
+  if (app.loadScreen) app.loadScreen->addSteps(steps);
+}
+void KVFServiceLoadScreenAdvance(CKVFApplication& app) {
+  if (app.loadScreen) app.loadScreen->advance();
+}
+void KVFServiceLoadScreenBegin(CKVFApplication& app) {
+  if (app.loadScreen) app.loadScreen->begin();
+}
+void KVFServiceLoadScreenEnd(CKVFApplication& app) {
+  if (app.loadScreen) app.loadScreen->end();
+}

@@ -50,6 +50,9 @@ void KVFServiceDestroyUI(CKVFApplication& app);
 void KVFServiceDrawMinimise(CKVFApplication& app);
 int32_t KVFServiceMinimiseHandlePen(CKVFApplication& app, int32_t action, int32_t x, int32_t y);  // 2 without one
 
+// Loads the music module of that file name and starts it; 0 without an audio manager.
+KVStatus KVFServiceLoadMusic(CKVFApplication& app, const char16_t* fileName);
+
 void KVFServiceControlsKeyEvent(CKVFApplication& app, uint32_t keyCode, uint32_t lParam, int32_t down);
 
 void KVFServiceLoadScreenAddSteps(CKVFApplication& app, int32_t steps);

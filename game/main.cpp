@@ -11,6 +11,7 @@
 #include "core/kv_system.h"
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
+#include "game/model/app_application.h"
 #include "platform/pf_audio.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_folders.h"
@@ -48,26 +49,6 @@ bool parseSize(const char* text, int* w, int* h) {
   *w = int(a);
   *h = int(b);
   return true;
-}
-
-// Until the game's start-up record is built, the program fills it itself.
-int32_t standInStartupParameters(KVStartupParameters* r) {
-  r->applicationValue0 = 100;
-  r->applicationValue1 = 1;
-  const uint16_t values[6] = {0, 0, 25, 1000, 600, 2500};
-  std::memcpy(r->applicationValues, values, sizeof values);
-  r->productStringId = 800;
-  r->registryKeyStringId = 7423;
-  r->secondKeyStringId = 7422;
-  r->iconId = 10;
-  r->acceleratorsId = 11;
-  r->windowClassStringId = 7421;
-  r->titleStringId = 7420;
-  r->creator = KV_FOURCC('K', 'v', 'M', '2');
-  r->blobMapSize = 4000;
-  r->blobSetListSize = 1000;
-  r->planeTableSize = 20;
-  return 1;
 }
 
 }  // namespace
@@ -133,7 +114,7 @@ int main(int argc, char** argv) {
   pf::setLinkedResources(&kKVLinkedResources);
 
   KVAppHooks hooks;
-  hooks.getStartupParameters = standInStartupParameters;
+  hooks.getStartupParameters = AppFillStartupParameters;
   KVSetAppHooks(hooks);
   KVFInstallAppBridge(AppCreateApplication);
   KVInstallAudio();

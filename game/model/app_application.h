@@ -1,13 +1,87 @@
-// The game's application object. For now it offers one display mode and a
-// layout table for it; the game's start-up, users and screens build on it.
+// The game's application object: brings the game up on the framework's
+// services, paces the tick, carries out the user requests the screens leave
+// for it, answers the menu commands no screen handles and takes everything
+// down again at exit. It also offers the scale functions and the random name
+// generator to the whole game.
 #pragma once
+#include <cstdint>
 #include "framework/kvf_application.h"
+
+struct KVStartupParameters;
+class CKVFForm;
+
+// Installed as the core's start-up-record hook: completes the record with the
+// game's values before the window exists. Returns 0.
+int32_t AppFillStartupParameters(KVStartupParameters* record);
 
 class CAppApplication : public CKVFApplication {
  public:
+  static constexpr int kRequestTextSize = 11;
+  static constexpr int kNamePartSize = 1000;
+  static constexpr int kNameFieldSize = 40;
+  static constexpr int kFullNameSize = 100;
+
+  enum RequestKind : uint32_t { kRequestNone = 0, kRequestLoad = 1, kRequestRename = 2, kRequestCreate = 3 };
+
   CAppApplication();
   ~CAppApplication() override;
 
   uint16_t getDisplayModes(const DisplayMode** table) override;
   const LayoutTable* createLayoutTable(uint16_t displayMode) override;
+  void updateGame() override;
+  KVStatus afterTick() override;
+  KVStatus registerFactories() override;
+  KVStatus initialise() override;
+  KVStatus shutdown() override;
+  int32_t handleCommand(const MenuEvent& event) override;
+
+  // value x 86 in the small modes, x 43 in the large ones; and back, as a
+  // 16-bit quotient truncated toward zero.
+  int32_t scaleUp(int32_t value) const;
+  int16_t scaleDown(int32_t value) const;
+
+  void saveCurrentUser();
+  void requestLoadUser(uint16_t userIndex, uint16_t returnFormId);
+  void requestRenameUser(const char16_t* name, uint16_t userIndex);
+  void requestCreateUser(const char16_t* name, uint16_t newUserIndex, uint16_t returnFormId,
+                         uint16_t previousUser);
+  void setPendingError(uint32_t code) { pendingError = code; }
+  CKVFForm* showAlert(uint16_t titleStringId, uint16_t textStringId, uint32_t buttonValue);
+  void showFatalAlert();
+
+  KVStatus loadBlobSets();
+  void unloadBlobSets();
+  KVStatus startMusic();
+
+  // Kind 1 no title, 2 a form of address in 71 of 100 names, 3 a noble
+  // title, 4 and 5 an epithet; gender 1 male, 2 female, 0 drawn; culture 1
+  // Spanish, 2 French, 3 English, 0 any. Buffers: 40 characters each, the
+  // full name 100.
+  void generateName(int32_t kind, int32_t gender, int32_t culture, bool withNickname, char16_t* title,
+                    char16_t* firstName, char16_t* nickname, char16_t* surname, char16_t* fullName,
+                    int32_t* genderOut);
+  // One random name part fitting kind, gender and culture, in namePartText;
+  // empty when the tables are missing or damaged.
+  const char16_t* pickNamePart(uint32_t textType, uint32_t indexType, int32_t kind, int32_t gender,
+                               int32_t culture);
+
+  // The pending work, read by tests and by the screens' own checks.
+  uint32_t requestKind = kRequestNone;
+  uint16_t requestUser = 0;
+  char16_t requestText[kRequestTextSize] = {};
+  uint16_t requestReturnForm = 0;
+  uint16_t requestPreviousUser = 0;
+  uint32_t pendingError = 0;
+  uint32_t reserved = 0;
+  int16_t currentUser = -1;  // until the game's preferences keep it
+  char16_t namePartText[kNamePartSize] = {};
+
+ private:
+  KVStatus fail(int line, KVStatus status) { return reportFailure("app_application", line, status); }
+  KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
+  void closeAllFormsNow();
+  void setupUsers();
+  KVStatus carryOutLoad(uint16_t user, uint16_t returnForm);
+  KVStatus carryOutRename(uint16_t user);
+  KVStatus carryOutCreate();
 };

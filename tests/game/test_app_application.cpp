@@ -1,33 +1,262 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "core/kv_app_hooks.h"
+#include "core/kv_draw.h"
+#include "core/kv_preferences.h"
+#include "core/kv_startup.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_display_mode.h"
+#include "framework/kvf_events.h"
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
+#include "framework/kvf_ui.h"
+#include "framework/kvf_utilities.h"
 #include "game/model/app_application.h"
+#include "game/model/app_form_registry.h"
+#include "game/model/app_layout_tables.h"
 #include "tests/framework/graphics_env.h"
 
 namespace {
 
-TEST(AppApplication, StartsTicksAndStopsThroughTheGameFactory) {
-  kvtest::GraphicsEnvironment graphics;
-  KVSetAppHooks(KVAppHooks{});
-  KVFInstallAppBridge(AppCreateApplication);
-  ASSERT_EQ(AppStart(), kKVOk);
-  auto* app = dynamic_cast<CAppApplication*>(KVFGetApplication());
-  ASSERT_NE(app, nullptr);
-  EXPECT_EQ(app->initialised, 1);
-  const LayoutTable* layout = KVFGetLayoutTable();
-  ASSERT_NE(layout, nullptr);
-  ASSERT_EQ(layout->count, 533);
-  EXPECT_EQ(layout->values[397], 640);  // logical screen height, then width
-  EXPECT_EQ(layout->values[398], 480);
-  const DisplayMode* modes = nullptr;
-  EXPECT_EQ(app->getDisplayModes(&modes), 1);
-  EXPECT_EQ(modes[0].modeId, 'J');
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(AppTick(), 1);
-  EXPECT_EQ(AppStop(), kKVOk);
-  EXPECT_EQ(KVFGetApplication(), nullptr);
-  KVSetAppHooks(KVAppHooks{});
+// The graphics environment on a display of a given size.
+class SizedEnvironment {
+ public:
+  SizedEnvironment(int width, int height) {
+    table_ = {nullptr, 0, kvtest::kModeResources, 1};
+    pf::headless::reset();
+    pf::BackendOptions options;
+    options.displayWidth = width;
+    options.displayHeight = height;
+    std::string error;
+    pf::startBackend(pf::BackendKind::Headless, options, &error);
+    pf::setLinkedResources(&table_);
+    KVGetResourceManager().reset();
+    KVGetResourceManager().addSource(std::make_unique<CKVResourceSourceEXE>());
+    KVStartGraphics();
+  }
+  ~SizedEnvironment() {
+    KVStopGraphics();
+    KVGetResourceManager().reset();
+    pf::setLinkedResources(nullptr);
+    pf::stopBackend();
+    pf::headless::reset();
+  }
+
+ private:
+  pf::LinkedResourceTable table_;
+};
+
+TEST(AppStartup, TheRecordCarriesTheGamesValues) {
+  KVStartupParameters r{};
+  EXPECT_EQ(AppFillStartupParameters(&r), 0);
+  EXPECT_EQ(r.creator, KV_FOURCC('K', 'v', 'M', '2'));
+  EXPECT_EQ(r.titleStringId, 7420);
+  EXPECT_EQ(r.windowClassStringId, 7421);
+  EXPECT_EQ(r.secondKeyStringId, 7422);
+  EXPECT_EQ(r.registryKeyStringId, 7423);
+  EXPECT_EQ(r.productStringId, 800);
+  EXPECT_EQ(r.iconId, 10);
+  EXPECT_EQ(r.acceleratorsId, 11);
+  EXPECT_EQ(r.menuBarId, 0);
+  EXPECT_EQ(r.blobMapSize, 4000);
+  EXPECT_EQ(r.blobSetListSize, 1000);
+  EXPECT_EQ(r.planeTableSize, 20);
+  EXPECT_EQ(r.borderColour, uint16_t(KVMakeColour(0, 0, 0)));
+  EXPECT_EQ(r.applicationValue0, 100);
+  EXPECT_EQ(r.applicationValues[5], 2500);
+}
+
+// One row per display mode: its record, the entries the game reads by
+// constant, and the scale functions' factors.
+TEST(AppDisplayModes, FiveModesWithTheirLayoutTablesAndScales) {
+  struct Mode {
+    char code;
+    uint16_t width, height;
+    int16_t e0, e2, e63, e64, e187, e409, e410, e462, e484, e512, e513, e514, e531;
+    int32_t factorX, factorY;
+  } modes[] = {
+      {'C', 240, 240, 32, 0, 2, 210, 240, 1, 224, 186, 30, 10, 60, 210, 0, 86, 64},
+      {'D', 240, 320, 32, 0, 2, 290, 240, 1, 224, 266, 75, 15, 60, 210, 0, 86, 64},
+      {'E', 320, 240, 32, 14, 2, 210, 320, 1, 224, 152, 75, 10, 60, 210, 80, 64, 86},
+      {'J', 480, 640, 64, 0, 7, 583, 480, 2, 448, 530, 150, 30, 106, 448, 0, 43, 32},
+      {'K', 640, 480, 64, 28, 7, 420, 640, 2, 448, 304, 150, 15, 106, 448, 160, 32, 43},
+  };
+  CAppApplication app;
+  const DisplayMode* table = nullptr;
+  ASSERT_EQ(app.getDisplayModes(&table), 5);
+  for (size_t i = 0; i < 5; ++i) {
+    const Mode& m = modes[i];
+    SCOPED_TRACE(std::string(1, m.code));
+    EXPECT_EQ(table[i].modeId, m.code);
+    EXPECT_EQ(table[i].depth, 16);
+    EXPECT_EQ(table[i].width, m.width);
+    EXPECT_EQ(table[i].height, m.height);
+    const LayoutTable* t = app.createLayoutTable(uint16_t(m.code));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->count, 533);
+    const int16_t* v = t->values;
+    EXPECT_EQ(v[397], m.height);
+    EXPECT_EQ(v[398], m.width);
+    const std::pair<int, int16_t> entries[] = {{0, m.e0},     {2, m.e2},     {63, m.e63},   {64, m.e64},
+                                               {187, m.e187}, {409, m.e409}, {410, m.e410}, {462, m.e462},
+                                               {484, m.e484}, {512, m.e512}, {513, m.e513}, {514, m.e514},
+                                               {531, m.e531}};
+    for (const auto& [index, value] : entries) EXPECT_EQ(v[index], value) << "index " << index;
+    EXPECT_EQ(app.scaleMultiplyX(10), 10 * m.factorX);
+    EXPECT_EQ(app.scaleMultiplyY(10), 10 * m.factorY);
+    EXPECT_EQ(app.scaleDivideX(100 * m.factorX), 100);
+    EXPECT_EQ(app.scaleDivideY(100 * m.factorY), 100);
+  }
+  // The shift factors round toward minus infinity, the others toward zero.
+  app.createLayoutTable('D');
+  EXPECT_EQ(app.scaleDivideY(-1), -1);
+  EXPECT_EQ(app.scaleDivideX(-85), 0);
+  // An unknown code gives no table and leaves the default functions.
+  EXPECT_EQ(app.createLayoutTable('Z'), nullptr);
+  EXPECT_EQ(app.scaleMultiplyX(3), 3 * 128);
+  EXPECT_EQ(app.scaleDivideY(-1), -1);
+}
+
+// The game's scale conversions read the chosen mode from the graphics service.
+TEST(AppDisplayModes, ScaleUpAndDownFollowTheSizeClass) {
+  struct Case {
+    int width, height;
+    int32_t up10;
+    int32_t downValue;
+    int16_t down;
+  } cases[] = {{240, 320, 860, 860, 10}, {320, 240, 860, 860, 10}, {640, 480, 430, -100, -2},
+               {480, 640, 430, 430, 10}, {240, 240, 860, -85, 0}};
+  for (const Case& c : cases) {
+    SizedEnvironment env(c.width, c.height);
+    KVSetAppHooks(KVAppHooks{});
+    KVFInstallAppBridge(AppCreateApplication);
+    ASSERT_EQ(AppStart(), kKVOk);
+    auto* app = dynamic_cast<CAppApplication*>(KVFGetApplication());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->scaleUp(10), c.up10) << c.width;
+    EXPECT_EQ(app->scaleDown(c.downValue), c.down) << c.width;
+    EXPECT_EQ(AppStop(), kKVOk);
+    KVSetAppHooks(KVAppHooks{});
+  }
+}
+
+TEST(AppTick, PacingIsFastForTwentyFourTicksThenSlow) {
+  CAppApplication app;
+  std::vector<std::pair<int, int>> timer;  // interval, option after each tick
+  for (int i = 0; i < 30; ++i) {
+    app.updateGame();
+    timer.push_back({gKVLibraryState.tickInterval, gKVLibraryState.timerOption});
+    if (i == 26) app.tickCounter = 0;  // a battle tick
+  }
+  for (int i = 0; i < 30; ++i) {
+    const bool fast = i < 24 || i >= 27;
+    EXPECT_EQ(timer[size_t(i)].first, fast ? 2 : 10) << "tick " << i + 1;
+    EXPECT_EQ(timer[size_t(i)].second, fast ? 2 : 10) << "tick " << i + 1;
+  }
+  EXPECT_EQ(app.tickCounter, 3u);
+  for (int i = 0; i < 40; ++i) app.updateGame();
+  EXPECT_EQ(app.tickCounter, 25u);
+}
+
+// The application with its UI, no display: forms open from layouts that the
+// test does not deliver, so only what the application itself decides is seen.
+class AppWithForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KVSetAppHooks(KVAppHooks{});
+    KVFInstallAppBridge(AppCreateApplication);
+    ASSERT_EQ(AppStart(), kKVOk);
+    app = dynamic_cast<CAppApplication*>(KVFGetApplication());
+    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app->ui, nullptr);
+    forms = app->ui->getFormHandler();
+  }
+  void TearDown() override {
+    AppStop();
+    KVSetAppHooks(KVAppHooks{});
+  }
+  kvtest::GraphicsEnvironment env;
+  CAppApplication* app = nullptr;
+  CKVFFormHandler* forms = nullptr;
+};
+
+TEST_F(AppWithForms, AnErrorWinsOverARequestOfTheSameTick) {
+  app->requestLoadUser(0, 1000);
+  app->setPendingError(7);
+  app->currentUser = 2;
+  EXPECT_EQ(app->afterTick(), kKVOk);
+  EXPECT_EQ(app->pendingError, 0u);
+  EXPECT_EQ(app->requestKind, uint32_t(CAppApplication::kRequestNone));
+  EXPECT_EQ(app->currentUser, -1);
+  // A later request replaces an earlier one; the next tick carries it out.
+  app->requestRenameUser(u"Anne", 1);
+  app->requestLoadUser(3, 1000);
+  EXPECT_EQ(app->requestKind, uint32_t(CAppApplication::kRequestLoad));
+  EXPECT_EQ(app->afterTick(), kKVOk);
+  EXPECT_EQ(app->requestKind, uint32_t(CAppApplication::kRequestNone));
+  EXPECT_EQ(app->currentUser, 3);
+}
+
+TEST_F(AppWithForms, RequestTextsAreCutToTheirField) {
+  app->requestCreateUser(u"Bartholomew Roberts", 4, 1191, 0);
+  EXPECT_EQ(std::u16string(app->requestText), u"Bartholome");
+  EXPECT_EQ(app->requestReturnForm, 1191);
+}
+
+TEST_F(AppWithForms, TheCommandTable) {
+  struct Case {
+    uint32_t kind;
+    uint16_t item;
+    int32_t result;
+    bool quits;
+  } cases[] = {
+      {kMenuEventItemChosen, 1000, 1, false}, {kMenuEventItemChosen, 1001, 1, true},
+      {kMenuEventItemChosen, 1010, 1, false}, {kMenuEventItemChosen, 1011, 1, false},
+      {kMenuEventItemChosen, 1012, 1, false}, {kMenuEventItemChosen, 1013, 1, false},
+      {kMenuEventItemChosen, 1014, 1, false}, {kMenuEventItemChosen, 1015, 1, false},
+      {kMenuEventItemChosen, 1016, 1, false}, {kMenuEventItemChosen, 1017, 1, false},
+      {kMenuEventItemChosen, 1002, 2, false}, {kMenuEventItemChosen, 1009, 2, false},
+      {kMenuEventItemChosen, 999, 2, false},  {kMenuEventItemChosen, 1018, 2, false},
+      {kMenuEventShown, 1001, 2, false},      {kMenuEventShown, 1000, 2, false},
+  };
+  for (const Case& c : cases) {
+    app->quitRequested = 0;
+    MenuEvent e;
+    e.kind = c.kind;
+    e.itemId = c.item;
+    EXPECT_EQ(app->handleCommand(e), c.result) << c.item << "/" << c.kind;
+    EXPECT_EQ(app->quitRequested != 0, c.quits) << c.item;
+  }
+  app->quitRequested = 0;
+}
+
+TEST_F(AppWithForms, EverySavedFormClassIsRegisteredUnderItsObjectName) {
+  size_t count = 0;
+  const AppFormRegistration* r = AppFormRegistrations(&count);
+  ASSERT_EQ(count, 15u);
+  const char* names[] = {"frmgame",   "frmtitle",  "frmtitlem", "frmhsent",  "frmport",
+                         "frmmap",    "frmMapLIS", "frmMapORS", "frmMapLTS", "frmCombat",
+                         "frmComDef", "frmComWon", "frmuser",   "frmTaskOK", "frmOK"};
+  for (size_t i = 0; i < count; ++i) {
+    EXPECT_STREQ(r[i].name, names[i]);
+    ASSERT_NE(app->factoryMap.find(names[i]), nullptr) << names[i];
+    CKVFObject* made = app->factoryMap.create(names[i]);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->getName(), names[i]);
+    EXPECT_NE(dynamic_cast<CKVFForm*>(made), nullptr);
+    delete made;
+  }
+  EXPECT_EQ(app->factoryMap.find("frmmarket"), nullptr);
+  // The forms' names and the gadget kinds' names, nothing else.
+  size_t gadgets = 0;
+  for (const auto& [name, factory] : app->factoryMap.entries())
+    if (name.rfind("gdt", 0) == 0) ++gadgets;
+  EXPECT_EQ(app->factoryMap.size(), 15u + gadgets);
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include "game/model/app_form_registry.h"
+
+#include <new>
+
+#include "framework/kvf_factory.h"
+#include "game/screens/app_form_standin.h"
+
+// Screens that are not built yet are stand-ins carrying their class's name;
+// each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
+namespace {
+CKVFForm* standIn(const char* name) { return new (std::nothrow) CAppStandInForm(name); }
+}  // namespace
+
+CKVFObject* CreateGameForm() { return standIn("frmgame"); }
+CKVFObject* CreateTitleForm() { return standIn("frmtitle"); }
+CKVFObject* CreateTitleMenuForm() { return standIn("frmtitlem"); }
+CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
+CKVFObject* CreatePortForm() { return standIn("frmport"); }
+CKVFObject* CreateMapForm() { return standIn("frmmap"); }
+CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
+CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
+CKVFObject* CreateMapLostTurnInStormForm() { return standIn("frmMapLTS"); }
+CKVFObject* CreateCombatForm() { return standIn("frmCombat"); }
+CKVFObject* CreateCombatPlayerDefeatForm() { return standIn("frmComDef"); }
+CKVFObject* CreateCombatPlayerwonForm() { return standIn("frmComWon"); }
+CKVFObject* CreateUserForm() { return standIn("frmuser"); }
+CKVFObject* CreateGameTaskOkBoxForm() { return standIn("frmTaskOK"); }
+CKVFObject* CreateGameOkForm() { return standIn("frmOK"); }
+
+int RegisterFactoryGameForm(KVFFactoryMap& map) {
+  map.insert("frmgame", CreateGameForm);
+  return 1;
+}
+int RegisterFactoryTitleForm(KVFFactoryMap& map) {
+  map.insert("frmtitle", CreateTitleForm);
+  return 1;
+}
+int RegisterFactoryTitleMenuForm(KVFFactoryMap& map) {
+  map.insert("frmtitlem", CreateTitleMenuForm);
+  return 1;
+}
+int RegisterFactoryHScoreEntryForm(KVFFactoryMap& map) {
+  map.insert("frmhsent", CreateHScoreEntryForm);
+  return 1;
+}
+int RegisterFactoryPortForm(KVFFactoryMap& map) {
+  map.insert("frmport", CreatePortForm);
+  return 1;
+}
+int RegisterFactoryMapForm(KVFFactoryMap& map) {
+  map.insert("frmmap", CreateMapForm);
+  return 1;
+}
+int RegisterFactoryMapLostInStormForm(KVFFactoryMap& map) {
+  map.insert("frmMapLIS", CreateMapLostInStormForm);
+  return 1;
+}
+int RegisterFactoryMapOutRunningForm(KVFFactoryMap& map) {
+  map.insert("frmMapORS", CreateMapOutRunningForm);
+  return 1;
+}
+int RegisterFactoryMapLostTurnInStormForm(KVFFactoryMap& map) {
+  map.insert("frmMapLTS", CreateMapLostTurnInStormForm);
+  return 1;
+}
+int RegisterFactoryCombatForm(KVFFactoryMap& map) {
+  map.insert("frmCombat", CreateCombatForm);
+  return 1;
+}
+int RegisterFactoryCombatPlayerDefeatForm(KVFFactoryMap& map) {
+  map.insert("frmComDef", CreateCombatPlayerDefeatForm);
+  return 1;
+}
+int RegisterFactoryCombatPlayerwonForm(KVFFactoryMap& map) {
+  map.insert("frmComWon", CreateCombatPlayerwonForm);
+  return 1;
+}
+int RegisterFactoryUserForm(KVFFactoryMap& map) {
+  map.insert("frmuser", CreateUserForm);
+  return 1;
+}
+int RegisterFactoryGameTaskOkBoxForm(KVFFactoryMap& map) {
+  map.insert("frmTaskOK", CreateGameTaskOkBoxForm);
+  return 1;
+}
+int RegisterFactoryGameOkForm(KVFFactoryMap& map) {
+  map.insert("frmOK", CreateGameOkForm);
+  return 1;
+}
+
+namespace {
+const AppFormRegistration kRegistrations[] = {
+    {"frmgame", CreateGameForm, RegisterFactoryGameForm},
+    {"frmtitle", CreateTitleForm, RegisterFactoryTitleForm},
+    {"frmtitlem", CreateTitleMenuForm, RegisterFactoryTitleMenuForm},
+    {"frmhsent", CreateHScoreEntryForm, RegisterFactoryHScoreEntryForm},
+    {"frmport", CreatePortForm, RegisterFactoryPortForm},
+    {"frmmap", CreateMapForm, RegisterFactoryMapForm},
+    {"frmMapLIS", CreateMapLostInStormForm, RegisterFactoryMapLostInStormForm},
+    {"frmMapORS", CreateMapOutRunningForm, RegisterFactoryMapOutRunningForm},
+    {"frmMapLTS", CreateMapLostTurnInStormForm, RegisterFactoryMapLostTurnInStormForm},
+    {"frmCombat", CreateCombatForm, RegisterFactoryCombatForm},
+    {"frmComDef", CreateCombatPlayerDefeatForm, RegisterFactoryCombatPlayerDefeatForm},
+    {"frmComWon", CreateCombatPlayerwonForm, RegisterFactoryCombatPlayerwonForm},
+    {"frmuser", CreateUserForm, RegisterFactoryUserForm},
+    {"frmTaskOK", CreateGameTaskOkBoxForm, RegisterFactoryGameTaskOkBoxForm},
+    {"frmOK", CreateGameOkForm, RegisterFactoryGameOkForm},
+};
+}  // namespace
+
+const AppFormRegistration* AppFormRegistrations(size_t* count) {
+  if (count) *count = sizeof kRegistrations / sizeof kRegistrations[0];
+  return kRegistrations;
+}
+
+void AppRegisterFormFactories(KVFFactoryMap& map) {
+  for (const AppFormRegistration& r : kRegistrations) r.registration(map);
+}
+
+CKVFForm* AppNewUserForm() { return standIn("frmuser"); }
+CKVFForm* AppNewTitleForm() { return standIn("frmtitle"); }
+CKVFForm* AppNewSelectUserForm() { return standIn(nullptr); }
+CKVFForm* AppNewCreateUserForm() { return standIn(nullptr); }
+CKVFForm* AppNewAlertForm() { return standIn(nullptr); }
+CKVFForm* AppNewNewGameForm() { return standIn(nullptr); }
+CKVFForm* AppNewAboutForm() { return standIn(nullptr); }
+CKVFForm* AppNewSaveLoadSlotsForm() { return standIn(nullptr); }
+CKVFForm* AppNewOptionsForm() { return standIn(nullptr); }
+CKVFForm* AppNewSaveConfirmForm() { return standIn(nullptr); }

@@ -1,0 +1,52 @@
+// kvlayouttable DIR --header FILE --source FILE
+// Writes the game's LayoutTables and their index constants from DIR.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tools/kvlayouttable/layout_tables.h"
+
+namespace {
+bool writeIfChanged(const std::string& path, const std::string& text) {
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (old == text) return true;
+    }
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return bool(out);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder, header, source;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--header" && i + 1 < argc) header = argv[++i];
+    else if (a == "--source" && i + 1 < argc) source = argv[++i];
+    else if (folder.empty() && a[0] != '-') folder = a;
+    else {
+      std::fprintf(stderr, "usage: kvlayouttable DIR --header FILE --source FILE\n");
+      return 2;
+    }
+  }
+  if (folder.empty() || header.empty() || source.empty()) {
+    std::fprintf(stderr, "usage: kvlayouttable DIR --header FILE --source FILE\n");
+    return 2;
+  }
+  kvlt::LayoutTables tables;
+  std::string error;
+  if (!kvlt::readLayoutTables(folder, tables, error)) {
+    std::fprintf(stderr, "kvlayouttable: %s\n", error.c_str());
+    return 1;
+  }
+  if (!writeIfChanged(header, kvlt::generateHeader(tables)) ||
+      !writeIfChanged(source, kvlt::generateSource(tables))) {
+    std::fprintf(stderr, "kvlayouttable: cannot write the outputs\n");
+    return 1;
+  }
+  return 0;
+}
