@@ -138,7 +138,9 @@ int32_t KVFServiceMinimiseHandlePen(CKVFApplication& app, int32_t action, int32_
   return app.minimise ? app.minimise->handlePen(action, x, y) : kKVNotHandled;
 }
 
-KVStatus KVFServiceLoadMusic(CKVFApplication&, const char16_t*) { return kKVOk; }
+KVStatus KVFServiceLoadMusic(CKVFApplication& app, const char16_t* fileName) {
+  return app.audioManager ? app.audioManager->loadMusicIT(fileName) : kKVOk;
+}
 
 void KVFServiceControlsKeyEvent(CKVFApplication&, uint32_t, uint32_t, int32_t) {}
 
