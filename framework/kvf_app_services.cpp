@@ -5,6 +5,7 @@
 #include "core/kv_plane.h"
 
 #include "framework/kvf_audio_manager.h"
+#include "framework/kvf_controls.h"
 #include "framework/kvf_gadget_kinds.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_load_screen.h"
@@ -142,7 +143,9 @@ KVStatus KVFServiceLoadMusic(CKVFApplication& app, const char16_t* fileName) {
   return app.audioManager ? app.audioManager->loadMusicIT(fileName) : kKVOk;
 }
 
-void KVFServiceControlsKeyEvent(CKVFApplication&, uint32_t, uint32_t, int32_t) {}
+void KVFServiceControlsKeyEvent(CKVFApplication& app, uint32_t keyCode, uint32_t lParam, int32_t down) {
+  if (app.controls) app.controls->onKeyEvent(keyCode, lParam, down);
+}
 
 void KVFServiceLoadScreenAddSteps(CKVFApplication& app, int32_t steps) {
   if (app.loadScreen) app.loadScreen->addSteps(steps);

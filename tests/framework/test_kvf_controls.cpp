@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../core/db_test_support.h"
+#include "core/kv_controls.h"
+#include "core/kv_settings.h"
+#include "core/kv_startup.h"
+#include "framework/kvf_application.h"
+#include "framework/kvf_controls.h"
+#include "framework/kvf_resource_manager.h"
+#include "memory_source.h"
+#include "platform/pf_keys.h"
+#include "platform/pf_sysinfo.h"
+
+namespace {
+
+void setPlatform(const char* type) {
+  pf::SystemOverrides o;
+  o.platformType = type;
+  pf::setSystemOverrides(o);
+}
+
+// A settings database in a fresh folder, no key down, Pocket PC platform.
+class Controls : public ::testing::Test {
+ protected:
+  kvtest::TempSaveDir tmp;
+  void SetUp() override {
+    std::memset(gKVShell.title, 0, sizeof gKVShell.title);
+    std::memcpy(gKVShell.title, u"Maralto 2", 9 * sizeof(char16_t));
+    gKVStartup.creator = KV_FOURCC("KvM2");
+    pf::clearKeyStates();
+    setPlatform("PocketPC");
+    ASSERT_EQ(KVOpenPreferences(), kKVOk);
+  }
+  void TearDown() override {
+    KVFSetAppDefaultKeys(nullptr);
+    pf::clearKeyStates();
+    pf::resetSystemOverrides();
+    KVClosePreferences();
+    KVDatabaseHandleDelete(KVSettingsHandle());
+    KVDatabaseHandleInit(KVSettingsHandle());
+  }
+};
+
+}  // namespace
+
+TEST_F(Controls, KeyHeldAtStartCountsOnlyAfterRelease) {
+  pf::setKeyDown(pf::kVkUp, true);
+  KVWindowsControlsManager m;
+  ASSERT_EQ(m.init(&gKVStartup, nullptr), kKVOk);
+  EXPECT_EQ(m.getKeyState(pf::kVkUp), kKVKeyHeldAtStart);
+  m.poll();
+  EXPECT_EQ(m.current(), 0u);
+  pf::setKeyDown(pf::kVkUp, false);
+  m.poll();
+  EXPECT_EQ(m.current(), 0u);
+  pf::setKeyDown(pf::kVkUp, true);
+  m.poll();
+  EXPECT_EQ(m.current(), 1u);  // button 0
+  EXPECT_EQ(m.previous(), 0u);
+}
+
+TEST_F(Controls, ShortPressLandsInExactlyOneMask) {
+  KVWindowsControlsManager m;
+  m.init(&gKVStartup, nullptr);
+  // Pressed and released between two polls: only the key-down message saw it.
+  m.onKeyDown(pf::kVkApp2, 0, 1);
+  m.poll();
+  EXPECT_EQ(m.current(), 1u << 5);
+  m.poll();
+  EXPECT_EQ(m.current(), 0u);
+  EXPECT_EQ(m.previous(), 1u << 5);
+  // Two keys on one button: down while either is down.
+  m.assignKey('A', 0);
+  pf::setKeyDown('A', true);
+  m.poll();
+  EXPECT_EQ(m.current(), 1u);
+  // Enter follows the action key too; a button of 32 or more never shows.
+  pf::setKeyDown('A', false);
+  pf::setKeyDown(pf::kVkAction, true);
+  m.assignKey('B', 40);
+  pf::setKeyDown('B', true);
+  m.poll();
+  EXPECT_EQ(m.current(), 1u << 8);
+}
+
+TEST_F(Controls, DefaultsPerPlatformAndTheApplicationsOwn) {
+  struct Case {
+    const char* platform;
+    uint8_t key;
+    uint8_t button;
+  };
+  const Case cases[] = {
+      {"PocketPC", pf::kVkApp1, 4}, {"PocketPC", pf::kVkApp4, 7}, {"PocketPC", 0x0D, 8}, {"PocketPC", '5', 255},
+      {"SmartPhone", '2', 0},       {"SmartPhone", '9', 7},       {"SmartPhone", '5', 8}, {"SmartPhone", pf::kVkApp1, 255},
+      {"SmartPhone", pf::kVkLeft, 2},
+  };
+  for (const Case& c : cases) {
+    setPlatform(c.platform);
+    KVWindowsControlsManager m;
+    m.init(&gKVStartup, nullptr);
+    EXPECT_EQ(m.keyMap()[c.key], c.button) << c.platform << " key " << int(c.key);
+    EXPECT_EQ(m.deviceKind(), std::string(c.platform) == "SmartPhone" ? 5u : 4u);
+  }
+  KVWindowsControlsManager m;
+  m.init(&gKVStartup, [](KVControlsManager* manager) -> int32_t {
+    manager->assignKey('Q', 6);
+    return 0;
+  });
+  EXPECT_EQ(m.keyMap()['Q'], 6);
+  EXPECT_EQ(m.keyMap()[pf::kVkUp], 255);  // the application's map replaces the built-in one
+  EXPECT_EQ(m.getDefaultKey(9), 255);
+  EXPECT_EQ(m.getDefaultKey(2), pf::kVkApp1);
+  EXPECT_EQ(m.getKeyForButton(3), 0);
+  m.assignKey('R', 4);
+  m.assignKey('S', 4);
+  m.assignKeyExclusive(4, 'T', 1);
+  uint16_t keys[4];
+  ASSERT_EQ(m.getKeysForButton(4, 4, keys), 1u);
+  EXPECT_EQ(keys[0], 'T');
+  EXPECT_EQ(KVParseHexValue(u"0x1aF,3"), 0x1AFu);
+}
+
+TEST_F(Controls, KeyMapRoundTripsThroughTheCMBlock) {
+  {
+    KVWindowsControlsManager m;
+    EXPECT_EQ(m.init(&gKVStartup, nullptr), kKVOk);
+    EXPECT_EQ(m.loadMapping(), kKVErrGeneral);  // nothing stored yet
+    m.assignKeyExclusive(0, 'W', 1);
+    m.shutdown();  // saves
+  }
+  EXPECT_EQ(KVGetPreferencesSize(kKVPrefsIdControls, true), 256u);
+  KVWindowsControlsManager m;
+  m.init(&gKVStartup, nullptr);
+  EXPECT_EQ(m.keyMap()['W'], 0);
+  EXPECT_EQ(m.keyMap()[pf::kVkUp], 255);
+  // A block of another size is not taken: the defaults stay.
+  const uint8_t small[10] = {};
+  KVWritePreferences(kKVPrefsIdControls, true, small, 10);
+  KVWindowsControlsManager d;
+  d.init(&gKVStartup, nullptr);
+  EXPECT_EQ(d.keyMap()[pf::kVkUp], 0);
+}
+
+TEST_F(Controls, ServiceNamesAndReservedKeys) {
+  kvtest::MemoryResources resources;
+  resources.source->putString(10, "Up");
+  resources.source->putString(25, "None");
+  CKVFApplication app;
+  CKVFResourceManager rm;
+  app.resourceManager = &rm;
+  CKVFControls c(&app);
+  ASSERT_EQ(c.init(0), kKVOk);
+  EXPECT_TRUE(c.getManager()->inputOpen());  // Pocket PC
+  EXPECT_TRUE(c.isReservedKey(131));
+  EXPECT_TRUE(c.isReservedKey(132));
+  for (uint32_t k : {130u, 133u, 178u, 180u}) EXPECT_FALSE(c.isReservedKey(k)) << k;
+  EXPECT_EQ(c.assignKey(4, 176, 1), kKVNotHandled);
+  EXPECT_EQ(c.getManager()->keyMap()[176], 255);
+  c.getManager()->assignKeyExclusive(6, 65, 1);
+  c.getManager()->assignKey(38, 6);
+  char16_t text[100];
+  c.getControlKeysText(text, 6);
+  EXPECT_EQ(std::u16string(text), u"A/Up");
+  c.getControlKeysText(text, 20);
+  EXPECT_EQ(std::u16string(text), u"None");
+  c.getManager()->assignKeyExclusive(7, 0x90, 1);
+  c.getKeyName(text, 7);
+  EXPECT_EQ(std::u16string(text), u"Button 144");
+  c.getControlKeysText(text, 7);
+  EXPECT_EQ(std::u16string(text), u"Btn 144");
+  // The game starts the service with key queries not allowed.
+  pf::setKeyDown('A', true);
+  c.getManager()->poll();
+  EXPECT_EQ(c.getKeyState('A'), 0);
+  c.shutdown();
+  app.resourceManager = nullptr;
+}
