@@ -70,6 +70,9 @@ int32_t AuSongPlayer::tick(int32_t elapsed) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   if (!songLoaded() || !song->hasPlayableOrder()) return 8000;
   if (!newPattern) samplesIntoTick += elapsed;
+  // Every pass either plays a row or skips an order entry (bounded); the
+  // count only guards against a song that would keep the loop going.
+  int passes = 0;
   do {
     if (samplesIntoTick >= samplesPerTick) {
       samplesIntoTick = 0;
@@ -93,9 +96,13 @@ int32_t AuSongPlayer::tick(int32_t elapsed) {
     }
     if (orderPosition >= song->orderCount || orderPosition < 0) orderPosition = 0;
     if (samplesIntoTick != 0) break;
+    // A new pattern always starts on its first tick: a pass that left the
+    // loop early (a speed or tempo change mid-row) must not run its later
+    // ticks with the pattern still pending, which would never end.
+    if (newPattern) tickInRow = 0;
     if (tickInRow == 0) processRow();
     else processTick();
-  } while (newPattern);
+  } while (newPattern && ++passes < 4096);
   return samplesPerTick - samplesIntoTick;
 }
 

@@ -1,4 +1,7 @@
 // Playback rules of the Scream Tracker 3 and Impulse Tracker players.
+#include <fstream>
+#include <iterator>
+
 #include "tests/audio/song_fixture.h"
 
 namespace {
@@ -288,4 +291,23 @@ TEST(Players, SlideTable) {
   EXPECT_EQ(kAuSlideTable[254], 43450);
 }
 
+}  // namespace
+
+namespace {
+// Seeds of the fuzz targets, among them modules that once kept the tick loop
+// going for ever: each must play through 2000 ticks.
+TEST(Players, FuzzSeedsPlayThrough) {
+  for (const char* name : {"it/small.it", "it/stall-regression.it", "s3m/small.s3m"}) {
+    std::ifstream f(std::string(KV_SOURCE_DIR) + "/fuzz/corpus/" + name, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(b.empty()) << name;
+    std::unique_ptr<AuSong> song;
+    if (std::string(name).rfind("s3m", 0) == 0) song = std::make_unique<AuScreamTrackerSong>();
+    else song = std::make_unique<AuImpulseTrackerSong>();
+    ASSERT_EQ(song->loadImage(b), 0) << name;
+    Harness h(std::move(song));
+    h.steps(2000);
+    EXPECT_GT(h.next, 0) << name;
+  }
+}
 }  // namespace
