@@ -83,6 +83,9 @@ TEST_F(Kvrc, WritesTheTable) {
   EXPECT_NE(out.find("string 7 (5 characters)"), std::string::npos) << out;
   EXPECT_NE(out.find("string 8 (0 characters)"), std::string::npos) << out;
   EXPECT_NE(out.find("kSET 4100 (2 bytes)"), std::string::npos) << out;
+  // The dump gives the table back in the source format.
+  ASSERT_EQ(run("--strings " + path("strings.txt") + " --dump", &out), 0) << out;
+  EXPECT_EQ(out, "7 A\xC3\xA9\\n\\\\\\s\n8 \n");
   ASSERT_EQ(run("--strings " + path("strings.txt") + " --manifest " + path("manifest.txt") + " --out " +
                     path("gen.cpp"),
                 &out),

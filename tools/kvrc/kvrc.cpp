@@ -2,6 +2,7 @@
 //
 //   kvrc --strings FILE [--manifest FILE] --out FILE.cpp [--symbol NAME]
 //   kvrc --strings FILE [--manifest FILE] --list     (prints what it would compile)
+//   kvrc --strings FILE --dump                       (the table back as a strings file)
 //
 // strings: UTF-8 lines "ID TEXT"; '#' starts a comment line; blank lines are
 // skipped. Escapes in TEXT: \n \t \\ \uXXXX \s (a space, for leading or
@@ -247,16 +248,45 @@ bool writeSource(const std::string& path, const std::string& symbol, const std::
   return true;
 }
 
+// The text as a strings-file line: escapes for what the format cannot hold
+// as it stands.
+std::string escape(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    const bool edge = i == 0 || i + 1 == text.size();
+    if (c == u'\\') out += "\\\\";
+    else if (c == u'\n') out += "\\n";
+    else if (c == u'\t') out += "\\t";
+    else if (c == u' ' && edge) out += "\\s";
+    else if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c < 0xE000)) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04X", c);
+      out += buf;
+    } else if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 void usage() {
   std::fprintf(stderr,
-               "usage: kvrc --strings FILE [--manifest FILE] (--out FILE.cpp [--symbol NAME] | --list)\n");
+               "usage: kvrc --strings FILE [--manifest FILE] (--out FILE.cpp [--symbol NAME] | --list | --dump)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string stringsPath, manifestPath, outPath, symbol = "kKVLinkedResources";
-  bool list = false;
+  bool list = false, dump = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&](std::string* v) {
@@ -270,13 +300,14 @@ int main(int argc, char** argv) {
     else if (a == "--out") ok = next(&outPath);
     else if (a == "--symbol") ok = next(&symbol);
     else if (a == "--list") list = true;
+    else if (a == "--dump") dump = true;
     else ok = false;
     if (!ok) {
       usage();
       return 2;
     }
   }
-  if (stringsPath.empty() || (outPath.empty() && !list)) {
+  if (stringsPath.empty() || (outPath.empty() && !list && !dump)) {
     usage();
     return 2;
   }
@@ -284,6 +315,10 @@ int main(int argc, char** argv) {
   std::vector<ResourceEntry> resources;
   if (!loadStrings(stringsPath, &strings)) return 1;
   if (!manifestPath.empty() && !loadManifest(manifestPath, &resources)) return 1;
+  if (dump) {
+    for (const StringEntry& e : strings) std::printf("%u %s\n", e.id, escape(e.text).c_str());
+    return 0;
+  }
   if (list) {
     for (const StringEntry& s : strings) std::printf("string %u (%zu characters)\n", s.id, s.text.size());
     for (const ResourceEntry& r : resources) std::printf("%s %u (%zu bytes)\n", r.type.c_str(), r.id, r.data.size());
