@@ -37,6 +37,12 @@ void setActive(bool active);   // focus gained or lost
 void powerNotice(bool on);     // the device woke (1) or went to sleep (0)
 void closeWindow();            // the window's close button
 
+// Every presented frame that changed the picture, as it is presented
+// (width * height RGB565 pixels);
+// nullptr stops. pf::presentedFrame keeps the last one in any case.
+using FrameListener = std::function<void(const uint16_t* pixels, int width, int height)>;
+void setFrameListener(FrameListener listener);
+
 // Message boxes: answers are used in order (kIdOk ... of pf_msgbox.h); with
 // none queued a box is answered OK, or Yes for a Yes/No box.
 struct RecordedBox {

@@ -17,6 +17,7 @@ struct State {
   std::map<int, ClockListener> listeners;
   int nextListener = 1;
   std::function<bool()> idle;
+  FrameListener frames;
   std::deque<int32_t> answers;
   std::vector<RecordedBox> boxes;
   uint32_t buttons = 0;
@@ -71,6 +72,11 @@ void removeClockListener(int id) {
 void setIdleHandler(std::function<bool()> handler) {
   std::lock_guard<std::recursive_mutex> lock(gMutex);
   gState.idle = std::move(handler);
+}
+
+void setFrameListener(FrameListener listener) {
+  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  gState.frames = std::move(listener);
 }
 
 void penDown(int x, int y) {
@@ -159,7 +165,14 @@ class HeadlessBackend final : public detail::Backend {
       postQuitMessage(0);
     }
   }
-  void present(const uint16_t*, int, int, int, int, int, int) override {}
+  void present(const uint16_t* pixels, int width, int height, int, int, int, int) override {
+    FrameListener frames;
+    {
+      std::lock_guard<std::recursive_mutex> lock(gMutex);
+      frames = gState.frames;
+    }
+    if (frames) frames(pixels, width, height);
+  }
   int32_t messageBox(const char16_t* text, const char16_t* caption, uint32_t style) override {
     std::lock_guard<std::recursive_mutex> lock(gMutex);
     RecordedBox box;

@@ -151,6 +151,12 @@ TEST_F(QueueTest, ClockListenersHearEveryAdvance) {
 }
 
 TEST_F(QueueTest, DisplayBlitsAreClipped) {
+  int listened = 0;
+  uint16_t corner = 0;
+  pf::headless::setFrameListener([&](const uint16_t* pixels, int w, int h) {
+    ++listened;
+    corner = pixels[size_t(h - 1) * size_t(w) + size_t(w - 1)];
+  });
   const uint16_t src[4] = {1, 2, 3, 4};   // 2 x 2
   pf::blitToDisplay(src, 2, 2, 2, 0, 0, 2, 2, 479, 639);
   pf::fillDisplay(-5, -5, 6, 6, 9);
@@ -170,6 +176,9 @@ TEST_F(QueueTest, DisplayBlitsAreClipped) {
   frame = pf::presentedFrame(&w, &h);
   EXPECT_EQ(frame[size_t(100) * 480 + 100], 7);
   EXPECT_EQ(frame[size_t(639) * 480 + 479], 1);
+  EXPECT_EQ(listened, 2);
+  EXPECT_EQ(corner, 1);
+  pf::headless::setFrameListener(nullptr);
 }
 
 TEST(KeyNames, Resolve) {
