@@ -121,8 +121,10 @@ class HeadlessWaveOut final : public WaveOut {
     queue_.push_back(header);
     return true;
   }
-  void pause() override { paused_ = true; }
-  void restart() override { paused_ = false; }
+  // The virtual clock never stalls, so there is nothing for a stall check to
+  // kick: pausing here would only make runs differ with the host's timing.
+  void pause() override {}
+  void restart() override {}
   void reset() override {
     std::lock_guard<std::mutex> g(mutex_);
     for (WaveHeader* h : queue_) h->flags = (h->flags & ~kWaveQueued) | kWaveDone;
@@ -138,7 +140,6 @@ class HeadlessWaveOut final : public WaveOut {
   }
 
   void pump(uint64_t frames) {
-    if (paused_) return;
     uint64_t samples = frames * format_.channels;
     while (samples > 0) {
       WaveHeader* done = nullptr;
@@ -175,7 +176,6 @@ class HeadlessWaveOut final : public WaveOut {
   void* instance_;
   std::mutex mutex_;
   std::deque<WaveHeader*> queue_;
-  std::atomic<bool> paused_{false};
   int listener_ = 0;
   uint64_t elapsedMs_ = 0;
   uint64_t framesPlayed_ = 0;
