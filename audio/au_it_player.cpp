@@ -320,7 +320,10 @@ void AuImpulseTrackerPlayer::rowEffects(int p, int h) {
       if (!(song->flags & 16)) vibrato(h);
       break;
     }
-    case kK: volumeSlide(h, info, true); break;
+    case kK:  // the volume slide, and the vibrato going on (H with info 0)
+      volumeSlide(h, info, true);
+      if (!(song->flags & 16)) vibrato(h);
+      break;
     case kO: voiceOf(h).setOffset(256u * info); break;
     case kS:
       if ((info >> 4) == 8) ch.pan = info & 15;
