@@ -264,6 +264,7 @@ KVStatus CKVFForm::update() {
   const uint16_t current = m_menus ? m_menus->getMenuId() : 0xFFFF;
   if (m_pendingMenuId != current) {
     const bool wasOpen = m_menus && m_menus->isOpen();
+    if (m_menus) m_menus->clear();  // resumes the form if its menus had suspended it
     delete m_menus;
     m_menus = new (std::nothrow) CKVFMenuHandler(this);
     if (m_menus) {

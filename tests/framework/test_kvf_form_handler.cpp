@@ -161,10 +161,18 @@ TEST_F(FormHandlerTest, DestroyingTheHandlerRemovesEveryForm) {
 }  // namespace
 
 #include "framework/kvf_menu_handler.h"
+#include "framework/kvf_menu_resource.h"
 
 namespace {
 
 TEST_F(FormHandlerTest, APendingMenuIsInstalledAtTheNextTick) {
+  KVFMenuRecord popup;
+  popup.kind = kMenuPopup;
+  popup.items.push_back({7, 0xFFFF, 0, 0xFFFF, 0xFFFF});
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(KVFWriteMenu(popup, bytes), kKVOk);
+  m_resources->source->put(kKVTypeMNU, 3506, bytes);
+  m_resources->source->put(kKVTypeMNU, 3000, bytes);
   KVFLayout withMenu = plainLayout();
   withMenu.header.menuId = 3506;
   addLayout(2701, withMenu);
@@ -176,8 +184,10 @@ TEST_F(FormHandlerTest, APendingMenuIsInstalledAtTheNextTick) {
   EXPECT_EQ(f->getMenuHandler()->getMenuId(), 3506);
   handler->tickForms();
   EXPECT_EQ(f->getMenuHandler()->getMenuId(), 3000);
-  // With a menu handler the menu key goes to the menus, which hold nothing yet.
-  EXPECT_EQ(handler->sendKey(kKeyMenu, 0, 0), kKVNotHandled);
+  // With a menu handler the menu key goes to the menus: the pop-up opens and the form is suspended.
+  EXPECT_EQ(handler->sendKey(kKeyMenu, 0, 0), kKVHandled);
+  EXPECT_TRUE(f->getMenuHandler()->isOpen());
+  EXPECT_FALSE(f->isActive());
   LoggingForm* plain = open(1100);
   ASSERT_NE(plain, nullptr);
   handler->tickForms();

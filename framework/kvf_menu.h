@@ -1,0 +1,92 @@
+// The base of the three menu kinds (quick menu, menu bar, pop-up menu): the
+// resource id, the rectangle on the screen, the open, closing and fade state,
+// and the services the menu draws with. A menu lives on the stack of its
+// form's menu handler, which creates, loads and deletes it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include "core/kv_types.h"
+#include "framework/kvf_events.h"
+#include "framework/kvf_object.h"
+
+class CKVFFontManager;
+class CKVFForm;
+class CKVFGraphics;
+class CKVFMenuHandler;
+class CKVFMetrics;
+class CKVFResourceManager;
+
+class CKVFMenu : public CKVFObject {
+ public:
+  static constexpr int16_t kFadeVisible = 0;
+  static constexpr int16_t kFadeHidden = 255;
+  // The fade moves this many levels per 1/100 s.
+  static constexpr int16_t kFadeSpeed = 20;
+
+  explicit CKVFMenu(CKVFObject* parent);
+  ~CKVFMenu() override;
+
+  // Load as a sub-menu anchored at x, y (record: the kMNU bytes). The base
+  // takes the services from the application: -50 without one.
+  virtual KVStatus load(uint16_t menuId, const uint8_t* record, size_t size, int16_t x, int16_t y,
+                        uint8_t placement);
+  // Load as a form's root menu; each kind computes its anchor.
+  virtual KVStatus loadRoot(uint16_t menuId, const uint8_t* record, size_t size);
+  virtual void setItemFlags(uint16_t itemId, uint16_t flags) = 0;
+  virtual void show(uint8_t open);
+  virtual uint8_t getStyle() const = 0;
+  // 1 handled, 2 not.
+  virtual int32_t handleKey(uint32_t code, uint8_t isVirtual) = 0;
+  // Screen coordinates: 1 handled, 2 outside this menu, 0 (quick menu) not on a button.
+  virtual int32_t handlePen(int32_t action, int16_t x, int16_t y) = 0;
+  virtual void onAnimate();
+  virtual void draw() = 0;
+
+  void invalidate();
+  bool needsRedraw() const;
+  void drawIfVisible();
+  void animate();
+
+  uint16_t getMenuId() const { return m_menuId; }
+  int16_t getX() const { return m_x; }
+  int16_t getY() const { return m_y; }
+  int16_t getWidth() const { return m_width; }
+  int16_t getHeight() const { return m_height; }
+  bool isOpen() const { return m_open != 0; }
+  bool isClosing() const { return m_closing != 0; }
+  void setClosing() { m_closing = 1; }
+  bool isAnimated() const { return m_animated != 0; }
+  void setAnimated(uint8_t flag) { m_animated = flag ? 1 : 0; }
+  int16_t getFadeLevel() const { return m_fade; }
+  void setFadeLevel(int16_t level) { m_fade = level; }
+
+ protected:
+  CKVFMenuHandler* handler() const;
+  CKVFForm* form() const;
+  // A brightness or alpha of the record at the current fade level; 0 or
+  // less is not drawn.
+  int32_t faded(uint16_t brightness) const { return int32_t(brightness) - m_fade; }
+  static int16_t screenWidth();
+  static int16_t screenHeight();
+  int16_t blobWidth(uint16_t id) const;
+  int16_t blobHeight(uint16_t id) const;
+  void sendEvent(uint32_t kind, uint16_t itemId) const;
+  // The label string; empty when it is missing.
+  std::u16string label(uint16_t stringId) const;
+  // The tiled frame of bars and pop-ups around the menu's rectangle (frame:
+  // the eight blob ids from the top-left corner); a tile of no size is not
+  // repeated.
+  void drawTiledFrame(const uint16_t frame[8], uint8_t alpha) const;
+
+  CKVFGraphics* m_graphics = nullptr;
+  CKVFResourceManager* m_resourceManager = nullptr;
+  CKVFFontManager* m_fontManager = nullptr;
+  CKVFMetrics* m_metrics = nullptr;
+  uint16_t m_menuId = 0xFFFF;
+  int16_t m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+  uint8_t m_animated = 0;
+  int16_t m_fade = kFadeHidden;
+  uint8_t m_open = 0;
+  uint8_t m_closing = 0;
+};
