@@ -4,12 +4,25 @@
 #include <algorithm>
 
 #include "tools/kvcc/kinds.h"
+#include "tools/kvlayouttable/layout_tables.h"
 #include "tools/layoutc/layout_compiler.h"
 
 namespace kvcc {
 
 bool compileLayouts(const nlohmann::json& entry, Context& ctx, std::vector<Resource>& out, std::string& error) {
-  if (!checkKeys(entry, {"kind", "source", "comment"}, "layouts", error)) return false;
+  if (!checkKeys(entry, {"kind", "source", "layoutTable", "comment"}, "layouts", error)) return false;
+  // The LayoutTable's sources, whose index names the layouts may use and must keep to.
+  LayoutIndexNames names;
+  const bool withNames = entry.contains("layoutTable");
+  if (withNames) {
+    if (!entry["layoutTable"].is_string()) {
+      error = "layouts: \"layoutTable\" must name a folder";
+      return false;
+    }
+    const std::filesystem::path tableDir = ctx.resolve(entry["layoutTable"]);
+    if (!kvlt::readLayoutIndexNames(tableDir.string(), names, error)) return false;
+    ctx.inputs.push_back(tableDir / "index.json");
+  }
   if (!entry.contains("source") || !entry["source"].is_string()) {
     error = "layouts: \"source\" must name a folder";
     return false;
@@ -34,7 +47,7 @@ bool compileLayouts(const nlohmann::json& entry, Context& ctx, std::vector<Resou
     }
     ctx.inputs.push_back(path);
     CompiledLayout c;
-    if (CompileLayoutSource(text, path.string(), c, error) != kKVOk) return false;
+    if (CompileLayoutSource(text, path.string(), c, error, withNames ? &names : nullptr) != kKVOk) return false;
     if (MergeLayoutStrings(c, path.string(), strings, error) != kKVOk) return false;
     for (const auto& [id, bytes] : c.strings) origins.emplace(id, path.string());
     Resource r;

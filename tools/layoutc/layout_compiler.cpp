@@ -13,6 +13,7 @@ struct Ctx {
   std::string where;
   std::string* error;
   CompiledLayout* out;
+  const LayoutIndexNames* names = nullptr;
   bool fail(const std::string& at, const std::string& msg) {
     *error = where + ": " + at + ": " + msg;
     return false;
@@ -25,6 +26,32 @@ bool getUInt(Ctx& c, const json& v, const std::string& at, uint32_t max, uint32_
   if (n < 0 || uint64_t(n) > max) return c.fail(at, "number out of range 0.." + std::to_string(max));
   out = uint32_t(n);
   return true;
+}
+
+// A LayoutTable index: a number, or "@name" of the table's index names. With
+// the names given, a number must be one of the named indexes too: the others
+// are 0 in every mode, so a layout that reads them is a mistake.
+bool getIndex(Ctx& c, const json& v, const std::string& at, uint32_t max, uint32_t& out) {
+  if (v.is_string() && v.get<std::string>().rfind('@', 0) == 0) {
+    const std::string name = v.get<std::string>().substr(1);
+    if (!c.names) return c.fail(at, "\"@" + name + "\": no layout table names were given");
+    auto it = c.names->find(name);
+    if (it == c.names->end()) return c.fail(at, "\"@" + name + "\" is not a name of the layout table");
+    out = it->second;
+    return true;
+  }
+  if (!getUInt(c, v, at, max, out)) return false;
+  if (c.names) {
+    bool named = false;
+    for (const auto& [name, index] : *c.names) named = named || index == out;
+    if (!named) return c.fail(at, "index " + std::to_string(out) + " is not named in the layout table");
+  }
+  return true;
+}
+
+bool getIndexOrNone(Ctx& c, const json& v, const std::string& at, uint32_t& out) {
+  if (v.is_null()) { out = kKVFNone; return true; }
+  return getIndex(c, v, at, 0xFFFF, out);
 }
 
 // A 16-bit value where null means none (0xFFFF).
@@ -105,7 +132,7 @@ bool getCoordinate(Ctx& c, const json& v, const std::string& at, bool isX, uint8
   mode = 0;
   anchor = 0;
   uint32_t n;
-  if (v.is_string()) {
+  if (v.is_string() && v.get<std::string>().rfind('@', 0) != 0) {
     const std::string s = v.get<std::string>();
     if (s == "zero") value = 0xFFF0;
     else if (s == "half") value = 0xFFF1;
@@ -120,7 +147,7 @@ bool getCoordinate(Ctx& c, const json& v, const std::string& at, bool isX, uint8
     if (!v.contains("anchor") || !v.contains("offset")) return c.fail(at, "an anchor needs anchor and offset");
     if (!getUInt(c, v["anchor"], at + ".anchor", 0xFFFF, n)) return false;
     anchor = uint16_t(n);
-    if (!getUInt(c, v["offset"], at + ".offset", 0xFFFF, n)) return false;
+    if (!getIndex(c, v["offset"], at + ".offset", 0xFFFF, n)) return false;
     value = uint16_t(n);
     uint32_t align = 0;
     if (v.contains("to")) {
@@ -137,7 +164,7 @@ bool getCoordinate(Ctx& c, const json& v, const std::string& at, bool isX, uint8
     mode = uint8_t(0x80 | align);
     return true;
   }
-  if (!getUInt(c, v, at, 0xFFEF, n)) return false;
+  if (!getIndex(c, v, at, 0xFFEF, n)) return false;
   value = uint16_t(n);
   return true;
 }
@@ -175,10 +202,10 @@ bool getField(Ctx& c, const KVFFieldInfo& f, const json& g, const std::string& a
     case KVFFieldConv::String: return getString(c, v, fat, out);
     case KVFFieldConv::Colour:
     case KVFFieldConv::Palette: return getColour(c, v, fat, out);
-    case KVFFieldConv::Blob:
+    case KVFFieldConv::Blob: return getId(c, v, fat, out);
     case KVFFieldConv::IndexOrNone:
-    case KVFFieldConv::IndexOrZero: return getId(c, v, fat, out);
-    case KVFFieldConv::Index:
+    case KVFFieldConv::IndexOrZero: return getIndexOrNone(c, v, fat, out);
+    case KVFFieldConv::Index: return getIndex(c, v, fat, max, out);
     case KVFFieldConv::Plain:
       if (v.is_null() && f.type == KVFFieldType::U16 && f.conv == KVFFieldConv::Plain) { out = kKVFNone; return true; }
       return getUInt(c, v, fat, max, out);
@@ -350,17 +377,18 @@ bool compile(Ctx& c, const json& j) {
     h.focus = KVFRgb{uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
   }
   if (!alpha("focusAlpha", h.focusAlpha)) return false;
-  if (!j.contains("width") || !getUInt(c, j["width"], "width", 0xFFFE, n)) return c.fail("width", "missing width index");
+  if (!j.contains("width")) return c.fail("width", "missing width index");
+  if (!getIndex(c, j["width"], "width", 0xFFFE, n)) return false;
   h.widthIndex = uint16_t(n);
   if (!j.contains("height")) return c.fail("height", "missing height (an index or \"fit\")");
   if (j["height"].is_string() && j["height"].get<std::string>() == "fit") {
     h.heightIndex = kKVFNone;
   } else {
-    if (!getUInt(c, j["height"], "height", 0xFFFE, n)) return false;
+    if (!getIndex(c, j["height"], "height", 0xFFFE, n)) return false;
     h.heightIndex = uint16_t(n);
   }
   if (j.contains("menu")) { if (!getId(c, j["menu"], "menu", n)) return false; h.menuId = uint16_t(n); }
-  if (j.contains("inset")) { if (!getId(c, j["inset"], "inset", n)) return false; h.insetIndex = uint16_t(n); }
+  if (j.contains("inset")) { if (!getIndexOrNone(c, j["inset"], "inset", n)) return false; h.insetIndex = uint16_t(n); }
   if (j.contains("firstFocus")) { if (!getId(c, j["firstFocus"], "firstFocus", n)) return false; h.focusId = uint16_t(n); }
 
   if (j.contains("gadgets")) {
@@ -404,7 +432,7 @@ std::string rgb(KVFRgb c) {
 }  // namespace
 
 KVStatus CompileLayoutSource(const std::string& source, const std::string& where, CompiledLayout& out,
-                             std::string& error) {
+                             std::string& error, const LayoutIndexNames* indexNames) {
   out = CompiledLayout{};
   error.clear();
   const json j = json::parse(source, nullptr, false);
@@ -412,7 +440,7 @@ KVStatus CompileLayoutSource(const std::string& source, const std::string& where
     error = where + ": not valid JSON";
     return kKVErrFormatRefused;
   }
-  Ctx c{where, &error, &out};
+  Ctx c{where, &error, &out, indexNames};
   bool ok = false;
   try {
     ok = compile(c, j);

@@ -19,10 +19,15 @@ struct CompiledLayout {
   std::map<uint16_t, std::vector<uint8_t>> strings;
 };
 
+// The LayoutTable's index names (content/layout_tables/index.json): name -> index.
+using LayoutIndexNames = std::map<std::string, uint16_t>;
+
 // Compiles one source text; `where` names the file in error messages. On
-// failure the error names the file, the gadget and the field.
+// failure the error names the file, the gadget and the field. With index
+// names, indexes may be written "@name", and every index must be a named one.
 KVStatus CompileLayoutSource(const std::string& source, const std::string& where,
-                             CompiledLayout& out, std::string& error);
+                             CompiledLayout& out, std::string& error,
+                             const LayoutIndexNames* indexNames = nullptr);
 
 // Adds the strings of one layout to a set shared by several layouts; the same
 // id with another text is an error.

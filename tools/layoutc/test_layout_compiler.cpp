@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/kvlayouttable/layout_tables.h"
 #include "tools/layoutc/layout_compiler.h"
 
 namespace {
@@ -132,6 +133,10 @@ TEST(LayoutCompiler, SharedStringsMustAgree) {
 // Every delivered layout compiles, and the form ids are unique.
 TEST(LayoutCompiler, EveryContentLayoutCompiles) {
   const std::filesystem::path dir = std::filesystem::path(KV_SOURCE_DIR) / "content/layouts";
+  LayoutIndexNames names;
+  std::string namesError;
+  ASSERT_TRUE(kvlt::readLayoutIndexNames(std::string(KV_SOURCE_DIR) + "/content/layout_tables", names, namesError))
+      << namesError;
   std::set<uint16_t> ids;
   std::map<uint16_t, std::vector<uint8_t>> strings;
   int n = 0;
@@ -141,13 +146,39 @@ TEST(LayoutCompiler, EveryContentLayoutCompiles) {
     std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CompiledLayout c;
     std::string error;
-    ASSERT_EQ(CompileLayoutSource(src, e.path().string(), c, error), kKVOk) << error;
+    ASSERT_EQ(CompileLayoutSource(src, e.path().string(), c, error, &names), kKVOk) << error;
     EXPECT_TRUE(ids.insert(c.formId).second) << e.path();
     EXPECT_EQ(e.path().filename().string(), "form_" + std::to_string(c.formId) + ".json");
     EXPECT_EQ(MergeLayoutStrings(c, e.path().string(), strings, error), kKVOk) << error;
     ++n;
   }
   EXPECT_GE(n, 2);
+}
+
+TEST(LayoutCompiler, IndexesByNameAndOnlyNamedOnes) {
+  const LayoutIndexNames names = {{"screen.width", 398}, {"ui.margin", 530}, {"loadscreen.textGap", 395}};
+  auto compile = [&](const std::string& width, const std::string& y, std::string& error, CompiledLayout& c) {
+    const std::string src = "{\"formId\": 7, \"width\": " + width + ", \"height\": \"fit\", \"gadgets\": ["
+                            "{\"id\": 1, \"kind\": \"label\", \"x\": \"half\", \"y\": " + y +
+                            ", \"text\": null, \"font\": 0}]}";
+    return CompileLayoutSource(src, "t.json", c, error, &names);
+  };
+  std::string error;
+  CompiledLayout c;
+  ASSERT_EQ(compile("\"@screen.width\"", "{\"anchor\": 1, \"to\": \"top\", \"offset\": \"@ui.margin\"}", error, c),
+            kKVOk) << error;
+  EXPECT_EQ(c.layout.header.widthIndex, 398);
+  EXPECT_EQ(c.layout.records[0].yValue, 530);
+  ASSERT_EQ(compile("398", "\"@loadscreen.textGap\"", error, c), kKVOk) << error;
+  EXPECT_EQ(c.layout.records[0].yValue, 395);
+  EXPECT_EQ(compile("\"@screen.wide\"", "395", error, c), kKVErrFormatRefused);
+  EXPECT_NE(error.find("\"@screen.wide\" is not a name of the layout table"), std::string::npos) << error;
+  EXPECT_EQ(compile("398", "12", error, c), kKVErrFormatRefused);
+  EXPECT_NE(error.find("index 12 is not named"), std::string::npos) << error;
+  // Without names an index is a plain number and a name is refused.
+  EXPECT_EQ(CompileLayoutSource("{\"formId\": 7, \"width\": \"@screen.width\", \"height\": 3}", "t.json", c, error),
+            kKVErrFormatRefused);
+  EXPECT_NE(error.find("no layout table names"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// The whole game started on the headless back end with the program's own
+// resources and the content databases of the build, for tests that look at
+// what the player sees.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/kv_app_hooks.h"
+#include "core/kv_startup.h"
+#include "core/kv_system.h"
+#include "core/kv_window.h"
+#include "framework/kvf_app_bridge.h"
+#include "game/model/app_application.h"
+#include "platform/pf_backend.h"
+#include "platform/pf_display.h"
+#include "platform/pf_folders.h"
+#include "platform/pf_headless.h"
+#include "platform/pf_resources.h"
+#include "resources/linked_resources.h"
+#include "tools/kvpack/kv_pack.h"
+
+namespace gametest {
+
+class GameProgram {
+ public:
+  bool start(int displayWidth, int displayHeight, uint32_t seed = 1) {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kvgame-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    pf::setFolderOverride("SaveDir", folder_.string());
+    pf::setFolderOverride("InstallDir", std::string(KV_BUILD_DIR) + "/data");
+    pf::setLinkedResources(&kKVLinkedResources);
+    pf::headless::reset();
+    pf::BackendOptions options;
+    options.displayWidth = displayWidth;
+    options.displayHeight = displayHeight;
+    std::string error;
+    EXPECT_TRUE(pf::startBackend(pf::BackendKind::Headless, options, &error)) << error;
+    KVAppHooks hooks;
+    hooks.getStartupParameters = AppFillStartupParameters;
+    KVSetAppHooks(hooks);
+    KVFInstallAppBridge(AppCreateApplication);
+    KVFixRandomSeed(seed);
+    KVResetShell();
+    gKVStartup.creator = kKVDefaultCreator;
+    gKVShell.powerOn = 1;
+    KVGetStartupParameters(&gKVStartup);
+    const KVStatus st = KVInitInstance(1, 1);
+    EXPECT_EQ(st, kKVOk);
+    app_ = dynamic_cast<CAppApplication*>(KVFGetApplication());
+    return st == kKVOk && app_ && app_->initialised && app_->graphics;
+  }
+
+  CAppApplication* app() const { return app_; }
+
+  // Runs the loop for ms of virtual time; false once the program has stopped.
+  bool run(uint32_t ms) {
+    bool running = true;
+    for (uint32_t t = 0; t < ms && running; t += 10) {
+      pf::headless::advanceClock(10);
+      running = KVPumpMessages();
+    }
+    if (!running) app_ = nullptr;
+    return running;
+  }
+
+  // Pen down and up at a point of the display, with a frame between.
+  void tap(int x, int y) {
+    pf::headless::penDown(x, y);
+    run(100);
+    pf::headless::penUp(x, y);
+  }
+
+  ~GameProgram() {
+    if (app_) {
+      app_->requestQuit();
+      run(500);
+    }
+    KVSetAppHooks(KVAppHooks());
+    pf::stopBackend();
+    pf::headless::reset();
+    pf::clearFolderOverrides();
+    pf::setLinkedResources(nullptr);
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+
+ private:
+  std::filesystem::path folder_;
+  CAppApplication* app_ = nullptr;
+};
+
+// Compares the presented frame with tests/data/golden/NAME exactly;
+// KV_UPDATE_GOLDEN=1 rewrites the golden picture instead.
+inline void expectGoldenFrame(const std::string& name) {
+  int fw = 0, fh = 0;
+  const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
+  ASSERT_GT(fw, 0);
+  const std::filesystem::path golden = std::filesystem::path(KV_TEST_DATA_DIR) / "golden" / name;
+  const char* update = std::getenv("KV_UPDATE_GOLDEN");
+  std::string error;
+  if (update && std::string(update) == "1") {
+    std::filesystem::create_directories(golden.parent_path());
+    ASSERT_TRUE(pf::writePng(golden.string(), frame.data(), fw, fh, &error)) << error;
+  }
+  kvpack::Image want;
+  ASSERT_TRUE(kvpack::readPng(golden.string(), want, error)) << error << " (run with KV_UPDATE_GOLDEN=1)";
+  ASSERT_EQ(want.width, uint32_t(fw));
+  ASSERT_EQ(want.height, uint32_t(fh));
+  int differing = 0;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    const uint8_t* q = &want.rgba[i * 4];
+    const uint16_t back = uint16_t((q[0] >> 3) << 11 | (q[1] >> 2) << 5 | (q[2] >> 3));
+    differing += back != frame[i];
+  }
+  EXPECT_EQ(differing, 0) << name;
+}
+
+}  // namespace gametest
