@@ -271,6 +271,27 @@ KVStatus CKVResourceDatabaseWin32::create(const KVChar* name, uint32_t creator, 
   return writeEmpty(name, creator, type, kKVResourceDatabaseAttributes);
 }
 
+KVStatus CKVResourceDatabaseWin32::openNew(const KVChar* name, uint32_t creator, uint32_t type) {
+  if (mOpen) return kKVErrDatabaseNotFound;
+  std::string path;
+  if (KVBuildDatabasePath(path, name, true, 0, true) != kKVOk &&
+      KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
+    return kKVErrGeneral;
+  KVPdbHeader h;
+  KVSetPdbName(h, name);
+  h.attributes = kKVResourceDatabaseAttributes;
+  h.version = 1;
+  h.type = type;
+  h.creator = creator;
+  clear();
+  mPath = path;
+  mHeader = h;
+  mOpen = true;
+  return kKVOk;
+}
+
+void CKVResourceDatabaseWin32::discard() { clear(); }
+
 KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy,
                                         bool ignoreName) {
   if (mOpen) return kKVErrDatabaseNotFound;

@@ -120,6 +120,14 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   // damaged (the object stays closed). A lazy opening reads only header and
   // table and is read-only.
   KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy, bool ignoreName) override;
+  // Opens a new, empty, writable database that exists in memory only; its
+  // first save or close writes it over the file of that name in location 0
+  // (else the current folder). Until then no file changes, so a database
+  // being rebuilt replaces the old one only once it is complete. -12 when
+  // already open, -1 when the name is not safe.
+  KVStatus openNew(const KVChar* name, uint32_t creator, uint32_t type);
+  // Closes without writing: the file on disk stays as it was.
+  void discard();
   // -1 when not open, read-only or the write failed (old file kept).
   KVStatus save() override;
   // Writes back when writable. When that write fails the database stays open

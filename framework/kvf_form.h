@@ -11,6 +11,7 @@
 #include "framework/kvf_object.h"
 
 class CKVFApplication;
+class CKVFDatabase;
 class CKVFFontManager;
 class CKVFGadget;
 class CKVFGadgetHandler;
@@ -47,6 +48,24 @@ class CKVFForm : public CKVFObject {
   // there (removed at the next tick); it never ends the program. 1, or 2
   // when the form is in no form handler.
   virtual int32_t close();
+
+  // Saved state (kvf_form_state.cpp): the gadget block, the menu id, the
+  // argument and the class's own fields, in that order. A class with a
+  // custom state size writes that block itself instead of its serialize.
+  virtual uint16_t customStateSize();
+  virtual KVStatus saveCustomState(uint32_t size, uint32_t position, CKVFDatabase* database, void* buffer);
+  virtual KVStatus restoreCustomState(uint32_t size, uint32_t position, CKVFDatabase* database, void* buffer);
+  // Bytes a saved state needs, two spare bytes included (0xFFFF when it
+  // would not fit a stream).
+  uint16_t serializedSize() override;
+  KVStatus saveState(KVFStream& stream, CKVFDatabase* database);
+  // The form must have been loaded from the layout it was saved with: -50
+  // when the gadgets differ. The saved menu is installed by the next update.
+  KVStatus restoreState(KVFStream& stream, CKVFDatabase* database);
+  // A form saved under another user-interface language is restored only
+  // when its class sets this.
+  bool restoresDespiteLanguage() const { return m_restoreDespiteLanguage != 0; }
+  void setRestoreDespiteLanguage(bool flag) { m_restoreDespiteLanguage = flag ? 1 : 0; }
 
   bool isActive() const;
   void invalidate();

@@ -42,6 +42,19 @@ class CKVFFormHandler : public CKVFObject {
 
   uint16_t getLanguage() const { return m_language; }
 
+  // Form-stack persistence (kvf_form_stack.cpp). The open forms that have an
+  // object name and are not closing are written, bottom up, as Kfrm records
+  // 0, 1, ... of the user database of that name (type USER). The database is
+  // rebuilt in memory and replaces the stored one only once every record was
+  // written, so a failed save keeps the previous database and returns the
+  // failure's status.
+  KVStatus saveForms(uint32_t creator, const KVChar* name);
+  // Rebuilds the stack from those records. 0 when every record was restored
+  // (or there were none); 4 when a record failed and a form with the keep id
+  // is open (every other form is flagged for closing); negative otherwise
+  // (the open's status, or -4 with every form flagged for closing).
+  KVStatus restoreForms(uint32_t creator, const KVChar* name, bool deleteAfter, uint16_t keepFormId);
+
   // A new, empty object of the class registered under that name (exact
   // match); none when the name is not registered or memory runs out.
   static CKVFObject* createObjectByName(const KVFFactoryMap& map, const char* name);

@@ -1,0 +1,168 @@
+// CKVFFormHandler's form-stack persistence: the open forms as Kfrm records of
+// a user database, and the stack rebuilt from them by class name.
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "core/kv_settings.h"
+#include "framework/kvf_application.h"
+#include "framework/kvf_events.h"
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_rsrc_database.h"
+#include "framework/kvf_stream.h"
+
+namespace {
+
+constexpr uint32_t kTypeKfrm = KV_FOURCC('K', 'f', 'r', 'm');
+constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
+constexpr uint16_t kRecordVersion = 2;
+constexpr uint32_t kHeadSize = 20;  // SavedFormHeader
+
+void sendEvent(CKVFForm* form, uint32_t type) {
+  FormEvent e;
+  e.type = type;
+  form->onFormEvent(e);
+}
+
+}  // namespace
+
+KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
+  std::unique_ptr<CKVFRsrcDatabase> db(new (std::nothrow) CKVFRsrcDatabase());
+  std::unique_ptr<CKVFRsrcDatabase> old(new (std::nothrow) CKVFRsrcDatabase());
+  if (!db || !db->core() || !old || !old->core())
+    return reportFailure("kvf_form_handler", __LINE__, kKVErrNoMemory);
+  // The previous database stays untouched until its replacement is complete.
+  const bool hadOld = old->open(name, creator, kTypeUser, kKVFDatabaseReadOnly) == kKVOk;
+  KVStatus st = db->openNew(name, creator, kTypeUser);
+  if (st < 0) return st;
+
+  for (Entry* e = m_bottom; e; e = e->above) sendEvent(e->form, kFormEventAboutToSave);
+
+  uint16_t recordId = 0;
+  for (Entry* e = m_bottom; e && st >= 0; e = e->above) {
+    CKVFForm* form = e->form;
+    if (form->getName()[0] == 0 || form->isClosing()) continue;
+    const uint32_t size = uint32_t(form->serializedSize()) + kHeadSize;
+    if (size > kKVFStreamLimit) {
+      st = kKVErrStreamOverrun;
+      break;
+    }
+    const uint8_t zero = 0;
+    st = db->newResource(kTypeKfrm, recordId, 1, &zero);
+    if (st >= 0) st = db->resizeResource(kTypeKfrm, recordId, size);
+    uint8_t* record = st >= 0 ? db->getResource(kTypeKfrm, recordId) : nullptr;
+    if (st >= 0 && !record) st = kKVErrGeneral;
+    if (st >= 0) {
+      KVFStream out;
+      out.mode = kKVFStreamWriteDatabase;
+      out.buffer = record;
+      out.size = size;
+      out.database = db.get();
+      uint32_t checksum = 0;
+      uint16_t version = kRecordVersion;
+      uint16_t formId = form->getFormId();
+      uint8_t className[kKVFObjectNameSize] = {};
+      std::memcpy(className, form->getName(), std::strlen(form->getName()));
+      uint16_t language = m_language;
+      st = KVFSerializeU32(out, &checksum, 1);
+      if (st >= 0) st = KVFSerializeU16(out, &version, 1);
+      if (st >= 0) st = KVFSerializeU16(out, &formId, 1);
+      if (st >= 0) st = KVFSerializeBytes(out, kKVFObjectNameSize, className);
+      if (st >= 0) st = KVFSerializeU16(out, &language, 1);
+      if (st >= 0) st = form->saveState(out, db.get());
+      if (st >= 0) st = db->writeU32(record, 0, KVComputeRecordChecksum(record, size));
+      // The core keeps no lock count: its answer to a release means nothing.
+      db->releaseResource(kTypeKfrm, recordId);
+    }
+    ++recordId;
+  }
+  if (st >= 0) st = db->close();  // writes the whole file, then renames it into place
+  if (st < 0) {
+    db->discard();
+    return reportFailure("kvf_form_handler", __LINE__, st);
+  }
+  // A previous database found in another folder would shadow nothing now,
+  // but it would come back if this one were removed: take it away.
+  if (hadOld && old->core()->path() != db->core()->path()) old->deleteDatabase();
+  else old->discard();
+
+  for (Entry* e = m_bottom; e; e = e->above) sendEvent(e->form, kFormEventSaved);
+  return kKVOk;
+}
+
+KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, bool deleteAfter, uint16_t keepFormId) {
+  auto* app = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication));
+  if (!app) return reportFailure("kvf_form_handler", __LINE__, kKVErrMissingOwner);
+  std::unique_ptr<CKVFRsrcDatabase> db(new (std::nothrow) CKVFRsrcDatabase());
+  if (!db || !db->core()) return reportFailure("kvf_form_handler", __LINE__, kKVErrNoMemory);
+  KVStatus st = db->open(name, creator, kTypeUser, kKVFDatabaseReadOnly);
+  if (st < 0) return st;
+
+  bool failed = false;
+  for (uint16_t recordId = 0;; ++recordId) {
+    const uint16_t size = db->getResourceSize(kTypeKfrm, recordId);
+    if (size == 0) break;
+    uint8_t* record = db->getResource(kTypeKfrm, recordId);
+    bool ok = record && size >= kHeadSize;
+    KVFStream in;
+    in.mode = kKVFStreamReadDatabase;
+    in.buffer = record;
+    in.size = size;
+    in.database = db.get();
+    uint32_t stored = 0;
+    uint16_t version = 0, formId = 0, language = 0;
+    uint8_t className[kKVFObjectNameSize] = {};
+    if (ok) {
+      ok = KVFSerializeU32(in, &stored, 1) >= 0 && stored == KVComputeRecordChecksum(record, size);
+      ok = ok && KVFSerializeU16(in, &version, 1) >= 0 && version == kRecordVersion;
+      ok = ok && KVFSerializeU16(in, &formId, 1) >= 0;
+      ok = ok && KVFSerializeBytes(in, kKVFObjectNameSize, className) >= 0;
+      ok = ok && std::memchr(className, 0, kKVFObjectNameSize) != nullptr;
+      ok = ok && KVFSerializeU16(in, &language, 1) >= 0;
+    }
+    CKVFForm* form = nullptr;
+    if (ok) {
+      CKVFObject* object = createObjectByName(app->factoryMap, reinterpret_cast<const char*>(className));
+      form = dynamic_cast<CKVFForm*>(object);
+      if (!form) delete object;
+      ok = form != nullptr;
+    }
+    if (ok && language != m_language && !form->restoresDespiteLanguage()) {
+      delete form;
+      ok = false;
+    } else if (ok) {
+      // The handler owns the form from here, whatever the outcome.
+      ok = openForm(formId, form, 0) == kKVOk && getTopForm() == form && form->getFormId() == formId;
+      if (ok) {
+        sendEvent(form, kFormEventAboutToRestore);
+        ok = form->restoreState(in, db.get()) == kKVOk;
+        if (ok) sendEvent(form, kFormEventRestored);
+      }
+    }
+    if (record) db->releaseResource(kTypeKfrm, recordId);
+    if (!ok) {
+      failed = true;
+      break;
+    }
+  }
+
+  if (!failed) {
+    if (deleteAfter) db->deleteDatabase();
+    return kKVOk;
+  }
+  bool keepOpen = false;
+  if (keepFormId != 0xFFFF) {
+    for (Entry* e = m_bottom; e; e = e->above) {
+      if (e->form->getFormId() == keepFormId) keepOpen = true;
+      else e->form->markClosing();
+    }
+  }
+  if (keepOpen) {
+    if (deleteAfter) db->deleteDatabase();
+    return 4;
+  }
+  db->discard();
+  closeAllForms();
+  return kKVErrNoStoredData;
+}

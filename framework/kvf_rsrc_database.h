@@ -1,0 +1,61 @@
+// The framework's view of a resource database: the core database's
+// operations, and its field accessors for the save stream.
+#pragma once
+#include <cstdint>
+#include "core/kv_database.h"
+#include "framework/kvf_database.h"
+
+enum KVFDatabaseMode : uint32_t {
+  kKVFDatabaseReadOnly = 1,   // entries loaded on first use; never written back
+  kKVFDatabaseReadWrite = 2,  // loaded whole; written back when closed
+};
+
+class CKVFRsrcDatabase : public CKVFDatabase {
+ public:
+  CKVFRsrcDatabase();
+  ~CKVFRsrcDatabase();  // closes the database, saving it when writable
+  CKVFRsrcDatabase(const CKVFRsrcDatabase&) = delete;
+  CKVFRsrcDatabase& operator=(const CKVFRsrcDatabase&) = delete;
+
+  // The next database with that creator and type over the search folders;
+  // its name (without ".pdb") into name, which holds capacity characters.
+  KVStatus findNextDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name, size_t capacity = 32);
+  KVStatus create(const KVChar* name, uint32_t creator, uint32_t type);
+  KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, uint32_t mode);
+  // A new database in memory that replaces the file of that name only when
+  // it is saved or closed (see CKVResourceDatabaseWin32::openNew).
+  KVStatus openNew(const KVChar* name, uint32_t creator, uint32_t type);
+  KVStatus close();
+  KVStatus save();
+  void discard();
+  KVStatus deleteDatabase();
+  KVStatus newResource(uint32_t type, uint16_t id, uint32_t size, const void* data);
+  KVStatus resizeResource(uint32_t type, uint16_t id, uint32_t newSize);
+  KVStatus removeResource(uint32_t type, uint16_t id);
+  uint8_t* getResource(uint32_t type, uint16_t id);
+  // 0 when absent; 0xFFFF for anything larger.
+  uint16_t getResourceSize(uint32_t type, uint16_t id);
+  KVStatus releaseResource(uint32_t type, uint16_t id);
+
+  bool isOpen() const { return m_db && m_db->isOpen(); }
+  CKVResourceDatabaseWin32* core() const { return m_db; }
+
+  KVStatus writeBytes(uint8_t* block, const void* source, uint32_t offset, uint32_t count) override;
+  KVStatus writeNarrowString(uint8_t* block, const KVChar* text, uint32_t offset, uint32_t count) override;
+  KVStatus readBytes(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
+  KVStatus readWideString(KVChar* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
+  KVStatus putBlock(uint8_t* block, uint32_t offset, const void* source, uint32_t count) override;
+  KVStatus getBlock(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
+  KVStatus writeU8(uint8_t* block, uint32_t offset, uint8_t value) override;
+  uint8_t readU8(const uint8_t* block, uint32_t offset) override;
+  KVStatus writeU16(uint8_t* block, uint32_t offset, uint16_t value) override;
+  uint16_t readU16(const uint8_t* block, uint32_t offset) override;
+  KVStatus writeU32(uint8_t* block, uint32_t offset, uint32_t value) override;
+  uint32_t readU32(const uint8_t* block, uint32_t offset) override;
+  KVStatus writeU64(uint8_t* block, uint32_t offset, uint64_t value) override;
+  uint64_t readU64(const uint8_t* block, uint32_t offset) override;
+
+ private:
+  CKVCoreDatabase* fields() const { return m_db->getCoreDatabase(); }
+  CKVResourceDatabaseWin32* m_db = nullptr;
+};
