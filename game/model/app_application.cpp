@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/kv_dbfolders.h"
 #include "core/kv_draw.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
@@ -84,6 +85,20 @@ int32_t AppFillStartupParameters(KVStartupParameters* r) {
   r->planeTableSize = 20;
   r->borderColour = uint16_t(KVMakeColour(0, 0, 0));
   return 0;
+}
+
+bool AppUserDatabaseName(const char16_t* userName, char16_t* out, size_t capacity) {
+  if (!out || capacity == 0) return false;
+  out[0] = 0;
+  if (!userName || !userName[0]) return false;
+  char16_t name[kKVDatabaseNameMax + 1] = {};
+  KVFWStrCopy(name, kKVDatabaseNameMax + 1, userName);
+  KVFWStrCat(name, kKVDatabaseNameMax + 1, u"-ML2User");
+  // A name cut to fit is a different name: refuse it rather than open another user's file.
+  if (KVFWStrLen(name) != KVFWStrLen(userName) + 8 || !KVIsSafeDatabaseName(name) || KVFWStrLen(name) >= capacity)
+    return false;
+  KVFWStrCopy(out, capacity, name);
+  return true;
 }
 
 CKVFApplication* AppCreateApplication() { return new (std::nothrow) CAppApplication(); }
@@ -180,6 +195,11 @@ KVStatus CAppApplication::carryOutRename(uint16_t user) {
 KVStatus CAppApplication::carryOutCreate() {
   CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
   if (!forms) return fail(__LINE__, kKVErrMissingOwner);
+  char16_t database[kKVDatabaseNameMax + 1];
+  if (!AppUserDatabaseName(requestText, database, kKVDatabaseNameMax + 1)) {
+    pendingError = 3;  // the user cannot be added
+    return kKVErrGeneral;
+  }
   forms->closeFormsAbove(kFormUser, 0);
   if (!forms->findForm(kFormUser)) openForm(kFormUser, AppNewUserForm(), 0);
   if (!forms->findForm(kFormUser)) {

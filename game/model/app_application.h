@@ -4,6 +4,7 @@
 // down again at exit. It also offers the scale functions and the random name
 // generator to the whole game.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "framework/kvf_application.h"
 
@@ -13,6 +14,11 @@ class CKVFForm;
 // Installed as the core's start-up-record hook: completes the record with the
 // game's values before the window exists. Returns 0.
 int32_t AppFillStartupParameters(KVStartupParameters* record);
+
+// The user database's name: the user's name followed by "-ML2User". False
+// (and an empty text) when the name is empty or would not make a safe file
+// name: user names are typed by the player and become part of a path.
+bool AppUserDatabaseName(const char16_t* userName, char16_t* out, size_t capacity);
 
 class CAppApplication : public CKVFApplication {
  public:

@@ -208,6 +208,25 @@ TEST_F(AppWithForms, RequestTextsAreCutToTheirField) {
   EXPECT_EQ(app->requestReturnForm, 1191);
 }
 
+TEST(AppUsers, UserNamesBecomeDatabaseNamesOnlyWhenSafe) {
+  char16_t out[32];
+  EXPECT_TRUE(AppUserDatabaseName(u"Anne", out, 32));
+  EXPECT_EQ(std::u16string(out), u"Anne-ML2User");
+  for (const char16_t* bad : {u"", u"../x", u"a/b", u"a\\b", u"..", u"tab\tname", u"abcdefghijklmnopqrstuvwxyz"}) {
+    EXPECT_FALSE(AppUserDatabaseName(bad, out, 32)) << std::string(bad, bad + std::char_traits<char16_t>::length(bad));
+    EXPECT_EQ(out[0], 0);
+  }
+  EXPECT_FALSE(AppUserDatabaseName(u"Anne", out, 12)) << "no room for the whole name";
+}
+
+TEST_F(AppWithForms, AnUnsafeNewUserNameIsRefusedWithTheAddUserError) {
+  app->requestCreateUser(u"../..", 0, 1000, 0xFFFF);
+  EXPECT_LT(app->afterTick(), 0);
+  EXPECT_EQ(app->pendingError, 3u);
+  EXPECT_EQ(app->afterTick(), kKVOk);
+  EXPECT_EQ(app->pendingError, 0u);
+}
+
 TEST_F(AppWithForms, TheCommandTable) {
   struct Case {
     uint32_t kind;
