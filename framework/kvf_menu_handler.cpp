@@ -177,6 +177,7 @@ void CKVFMenuHandler::closeTopMenu() {
     n->menu->invalidate();
     n->menu->setClosing();
   }
+  settleForm();
 }
 
 void CKVFMenuHandler::closeAll() {
@@ -184,6 +185,8 @@ void CKVFMenuHandler::closeAll() {
   for (Node* n = m_top; n; n = n->below)
     if (n->below) n->menu->setClosing();
   if (m_root) m_root->menu->show(0);
+  // Also when a form collapses its menus by itself, outside any walk.
+  settleForm();
 }
 
 void CKVFMenuHandler::clear() {
