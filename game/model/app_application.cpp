@@ -8,24 +8,31 @@
 #include "core/kv_system.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_app_services.h"
+#include "framework/kvf_controls.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
+#include "framework/kvf_highscores.h"
 #include "framework/kvf_load_screen.h"
 #include "framework/kvf_minimise.h"
 #include "framework/kvf_resource_lock.h"
 #include "framework/kvf_resource_manager.h"
+#include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_registry.h"
 #include "game/model/app_load_screen.h"
 #include "game/model/app_minimise.h"
+#include "game/model/app_preferences.h"
+#include "game/screens/app_form_user.h"
 
 namespace {
 
 constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
+constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
+constexpr uint16_t kHighscoreDefaults = 900;
 constexpr const char16_t* kCharacterMap =
     u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$'-,.?:;/+()={}@%abcdefghijklmnopqrstuvwxyz";
 
@@ -103,6 +110,31 @@ bool AppUserDatabaseName(const char16_t* userName, char16_t* out, size_t capacit
 
 CKVFApplication* AppCreateApplication() { return new (std::nothrow) CAppApplication(); }
 
+int32_t AppSetDefaultKeys(KVControlsManager* m) {
+  if (!m) return 0;
+  m->assignKey(m->getDefaultKey(0), 0);
+  m->assignKey(m->getDefaultKey(1), 1);
+  const uint32_t device = KVGetDeviceId();
+  if (device == KV_FOURCC('H', '1', '0', '2') || device == KV_FOURCC('D', '0', '5', '1') ||
+      device == KV_FOURCC('Z', 'i', '2', '2') || m->isAvailable()) {
+    m->assignKey(m->getDefaultKey(7), 2);
+    m->assignKey(m->getDefaultKey(8), 3);
+    m->assignKey(m->getDefaultKey(6), 4);
+  } else {
+    m->assignKey(m->getDefaultKey(2), 2);
+    m->assignKey(m->getDefaultKey(3), 3);
+    m->assignKey(m->getDefaultKey(4), 4);
+  }
+  if (m->deviceKind() == 5) {
+    m->assignKey('2', 0);
+    m->assignKey('8', 1);
+    m->assignKey('4', 2);
+    m->assignKey('6', 3);
+    m->assignKey('5', 4);
+  }
+  return 0;
+}
+
 CAppApplication::CAppApplication() { setTypeId(kKVFTypeApplication, this); }
 
 CAppApplication::~CAppApplication() { CAppApplication::shutdown(); }
@@ -110,6 +142,8 @@ CAppApplication::~CAppApplication() { CAppApplication::shutdown(); }
 // ---- tick ------------------------------------------------------------------
 
 void CAppApplication::updateGame() {
+  // The button mask is rebuilt once per frame from the key state.
+  if (gameControls) gameControls->poll();
   ++tickCounter;
   if (tickCounter >= 25) {
     tickCounter = 25;
@@ -122,7 +156,7 @@ void CAppApplication::updateGame() {
 KVStatus CAppApplication::afterTick() {
   if (pendingError != 0) {
     const uint32_t code = pendingError;
-    currentUser = -1;
+    if (preferences) preferences->setCurrentUser(-1);
     closeAllFormsNow();
     openForm(kFormUser, AppNewUserForm(), 0);
     openForm(kFormTitle, AppNewTitleForm(), 0);
@@ -167,45 +201,97 @@ void CAppApplication::requestCreateUser(const char16_t* name, uint16_t newUserIn
   requestPreviousUser = previousUser;
 }
 
+int16_t CAppApplication::getCurrentUser() const { return preferences ? preferences->getCurrentUser() : int16_t(-1); }
+
 void CAppApplication::saveCurrentUser() {
-  // The user form writes the profile once the users' screens keep one.
-  if (!ui || !ui->getFormHandler() || !ui->getFormHandler()->findForm(kFormUser)) return;
+  if (!ui || !ui->getFormHandler() || !preferences) return;
+  auto* user = dynamic_cast<CAppUserForm*>(ui->getFormHandler()->findForm(kFormUser));
+  if (user) user->saveProfile(preferences->getCurrentUser());
 }
 
-// Until the users' profiles are kept in their databases, a user's screens are
-// the title and the select-user screen above the user form.
 KVStatus CAppApplication::carryOutLoad(uint16_t user, uint16_t returnForm) {
   CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
-  if (!forms) return fail(__LINE__, kKVErrMissingOwner);
+  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  char16_t name[CAppPreferences::kFileNameSize] = {};
+  if (!preferences->getUserFileName(user, name)) return kKVErrGeneral;
   closeAllFormsNow();
-  currentUser = int16_t(user);
-  openForm(kFormUser, AppNewUserForm(), 0);
+  const KVStatus st = forms->restoreForms(kCreator, name, false, kFormUser);
+  if (st < 0) {
+    const int16_t current = preferences->getCurrentUser();
+    if (current != int16_t(user)) {
+      if (preferences->isValidUser(current)) requestLoadUser(uint16_t(current), kFormSelectUser);
+      else pendingError = 4;
+    } else {
+      showFatalAlert();
+    }
+    return st;
+  }
+  preferences->setCurrentUser(int16_t(user));
+  forms->closeFormsAbove(kFormUser, 0);
   openForm(kFormTitle, AppNewTitleForm(), 0);
   openForm(kFormSelectUser, AppNewSelectUserForm(), 0);
   forms->closeFormsAbove(returnForm, 0);
-  return kKVOk;
+  return st;
 }
 
+// The old profile is read with its database kept: the user form writes the
+// new database first and only then removes the old one, so no failure on
+// the way loses the user's data.
 KVStatus CAppApplication::carryOutRename(uint16_t user) {
-  // The new name is the user form's to store; the user's screens come back.
-  requestLoadUser(user, kFormSelectUser);
-  return kKVOk;
+  CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
+  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  const int16_t current = preferences->getCurrentUser();
+  char16_t name[CAppPreferences::kFileNameSize] = {};
+  if (!preferences->getUserFileName(user, name)) {
+    requestLoadUser(uint16_t(current), kFormSelectUser);
+    return kKVErrGeneral;
+  }
+  char16_t newName[kRequestTextSize] = {};
+  KVFWStrCopy(newName, kRequestTextSize, requestText);
+  if (!CAppPreferences::isStorableUserName(newName)) {
+    pendingError = 1;  // the rename failed
+    return kKVErrGeneral;
+  }
+  closeAllFormsNow();
+  KVStatus st = forms->restoreForms(kCreator, name, false, kFormUser);
+  auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kFormUser));
+  if (st >= 0 && userForm) {
+    st = userForm->renameProfile(user, newName);
+    if (st >= 0) {
+      preferences->setCurrentUser(int16_t(user));
+      requestLoadUser(uint16_t(user), kFormSelectUser);
+      return st;
+    }
+  }
+  pendingError = 1;
+  requestLoadUser(uint16_t(current), kFormSelectUser);
+  return st < 0 ? st : kKVErrGeneral;
 }
 
 KVStatus CAppApplication::carryOutCreate() {
   CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
-  if (!forms) return fail(__LINE__, kKVErrMissingOwner);
-  char16_t database[kKVDatabaseNameMax + 1];
-  if (!AppUserDatabaseName(requestText, database, kKVDatabaseNameMax + 1)) {
+  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  char16_t name[kKVDatabaseNameMax + 1];
+  if (!CAppPreferences::isStorableUserName(requestText) ||
+      !AppUserDatabaseName(requestText, name, kKVDatabaseNameMax + 1)) {
     pendingError = 3;  // the user cannot be added
     return kKVErrGeneral;
   }
-  forms->closeFormsAbove(kFormUser, 0);
-  if (!forms->findForm(kFormUser)) openForm(kFormUser, AppNewUserForm(), 0);
-  if (!forms->findForm(kFormUser)) {
-    showFatalAlert();
-    return kKVErrGeneral;
+  const KVStatus restored = forms->restoreForms(kCreator, name, false, kFormUser);
+  if (restored < 0) {
+    forms->closeFormsAbove(kFormUser, 0);
+    if (!forms->findForm(kFormUser)) openForm(kFormUser, AppNewUserForm(), 0);
+    auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kFormUser));
+    if (!userForm) {
+      showFatalAlert();
+      return kKVErrGeneral;
+    }
+    const KVStatus st = userForm->resetProfile(requestUser);
+    requestLoadUser(requestUser, requestReturnForm);
+    return st;
   }
+  // A database of that name is already there: until the import question
+  // exists, its data are taken over unchanged.
   requestLoadUser(requestUser, requestReturnForm);
   return kKVOk;
 }
@@ -289,7 +375,12 @@ KVStatus CAppApplication::initialise() {
   screen->addSteps(12);
   screen->advance();
 
-  // The controls and their key map join here once the framework has them.
+  gameControls = new (std::nothrow) CKVFControls(this);
+  if (!gameControls) return fail(__LINE__, kKVErrNoMemory);
+  KVFSetAppDefaultKeys(AppSetDefaultKeys);
+  status = gameControls->init(0);
+  if (status < 0) return fail(__LINE__, status);
+
   screen->advance();
   startMusic();
 
@@ -307,11 +398,19 @@ KVStatus CAppApplication::initialise() {
   minimise = new (std::nothrow) CAppMinimise(this);
   if (!minimise) return fail(__LINE__, kKVErrNoMemory);
 
-  // The high-score table and the game's preferences join here once the
-  // framework has them; until then every start is a first start.
+  highscores = new (std::nothrow) CKVFHighscores(this);
+  if (!highscores) return fail(__LINE__, kKVErrNoMemory);
+  status = highscores->init(1, 5, kHighscoreDefaults, 0);
+  if (status < 0) return fail(__LINE__, status);
+
   screen->advance();
+  preferences = new (std::nothrow) CAppPreferences(this);
+  if (!preferences) return fail(__LINE__, kKVErrNoMemory);
+  status = preferences->load();
+  if (status < 0 && status != kKVErrNoStoredData) return fail(__LINE__, status);
+
   screen->advance();
-  setupUsers();
+  setupUsers(status != kKVErrNoStoredData);
 
   screen->advance();
   screen->end();
@@ -320,17 +419,43 @@ KVStatus CAppApplication::initialise() {
   return kKVOk;
 }
 
-// The first screens of a start without a remembered user: the user form, the
-// title above it, then the create-user screen without its way back.
-void CAppApplication::setupUsers() {
-  if (!ui || !ui->getFormHandler()) return;
+void CAppApplication::setupUsers(bool restoreLastUser) {
+  if (!ui || !ui->getFormHandler() || !preferences) return;
   CKVFFormHandler* forms = ui->getFormHandler();
-  forms->closeAllForms();
-  openForm(kFormUser, AppNewUserForm(), 0);
+  char16_t last[CAppPreferences::kNameSize] = {};
+  const bool lastKnown = restoreLastUser && preferences->getUserName(preferences->getCurrentUser(), last);
+  preferences->clearUsers();
+
+  CKVFRsrcDatabase enumeration;
+  char16_t database[CAppPreferences::kFileNameSize] = {};
+  for (KVStatus st = enumeration.findNextDatabase(kCreator, kTypeUser, true, database, CAppPreferences::kFileNameSize);
+       st == kKVOk;
+       st = enumeration.findNextDatabase(kCreator, kTypeUser, false, database, CAppPreferences::kFileNameSize)) {
+    char16_t user[CAppPreferences::kNameSize];
+    if (CAppPreferences::userNameFromDatabase(database, user)) preferences->addUser(user, nullptr);
+  }
+
+  bool restored = false;
+  if (lastKnown) {
+    const int32_t index = preferences->findUser(last);
+    preferences->setCurrentUser(int16_t(index));
+    char16_t name[CAppPreferences::kFileNameSize] = {};
+    if (preferences->getUserFileName(index, name)) restored = forms->restoreForms(kCreator, name, false, kFormUser) >= 0;
+  } else {
+    preferences->setCurrentUser(-1);
+  }
+  if (!restored || forms->getTopFormId() == 0xFFFF || !restoreLastUser) {
+    closeAllFormsNow();
+    openForm(kFormUser, AppNewUserForm(), 0);
+  }
   if (forms->getTopFormId() == kFormUser) openForm(kFormTitle, AppNewTitleForm(), 0);
-  currentUser = -1;
-  if (openForm(kFormCreateUser, AppNewCreateUserForm(), 0) >= 0) {
-    if (CKVFForm* create = forms->findForm(kFormCreateUser)) create->removeGadget(2);
+  if (!restored) {
+    if (preferences->getUserCount() > 0) {
+      preferences->setCurrentUser(-1);
+      openForm(kFormSelectUser, AppNewSelectUserForm(), 0);
+    } else if (openForm(kFormCreateUser, AppNewCreateUserForm(), 0) >= 0) {
+      if (CKVFForm* create = forms->findForm(kFormCreateUser)) create->removeGadget(2);
+    }
   }
 }
 
@@ -353,8 +478,17 @@ KVStatus CAppApplication::shutdown() {
   }
   saveCurrentUser();
   if (screen) screen->advance();
-  // Preferences and high scores are saved here once they exist.
+  if (preferences) {
+    preferences->save();
+    delete preferences;
+    preferences = nullptr;
+  }
   if (screen) screen->advance();
+  if (highscores) {
+    highscores->shutdown();
+    delete highscores;
+    highscores = nullptr;
+  }
   if (screen) screen->advance();
   if (fontManager) {
     fontManager->reset();
@@ -362,6 +496,11 @@ KVStatus CAppApplication::shutdown() {
     fontManager = nullptr;
   }
   if (screen) screen->advance();
+  if (gameControls) {
+    gameControls->shutdown();
+    delete gameControls;
+    gameControls = nullptr;
+  }
   delete minimise;
   minimise = nullptr;
   if (screen) {

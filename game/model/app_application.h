@@ -9,7 +9,11 @@
 #include "framework/kvf_application.h"
 
 struct KVStartupParameters;
+class CAppPreferences;
+class CKVFControls;
 class CKVFForm;
+class CKVFHighscores;
+class KVControlsManager;
 
 // Installed as the core's start-up-record hook: completes the record with the
 // game's values before the window exists. Returns 0.
@@ -19,6 +23,10 @@ int32_t AppFillStartupParameters(KVStartupParameters* record);
 // (and an empty text) when the name is empty or would not make a safe file
 // name: user names are typed by the player and become part of a path.
 bool AppUserDatabaseName(const char16_t* userName, char16_t* out, size_t capacity);
+
+// The game's key map, handed to the controls manager for its defaults: up,
+// down, left, right and select on buttons 0 to 4. Returns 0.
+int32_t AppSetDefaultKeys(KVControlsManager* manager);
 
 class CAppApplication : public CKVFApplication {
  public:
@@ -79,14 +87,23 @@ class CAppApplication : public CKVFApplication {
   uint16_t requestPreviousUser = 0;
   uint32_t pendingError = 0;
   uint32_t reserved = 0;
-  int16_t currentUser = -1;  // until the game's preferences keep it
+  CKVFHighscores* highscores = nullptr;     // owned
+  CKVFControls* gameControls = nullptr;     // owned; the framework's controls link stays unset
+  CAppPreferences* preferences = nullptr;   // owned
   char16_t namePartText[kNamePartSize] = {};
 
  private:
   KVStatus fail(int line, KVStatus status) { return reportFailure("app_application", line, status); }
   KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
   void closeAllFormsNow();
-  void setupUsers();
+
+ public:
+  // Rebuilds the user list from the user databases on the device and opens
+  // the first screens; with restore set, the last user's saved screens.
+  void setupUsers(bool restoreLastUser);
+  int16_t getCurrentUser() const;
+
+ private:
   KVStatus carryOutLoad(uint16_t user, uint16_t returnForm);
   KVStatus carryOutRename(uint16_t user);
   KVStatus carryOutCreate();

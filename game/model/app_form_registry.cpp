@@ -4,6 +4,7 @@
 
 #include "framework/kvf_factory.h"
 #include "game/screens/app_form_standin.h"
+#include "game/screens/app_form_user.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -23,7 +24,7 @@ CKVFObject* CreateMapLostTurnInStormForm() { return standIn("frmMapLTS"); }
 CKVFObject* CreateCombatForm() { return standIn("frmCombat"); }
 CKVFObject* CreateCombatPlayerDefeatForm() { return standIn("frmComDef"); }
 CKVFObject* CreateCombatPlayerwonForm() { return standIn("frmComWon"); }
-CKVFObject* CreateUserForm() { return standIn("frmuser"); }
+CKVFObject* CreateUserForm() { return new (std::nothrow) CAppUserForm(); }
 CKVFObject* CreateGameTaskOkBoxForm() { return standIn("frmTaskOK"); }
 CKVFObject* CreateGameOkForm() { return standIn("frmOK"); }
 
@@ -117,7 +118,7 @@ void AppRegisterFormFactories(KVFFactoryMap& map) {
   for (const AppFormRegistration& r : kRegistrations) r.registration(map);
 }
 
-CKVFForm* AppNewUserForm() { return standIn("frmuser"); }
+CKVFForm* AppNewUserForm() { return new (std::nothrow) CAppUserForm(); }
 CKVFForm* AppNewTitleForm() { return standIn("frmtitle"); }
 CKVFForm* AppNewSelectUserForm() { return standIn(nullptr); }
 CKVFForm* AppNewCreateUserForm() { return standIn(nullptr); }

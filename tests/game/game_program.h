@@ -58,6 +58,10 @@ class GameProgram {
   }
 
   CAppApplication* app() const { return app_; }
+  // The save folder (user and settings databases) of this run.
+  const std::filesystem::path& folder() const { return folder_; }
+  // Leaves the save folder in place, so that a second start finds it.
+  void keepFolder() { keep_ = true; }
 
   // Runs the loop for ms of virtual time; false once the program has stopped.
   bool run(uint32_t ms) {
@@ -88,10 +92,11 @@ class GameProgram {
     pf::clearFolderOverrides();
     pf::setLinkedResources(nullptr);
     std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    if (!folder_.empty() && !keep_) std::filesystem::remove_all(folder_, ec);
   }
 
  private:
+  bool keep_ = false;
   std::filesystem::path folder_;
   CAppApplication* app_ = nullptr;
 };

@@ -20,6 +20,8 @@
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_registry.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_preferences.h"
+#include "tests/core/db_test_support.h"
 #include "tests/framework/graphics_env.h"
 
 namespace {
@@ -339,26 +341,29 @@ class AppWithForms : public ::testing::Test {
     AppStop();
     KVSetAppHooks(KVAppHooks{});
   }
+  kvtest::TempSaveDir saveDir;  // user databases go to a fresh folder
   kvtest::GraphicsEnvironment env;
   CAppApplication* app = nullptr;
   CKVFFormHandler* forms = nullptr;
 };
 
 TEST_F(AppWithForms, AnErrorWinsOverARequestOfTheSameTick) {
+  for (const char16_t* name : {u"Ann", u"Bo", u"Cy", u"Di"}) ASSERT_EQ(app->preferences->addUser(name, nullptr), 1);
+  ASSERT_EQ(forms->saveForms(KV_FOURCC('K', 'v', 'M', '2'), u"Di-ML2User"), kKVOk);  // Di's database
   app->requestLoadUser(0, 1000);
   app->setPendingError(7);
-  app->currentUser = 2;
+  app->preferences->setCurrentUser(2);
   EXPECT_EQ(app->afterTick(), kKVOk);
   EXPECT_EQ(app->pendingError, 0u);
   EXPECT_EQ(app->requestKind, uint32_t(CAppApplication::kRequestNone));
-  EXPECT_EQ(app->currentUser, -1);
+  EXPECT_EQ(app->getCurrentUser(), -1);
   // A later request replaces an earlier one; the next tick carries it out.
   app->requestRenameUser(u"Anne", 1);
   app->requestLoadUser(3, 1000);
   EXPECT_EQ(app->requestKind, uint32_t(CAppApplication::kRequestLoad));
   EXPECT_EQ(app->afterTick(), kKVOk);
   EXPECT_EQ(app->requestKind, uint32_t(CAppApplication::kRequestNone));
-  EXPECT_EQ(app->currentUser, 3);
+  EXPECT_EQ(app->getCurrentUser(), 3);
 }
 
 TEST_F(AppWithForms, RequestTextsAreCutToTheirField) {

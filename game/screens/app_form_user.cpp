@@ -1,0 +1,162 @@
+#include "game/screens/app_form_user.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/kv_settings.h"
+#include "core/kv_startup.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_rsrc_database.h"
+#include "framework/kvf_stream.h"
+#include "game/model/app_application.h"
+#include "game/model/app_preferences.h"
+
+namespace {
+constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
+}
+
+CAppUserForm::CAppUserForm() {
+  setName("frmuser");
+  // Its record holds the user's slots: restored under any interface language.
+  setRestoreDespiteLanguage(true);
+}
+
+CAppUserForm::~CAppUserForm() { clearSlots(); }
+
+CKVFForm* AppNewUserFormInstance() { return new (std::nothrow) CAppUserForm(); }
+
+void CAppUserForm::clearSlots() {
+  for (SaveSlot& s : m_slots) {
+    delete[] s.buffer;
+    s = SaveSlot();
+  }
+}
+
+CAppPreferences* CAppUserForm::preferences() const {
+  auto* app = dynamic_cast<CAppApplication*>(getApplication());
+  return app ? app->preferences : nullptr;
+}
+
+KVStatus CAppUserForm::serialize(KVFStream& stream) {
+  KVStatus st = KVFSerializeU8(stream, &m_bonus, 1);
+  if (st < 0) return reportFailure("app_form_user", __LINE__, st);
+  if (stream.database && (stream.mode == kKVFStreamReadDatabase || stream.mode == kKVFStreamWriteDatabase))
+    return moveSlots(stream);
+  return kKVOk;
+}
+
+KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
+  auto* db = dynamic_cast<CKVFRsrcDatabase*>(stream.database);
+  if (!db) return kKVErrGeneral;
+  if (stream.mode == kKVFStreamWriteDatabase) {
+    for (uint16_t i = 0; i < kSlotCount; ++i) {
+      const SaveSlot& s = m_slots[i];
+      const uint32_t size = 4u + s.size;
+      const uint8_t zero = 0;
+      db->removeResource(kTypeSlot, i);
+      if (db->newResource(kTypeSlot, i, 1, &zero) < 0 || db->resizeResource(kTypeSlot, i, size) < 0) return kKVErrGeneral;
+      uint8_t* record = db->getResource(kTypeSlot, i);
+      if (!record) return kKVErrGeneral;
+      if (s.size) db->putBlock(record, 4, s.buffer, s.size);
+      db->writeU32(record, 0, KVComputeRecordChecksum(record, size));
+      db->releaseResource(kTypeSlot, i);
+    }
+    return kKVOk;
+  }
+  clearSlots();
+  for (uint16_t i = 0; i < kSlotCount; ++i) {
+    const uint16_t size = db->getResourceSize(kTypeSlot, i);
+    uint8_t* record = size >= 4 ? db->getResource(kTypeSlot, i) : nullptr;
+    if (!record || db->readU32(record, 0) != KVComputeRecordChecksum(record, size)) {
+      clearSlots();
+      return kKVErrGeneral;
+    }
+    if (size > 4) {
+      uint8_t* copy = new (std::nothrow) uint8_t[size - 4u];
+      if (!copy) {
+        clearSlots();
+        return kKVErrNoMemory;
+      }
+      db->getBlock(copy, record, 4, size - 4u);
+      m_slots[i].buffer = copy;
+      m_slots[i].size = uint16_t(size - 4u);
+    }
+    db->releaseResource(kTypeSlot, i);
+  }
+  return kKVOk;
+}
+
+KVStatus CAppUserForm::saveProfile(int32_t userIndex) {
+  CAppPreferences* prefs = preferences();
+  auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler));
+  if (!prefs || !handler || !prefs->isValidUser(userIndex)) return kKVOk;
+  char16_t name[CAppPreferences::kFileNameSize] = {};
+  char16_t user[CAppPreferences::kNameSize] = {};
+  prefs->getUserName(userIndex, user);
+  if (user[0] == 0) return kKVErrGeneral;
+  prefs->getUserFileName(userIndex, name);
+  return handler->saveForms(KVGetCreator(), name);
+}
+
+KVStatus CAppUserForm::renameProfile(int32_t userIndex, const char16_t* newName) {
+  CAppPreferences* prefs = preferences();
+  if (!prefs || !prefs->isValidUser(userIndex)) return kKVErrGeneral;
+  if (!CAppPreferences::isStorableUserName(newName)) return kKVErrGeneral;
+  char16_t oldName[CAppPreferences::kNameSize] = {};
+  char16_t oldFile[CAppPreferences::kFileNameSize] = {};
+  prefs->getUserName(userIndex, oldName);
+  prefs->getUserFileName(userIndex, oldFile);
+  prefs->setUserName(userIndex, newName);
+  const KVStatus st = saveProfile(userIndex);
+  if (st < 0) {
+    prefs->setUserName(userIndex, oldName);  // the old database is still there
+    return st;
+  }
+  char16_t newFile[CAppPreferences::kFileNameSize] = {};
+  prefs->getUserFileName(userIndex, newFile);
+  if (std::u16string(oldFile) != std::u16string(newFile)) {
+    CKVFRsrcDatabase old;
+    if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk) old.deleteDatabase();
+  }
+  return kKVOk;
+}
+
+KVStatus CAppUserForm::resetProfile(int32_t userIndex) {
+  m_bonus = 0;
+  clearSlots();
+  return saveProfile(userIndex);
+}
+
+KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm) {
+  if (slot < 0 || slot >= kSlotCount || !rootForm) return kKVErrGeneral;
+  const uint16_t size = rootForm->serializedSize();
+  uint8_t* buffer = new (std::nothrow) uint8_t[size ? size : 1]();
+  if (!buffer) return kKVErrNoMemory;
+  KVFStream out;
+  out.mode = kKVFStreamWriteMemory;
+  out.buffer = buffer;
+  out.size = size;
+  const KVStatus st = rootForm->saveState(out, nullptr);
+  if (st < 0) {
+    delete[] buffer;
+    return st;
+  }
+  delete[] m_slots[slot].buffer;
+  m_slots[slot].buffer = buffer;
+  m_slots[slot].size = size;
+  return kKVOk;
+}
+
+KVStatus CAppUserForm::loadGameFromSlot(int32_t slot, CKVFForm* rootForm, bool freeAfter) {
+  if (slot < 0 || slot >= kSlotCount || !rootForm || !m_slots[slot].buffer) return kKVErrGeneral;
+  KVFStream in;
+  in.mode = kKVFStreamReadMemory;
+  in.buffer = m_slots[slot].buffer;
+  in.size = m_slots[slot].size;
+  const KVStatus st = rootForm->restoreState(in, nullptr);
+  if (st >= 0 && freeAfter) {
+    delete[] m_slots[slot].buffer;
+    m_slots[slot] = SaveSlot();
+  }
+  return st;
+}

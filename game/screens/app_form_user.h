@@ -1,0 +1,55 @@
+// The invisible user form (1190, "frmuser"): the bottom of the stack while a
+// user is chosen. It holds the user's bonus flag and ten save slots, and
+// writes the user's profile (the saved form stack with the slots) into the
+// user's database "<name>-ML2User".
+#pragma once
+#include <cstdint>
+#include "framework/kvf_form.h"
+
+class CAppPreferences;
+
+class CAppUserForm : public CKVFForm {
+ public:
+  static constexpr int kSlotCount = 10;
+  static constexpr uint32_t kTypeSlot = KV_FOURCC('k', 'p', 'S', 'V');
+
+  struct SaveSlot {
+    uint8_t* buffer = nullptr;  // the root form's saved state, none when empty
+    uint16_t size = 0;
+  };
+
+  CAppUserForm();
+  ~CAppUserForm() override;
+
+  // The bonus flag; with a database in the stream also the ten slots as
+  // records kpSV 0..9 of it (checksum first). A missing or damaged slot
+  // record ends a read with -1.
+  KVStatus serialize(KVFStream& stream) override;
+
+  // 0 and nothing written for an invalid user index; -1 for an empty name.
+  KVStatus saveProfile(int32_t userIndex);
+  // Stores the new name and writes the profile under it; only then is the
+  // database of the old name removed. A refused name or a failed save keeps
+  // the old name and its database. -1 for a name that cannot be stored.
+  KVStatus renameProfile(int32_t userIndex, const char16_t* newName);
+  KVStatus resetProfile(int32_t userIndex);
+
+  // Keeps the form's saved state in the slot; -9 without memory.
+  KVStatus saveGameToSlot(int32_t slot, CKVFForm* rootForm);
+  // -1 for an empty or invalid slot.
+  KVStatus loadGameFromSlot(int32_t slot, CKVFForm* rootForm, bool freeAfter);
+
+  uint8_t bonusCharacters() const { return m_bonus; }
+  void setBonusCharacters(uint8_t flag) { m_bonus = flag ? 1 : 0; }
+  const SaveSlot& slot(int32_t index) const { return m_slots[index]; }
+  void clearSlots();
+
+ private:
+  CAppPreferences* preferences() const;
+  KVStatus moveSlots(KVFStream& stream);
+
+  uint8_t m_bonus = 0;
+  SaveSlot m_slots[kSlotCount];
+};
+
+CKVFForm* AppNewUserFormInstance();
