@@ -160,3 +160,26 @@ uint8_t CKVFGadget::blendAlpha(uint8_t fade, uint8_t alpha) {
   const int v = int(fade) + int(alpha) - 255;
   return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
+
+void CKVFGadget::placeRect(int32_t width, int32_t height) {
+  m_rect.width = int16_t(width);
+  m_rect.height = int16_t(height);
+  if (m_alignment == 1) m_rect.x = int16_t(m_x.value - width / 2);
+  else if (m_alignment == 2) m_rect.x = int16_t(m_x.value - width);
+  else m_rect.x = m_x.value;
+  m_rect.y = m_y.value;
+}
+
+int32_t CKVFGadget::automaticWidth() const {
+  const int32_t cw = m_form ? m_form->getContentRect().width : 0;
+  const int32_t x = m_x.value;
+  int32_t w = (m_alignment == 2 || (m_alignment == 1 && x < cw / 2)) ? x : cw - x;
+  if (m_alignment == 1) w *= 2;
+  return w;
+}
+
+int32_t CKVFGadget::automaticHeight() const {
+  int32_t extent = m_form ? m_form->getContentRect().height : 0;
+  if (extent == 0 || (m_form && m_form->fitsHeight())) extent = m_graphics ? m_graphics->screenHeight() : 0;
+  return extent - m_y.value;
+}

@@ -70,6 +70,19 @@ class CKVFGadget : public CKVFObject {
   void takeCommon(const GadgetDefinition& d, bool focusAndNeighbours);
   // The form's fade + alpha - 255, clamped to 0..255.
   static uint8_t blendAlpha(uint8_t fade, uint8_t alpha);
+  // Sets the size and places the rectangle by the alignment: the x value is
+  // the left edge, the centre or the right edge; y is the top.
+  void placeRect(int32_t width, int32_t height);
+  // Inside the rectangle (form coordinates), edges included.
+  bool containsPoint(int32_t x, int32_t y) const {
+    return x >= m_rect.x && x <= m_rect.x + m_rect.width && y >= m_rect.y && y <= m_rect.y + m_rect.height;
+  }
+  // The automatic width of the text kinds: from the x value to the nearer
+  // content edge on the alignment's side (doubled when centred).
+  int32_t automaticWidth() const;
+  // The automatic height: from the y value to the bottom of the content (or
+  // of the screen while the form has no height of its own).
+  int32_t automaticHeight() const;
 
   CKVFForm* m_form = nullptr;
   CKVFApplication* m_application = nullptr;

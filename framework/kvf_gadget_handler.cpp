@@ -6,6 +6,7 @@
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_gadget.h"
+#include "framework/kvf_gadget_keyboard.h"
 #include "framework/kvf_stream.h"
 
 CKVFGadgetHandler::CKVFGadgetHandler() : CKVFGadgetHandler(nullptr) {}
@@ -217,8 +218,8 @@ int32_t CKVFGadgetHandler::handleKey(uint32_t code, uint8_t isVirtual) {
                                         code == kKeyRight || code == kKeyEnter || code == kKeyTab ||
                                         code == kKeyBackTab);
   if (!navigation) {
-    // The on-screen keyboard's shift applies once the keyboard gadget exists;
-    // until then keys go on unchanged.
+    // Typed characters pass through the on-screen keyboard's shift first.
+    if (m_keyboard) code = static_cast<CKVFGadgetKeyboard*>(m_keyboard)->shiftKey(code, isVirtual);
     for (size_t i = m_gadgets.size(); i-- > 0;) {
       if (i >= m_gadgets.size()) continue;
       const int32_t r = m_gadgets[i]->handleKey(code, isVirtual);

@@ -28,7 +28,7 @@ class CKVFGadgetLabel : public CKVFGadget {
   void relayout();
   uint16_t getTextHeight() const { return m_textHeight; }
 
- private:
+ protected:
   uint16_t m_fixedWidth = 0;
   uint16_t m_fixedHeight = 0;
   uint16_t m_textHeight = 0;

@@ -193,7 +193,8 @@ TEST_F(GadgetKindTest, LabelAndButtonTextsAndSavedState) {
 TEST_F(GadgetKindTest, FactoriesCreateObjectsNamedAfterTheirKey) {
   KVFFactoryMap map;
   KVFRegisterGadgetFactories(map);
-  for (const char* name : {"gdtButton", "gdtLbl"}) {
+  for (const char* name : {"gdtButton", "gdtSpinne", "gdtChkBox", "gdtGrphc", "gdtKybd", "gdtLbl", "gdtLst",
+                           "gdtSdrbr", "gdtTxtEnt", "gdtTmr", "gdtURL", "gdtSclTxt", "gdtTable"}) {
     CKVFObject* o = map.create(name);
     ASSERT_NE(o, nullptr) << name;
     EXPECT_STREQ(o->getName(), name);
