@@ -1,0 +1,164 @@
+// Shared by the gadget tests: a headless program start with the game font and
+// a blob set of gadget pictures, forms compiled from layout sources, and a
+// recorder in place of the browser launcher.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/kv_resource.h"
+#include "core/kv_window.h"
+#include "form_fixture.h"
+#include "framework/kvf_font_manager.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
+#include "framework/kvf_ui.h"
+#include "memory_source.h"
+#include "platform/pf_headless.h"
+#include "platform/pf_launch.h"
+#include "tests/framework/headless_app.h"
+#include "tools/kvpack/kv_pack.h"
+#include "tools/layoutc/layout_compiler.h"
+
+namespace gadgettest {
+
+constexpr uint16_t N = 0xFFFF;
+inline const KVChar kGameMap[] =
+    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$'-,.?:;/+()={}@%abcdefghijklmnopqrstuvwxyz";
+
+// The pictures of blob set 9.
+enum : uint16_t {
+  kBoxOff = 1100, kBoxOn, kTrack, kKnob, kUp, kUpPressed, kDown, kDownPressed,
+  kSpinLeft, kSpinMiddle, kSpinRight, kSpinLeftPressed, kSpinRightPressed,
+  kFieldLeft, kFieldMiddle, kFieldRight, kCaret,
+  kKey, kKeyLit, kKeyPressed, kWideKey, kPicture, kTrackFocused, kPicture2,
+};
+
+inline kvpack::Image box(int w, int h, uint8_t r, uint8_t g, uint8_t b, int border = 0) {
+  kvpack::Image im;
+  im.width = uint32_t(w);
+  im.height = uint32_t(h);
+  im.rgba.resize(size_t(w * h * 4));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &im.rgba[size_t((y * w + x) * 4)];
+      const bool edge = x < border || y < border || x >= w - border || y >= h - border;
+      p[0] = edge ? uint8_t(r / 3) : r;
+      p[1] = edge ? uint8_t(g / 3) : g;
+      p[2] = edge ? uint8_t(b / 3) : b;
+      p[3] = 255;
+    }
+  return im;
+}
+
+inline std::vector<uint8_t> gadgetArt() {
+  std::vector<kvpack::Sprite> s = {
+      {kBoxOff, box(12, 12, 250, 245, 230, 2)},  {kBoxOn, box(12, 12, 60, 120, 60, 2)},
+      {kTrack, box(100, 6, 140, 110, 70, 1)},     {kKnob, box(8, 14, 200, 60, 40, 1)},
+      {kUp, box(10, 10, 90, 90, 160, 1)},         {kUpPressed, box(10, 10, 40, 40, 90, 1)},
+      {kDown, box(10, 10, 90, 90, 160, 1)},       {kDownPressed, box(10, 10, 40, 40, 90, 1)},
+      {kSpinLeft, box(10, 16, 170, 90, 40, 1)},   {kSpinMiddle, box(8, 16, 230, 200, 150)},
+      {kSpinRight, box(10, 16, 170, 90, 40, 1)},  {kSpinLeftPressed, box(10, 16, 90, 40, 20, 1)},
+      {kSpinRightPressed, box(10, 16, 90, 40, 20, 1)},
+      {kFieldLeft, box(4, 16, 100, 80, 60)},      {kFieldMiddle, box(8, 16, 255, 252, 240)},
+      {kFieldRight, box(4, 16, 100, 80, 60)},     {kCaret, box(2, 12, 20, 20, 20)},
+      {kKey, box(16, 16, 220, 210, 190, 1)},      {kKeyLit, box(16, 16, 250, 220, 120, 1)},
+      {kKeyPressed, box(16, 16, 160, 140, 90, 1)}, {kWideKey, box(48, 16, 220, 210, 190, 1)},
+      {kPicture, box(32, 20, 40, 110, 170, 3)},   {kTrackFocused, box(100, 6, 200, 150, 60, 1)},
+      {kPicture2, box(20, 30, 170, 60, 110, 2)},
+  };
+  kvpack::BlobSetOptions o;
+  std::vector<uint8_t> out;
+  std::string error;
+  EXPECT_TRUE(kvpack::writeBlobSet(s, o, out, error)) << error;
+  return out;
+}
+
+class HeadlessGadgets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run.start(240, 320));
+    app = run.app();
+    auto owned = std::make_unique<kvtest::MemorySource>();
+    source = owned.get();
+    KVGetResourceManager().addSource(std::move(owned));
+    source->put(KV_FOURCC('k', 'B', 'S', 'T'), 9, gadgetArt());
+    ASSERT_EQ(app->graphics->loadBlobSet(9, 0), kKVOk);
+    ASSERT_EQ(app->graphics->loadBlobSet(0, 0), kKVOk);  // the game font
+    fonts = std::make_unique<CKVFFontManager>(app);
+    ASSERT_EQ(fonts->init(kGameMap), kKVOk);
+    app->fontManager = fonts.get();
+    KVFSetLayoutTable(formtest::testTable());
+    handler = app->ui->getFormHandler();
+    pf::setLauncher([this](const std::string& program, const std::string& argument) {
+      launches.push_back(program + " " + argument);
+      return launchResult;
+    });
+  }
+  void TearDown() override {
+    pf::setLauncher(nullptr);
+    if (app && KVFGetApplication() == app) {
+      app->ui->shutdown();
+      app->fontManager = nullptr;
+    }
+    fonts.reset();
+    if (source && KVFGetApplication()) KVGetResourceManager().removeSource(source);
+  }
+  // Compiles a layout source (its formId is the form's id) into the source.
+  void put(const std::string& json) {
+    CompiledLayout c;
+    std::string error;
+    ASSERT_EQ(CompileLayoutSource(json, "test", c, error), kKVOk) << error;
+    source->put(kKVTypeFRM, c.formId, c.kfrm);
+    for (const auto& [id, bytes] : c.strings) source->putString(id, std::string(bytes.begin(), bytes.end() - 1));
+  }
+  formtest::LoggingForm* open(uint16_t id) {
+    auto* f = new formtest::LoggingForm(log);
+    return handler->openForm(id, f, 0) == kKVOk ? f : nullptr;
+  }
+  formtest::LoggingForm* openJson(const std::string& json, uint16_t id) {
+    put(json);
+    return open(id);
+  }
+  // One timer tick: the forms update and the frame is drawn.
+  void tick(uint32_t ms = 100) {
+    pf::headless::advanceClock(ms);
+    KVPumpMessages();
+  }
+  // A pen action at a point of a gadget (form coordinates + the content origin).
+  void pen(CKVFForm* f, int action, int x, int y) {
+    const KVRect c = f->getContentRect();
+    f->handlePen(action, c.x + x, c.y + y);
+  }
+  // The gadget events of the log (its lines "form:Gid/kind").
+  int gadgetEvents() const {
+    int n = 0;
+    for (const auto& l : log.lines) n += l.find(":G") != std::string::npos ? 1 : 0;
+    return n;
+  }
+  bool logged(const std::string& line) const {
+    for (const auto& l : log.lines)
+      if (l == line) return true;
+    return false;
+  }
+
+  kvtest::HeadlessApp run;
+  CKVFApplication* app = nullptr;
+  kvtest::MemorySource* source = nullptr;
+  std::unique_ptr<CKVFFontManager> fonts;
+  CKVFFormHandler* handler = nullptr;
+  formtest::EventLog log;
+  std::vector<std::string> launches;
+  int launchResult = 0;
+};
+
+// A form 220 wide and 300 high around one gadget source.
+inline std::string formWith(uint16_t id, const std::string& gadgets) {
+  return R"({"formId": )" + std::to_string(id) +
+         R"(, "width": 22, "height": 30, "inset": 0, "background": "#f0e6c8",
+             "focusColour": "#ffd65a", "focusAlpha": 160, "gadgets": [)" + gadgets + "]}";
+}
+
+}  // namespace gadgettest
