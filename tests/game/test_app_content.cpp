@@ -1,0 +1,75 @@
+// The delivered content, checked in every display mode for what the start-up
+// and the stand-in screens rely on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
+#include "framework/kvf_minimise.h"
+#include "framework/kvf_resource_manager.h"
+#include "framework/kvf_ui.h"
+#include "game/model/app_form_registry.h"
+#include "game/screens/app_form_standin.h"
+#include "tests/game/game_program.h"
+
+namespace {
+
+class Content : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
+  const auto [w, h] = GetParam();
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(w, h));
+  CAppApplication* app = program.app();
+  CKVFGraphics* g = app->graphics;
+  const int16_t W = g->screenWidth(), H = g->screenHeight();
+
+  // The chart behind the load screen and the title covers the screen exactly.
+  ASSERT_TRUE(g->planeExists(0));
+  EXPECT_EQ(g->planeWidth(0), W);
+  EXPECT_EQ(g->planeHeight(0), H);
+
+  // Every blob the start-up and the stand-in layouts draw, at the mode's size.
+  const bool large = W >= 480;
+  for (uint16_t id : {250, 251, 252, 253, 254, 347, 348, 400, 401})
+    EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  for (uint16_t id = 260; id <= 268; ++id) EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  EXPECT_EQ(g->blobWidth(400), large ? 448 : 210);
+  EXPECT_EQ(g->blobHeight(400), large ? 106 : 60);
+  EXPECT_EQ(g->blobWidth(401), g->blobWidth(400));
+  EXPECT_EQ(g->blobWidth(347), large ? 28 : 14);
+  EXPECT_LE(app->minimise->areaX + app->minimise->areaWidth, W) << "the minimise button is on the screen";
+
+  // Every loading line and user alert exists and fits its buffers.
+  for (uint16_t id = 3120; id <= 3177; ++id) {
+    const uint16_t n = app->resourceManager->getStringLength(id);
+    EXPECT_GT(n, 5) << "string " << id;
+    EXPECT_LT(n, 625) << "string " << id;
+  }
+  for (uint16_t id = 3040; id <= 3048; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
+
+  // Every stand-in screen opens from its layout and lies on the screen.
+  CKVFFormHandler* forms = app->ui->getFormHandler();
+  for (uint16_t id : {1000, 1125, 1191, 1194, 1195, 1196, 1500, 1700, 1900, 1920, 4125, 4169}) {
+    ASSERT_EQ(forms->openForm(id, new CAppStandInForm(), 0), kKVOk) << "form " << id;
+    const KVRect& f = forms->getTopForm()->getFrameRect();
+    EXPECT_GE(f.x, 0) << id;
+    EXPECT_GE(f.y, 0) << id;
+    EXPECT_LE(f.x + f.width, W) << id;
+    EXPECT_LE(f.y + f.height, H) << id;
+    EXPECT_NE(forms->getTopForm()->getGadget(id == 1000 ? 1001 : 1), nullptr) << id;
+    forms->closeForm(id);
+    program.run(20);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Content,
+                         ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
+                                           std::pair{480, 640}, std::pair{640, 480}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
