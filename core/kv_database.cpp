@@ -606,4 +606,15 @@ uint8_t* CKVRecordDatabaseWin32::newRecord(uint32_t size, uint16_t* index) {
   return getRecord(uint16_t(mRecords.size() - 1));
 }
 
+KVStatus KVMoveDatabaseFileAside(const KVChar* name) {
+  std::string path;
+  if (KVBuildDatabasePath(path, name, true, 0, false) != kKVOk &&
+      KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
+    return kKVErrGeneral;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return kKVOk;
+  std::fclose(f);
+  return pf::moveFileAside(path) ? kKVOk : kKVErrGeneral;
+}
+
 CKVRecordDatabaseWin32* KVNewRecordDatabase() { return new (std::nothrow) CKVRecordDatabaseWin32; }

@@ -238,6 +238,12 @@ class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
   std::vector<std::unique_ptr<Record>> mRecords;  // records keep their address while others are added
 };
 
+// A file in location 0 (else the current folder) that has the database's
+// file name but could not be opened as that database is renamed
+// "<file>.damaged" (see pf::moveFileAside), so that writing a new database
+// of the name never destroys it. 0 when no such file is left in the way.
+KVStatus KVMoveDatabaseFileAside(const KVChar* name);
+
 // New closed database objects; none when memory runs out. The caller owns them.
 CKVResourceDatabaseWin32* KVNewResourceDatabase();
 CKVRecordDatabaseWin32* KVNewRecordDatabase();

@@ -34,7 +34,9 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
     return reportFailure("kvf_form_handler", __LINE__, kKVErrNoMemory);
   // The previous database stays untouched until its replacement is complete.
   const bool hadOld = old->open(name, creator, kTypeUser, kKVFDatabaseReadOnly) == kKVOk;
-  KVStatus st = db->openNew(name, creator, kTypeUser);
+  // A file of that name that is no readable user database is kept aside, not written over.
+  KVStatus st = hadOld ? kKVOk : KVMoveDatabaseFileAside(name);
+  if (st >= 0) st = db->openNew(name, creator, kTypeUser);
   if (st < 0) return st;
 
   for (Entry* e = m_bottom; e; e = e->above) sendEvent(e->form, kFormEventAboutToSave);

@@ -278,7 +278,9 @@ KVStatus CAppApplication::carryOutCreate() {
     return kKVErrGeneral;
   }
   const KVStatus restored = forms->restoreForms(kCreator, name, false, kFormUser);
-  if (restored < 0) {
+  // Only a database that is not there gets a fresh profile: one that is
+  // there but cannot be read is never written over.
+  if (restored == kKVErrDatabaseNotFound) {
     forms->closeFormsAbove(kFormUser, 0);
     if (!forms->findForm(kFormUser)) openForm(kFormUser, AppNewUserForm(), 0);
     auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kFormUser));
@@ -291,7 +293,8 @@ KVStatus CAppApplication::carryOutCreate() {
     return st;
   }
   // A database of that name is already there: until the import question
-  // exists, its data are taken over unchanged.
+  // exists, its data are taken over unchanged (a damaged one then fails to
+  // load and stays as it is).
   requestLoadUser(requestUser, requestReturnForm);
   return kKVOk;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
@@ -106,6 +107,13 @@ KVStatus CAppUserForm::renameProfile(int32_t userIndex, const char16_t* newName)
   char16_t oldFile[CAppPreferences::kFileNameSize] = {};
   prefs->getUserName(userIndex, oldName);
   prefs->getUserFileName(userIndex, oldFile);
+  if (std::u16string(oldName) != std::u16string(newName)) {
+    // Another database of the new name (a user not in the list) is never written over.
+    std::u16string newFile = std::u16string(newName) + CAppPreferences::kUserSuffix;
+    CKVFRsrcDatabase existing;
+    if (existing.open(newFile.c_str(), KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) != kKVErrDatabaseNotFound)
+      return kKVErrGeneral;
+  }
   prefs->setUserName(userIndex, newName);
   const KVStatus st = saveProfile(userIndex);
   if (st < 0) {

@@ -321,6 +321,16 @@ TEST_F(StackTest, NoFailedSaveLosesThePreviousDatabase) {
   EXPECT_EQ(db.getResourceCount(), 3);
 }
 
+TEST_F(StackTest, AnUnreadableFileOfTheNameIsKeptAside) {
+  const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'd', 'b'};
+  kvtest::writeFile(file(), junk);
+  openStack();
+  ASSERT_EQ(handler->saveForms(kCreator, kDbName), kKVOk);
+  EXPECT_EQ(kvtest::readFile(file() + ".damaged"), junk);
+  CKVResourceDatabaseWin32 db;
+  EXPECT_EQ(db.open(kDbName, kCreator, kUser, true, false), kKVOk);
+}
+
 // Debian's Palm database reader (libpalm-perl) finds our records.
 TEST_F(StackTest, PalmDatabaseReaderFindsTheRecords) {
   if (std::system("perl -MPalm::PDB -MPalm::Raw -e 1 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Palm::PDB";

@@ -292,6 +292,19 @@ TEST(AppUsers, RenamingNeverLosesTheUsersDatabase) {
   ASSERT_EQ(app->preferences->getUserName(0, name), 1);
   EXPECT_EQ(std::u16string(name), u"Ann");
 
+  // A database of the new name that is not in the list stays as it is.
+  const std::filesystem::path cy = program.folder() / "Cy-ML2User.pdb";
+  {
+    CKVFRsrcDatabase other;
+    ASSERT_EQ(other.openNew(u"Cy-ML2User", kCreator, kUser), kKVOk);
+    ASSERT_EQ(other.close(), kKVOk);
+  }
+  const std::vector<uint8_t> cyBefore = kvtest::readFile(cy.string());
+  app->requestRenameUser(u"Cy", 0);
+  program.run(300);
+  EXPECT_EQ(kvtest::readFile(cy.string()), cyBefore);
+  EXPECT_EQ(kvtest::readFile(ann.string()), before);
+
   app->requestRenameUser(u"Bea", 0);
   program.run(300);
   EXPECT_FALSE(std::filesystem::exists(ann));
