@@ -167,12 +167,14 @@ class SdlBackend final : public Backend {
   bool isFullScreen() override { return fullScreen_; }
 
   // The texture takes the changed part at once; the window is drawn when
-  // the loop runs out of messages, or at least every 15 ms while it is busy.
+  // the loop runs out of messages, or at least every 15 ms while it is busy,
+  // also when no loop runs (the load screen draws each step during the start).
   void present(const uint16_t* pixels, int width, int, int x, int y, int w, int h) override {
     if (!renderer_ || !texture_) return;
     const SDL_Rect r{x, y, w, h};
     SDL_UpdateTexture(texture_, &r, pixels + size_t(y) * size_t(width) + size_t(x), width * 2);
     renderPending_ = true;
+    if (SDL_GetTicks() - lastRender_ >= 15) redraw();
   }
 
   int32_t messageBox(const char16_t* text, const char16_t* caption, uint32_t style) override {
