@@ -2,6 +2,9 @@
 // source: sizes, pen and keys, events and saved state.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "framework/kvf_gadget_timer.h"
 #include "framework/kvf_stream.h"
 #include "gadget_fixture.h"
+#include "platform/pf_display.h"
 
 using namespace gadgettest;
 
@@ -661,6 +665,71 @@ TEST_F(HeadlessGadgets, AFullTableRefusesAnotherRow) {
   EXPECT_EQ(t->addRow(), kKVErrListFull);
   pen(f, 1, 5, 5);  // no row height: nothing divides by it
   tick();
+}
+
+}  // namespace
+
+namespace {
+
+// One form holding every gadget kind, compiled from its layout source, filled
+// and drawn headless; the frame is compared with a golden picture.
+// KV_UPDATE_GOLDEN=1 rewrites the golden (look at it before keeping it).
+TEST_F(HeadlessGadgets, AFormWithEveryKindDrawsAsItsGoldenFrame) {
+  std::ifstream in(std::string(KV_TEST_DATA_DIR) + "/layouts/every_gadget.json");
+  ASSERT_TRUE(in) << "the layout source is missing";
+  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto* f = openJson(json, 790);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->getGadgetHandler()->getCount(), 15);
+  for (uint8_t kind = 1; kind <= 13; ++kind) {
+    bool found = false;
+    for (uint16_t i = 0; i < f->getGadgetHandler()->getCount(); ++i)
+      found |= std::string(f->getGadgetHandler()->getByIndex(i)->getName()) == KVFGetKindInfo(kind)->typeName ||
+               (kind == 13 && std::string(f->getGadgetHandler()->getByIndex(i)->getName()) == "gdtSpinne");
+    EXPECT_TRUE(found) << "kind " << int(kind);
+  }
+  auto* list = static_cast<CKVFGadgetList*>(f->getGadget(12));
+  const char16_t* ports[5] = {u"Havana", u"Nassau", u"Tortuga", u"Port Royal", u"Curacao"};
+  for (uint16_t i = 0; i < 5; ++i) list->addLabelItem(uint16_t(200 + i), 0, 0, ports[i]);
+  list->selectIndex(1);
+  auto* table = static_cast<CKVFGadgetTable*>(f->getGadget(13));
+  const char16_t* goods[4] = {u"Rum", u"Sugar", u"Cloth", u"Spice"};
+  const char16_t* prices[4] = {u"45", u"12", u"30", u"88"};
+  for (uint16_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(table->addRow(), i);
+    table->setCellText(0, i, goods[i], 0);
+    table->setCellText(1, i, prices[i], 0);
+    table->setCell(2, i, i % 2 ? kBoxOn : kBoxOff, 0);
+  }
+  table->selectRow(2);
+  f->setGadgetValue(3, 1);
+  f->setGadgetValue(5, 60);
+  f->setGadgetValue(6, 1);
+  tick();
+  list->handleKey(40, 1);  // the cursor on the second row, drawn with the focus
+  tick();
+  tick();
+
+  int w = 0, h = 0;
+  const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
+  ASSERT_EQ(w, 240);
+  ASSERT_EQ(h, 320);
+  const std::string golden = std::string(KV_TEST_DATA_DIR) + "/golden/gadgets_every_kind.png";
+  std::string error;
+  const char* update = std::getenv("KV_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(pf::writePng(golden, frame.data(), w, h, &error)) << error;
+  }
+  kvpack::Image expect;
+  ASSERT_TRUE(kvpack::readPng(golden, expect, error)) << error << " (KV_UPDATE_GOLDEN=1 writes it)";
+  ASSERT_EQ(expect.width, uint32_t(w));
+  ASSERT_EQ(expect.height, uint32_t(h));
+  size_t differing = 0;
+  for (size_t i = 0; i < frame.size(); ++i)
+    if (kvpack::toRgb565(&expect.rgba[i * 4]) != frame[i]) ++differing;
+  EXPECT_EQ(differing, 0u) << "pixels differ from " << golden;
+  if (differing)
+    pf::writePng(std::string(KV_BUILD_DIR) + "/gadgets_every_kind.actual.png", frame.data(), w, h, &error);
 }
 
 }  // namespace
