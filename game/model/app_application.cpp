@@ -139,6 +139,8 @@ CAppApplication::CAppApplication() { setTypeId(kKVFTypeApplication, this); }
 
 CAppApplication::~CAppApplication() { CAppApplication::shutdown(); }
 
+CAppLoadScreen* CAppApplication::newLoadScreen() { return new (std::nothrow) CAppLoadScreen(this); }
+
 // ---- tick ------------------------------------------------------------------
 
 void CAppApplication::updateGame() {
@@ -371,7 +373,7 @@ KVStatus CAppApplication::initialise() {
     if (status < 0) return fail(__LINE__, status);
   }
 
-  auto* screen = new (std::nothrow) CAppLoadScreen(this);
+  CAppLoadScreen* screen = newLoadScreen();
   if (!screen) return fail(__LINE__, kKVErrNoMemory);
   loadScreen = screen;
   screen->begin();  // without graphics it just draws nothing
@@ -467,7 +469,7 @@ KVStatus CAppApplication::shutdown() {
   loadScreen = nullptr;
   CAppLoadScreen* screen = nullptr;
   if (metrics) {
-    screen = new (std::nothrow) CAppLoadScreen(this);
+    screen = newLoadScreen();
     if (screen) {
       screen->addSteps(6);
       if (screen->begin() < 0) {

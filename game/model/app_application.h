@@ -11,6 +11,7 @@
 struct KVStartupParameters;
 class CAppPreferences;
 class CKVFControls;
+class CAppLoadScreen;
 class CKVFForm;
 class CKVFHighscores;
 class KVControlsManager;
@@ -91,6 +92,10 @@ class CAppApplication : public CKVFApplication {
   CKVFControls* gameControls = nullptr;     // owned; the framework's controls link stays unset
   CAppPreferences* preferences = nullptr;   // owned
   char16_t namePartText[kNamePartSize] = {};
+
+ protected:
+  // The load screen of a start or a stop; none when memory runs out.
+  virtual CAppLoadScreen* newLoadScreen();
 
  private:
   KVStatus fail(int line, KVStatus status) { return reportFailure("app_application", line, status); }

@@ -391,6 +391,21 @@ TEST_F(AppWithForms, AnUnsafeNewUserNameIsRefusedWithTheAddUserError) {
   EXPECT_EQ(app->pendingError, 0u);
 }
 
+TEST_F(AppWithForms, ShutdownTakesEveryServiceDownOnce) {
+  EXPECT_NE(app->fontManager, nullptr);
+  EXPECT_NE(app->minimise, nullptr);
+  EXPECT_EQ(app->shutdown(), kKVOk);
+  EXPECT_EQ(app->fontManager, nullptr);
+  EXPECT_EQ(app->minimise, nullptr);
+  EXPECT_EQ(app->loadScreen, nullptr);
+  EXPECT_EQ(app->graphics, nullptr);
+  EXPECT_EQ(app->ui, nullptr);
+  EXPECT_EQ(app->metrics, nullptr);
+  EXPECT_EQ(app->resourceManager, nullptr);
+  EXPECT_EQ(app->initialised, 0);
+  EXPECT_EQ(app->shutdown(), kKVOk);
+}
+
 TEST_F(AppWithForms, TheCommandTable) {
   struct Case {
     uint32_t kind;

@@ -10,6 +10,7 @@
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_load_screen.h"
 #include "game/model/app_minimise.h"
+#include "tests/framework/graphics_env.h"
 #include "tests/game/game_program.h"
 
 namespace {
@@ -133,6 +134,61 @@ TEST(AppStart, OpensTheUserFormTheTitleAndTheCreateUserScreenWithoutItsWayBack) 
   EXPECT_NE(forms->getTopForm()->getGadget(1), nullptr);
   EXPECT_EQ(program.app()->loadScreen, nullptr);
   EXPECT_TRUE(program.run(300));
+}
+
+// Counts the load screens the application makes and their steps.
+struct StepLog {
+  int screens = 0, advances = 0, steps = 0, begins = 0, ends = 0;
+};
+StepLog gSteps;
+
+class CountingLoadScreen : public CAppLoadScreen {
+ public:
+  using CAppLoadScreen::CAppLoadScreen;
+  ~CountingLoadScreen() override { gSteps.steps += stepCount; }
+  KVStatus begin() override {
+    ++gSteps.begins;
+    return CAppLoadScreen::begin();
+  }
+  KVStatus draw() override {
+    ++gSteps.advances;
+    return CAppLoadScreen::draw();
+  }
+  KVStatus end() override {
+    ++gSteps.ends;
+    return kKVOk;
+  }
+};
+
+class CountingApplication : public CAppApplication {
+ protected:
+  CAppLoadScreen* newLoadScreen() override {
+    ++gSteps.screens;
+    return new CountingLoadScreen(this);
+  }
+};
+
+TEST(AppStart, TheLoadScreenStepsOfStartAndStop) {
+  kvtest::GraphicsEnvironment env;
+  KVSetAppHooks(KVAppHooks{});
+  KVFInstallAppBridge([]() -> CKVFApplication* { return new CountingApplication; });
+  gSteps = {};
+  ASSERT_EQ(AppStart(), kKVOk);
+  CAppApplication* app = dynamic_cast<CAppApplication*>(KVFGetApplication());
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->loadScreen, nullptr) << "the start's load screen is gone";
+  EXPECT_EQ(gSteps.screens, 1);
+  EXPECT_EQ(gSteps.steps, 12);
+  EXPECT_EQ(gSteps.advances, 12);
+  EXPECT_EQ(gSteps.begins, 1);
+  EXPECT_EQ(gSteps.ends, 1);
+  gSteps = {};
+  EXPECT_EQ(AppStop(), kKVOk);
+  EXPECT_EQ(gSteps.screens, 1);
+  EXPECT_EQ(gSteps.steps, 6);
+  EXPECT_EQ(gSteps.advances, 6);
+  EXPECT_EQ(gSteps.ends, 1);
+  KVSetAppHooks(KVAppHooks{});
 }
 
 TEST(AppStart, TheMinimiseButtonEndsTheProgram) {
