@@ -11,6 +11,7 @@ const std::vector<Kind>& kinds() {
       {"modes", compileModes},           // kGML from JSON
       {"remap", compileRemap},           // kRIL from JSON
       {"layouts", compileLayouts},       // kFRM and kSTR from a folder of layout sources
+      {"menus", compileMenus},           // kMNU and kSTR from a folder of menu sources
       {"plane", compilePlane},           // kPLN from a PNG
       {"sprites", compileSprites},       // kBST from PNG sprites
       {"binary", compileBinary},         // one resource from a file
@@ -27,6 +28,7 @@ const std::vector<TypeInfo>& types() {
       {KV_FOURCC('k', 'B', 'S', 'T'), validateBlobSet, dumpBlobSet},
       {KV_FOURCC('k', 'P', 'L', 'N'), validatePlane, dumpPlane},
       {KV_FOURCC('k', 'F', 'R', 'M'), validateLayout, dumpLayout},
+      {KV_FOURCC('k', 'M', 'N', 'U'), validateMenu, dumpMenu},
       {KV_FOURCC('W', 'A', 'V', 'E'), validateWave, dumpWave},
       {KV_FOURCC('k', 'P', 'C', 'M'), validatePcm, dumpPcm},
       {KV_FOURCC('K', 'V', 'U', 'N'), nullptr, dumpLibraryState},

@@ -42,6 +42,10 @@ bool compileLayouts(const nlohmann::json&, Context&, std::vector<Resource>&, std
 bool validateLayout(const Resource&, std::string&);
 std::string dumpLayout(const uint8_t*, size_t);
 
+bool compileMenus(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
+bool validateMenu(const Resource&, std::string&);
+std::string dumpMenu(const uint8_t*, size_t);
+
 bool compilePlane(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 bool compileSprites(const nlohmann::json&, Context&, std::vector<Resource>&, std::string&);
 bool validatePlane(const Resource&, std::string&);
