@@ -354,9 +354,9 @@ KVStatus CKVFGadgetTable::serialize(KVFStream& stream) {
   // Each cell takes at least 8 bytes, so a count the rest of the stream cannot
   // hold is refused before anything is built.
   const uint32_t rest = stream.position <= stream.size ? stream.size - stream.position : 0;
-  const size_t cellBytes = 8 * std::max<size_t>(m_columns.size(), 1);
+  const size_t rowBytes = 8 * m_columns.size();  // a table without columns stores empty rows
   KVStatus result = kKVOk;
-  if (head[3] > kMaxRows || size_t(head[3]) * cellBytes > rest) {
+  if (head[3] > kMaxRows || size_t(head[3]) * rowBytes > rest) {
     result = kKVErrStreamOverrun;
   } else {
     for (uint16_t r = 0; r < head[3]; ++r) {

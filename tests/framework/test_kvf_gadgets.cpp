@@ -108,6 +108,36 @@ TEST_F(HeadlessGadgets, CheckboxesToggleAndRadioGroupsKeepOneChecked) {
   for (const auto& l : log.lines) EXPECT_EQ(l.find("/4"), std::string::npos) << l;
 }
 
+TEST_F(HeadlessGadgets, TextKindsWrapTheirTextLikeALabel) {
+  const std::string text = "Fair winds to every port of the islands";
+  auto* f = openJson(formWith(705,
+      R"({"id": 1, "kind": "webLink", "x": 0, "y": 0, "width": 8, "font": 0, "text": {"id": 7050, "text": ")" + text + R"("}},
+         {"id": 2, "kind": "checkbox", "x": 0, "y": 10, "fixedWidth": 10, "gap": 1, "unchecked": 1100,
+          "checked": 1101, "font": 0, "caption": 7050},
+         {"id": 3, "kind": "webLink", "x": 11, "y": 20, "align": "centre", "font": 0, "text": 7050})"), 705);
+  ASSERT_NE(f, nullptr);
+  const std::u16string wide(text.begin(), text.end());
+  KVRect size, r;
+  int16_t lines = 0;
+  // Without an address the link is bitmap text wrapped to its width setting.
+  fonts->measureWrapped(wide.c_str(), 0, 80, &size, nullptr, &lines);
+  ASSERT_GT(lines, 1);
+  f->getGadgetBounds(1, r);
+  EXPECT_EQ(r.width, size.width);
+  EXPECT_EQ(r.height, size.height);
+  // The caption wraps to the fixed width less the box and the gap.
+  fonts->measureWrapped(wide.c_str(), 0, 100 - 12 - 10, &size, nullptr, nullptr);
+  f->getGadgetBounds(2, r);
+  EXPECT_EQ(r.width, 12 + 10 + size.width);
+  EXPECT_EQ(r.height, size.height);
+  // Centred with automatic width at x 110 of 220: twice the distance to the nearer edge.
+  fonts->measureWrapped(wide.c_str(), 0, 220, &size, nullptr, nullptr);
+  f->getGadgetBounds(3, r);
+  EXPECT_EQ(r.width, size.width);
+  EXPECT_EQ(r.x, 110 - size.width / 2);
+  tick();
+}
+
 TEST_F(HeadlessGadgets, GraphicSizesFromItsPictureAndKeepsItsRightEdge) {
   auto* f = openJson(formWith(701,
       R"({"id": 1, "kind": "graphic", "x": 10, "y": 0, "align": "right", "image": 1121},
@@ -265,6 +295,12 @@ TEST_F(HeadlessGadgets, TextEntryFiltersCharactersAndKeepsItsMaximumLength) {
   EXPECT_EQ(f->getGadgetHandler()->handleKey('q', 0), 1);
   EXPECT_EQ(f->getGadgetHandler()->handleKey(8, 0), 1);
   EXPECT_EQ(std::u16string(t->getText()), u"AB");
+  // The backspace key of the window's keyboard deletes through its character.
+  pf::headless::keyDown(kKVVkBack);
+  pf::headless::keyUp(kKVVkBack);
+  KVPumpMessages();
+  EXPECT_EQ(std::u16string(t->getText()), u"A");
+  t->setText(u"AB");
   // Left at 0 and right at the end keep the caret and answer 1.
   f->getGadgetHandler()->setFocus(1);
   for (int i = 0; i < 4; ++i) f->getGadgetHandler()->handleKey(37, 1);
@@ -665,6 +701,12 @@ TEST_F(HeadlessGadgets, AFullTableRefusesAnotherRow) {
   EXPECT_EQ(t->addRow(), kKVErrListFull);
   pen(f, 1, 5, 5);  // no row height: nothing divides by it
   tick();
+  // Rows without cells take no bytes and come back all the same.
+  const std::vector<uint8_t> saved = saveGadgets(f);
+  EXPECT_EQ(saved.size(), kFirstState + 8);
+  t->clearRows();
+  ASSERT_EQ(restoreGadgets(f, saved), kKVOk);
+  EXPECT_EQ(t->rowCount(), CKVFGadgetTable::kMaxRows);
 }
 
 }  // namespace
