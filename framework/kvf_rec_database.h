@@ -5,7 +5,7 @@
 #include "core/kv_database.h"
 #include "framework/kvf_database.h"
 
-class CKVFRecDatabase : public CKVFDatabase {
+class CKVFRecDatabase final : public CKVFDatabase {
  public:
   CKVFRecDatabase();
   ~CKVFRecDatabase();  // closes the database, saving it

@@ -10,7 +10,7 @@ enum KVFDatabaseMode : uint32_t {
   kKVFDatabaseReadWrite = 2,  // loaded whole; written back when closed
 };
 
-class CKVFRsrcDatabase : public CKVFDatabase {
+class CKVFRsrcDatabase final : public CKVFDatabase {
  public:
   CKVFRsrcDatabase();
   ~CKVFRsrcDatabase();  // closes the database, saving it when writable
