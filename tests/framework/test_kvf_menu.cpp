@@ -360,6 +360,11 @@ TEST_F(Menus, AQuickRootLetsKeysAndPenThrough) {
   EXPECT_EQ(quick->getY(), 300);
   EXPECT_EQ(quick->getHeight(), 20);
   EXPECT_EQ(quick->button(1).x(), 180);
+  // Drawn beneath an active form's content, without being open.
+  tick();
+  const KVPlane* screen = KVGetScreenPlane();
+  EXPECT_EQ(screen->pixels[302 * screen->rowLength + 183], CKVFGraphics::makeColour(200, 170, 110));
+  EXPECT_EQ(screen->pixels[302 * screen->rowLength + 20], 0);  // no left button
   log.lines.clear();
   EXPECT_EQ(handler->sendKey('a', 0, 0), kKVNotHandled);
   EXPECT_EQ(handler->sendKey(kKeySoftLeft, 0, 1), kKVNotHandled);  // no left button
@@ -472,6 +477,12 @@ TEST_F(MenuBarWalk, APenUpOutsideClosesAllAndResumesTheFormOnce) {
   EXPECT_EQ(log.str(), "100:F2");  // resumed once, and the form saw no pen
   EXPECT_FALSE(mh->getRootMenu()->isOpen());
   EXPECT_EQ(count("100:F2"), 1);
+  // Pen action 32 is never the menus' business.
+  handler->sendKey(kKeyMenu, 0, 0);
+  EXPECT_EQ(mh->handlePen(32, 125, 250), kKVNotHandled);
+  EXPECT_TRUE(mh->isOpen());
+  handler->sendKey(kKeyMenu, 0, 0);
+  EXPECT_FALSE(mh->isOpen());
   // Closed now: the pen goes to the form.
   log.lines.clear();
   EXPECT_EQ(handler->sendPen(1, 120, 160), kKVNotHandled);
@@ -699,7 +710,7 @@ TEST_F(Menus, SubMenuRowsOpenTowardTheRoomyHalf) {
   ASSERT_NE(f, nullptr);
   CKVFMenuHandler* mh = menus(f);
   for (int16_t anchorX : {int16_t(0), int16_t(230)}) {
-    ASSERT_EQ(mh->openSubMenu(890, anchorX, 20, 0x05), kKVOk);
+    ASSERT_EQ(mh->openSubMenu(890, anchorX, 100, 0x05), kKVOk);
     auto* list = static_cast<CKVFMenuPopup*>(mh->getTopMenu());
     const bool right = anchorX == 0;
     EXPECT_EQ(list->opensRight(), right);
@@ -716,15 +727,12 @@ TEST_F(Menus, SubMenuRowsOpenTowardTheRoomyHalf) {
     EXPECT_EQ(sub->getY(), list->getY());
     EXPECT_EQ(right ? sub->getX() : sub->getX() + sub->getWidth(), right ? list->getX() + list->getWidth() : list->getX());
     mh->closeTopMenu();
-    // The last row is in the lower half when the list reaches there.
+    // The last row is in the lower half: its sub-menu stands on the row's bottom edge.
     const int lastTop = list->getY() + 9 * rowH;
+    ASSERT_GE(lastTop, 160);
     list->activateItem(9, 1);
     sub = mh->getTopMenu();
-    if (lastTop >= 160) {
-      EXPECT_EQ(sub->getY() + sub->getHeight(), lastTop + rowH);
-    } else {
-      EXPECT_EQ(sub->getY(), lastTop);
-    }
+    EXPECT_EQ(sub->getY() + sub->getHeight(), lastTop + rowH);
     mh->closeAll();
     mh->update();
   }
