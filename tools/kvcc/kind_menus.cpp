@@ -275,6 +275,7 @@ bool compileMenus(const json& entry, Context& ctx, std::vector<Resource>& out, s
   std::map<uint16_t, std::vector<uint8_t>> strings;
   std::map<uint16_t, std::string> origins;
   std::map<uint16_t, std::string> menus;
+  std::vector<Resource> records;
   for (const auto& path : files) {
     std::string text;
     if (!readTextFile(path, text)) {
@@ -301,8 +302,29 @@ bool compileMenus(const json& entry, Context& ctx, std::vector<Resource>& out, s
     }
     r.type = kKVTypeMNU;
     r.origin = path.string();
-    out.push_back(std::move(r));
+    records.push_back(r);
   }
+  // Every sub-menu a menu opens is one of these menus.
+  for (const Resource& r : records) {
+    KVFMenuRecord m;
+    if (KVFReadMenu(r.data.data(), r.data.size(), m) != kKVOk) {
+      error = r.origin + ": cannot be read back";
+      return false;
+    }
+    std::vector<std::pair<std::string, uint16_t>> refs;
+    if (m.kind == kMenuQuick) {
+      if ((m.left.flags & kQuickButtonSubMenu) && m.left.label != kKVFNone) refs.push_back({"left.action", m.left.action});
+      if ((m.right.flags & kQuickButtonSubMenu) && m.right.label != kKVFNone) refs.push_back({"right.action", m.right.action});
+    }
+    for (size_t i = 0; i < m.items.size(); ++i)
+      if (m.items[i].flags & kMenuItemSubMenu) refs.push_back({"items[" + std::to_string(i) + "].id", m.items[i].id});
+    for (const auto& [at, id] : refs)
+      if (!menus.count(id)) {
+        error = r.origin + ": " + at + ": sub-menu " + std::to_string(id) + " is not a menu of " + dir.string();
+        return false;
+      }
+  }
+  for (Resource& r : records) out.push_back(std::move(r));
   for (auto& [id, bytes] : strings) {
     Resource r;
     r.type = KV_FOURCC('k', 'S', 'T', 'R');

@@ -112,6 +112,10 @@ TEST(KvccMenus, MistakesNameTheFileAndField) {
   t.write("menus/menu_501.json", R"({"menuId": 500, "kind": "popup", "font": 0, "items": [{"id": 1, "label": 5}]})");
   EXPECT_FALSE(build(t, error));
   EXPECT_NE(error.find("menuId 500"), std::string::npos) << error;
+  // A sub-menu that no menu source defines.
+  fs::remove(t.dir / "menus" / "menu_501.json");
+  EXPECT_FALSE(build(t, error));
+  EXPECT_NE(error.find("items[0].id: sub-menu 501"), std::string::npos) << error;
 }
 
 TEST(KvccMenus, TheValidatorRefusesWhatTheProgramRefuses) {
