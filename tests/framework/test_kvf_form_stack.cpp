@@ -203,6 +203,11 @@ TEST_F(StackTest, StackSavedAndRestoredByClassName) {
     EXPECT_EQ(head[6] << 8 | head[7], 1000);        // form id
     EXPECT_EQ(std::string(reinterpret_cast<char*>(&head[8])), "frmtitle");
   }
+  // A form flagged for closing is not written either.
+  StateForm* closing = openState(1000, "frmtitle", 0, 99);
+  ASSERT_TRUE(closing);
+  closing->markClosing();
+  ASSERT_EQ(handler->saveForms(kCreator, kDbName), kKVOk);
   clearStack();
   ASSERT_EQ(handler->restoreForms(kCreator, kDbName, false, 1190), kKVOk);
   ASSERT_EQ(handler->getFormCount(), 2);
