@@ -270,8 +270,8 @@ int32_t CKVFGadgetTable::handlePen(int32_t action, int16_t x, int16_t y) {
     int32_t cursor = m_firstShown + std::max<int32_t>(row, 0);
     if (cursor >= count) cursor = count - 1;
     m_cursor = uint16_t(cursor);
-    if (action == kPenUp) fireSelected();
   }
+  if (action == kPenUp && m_cursor != kNoRow && count > 0) fireSelected();
   invalidate();
   return kKVHandled;
 }

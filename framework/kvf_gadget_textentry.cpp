@@ -11,15 +11,11 @@
 #include "framework/kvf_metrics.h"
 #include "framework/kvf_stream.h"
 
-CKVFGadgetTextEntry::CKVFGadgetTextEntry() {
-  setName(kTypeName);
-  m_focusable = 1;
-}
+// Focus navigation may stop on a text entry, but it does not take a form's
+// first focus (its characters reach it without the focus).
+CKVFGadgetTextEntry::CKVFGadgetTextEntry() { setName(kTypeName); }
 
-CKVFGadgetTextEntry::CKVFGadgetTextEntry(CKVFObject* parent) : CKVFGadget(parent) {
-  setName(kTypeName);
-  m_focusable = 1;
-}
+CKVFGadgetTextEntry::CKVFGadgetTextEntry(CKVFObject* parent) : CKVFGadget(parent) { setName(kTypeName); }
 
 CKVFGadgetTextEntry::~CKVFGadgetTextEntry() = default;
 
