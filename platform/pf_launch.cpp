@@ -19,21 +19,33 @@ namespace {
 std::mutex g_lock;
 Launcher g_launcher;
 
-int spawnDetached(const std::string& program, const std::string& argument) {
+}  // namespace
+
+int launchProgram(const std::string& program, const std::string& argument, bool wait) {
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (rc != 0) return -1;
-  // The opener hands the address over and exits; reap it off the main thread.
-  std::thread([pid] {
+  if (wait) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t done;
+    while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-  }).detach();
+    return done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+  }
+  // The opener hands the address over and exits; reap it off the main thread.
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (...) {
+    // No thread for the wait: the browser still starts; the finished opener
+    // is reaped when the program ends.
+  }
   return 0;
 }
-
-}  // namespace
 
 void setLauncher(Launcher launcher) {
   std::lock_guard<std::mutex> hold(g_lock);
@@ -48,7 +60,7 @@ int openUrl(const std::string& url) {
   }
   if (launcher) return launcher(kBrowserProgram, url);
   if (backendKind() == BackendKind::Headless) return 0;  // scripts and tests never open a browser
-  return spawnDetached(kBrowserProgram, url);
+  return launchProgram(kBrowserProgram, url, false);
 }
 
 }  // namespace pf
