@@ -28,3 +28,46 @@ foreach(state normal pressed focused)
     button_${state}_middle_large ui/button_${state}_middle.svg 4 44
     button_${state}_right_large ui/button_${state}_right.svg 16 44)
 endforeach()
+
+# The front door's pieces: title bars, check boxes, sliders, list arrows, text
+# fields and keypad keys (in sprite set 1 beside the frames and buttons), at the
+# small size and at twice it.
+foreach(entry
+    "titlebar_l;8;14"
+    "titlebar_m;4;14"
+    "titlebar_r;8;14"
+    "check_off;14;14"
+    "check_on;14;14"
+    "check_off_focus;14;14"
+    "check_on_focus;14;14"
+    "slider_track;100;10"
+    "slider_track_focus;100;10"
+    "slider_knob;8;14"
+    "arrow_up;12;12"
+    "arrow_down;12;12"
+    "arrow_left;12;12"
+    "arrow_right;12;12"
+    "entry_l;4;16"
+    "entry_m;2;16"
+    "entry_r;4;16"
+    "entry_focus_l;4;16"
+    "entry_focus_m;2;16"
+    "entry_focus_r;4;16"
+    "caret;2;12"
+    "key;20;20"
+    "key_focus;20;20"
+    "key_pressed;20;20"
+    "key_shift;60;20"
+    "key_space;80;20"
+    "key_back;60;20"
+)
+  list(GET entry 0 piece)
+  list(GET entry 1 w)
+  list(GET entry 2 h)
+  math(EXPR w2 "${w} * 2")
+  math(EXPR h2 "${h} * 2")
+  list(APPEND KV_ART_RENDERS ${piece}_small ui/${piece}.svg ${w} ${h} ${piece}_large ui/${piece}.svg ${w2} ${h2})
+endforeach()
+# The title's name cartouche, blob 400 of sprite set 5: as wide and high as
+# the load screen's bar, whose place it takes on the title.
+list(APPEND KV_ART_RENDERS cartouche_small title/cartouche.svg 210 60 cartouche_large title/cartouche.svg 448 106)

@@ -43,6 +43,7 @@ enum : uint16_t {
   kFormAlert = 1194,
   kFormFatalAlert = 1196,
   kFormCreateUser = 1195,
+  kFormImportUser = 1197,
 };
 
 // The alert text of each pending error code.
@@ -294,10 +295,10 @@ KVStatus CAppApplication::carryOutCreate() {
     requestLoadUser(requestUser, requestReturnForm);
     return st;
   }
-  // A database of that name is already there: until the import question
-  // exists, its data are taken over unchanged (a damaged one then fails to
-  // load and stays as it is).
-  requestLoadUser(requestUser, requestReturnForm);
+  // A database of that name is already there: the previous user stays
+  // current and the player decides whether its data are kept or reset.
+  preferences->setCurrentUser(int16_t(requestPreviousUser));
+  openForm(kFormImportUser, AppNewImportUserForm(), requestUser);
   return kKVOk;
 }
 

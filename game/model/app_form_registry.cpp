@@ -4,7 +4,15 @@
 
 #include "framework/kvf_factory.h"
 #include "game/screens/app_form_standin.h"
+#include "game/screens/app_form_about.h"
+#include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_game_ok.h"
+#include "game/screens/app_form_newgame.h"
+#include "game/screens/app_form_options.h"
+#include "game/screens/app_form_title.h"
+#include "game/screens/app_form_titlemenu.h"
 #include "game/screens/app_form_user.h"
+#include "game/screens/app_forms_user_setup.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -13,8 +21,8 @@ CKVFForm* standIn(const char* name) { return new (std::nothrow) CAppStandInForm(
 }  // namespace
 
 CKVFObject* CreateGameForm() { return standIn("frmgame"); }
-CKVFObject* CreateTitleForm() { return standIn("frmtitle"); }
-CKVFObject* CreateTitleMenuForm() { return standIn("frmtitlem"); }
+CKVFObject* CreateTitleForm() { return new (std::nothrow) CAppTitleForm(); }
+CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(); }
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
 CKVFObject* CreatePortForm() { return standIn("frmport"); }
 CKVFObject* CreateMapForm() { return standIn("frmmap"); }
@@ -26,7 +34,7 @@ CKVFObject* CreateCombatPlayerDefeatForm() { return standIn("frmComDef"); }
 CKVFObject* CreateCombatPlayerwonForm() { return standIn("frmComWon"); }
 CKVFObject* CreateUserForm() { return new (std::nothrow) CAppUserForm(); }
 CKVFObject* CreateGameTaskOkBoxForm() { return standIn("frmTaskOK"); }
-CKVFObject* CreateGameOkForm() { return standIn("frmOK"); }
+CKVFObject* CreateGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
 
 int RegisterFactoryGameForm(KVFFactoryMap& map) {
   map.insert("frmgame", CreateGameForm);
@@ -119,12 +127,13 @@ void AppRegisterFormFactories(KVFFactoryMap& map) {
 }
 
 CKVFForm* AppNewUserForm() { return new (std::nothrow) CAppUserForm(); }
-CKVFForm* AppNewTitleForm() { return standIn("frmtitle"); }
-CKVFForm* AppNewSelectUserForm() { return standIn(nullptr); }
-CKVFForm* AppNewCreateUserForm() { return standIn(nullptr); }
-CKVFForm* AppNewAlertForm() { return standIn(nullptr); }
-CKVFForm* AppNewNewGameForm() { return standIn(nullptr); }
-CKVFForm* AppNewAboutForm() { return standIn(nullptr); }
+CKVFForm* AppNewTitleForm() { return new (std::nothrow) CAppTitleForm(); }
+CKVFForm* AppNewSelectUserForm() { return new (std::nothrow) CAppSelectUserForm(); }
+CKVFForm* AppNewCreateUserForm() { return new (std::nothrow) CAppCreateUserForm(); }
+CKVFForm* AppNewImportUserForm() { return new (std::nothrow) CAppImportUserForm(); }
+CKVFForm* AppNewAlertForm() { return new (std::nothrow) CAppAlertForm(); }
+CKVFForm* AppNewNewGameForm() { return new (std::nothrow) CAppNewGameForm(); }
+CKVFForm* AppNewAboutForm() { return new (std::nothrow) CAppAboutForm(); }
 CKVFForm* AppNewSaveLoadSlotsForm() { return standIn(nullptr); }
-CKVFForm* AppNewOptionsForm() { return standIn(nullptr); }
+CKVFForm* AppNewOptionsForm() { return new (std::nothrow) CAppOptionsForm(); }
 CKVFForm* AppNewSaveConfirmForm() { return standIn(nullptr); }

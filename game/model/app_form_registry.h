@@ -55,6 +55,7 @@ CKVFForm* AppNewUserForm();
 CKVFForm* AppNewTitleForm();
 CKVFForm* AppNewSelectUserForm();
 CKVFForm* AppNewCreateUserForm();
+CKVFForm* AppNewImportUserForm();
 CKVFForm* AppNewAlertForm();
 CKVFForm* AppNewNewGameForm();
 CKVFForm* AppNewAboutForm();

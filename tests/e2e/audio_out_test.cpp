@@ -29,8 +29,9 @@ TEST(AudioOut, HeadlessRunWritesItsSound) {
   EXPECT_EQ(b[22], 2);
   const uint32_t data = uint32_t(b[40] | (b[41] << 8) | (b[42] << 16) | (uint32_t(b[43]) << 24));
   EXPECT_EQ(data, b.size() - 44);
-  // The game starts its music at start-up, and a change of track waits 100 ms.
-  EXPECT_NEAR(double(data) / 4, 2.1 * 22050, 2 * 22050 * 0.02) << "two seconds of sound and the music's wait";
+  // The game starts its music at start-up and the title switches to its own
+  // track; each change of track waits 100 ms.
+  EXPECT_NEAR(double(data) / 4, 2.2 * 22050, 2 * 22050 * 0.02) << "two seconds of sound and the music's two waits";
   fs::remove_all(dir);
 }
 

@@ -6,6 +6,8 @@
 
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget.h"
+#include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_minimise.h"
 #include "framework/kvf_resource_manager.h"
@@ -50,19 +52,45 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   }
   for (uint16_t id = 3040; id <= 3048; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
 
-  // Every stand-in screen opens from its layout and lies on the screen.
+  // Every screen opens from its layout and lies on the screen with all its
+  // gadgets inside its content, and each has its way out.
   CKVFFormHandler* forms = app->ui->getFormHandler();
-  for (uint16_t id : {1000, 1125, 1191, 1194, 1195, 1196, 1500, 1700, 1900, 1920, 4125, 4169}) {
-    ASSERT_EQ(forms->openForm(id, new CAppStandInForm(), 0), kKVOk) << "form " << id;
-    const KVRect& f = forms->getTopForm()->getFrameRect();
-    EXPECT_GE(f.x, 0) << id;
-    EXPECT_GE(f.y, 0) << id;
-    EXPECT_LE(f.x + f.width, W) << id;
-    EXPECT_LE(f.y + f.height, H) << id;
-    EXPECT_NE(forms->getTopForm()->getGadget(id == 1000 ? 1001 : 1), nullptr) << id;
-    forms->closeForm(id);
+  struct Screen {
+    uint16_t id, exit;
+  };
+  const Screen screens[] = {{1000, 0},    {1005, 0},    {1125, 1},    {1150, 1},    {1191, 1178}, {1192, 2},
+                            {1193, 2},    {1194, 1},    {1195, 2},    {1196, 1},    {1197, 1179}, {1300, 20},
+                            {1400, 1405}, {1500, 1},    {1600, 1},    {1650, 1},    {1700, 2},    {1800, 2},
+                            {1900, 1},    {1907, 1},    {1908, 1},    {1920, 1},    {3000, 3001}, {4125, 1},
+                            {4140, 1},    {4169, 1}};
+  for (const Screen& s : screens) {
+    ASSERT_EQ(forms->openForm(s.id, new CAppStandInForm(), 0), kKVOk) << "form " << s.id;
+    CKVFForm* form = forms->getTopForm();
+    const KVRect& f = form->getFrameRect();
+    EXPECT_GE(f.x, 0) << s.id;
+    EXPECT_GE(f.y, 0) << s.id;
+    EXPECT_LE(f.x + f.width, W) << s.id;
+    EXPECT_LE(f.y + f.height, H) << s.id;
+    if (s.exit) {
+      EXPECT_NE(form->getGadget(s.exit), nullptr) << s.id;
+    }
+    const KVRect& c = form->getContentRect();
+    CKVFGadgetHandler* gadgets = form->getGadgetHandler();
+    for (uint16_t i = 0; gadgets && i < gadgets->getCount(); ++i) {
+      const KVRect& g = gadgets->getByIndex(i)->rect();
+      EXPECT_GE(g.x, 0) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
+      EXPECT_GE(g.y, 0) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
+      EXPECT_LE(g.x + g.width, c.width) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
+      EXPECT_LE(g.y + g.height, c.height) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
+    }
+    forms->closeForm(s.id);
     program.run(20);
   }
+  // The front door's own pieces and the title's cartouche.
+  for (uint16_t id = 270; id <= 296; ++id) EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  ASSERT_EQ(g->loadBlobSet(5, 0), kKVOk);
+  EXPECT_EQ(g->blobWidth(400), large ? 448 : 210);
+  g->releaseBlobSet(5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Content,

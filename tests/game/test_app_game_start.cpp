@@ -93,6 +93,9 @@ TEST_P(LoadScreenGolden, MatchesTheGoldenPicture) {
   gametest::GameProgram program;
   ASSERT_TRUE(program.start(w, h));
   KVFixRandomSeed(5);
+  // At start-up the load screen is drawn before any screen is open.
+  program.app()->ui->getFormHandler()->closeAllForms();
+  program.run(20);
   CAppLoadScreen screen(program.app());
   ASSERT_EQ(screen.begin(), kKVOk);
   screen.addSteps(12);
@@ -131,7 +134,7 @@ TEST(AppStart, OpensTheUserFormTheTitleAndTheCreateUserScreenWithoutItsWayBack) 
   EXPECT_EQ(forms->getFormFromBottom(1)->getFormId(), 1000);
   EXPECT_EQ(forms->getTopFormId(), 1195);
   EXPECT_EQ(forms->getTopForm()->getGadget(2), nullptr);
-  EXPECT_NE(forms->getTopForm()->getGadget(1), nullptr);
+  EXPECT_NE(forms->getTopForm()->getGadget(1182), nullptr);
   EXPECT_EQ(program.app()->loadScreen, nullptr);
   EXPECT_TRUE(program.run(300));
 }
@@ -199,7 +202,7 @@ TEST(AppStart, TheMinimiseButtonEndsTheProgram) {
   EXPECT_FALSE(program.run(500)) << "the program stops";
 }
 
-TEST(AppStart, TheTitlesQuitButtonGivesTheQuitCommand) {
+TEST(AppStart, TheTitleMenusQuitButtonEndsTheProgram) {
   gametest::GameProgram program;
   ASSERT_TRUE(program.start(240, 320));
   CKVFFormHandler* forms = program.app()->ui->getFormHandler();
@@ -211,16 +214,17 @@ TEST(AppStart, TheTitlesQuitButtonGivesTheQuitCommand) {
     const KVRect& c = top->getContentRect();
     program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
   };
-  tapGadget(1);  // "Sign On" closes the stand-in
-  ASSERT_TRUE(program.run(200));
-  ASSERT_EQ(forms->getTopFormId(), 1000);
-  tapGadget(1014);  // options
+  forms->getTopForm()->setGadgetText(1186, u"Ann");
+  tapGadget(1182);  // signs on; the title opens its menu
+  ASSERT_TRUE(program.run(300));
+  ASSERT_EQ(forms->getTopFormId(), 1400);
+  tapGadget(1402);  // options
   ASSERT_TRUE(program.run(200));
   ASSERT_EQ(forms->getTopFormId(), 1500);
   tapGadget(1);
   ASSERT_TRUE(program.run(200));
-  ASSERT_EQ(forms->getTopFormId(), 1000);
-  tapGadget(1001);
+  ASSERT_EQ(forms->getTopFormId(), 1400);
+  tapGadget(1405);
   EXPECT_FALSE(program.run(500)) << "the program stops";
 }
 

@@ -236,7 +236,8 @@ TEST(AppUsers, QuittingAndRestartingRestoresTheUsersScreens) {
     first.run(300);  // create, then load
     CKVFFormHandler* forms = app->ui->getFormHandler();
     EXPECT_EQ(app->getCurrentUser(), 0);
-    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000}));
+    // The title opens its menu once by itself.
+    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400}));
     EXPECT_TRUE(std::filesystem::exists(folder / "Ann-ML2User.pdb"));
     auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
     ASSERT_NE(user, nullptr);
@@ -251,7 +252,7 @@ TEST(AppUsers, QuittingAndRestartingRestoresTheUsersScreens) {
     CAppApplication* app = second.app();
     CKVFFormHandler* forms = app->ui->getFormHandler();
     EXPECT_EQ(app->getCurrentUser(), 0);
-    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1100}));
+    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400, 1100}));
     auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->bonusCharacters(), 1);

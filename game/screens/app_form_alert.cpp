@@ -1,0 +1,28 @@
+#include "game/screens/app_form_alert.h"
+
+#include <new>
+
+#include "game/screens/app_screen_support.h"
+
+CAppAlertForm::CAppAlertForm() = default;
+CAppAlertForm::~CAppAlertForm() = default;
+
+int32_t CAppAlertForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.kind != kGadgetEventButton) return kKVNotHandled;
+  switch (event.gadgetId) {
+    case 1:
+    case 2:
+      markClosing();
+      return kKVHandled;
+    case 4170:
+      AppOpenScreen(this, kAppFormPage1907, new (std::nothrow) CAppAlertForm(), 0);
+      return kKVHandled;
+    case 4171:
+      AppOpenScreen(this, kAppFormPage1908, new (std::nothrow) CAppAlertForm(), 0);
+      return kKVHandled;
+    default:
+      return kKVNotHandled;
+  }
+}
+
+int32_t CAppAlertForm::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }

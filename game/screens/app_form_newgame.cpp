@@ -1,0 +1,48 @@
+#include "game/screens/app_form_newgame.h"
+
+#include <new>
+
+#include "framework/kvf_form_handler.h"
+#include "game/screens/app_form_character_standin.h"
+#include "game/screens/app_form_titlemenu.h"
+#include "game/screens/app_screen_support.h"
+
+CAppNewGameForm::CAppNewGameForm() = default;
+CAppNewGameForm::~CAppNewGameForm() = default;
+
+int32_t CAppNewGameForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.kind != kGadgetEventButton) return kKVNotHandled;
+  CKVFFormHandler* forms = AppFormsOf(this);
+  switch (event.gadgetId) {
+    case kBack:
+      if (forms && !forms->findForm(kAppFormGameRoot))
+        AppOpenScreen(this, kAppFormTitleMenu, new (std::nothrow) CAppTitleMenuForm(), 0);
+      markClosing();
+      return kKVHandled;
+    case kStory:
+    case kFreeTrade: {
+      if (!forms) return kKVHandled;
+      if (forms->findForm(kAppFormTitle)) {
+        forms->closeFormsAbove(kAppFormTitle, 0);
+        forms->drawForms();
+      }
+      const uint32_t mode = event.gadgetId == kStory ? 1 : 0;
+      // Nothing above the user form survives: this screen, the title, a running game.
+      forms->closeFormsAbove(kAppFormUser, 0);
+      AppOpenScreen(this, kAppFormCharacterSelect, new (std::nothrow) CAppCharacterStandInForm(), mode);
+      return kKVHandled;
+    }
+    default:
+      return kKVNotHandled;
+  }
+}
+
+int32_t CAppNewGameForm::onMenuEvent(const MenuEvent& event) {
+  if (event.kind == kMenuEventItemChosen && event.itemId == 101) {
+    AppOpenScreen(this, kAppFormTitleMenu, new (std::nothrow) CAppTitleMenuForm(), 0);
+    markClosing();
+  }
+  return AppPassCommand(this, event);
+}
+
+int32_t CAppNewGameForm::onFormEvent(const FormEvent&) { return kKVHandled; }

@@ -1,0 +1,35 @@
+#include "game/screens/app_screen_support.h"
+
+#include "framework/kvf_events.h"
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_ui.h"
+#include "game/model/app_application.h"
+
+CAppApplication* AppOf(const CKVFForm* form) {
+  return form ? dynamic_cast<CAppApplication*>(form->getApplication()) : nullptr;
+}
+
+CKVFFormHandler* AppFormsOf(const CKVFForm* form) {
+  CKVFApplication* app = form ? form->getApplication() : nullptr;
+  return app && app->ui ? app->ui->getFormHandler() : nullptr;
+}
+
+KVStatus AppOpenScreen(const CKVFForm* from, uint16_t formId, CKVFForm* screen, uint32_t argument) {
+  CKVFFormHandler* forms = AppFormsOf(from);
+  if (!forms) {
+    delete screen;
+    return kKVErrMissingOwner;
+  }
+  if (!screen) return kKVErrNoMemory;
+  return forms->openForm(formId, screen, argument);
+}
+
+void AppCloseAboveUserForm(const CKVFForm* from) {
+  if (CKVFFormHandler* forms = AppFormsOf(from)) forms->closeFormsAbove(kAppFormUser, 0);
+}
+
+int32_t AppPassCommand(const CKVFForm* from, const MenuEvent& event) {
+  CKVFApplication* app = from ? from->getApplication() : nullptr;
+  return app ? app->handleCommand(event) : kKVNotHandled;
+}
