@@ -94,26 +94,25 @@ void CKVFGadgetTable::layout() {
 }
 
 int32_t CKVFGadgetTable::addRow() {
-  if (m_rows.size() >= kMaxRows) return reportFailure("kvf_gadget_table", __LINE__, kKVErrListFull);
-  try {
-    m_rows.emplace_back(m_columns.size());
-  } catch (...) {
+  if (m_rows.count() >= kMaxRows) return reportFailure("kvf_gadget_table", __LINE__, kKVErrListFull);
+  if (m_rows.pushBack(std::vector<Cell>(m_columns.size())) < 0)
     return reportFailure("kvf_gadget_table", __LINE__, kKVErrNoMemory);
-  }
-  const int32_t index = int32_t(m_rows.size()) - 1;
+  const int32_t index = int32_t(m_rows.count()) - 1;
   if (m_cursor == kNoRow) m_cursor = uint16_t(index);
   layout();
   return index;
 }
 
 CKVFGadgetTable::Cell* CKVFGadgetTable::cellAt(uint16_t column, uint16_t row) {
-  if (row >= m_rows.size() || column >= m_rows[row].size()) return nullptr;
-  return &m_rows[row][column];
+  auto* node = m_rows.at(row);
+  if (!node || column >= node->value.size()) return nullptr;
+  return &node->value[column];
 }
 
 const CKVFGadgetTable::Cell* CKVFGadgetTable::cellAt(uint16_t column, uint16_t row) const {
-  if (row >= m_rows.size() || column >= m_rows[row].size()) return nullptr;
-  return &m_rows[row][column];
+  const auto* node = m_rows.at(row);
+  if (!node || column >= node->value.size()) return nullptr;
+  return &node->value[column];
 }
 
 void CKVFGadgetTable::setCell(uint16_t column, uint16_t row, uint16_t id, uint32_t value) {
@@ -174,7 +173,7 @@ void CKVFGadgetTable::clearRows() {
 }
 
 void CKVFGadgetTable::selectRow(uint16_t n) {
-  m_chosen = n < m_rows.size() ? n : kNoRow;
+  m_chosen = n < m_rows.count() ? n : kNoRow;
   layout();
   invalidate();
 }
@@ -197,7 +196,7 @@ int32_t CKVFGadgetTable::handleKey(uint32_t code, uint8_t isVirtual) {
     if (m_cursor == 0) return kKVNotHandled;
     --m_cursor;
   } else if (code == kKeyDown) {
-    if (m_cursor + 1 >= int32_t(m_rows.size())) return kKVNotHandled;
+    if (m_cursor + 1 >= int32_t(m_rows.count())) return kKVNotHandled;
     ++m_cursor;
   } else if (code == kKeyEnter) {
     fireSelected();
@@ -218,7 +217,7 @@ int32_t CKVFGadgetTable::handlePen(int32_t action, int16_t x, int16_t y) {
     }
     return kKVNotHandled;
   }
-  const int32_t count = int32_t(m_rows.size());
+  const int32_t count = int32_t(m_rows.count());
   if (showsScrollBar() && (x >= m_rect.x + m_barX || m_upPressed || m_downPressed)) {
     if (x < m_rect.x + m_barX) {
       m_upPressed = m_downPressed = 0;
@@ -296,7 +295,7 @@ void CKVFGadgetTable::draw(const KVRect& rect, uint8_t) {
       invalidate();
     }
   }
-  const int32_t count = int32_t(m_rows.size());
+  const int32_t count = int32_t(m_rows.count());
   if (showsScrollBar() && count > 0) {
     const int32_t knobY = int32_t(m_firstShown) * m_trackHeight / count;
     const int32_t knobH = std::min<int32_t>(int32_t(m_visibleRows) * m_trackHeight / count, m_trackHeight);
@@ -311,9 +310,14 @@ void CKVFGadgetTable::draw(const KVRect& rect, uint8_t) {
   if (m_rowHeight == 0) return;
   const int32_t lh = m_fontManager ? m_fontManager->getLineHeight(m_font) : 0;
   const int32_t inner = int32_t(m_rowHeight) - 2 * m_yOffset;
-  for (int32_t r = m_firstShown, n = 0; r < count && n < m_visibleRows; ++r, ++n) {
+  // Walking from the first row: the rows before the first shown are skipped.
+  auto* node = m_rows.begin();
+  for (int32_t r = 0; node && r < m_firstShown && CKVFLinkedList<std::vector<Cell>>::notEqual(node, m_rows.end()); ++r)
+    node = node->next;
+  for (int32_t n = 0; node && n < m_visibleRows && CKVFLinkedList<std::vector<Cell>>::notEqual(node, m_rows.end());
+       ++n, node = node->next) {
     const int32_t top = rect.y + m_yOffset + n * int32_t(m_rowHeight);
-    const std::vector<Cell>& row = m_rows[size_t(r)];
+    const std::vector<Cell>& row = node->value;
     for (size_t c = 0; c < m_columns.size() && c < row.size(); ++c) {
       const Column& col = m_columns[c];
       const Cell& cell = row[c];
@@ -334,13 +338,14 @@ void CKVFGadgetTable::draw(const KVRect& rect, uint8_t) {
 
 KVStatus CKVFGadgetTable::serialize(KVFStream& stream) {
   const bool reading = KVFStreamDirection(stream) == 1;
-  uint16_t head[4] = {m_firstShown, m_cursor, m_chosen, uint16_t(m_rows.size())};
+  uint16_t head[4] = {m_firstShown, m_cursor, m_chosen, uint16_t(m_rows.count())};
   KVStatus st = KVFSerializeU16(stream, head, 4);
   if (st < 0) return reportFailure("kvf_gadget_table", __LINE__, st);
   if (!reading) {
-    for (std::vector<Cell>& row : m_rows) {
-      for (size_t c = 0; c < m_columns.size(); ++c) {
-        Cell& cell = row[c];
+    for (auto* node = m_rows.begin(); node && CKVFLinkedList<std::vector<Cell>>::notEqual(node, m_rows.end());
+         node = node->next) {
+      for (size_t c = 0; c < m_columns.size() && c < node->value.size(); ++c) {
+        Cell& cell = node->value[c];
         std::u16string unused;
         st = KVFSerializeU16(stream, &cell.image, 1);
         if (st >= 0) st = KVFSerializeU32(stream, &cell.value, 1);
@@ -374,11 +379,14 @@ KVStatus CKVFGadgetTable::serialize(KVFStream& stream) {
         result = st;
         break;  // the damaged row is dropped; the rows before it stay
       }
-      m_rows.push_back(std::move(row));
+      if (m_rows.pushBack(std::move(row)) < 0) {
+        result = kKVErrNoMemory;
+        break;
+      }
     }
   }
   // Positions from saved state name rows that exist, or none.
-  const uint16_t count = uint16_t(m_rows.size());
+  const uint16_t count = uint16_t(m_rows.count());
   m_cursor = head[1] < count ? head[1] : kNoRow;
   m_chosen = head[2] < count ? head[2] : kNoRow;
   const int32_t lastFirst = std::max<int32_t>(0, int32_t(count) - m_visibleRows);

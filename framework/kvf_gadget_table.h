@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "framework/kvf_gadget.h"
+#include "framework/kvf_linked_list.h"
 
 class CKVFGadgetTable : public CKVFGadget {
  public:
@@ -60,14 +61,14 @@ class CKVFGadgetTable : public CKVFGadget {
   void selectRow(uint16_t n);
   void fireSelected();
 
-  uint16_t rowCount() const { return uint16_t(m_rows.size()); }
+  uint16_t rowCount() const { return uint16_t(m_rows.count()); }
   uint16_t getCursor() const { return m_cursor; }
   uint16_t getChosen() const { return m_chosen; }
   uint16_t getFirstShown() const { return m_firstShown; }
   uint16_t getRowHeight() const { return m_rowHeight; }
   uint16_t getRowWidth() const { return m_rowWidth; }
   const std::vector<Column>& columns() const { return m_columns; }
-  bool showsScrollBar() const { return (m_flags & 2) && m_rows.size() > m_visibleRows; }
+  bool showsScrollBar() const { return (m_flags & 2) && m_rows.count() > m_visibleRows; }
 
  private:
   Cell* cellAt(uint16_t column, uint16_t row);
@@ -92,7 +93,7 @@ class CKVFGadgetTable : public CKVFGadget {
   uint8_t m_upPressed = 0, m_downPressed = 0;
   uint16_t m_font = 0xFFFF;
   std::vector<Column> m_columns;
-  std::vector<std::vector<Cell>> m_rows;
+  CKVFLinkedList<std::vector<Cell>> m_rows;  // each node holds one row's cells
 };
 
 CKVFObject* CreateGadgetTable();
