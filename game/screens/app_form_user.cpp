@@ -9,6 +9,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_stream.h"
+#include "framework/kvf_utilities.h"
 #include "game/model/app_application.h"
 #include "game/model/app_preferences.h"
 
@@ -27,10 +28,18 @@ CAppUserForm::~CAppUserForm() { clearSlots(); }
 CKVFForm* AppNewUserFormInstance() { return new (std::nothrow) CAppUserForm(); }
 
 void CAppUserForm::clearSlots() {
-  for (SaveSlot& s : m_slots) {
-    delete[] s.buffer;
-    s = SaveSlot();
-  }
+  for (int i = 0; i < kSlotCount; ++i) clearSlot(i);
+}
+
+void CAppUserForm::clearSlot(int32_t index) {
+  if (index < 0 || index >= kSlotCount) return;
+  delete[] m_slots[index].buffer;
+  m_slots[index] = SaveSlot();
+}
+
+void CAppUserForm::clearAllSlots() {
+  m_bonus = 0;
+  clearSlots();
 }
 
 CAppPreferences* CAppUserForm::preferences() const {
@@ -46,43 +55,83 @@ KVStatus CAppUserForm::serialize(KVFStream& stream) {
   return kKVOk;
 }
 
+KVStatus CAppUserForm::serialiseSlot(int32_t index, KVFStream& stream) {
+  if (index < 0 || index >= kSlotCount) return kKVErrGeneral;
+  SaveSlot& s = m_slots[index];
+  uint16_t size = s.size;
+  KVStatus st = KVFSerializeU16(stream, &size, 1);
+  if (st < 0) return reportFailure("app_form_user", __LINE__, st);
+  st = KVFSerializeWChars(stream, kDescriptionSize, s.description);
+  if (st < 0) return reportFailure("app_form_user", __LINE__, st);
+  s.description[kDescriptionSize - 1] = 0;
+  if (KVFStreamDirection(stream) == 1 && size != s.size) {
+    // The stored size is checked against what the record holds before
+    // anything is allocated for it.
+    if (stream.position + uint32_t(size) > stream.size) return reportFailure("app_form_user", __LINE__, kKVErrStreamOverrun);
+    delete[] s.buffer;
+    s.buffer = nullptr;
+    s.size = 0;
+    if (size) {
+      s.buffer = new (std::nothrow) uint8_t[size];
+      if (!s.buffer) return reportFailure("app_form_user", __LINE__, kKVErrNoMemory);
+      s.size = size;
+    }
+  }
+  if (s.size) {
+    st = KVFSerializeBytes(stream, s.size, s.buffer);
+    if (st < 0) return reportFailure("app_form_user", __LINE__, st);
+  }
+  return kKVOk;
+}
+
 KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
   auto* db = dynamic_cast<CKVFRsrcDatabase*>(stream.database);
   if (!db) return kKVErrGeneral;
   if (stream.mode == kKVFStreamWriteDatabase) {
     for (uint16_t i = 0; i < kSlotCount; ++i) {
-      const SaveSlot& s = m_slots[i];
-      const uint32_t size = 4u + s.size;
+      const uint32_t size = kSlotHeadSize + m_slots[i].size;
       const uint8_t zero = 0;
       db->removeResource(kTypeSlot, i);
-      if (db->newResource(kTypeSlot, i, 1, &zero) < 0 || db->resizeResource(kTypeSlot, i, size) < 0) return kKVErrGeneral;
+      KVStatus st = db->newResource(kTypeSlot, i, 1, &zero);
+      if (st >= 0) st = db->resizeResource(kTypeSlot, i, size);
+      if (st < 0) return reportFailure("app_form_user", __LINE__, st);
       uint8_t* record = db->getResource(kTypeSlot, i);
-      if (!record) return kKVErrGeneral;
-      if (s.size) db->putBlock(record, 4, s.buffer, s.size);
-      db->writeU32(record, 0, KVComputeRecordChecksum(record, size));
+      if (!record) return reportFailure("app_form_user", __LINE__, kKVErrGeneral);
+      KVFStream out;
+      out.mode = kKVFStreamWriteDatabase;
+      out.buffer = record;
+      out.size = size;
+      out.database = db;
+      uint32_t checksum = 0;
+      st = KVFSerializeU32(out, &checksum, 1);
+      if (st >= 0) st = serialiseSlot(i, out);
+      if (st >= 0) st = db->writeU32(record, 0, KVComputeRecordChecksum(record, size));
       db->releaseResource(kTypeSlot, i);
+      if (st < 0) return reportFailure("app_form_user", __LINE__, st);
     }
     return kKVOk;
   }
-  clearSlots();
   for (uint16_t i = 0; i < kSlotCount; ++i) {
+    clearSlot(i);
     const uint16_t size = db->getResourceSize(kTypeSlot, i);
-    uint8_t* record = size >= 4 ? db->getResource(kTypeSlot, i) : nullptr;
-    if (!record || db->readU32(record, 0) != KVComputeRecordChecksum(record, size)) {
-      clearSlots();
-      return kKVErrGeneral;
+    uint8_t* record = size >= kSlotHeadSize ? db->getResource(kTypeSlot, i) : nullptr;
+    bool ok = record && db->readU32(record, 0) == KVComputeRecordChecksum(record, size);
+    if (ok) {
+      KVFStream in;
+      in.mode = kKVFStreamReadDatabase;
+      in.buffer = record;
+      in.size = size;
+      in.position = 4;
+      in.database = db;
+      ok = serialiseSlot(i, in) >= 0;
     }
-    if (size > 4) {
-      uint8_t* copy = new (std::nothrow) uint8_t[size - 4u];
-      if (!copy) {
-        clearSlots();
-        return kKVErrNoMemory;
-      }
-      db->getBlock(copy, record, 4, size - 4u);
-      m_slots[i].buffer = copy;
-      m_slots[i].size = uint16_t(size - 4u);
+    if (record) db->releaseResource(kTypeSlot, i);
+    // A damaged or missing slot is an empty slot; the others and the
+    // profile are still read.
+    if (!ok) {
+      clearSlot(i);
+      reportFailure("app_form_user", __LINE__, kKVErrGeneral);
     }
-    db->releaseResource(kTypeSlot, i);
   }
   return kKVOk;
 }
@@ -130,14 +179,14 @@ KVStatus CAppUserForm::renameProfile(int32_t userIndex, const char16_t* newName)
 }
 
 KVStatus CAppUserForm::resetProfile(int32_t userIndex) {
-  m_bonus = 0;
-  clearSlots();
+  clearAllSlots();
   return saveProfile(userIndex);
 }
 
-KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm) {
+KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm, const char16_t* description) {
   if (slot < 0 || slot >= kSlotCount || !rootForm) return kKVErrGeneral;
   const uint16_t size = rootForm->serializedSize();
+  if (size == 0xFFFF || size > 0xFFFF - kSlotHeadSize) return kKVErrStreamOverrun;
   uint8_t* buffer = new (std::nothrow) uint8_t[size ? size : 1]();
   if (!buffer) return kKVErrNoMemory;
   KVFStream out;
@@ -152,6 +201,7 @@ KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm) {
   delete[] m_slots[slot].buffer;
   m_slots[slot].buffer = buffer;
   m_slots[slot].size = size;
+  KVFWStrCopy(m_slots[slot].description, kDescriptionSize, description ? description : u"");
   return kKVOk;
 }
 

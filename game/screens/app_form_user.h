@@ -13,9 +13,14 @@ class CAppUserForm : public CKVFForm {
   static constexpr int kSlotCount = 10;
   static constexpr uint32_t kTypeSlot = KV_FOURCC('k', 'p', 'S', 'V');
 
+  static constexpr int kDescriptionSize = 100;  // 99 characters and the terminator
+  // A kpSV record: checksum (4), game size n (2), description (200), game (n).
+  static constexpr uint32_t kSlotHeadSize = 206;
+
   struct SaveSlot {
     uint8_t* buffer = nullptr;  // the root form's saved state, none when empty
     uint16_t size = 0;
+    char16_t description[kDescriptionSize] = {};
   };
 
   CAppUserForm();
@@ -23,7 +28,8 @@ class CAppUserForm : public CKVFForm {
 
   // The bonus flag; with a database in the stream also the ten slots as
   // records kpSV 0..9 of it (checksum first). A missing or damaged slot
-  // record ends a read with -1.
+  // record is read as an empty slot: one bad slot never costs the user the
+  // others or the profile.
   KVStatus serialize(KVFStream& stream) override;
 
   // 0 and nothing written for an invalid user index; -1 for an empty name.
@@ -34,8 +40,10 @@ class CAppUserForm : public CKVFForm {
   KVStatus renameProfile(int32_t userIndex, const char16_t* newName);
   KVStatus resetProfile(int32_t userIndex);
 
-  // Keeps the form's saved state in the slot; -9 without memory.
-  KVStatus saveGameToSlot(int32_t slot, CKVFForm* rootForm);
+  // Keeps the form's saved state in the slot with its description (the
+  // captain and the date, cut to 99 characters); -9 without memory. On any
+  // failure the slot keeps its previous game.
+  KVStatus saveGameToSlot(int32_t slot, CKVFForm* rootForm, const char16_t* description = nullptr);
   // -1 for an empty or invalid slot.
   KVStatus loadGameFromSlot(int32_t slot, CKVFForm* rootForm, bool freeAfter);
 
@@ -43,6 +51,11 @@ class CAppUserForm : public CKVFForm {
   void setBonusCharacters(uint8_t flag) { m_bonus = flag ? 1 : 0; }
   const SaveSlot& slot(int32_t index) const { return m_slots[index]; }
   void clearSlots();
+  void clearSlot(int32_t index);
+  // No bonus flag and all ten slots empty.
+  void clearAllSlots();
+  // Moves one slot: its size, its description, then its game.
+  KVStatus serialiseSlot(int32_t index, KVFStream& stream);
 
  private:
   CAppPreferences* preferences() const;

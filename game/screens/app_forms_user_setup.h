@@ -24,13 +24,14 @@ class CAppUserSetupForm : public CKVFForm {
  public:
   KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onMenuEvent(const MenuEvent& event) override;
+  // 0 for a name of 1..10 characters not yet taken (the user's own name
+  // counts as taken); else the pending-error code it brings.
+  uint32_t checkNewName(const char16_t* name) const;
 
  protected:
   KVStatus fail(int line, KVStatus status) { return reportFailure("app_forms_user_setup", line, status); }
   CAppPreferences* preferences() const;
   CAppUserForm* userForm() const;
-  // 0 for a name of 1..10 characters not yet taken; else the error code.
-  uint32_t checkNewName(const char16_t* name) const;
 
   CAppApplication* m_app = nullptr;
   CKVFFormHandler* m_forms = nullptr;

@@ -1,0 +1,407 @@
+// The front-door screens on the whole game: user names, deleting the last
+// user, the save-slot records, the title's menu and bonus name, and the
+// audio screen's scale, toggles and cancel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/kv_settings.h"
+#include "framework/kvf_audio_manager.h"
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_rsrc_database.h"
+#include "framework/kvf_ui.h"
+#include "game/model/app_preferences.h"
+#include "game/screens/app_form_audio.h"
+#include "game/screens/app_form_game_ok.h"
+#include "game/screens/app_form_user.h"
+#include "game/screens/app_forms_user_setup.h"
+#include "game_program.h"
+
+namespace {
+
+constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
+constexpr uint32_t kUser = KV_FOURCC('U', 'S', 'E', 'R');
+constexpr uint32_t kSlot = KV_FOURCC('k', 'p', 'S', 'V');
+
+std::vector<uint16_t> stackOf(CKVFFormHandler* forms) {
+  std::vector<uint16_t> ids;
+  for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i)
+    if (!f->isClosing()) ids.push_back(f->getFormId());
+  return ids;
+}
+
+// Signs users on as the create screen does, the first one current.
+void addUsers(gametest::GameProgram& program, std::initializer_list<const char16_t*> names) {
+  CAppApplication* app = program.app();
+  for (const char16_t* name : names) {
+    int16_t index = -1;
+    ASSERT_EQ(app->preferences->addUser(name, &index), 1);
+    app->requestCreateUser(name, uint16_t(index), 1000, 0xFFFF);
+    program.run(200);
+  }
+  app->requestLoadUser(0, 1000);
+  program.run(200);
+}
+
+CKVFForm* top(gametest::GameProgram& program) { return program.app()->ui->getFormHandler()->getTopForm(); }
+
+template <class T>
+T* open(gametest::GameProgram& program, uint16_t id, uint32_t argument = 0) {
+  CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+  EXPECT_EQ(forms->openForm(id, new T(), argument), kKVOk);
+  return dynamic_cast<T*>(forms->getTopForm());
+}
+
+TEST(UserScreens, NewNamesAreChecked) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  addUsers(program, {u"Ann", u"Bob", u"Cy", u"Dee"});
+  CAppApplication* app = program.app();
+  ASSERT_EQ(app->preferences->getUserCount(), 4);
+
+  auto* create = open<CAppCreateUserForm>(program, 1195);
+  ASSERT_NE(create, nullptr);
+  struct Case {
+    const char16_t* name;
+    uint32_t error;
+  };
+  const Case cases[] = {{u"", 6}, {u"ABCDEFGHIJ", 0}, {u"ABCDEFGHIJK", 6}, {u"Bob", 7}, {u"bob", 0}, {u"Ann", 7}};
+  for (const Case& c : cases) EXPECT_EQ(create->checkNewName(c.name), c.error) << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)).size();
+
+  // Through the screen: an empty name and a taken one are refused, a good
+  // one is handed to the application with the title to return to.
+  create->setGadgetText(1186, u"");
+  EXPECT_LT(create->createUser(), 0);
+  EXPECT_EQ(app->pendingError, 6u);
+  app->pendingError = 0;
+  create->setGadgetText(1186, u"Cy");
+  EXPECT_LT(create->createUser(), 0);
+  EXPECT_EQ(app->pendingError, 7u);
+  app->pendingError = 0;
+  create->setGadgetText(1186, u"Eve");
+  EXPECT_EQ(create->createUser(), kKVOk);
+  EXPECT_EQ(app->pendingError, 0u);
+  EXPECT_EQ(app->requestKind, uint32_t(CAppApplication::kRequestCreate));
+  EXPECT_EQ(app->requestUser, 4);
+  EXPECT_EQ(app->requestReturnForm, 1000);
+  // A sixth user is refused by the list: the preferences' refusal.
+  create->setGadgetText(1186, u"Fay");
+  EXPECT_EQ(create->createUser(), kKVOk);
+  EXPECT_EQ(app->pendingError, 3u);
+  app->pendingError = 0;
+  app->requestKind = CAppApplication::kRequestNone;
+
+  // Renaming to the user's own name is refused like any taken name.
+  auto* rename = open<CAppRenameUserForm>(program, 1192, 1);
+  ASSERT_NE(rename, nullptr);
+  rename->setGadgetText(1185, u"Bob");
+  EXPECT_LT(rename->renameUser(), 0);
+  EXPECT_EQ(app->pendingError, 7u);
+  app->pendingError = 0;
+  rename->setGadgetText(1185, u"Bobby");
+  EXPECT_EQ(rename->renameUser(), kKVOk);
+  EXPECT_EQ(app->requestKind, uint32_t(CAppApplication::kRequestRename));
+  app->requestKind = CAppApplication::kRequestNone;
+}
+
+TEST(UserScreens, ASixthUserIsRefusedWithoutTheCreateScreen) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  addUsers(program, {u"Ann", u"Bob", u"Cy", u"Dee", u"Eve"});
+  CAppApplication* app = program.app();
+  auto* select = open<CAppSelectUserForm>(program, 1191);
+  ASSERT_NE(select, nullptr);
+  GadgetEvent tap;
+  tap.kind = kGadgetEventButton;
+  tap.gadgetId = 1183;
+  EXPECT_EQ(select->onGadgetEvent(tap), kKVHandled);
+  EXPECT_EQ(top(program)->getFormId(), 1191);
+  EXPECT_EQ(app->pendingError, 8u);
+  program.run(100);  // the application shows the alert with text 3047
+  EXPECT_EQ(top(program)->getFormId(), 1194);
+}
+
+TEST(UserScreens, DeletingTheLastUserAsksForANewOneWithNoWayBack) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  addUsers(program, {u"Ann"});
+  CAppApplication* app = program.app();
+  ASSERT_TRUE(std::filesystem::exists(program.folder() / "Ann-ML2User.pdb"));
+  auto* del = open<CAppDeleteUserForm>(program, 1193, 0);
+  ASSERT_NE(del, nullptr);
+  GadgetEvent tap;
+  tap.kind = kGadgetEventButton;
+  tap.gadgetId = 1181;
+  EXPECT_EQ(del->onGadgetEvent(tap), kKVHandled);
+  program.run(100);
+  EXPECT_EQ(app->preferences->getUserCount(), 0);
+  EXPECT_EQ(app->preferences->getCurrentUser(), -1);
+  EXPECT_FALSE(std::filesystem::exists(program.folder() / "Ann-ML2User.pdb"));
+  ASSERT_EQ(top(program)->getFormId(), 1195);
+  EXPECT_EQ(top(program)->getGadget(2), nullptr);
+  EXPECT_NE(top(program)->getGadget(1182), nullptr);
+}
+
+TEST(UserScreens, DeletingAnotherUserKeepsTheCurrentOne) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  addUsers(program, {u"Ann", u"Bob", u"Cy"});
+  CAppApplication* app = program.app();
+  app->requestLoadUser(2, 1000);
+  program.run(200);
+  ASSERT_EQ(app->preferences->getCurrentUser(), 2);
+  auto* del = open<CAppDeleteUserForm>(program, 1193, 0);
+  ASSERT_NE(del, nullptr);
+  EXPECT_EQ(del->deleteUser(), kKVOk);
+  program.run(200);
+  char16_t name[CAppPreferences::kNameSize] = {};
+  ASSERT_EQ(app->preferences->getUserName(app->preferences->getCurrentUser(), name), 1);
+  EXPECT_EQ(std::u16string(name), u"Cy");
+  EXPECT_EQ(app->preferences->getUserCount(), 2);
+}
+
+// ---- save slots -------------------------------------------------------------
+
+// A slot record: checksum, size, the description in 100 characters, the game.
+std::vector<uint8_t> slotRecord(const std::u16string& description, const std::vector<uint8_t>& game) {
+  std::vector<uint8_t> r(206 + game.size(), 0);
+  r[4] = uint8_t(game.size() >> 8);
+  r[5] = uint8_t(game.size());
+  for (size_t i = 0; i < description.size(); ++i) {
+    r[6 + 2 * i] = uint8_t(description[i] >> 8);
+    r[7 + 2 * i] = uint8_t(description[i]);
+  }
+  std::memcpy(r.data() + 206, game.data(), game.size());
+  const uint32_t sum = KVComputeRecordChecksum(r.data(), uint32_t(r.size()));
+  r[0] = uint8_t(sum >> 24);
+  r[1] = uint8_t(sum >> 16);
+  r[2] = uint8_t(sum >> 8);
+  r[3] = uint8_t(sum);
+  return r;
+}
+
+std::vector<uint8_t> readSlot(const std::u16string& database, uint16_t slot) {
+  CKVFRsrcDatabase db;
+  EXPECT_EQ(db.open(database.c_str(), kCreator, kUser, kKVFDatabaseReadOnly), kKVOk);
+  const uint16_t size = db.getResourceSize(kSlot, slot);
+  const uint8_t* data = db.getResource(kSlot, slot);
+  std::vector<uint8_t> bytes(data, data + (data ? size : 0));
+  if (data) db.releaseResource(kSlot, slot);
+  db.close();
+  return bytes;
+}
+
+TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  addUsers(program, {u"Ann"});
+  CAppApplication* app = program.app();
+
+  // A user without saved games: ten records of 206 bytes, all empty.
+  const std::vector<uint8_t> empty = slotRecord(u"", {});
+  EXPECT_EQ(std::vector<uint8_t>(empty.begin(), empty.begin() + 6), (std::vector<uint8_t>{0x6D, 0x28, 0xEE, 0x99, 0, 0}));
+  for (uint16_t i = 0; i < 10; ++i) EXPECT_EQ(readSlot(u"Ann-ML2User", i), empty) << "slot " << i;
+
+  // Slot 3 holds a game, slot 5 one whose record was damaged.
+  const std::vector<uint8_t> filled = slotRecord(u"Captain Ann - 1 January 1700", {0xDE, 0xAD, 0xBE, 0xEF});
+  std::vector<uint8_t> damaged = slotRecord(u"Captain Ann - 8 January 1700", {1, 2, 3});
+  damaged[207] ^= 0x40;  // a byte of the game
+  {
+    CKVFRsrcDatabase db;
+    ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
+    for (auto [slot, bytes] : {std::pair{uint16_t(3), &filled}, std::pair{uint16_t(5), static_cast<const std::vector<uint8_t>*>(&damaged)}}) {
+      db.removeResource(kSlot, slot);
+      ASSERT_EQ(db.newResource(kSlot, slot, uint32_t(bytes->size()), bytes->data()), kKVOk);
+    }
+    ASSERT_EQ(db.close(), kKVOk);
+  }
+  app->requestLoadUser(0, 1000);
+  program.run(200);
+  CKVFFormHandler* forms = app->ui->getFormHandler();
+  EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400})) << "the user's screens are restored";
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  ASSERT_NE(user, nullptr);
+  ASSERT_EQ(user->slot(3).size, 4);
+  EXPECT_EQ(std::memcmp(user->slot(3).buffer, "\xDE\xAD\xBE\xEF", 4), 0);
+  EXPECT_EQ(std::u16string(user->slot(3).description), u"Captain Ann - 1 January 1700");
+  EXPECT_EQ(user->slot(5).size, 0) << "the damaged slot is empty";
+  EXPECT_EQ(user->slot(5).buffer, nullptr);
+  EXPECT_EQ(user->slot(5).description[0], 0);
+
+  // Written back: the filled record byte for byte, the damaged one empty.
+  ASSERT_EQ(user->saveProfile(0), kKVOk);
+  EXPECT_EQ(readSlot(u"Ann-ML2User", 3), filled);
+  EXPECT_EQ(readSlot(u"Ann-ML2User", 5), empty);
+
+  // A record claiming more game than it holds is an empty slot too.
+  std::vector<uint8_t> tooShort = slotRecord(u"x", {9, 9});
+  tooShort[5] = 200;
+  const uint32_t sum = KVComputeRecordChecksum(tooShort.data(), uint32_t(tooShort.size()));
+  for (int i = 0; i < 4; ++i) tooShort[i] = uint8_t(sum >> (24 - 8 * i));
+  {
+    CKVFRsrcDatabase db;
+    ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
+    db.removeResource(kSlot, 3);
+    ASSERT_EQ(db.newResource(kSlot, 3, uint32_t(tooShort.size()), tooShort.data()), kKVOk);
+    ASSERT_EQ(db.close(), kKVOk);
+  }
+  app->requestLoadUser(0, 1000);
+  program.run(200);
+  user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->slot(3).size, 0);
+}
+
+TEST(SaveSlots, DescriptionsAreCutToTheirField) {
+  CAppUserForm user;
+  CAppGameOkForm root;  // any form with a saved state
+  std::u16string longText(150, u'x');
+  ASSERT_EQ(user.saveGameToSlot(2, &root, longText.c_str()), kKVOk);
+  EXPECT_EQ(std::u16string(user.slot(2).description), std::u16string(99, u'x'));
+  EXPECT_GT(user.slot(2).size, 0);
+  EXPECT_EQ(user.loadGameFromSlot(2, &root, false), kKVOk);
+  EXPECT_GT(user.slot(2).size, 0) << "loading leaves the slot as it was";
+  EXPECT_EQ(user.loadGameFromSlot(4, &root, false), kKVErrGeneral);
+  user.setBonusCharacters(1);
+  user.clearAllSlots();
+  EXPECT_EQ(user.bonusCharacters(), 0);
+  EXPECT_EQ(user.slot(2).size, 0);
+}
+
+// ---- title ----------------------------------------------------------------------
+
+TEST(Title, OpensItsMenuOnceAlsoAfterARestore) {
+  std::filesystem::path folder;
+  {
+    gametest::GameProgram first;
+    ASSERT_TRUE(first.start(240, 320));
+    first.keepFolder();
+    folder = first.folder();
+    addUsers(first, {u"Ann"});
+    CKVFFormHandler* forms = first.app()->ui->getFormHandler();
+    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400}));
+    first.run(500);
+    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400}));
+    // The menu closed (a text page opened from it): the title does not open it again.
+    forms->getTopForm()->markClosing();
+    first.run(200);
+    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000}));
+    first.app()->requestQuit();
+    EXPECT_FALSE(first.run(500));
+  }
+  gametest::GameProgram second;
+  ASSERT_TRUE(second.start(240, 320));
+  CKVFFormHandler* forms = second.app()->ui->getFormHandler();
+  second.run(500);
+  // A restored title starts with its flag clear: one menu again, only one.
+  EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400}));
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+TEST(Title, TheBonusNameMatchesExactly) {
+  for (auto [name, bonus] : {std::pair{u"QUARTERMAN", 1}, std::pair{u"Quarterman", 0}, std::pair{u"QUARTERMA", 0}}) {
+    gametest::GameProgram program;
+    ASSERT_TRUE(program.start(240, 320));
+    addUsers(program, {name});
+    program.run(100);
+    auto* user = dynamic_cast<CAppUserForm*>(program.app()->ui->getFormHandler()->findForm(1190));
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->bonusCharacters(), bonus) << std::string(name, name + 10);
+  }
+}
+
+// ---- options --------------------------------------------------------------------
+
+TEST(AudioScreen, SliderScaleCoversTheSettingsRange) {
+  struct Case {
+    uint32_t volume, slider;
+  };
+  for (const Case& c : {Case{0, 0}, Case{256, 100}, Case{128, 50}, Case{255, 99}, Case{300, 100}})
+    EXPECT_EQ(CAppAudioForm::sliderOfVolume(c.volume), c.slider) << c.volume;
+  for (const Case& c : {Case{0, 0}, Case{256, 100}, Case{128, 50}, Case{84, 33}, Case{256, 150}})
+    EXPECT_EQ(CAppAudioForm::volumeOfSlider(c.slider), c.volume) << c.slider;
+}
+
+TEST(AudioScreen, TogglesSwitchOffAndCancelRestoresWhatWasSet) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  CKVFAudioManager* audio = program.app()->audioManager;
+  ASSERT_NE(audio, nullptr);
+  audio->setSoundOff(0);
+  audio->setMusicOff(0);
+  audio->setSoundVolume(200);
+  audio->setMusicVolume(100);
+  auto* screen = open<CAppAudioForm>(program, 1600);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->getGadgetValue(1602), 1u);
+  EXPECT_EQ(screen->getGadgetValue(1603), 78u);
+  EXPECT_EQ(screen->getGadgetValue(1606), 39u);
+  program.run(50);
+
+  // Tapping the ticked sound box switches sound off: the box reports 1.
+  CKVFForm* form = screen;
+  KVRect r{};
+  form->getGadgetBounds(1602, r);
+  const KVRect& c = form->getContentRect();
+  program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
+  program.run(50);
+  EXPECT_EQ(audio->isSoundOff(), 1);
+  EXPECT_EQ(screen->getGadgetValue(1602), 0u);
+  program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
+  program.run(50);
+  EXPECT_EQ(audio->isSoundOff(), 0);
+
+  // An event with value 0 only shows the state again.
+  GadgetEvent e;
+  e.kind = kGadgetEventCheckbox;
+  e.gadgetId = 1605;
+  e.checkboxValue = 0;
+  screen->onGadgetEvent(e);
+  EXPECT_EQ(audio->isMusicOff(), 0);
+  e.checkboxValue = 1;
+  screen->onGadgetEvent(e);
+  EXPECT_EQ(audio->isMusicOff(), 1);
+
+  GadgetEvent slide;
+  slide.kind = kGadgetEventSlider;
+  slide.gadgetId = 1603;
+  slide.sliderValue = 10;
+  screen->onGadgetEvent(slide);
+  EXPECT_EQ(audio->getSoundVolume(), 25);
+
+  MenuEvent cancel;
+  cancel.kind = kMenuEventItemChosen;
+  cancel.itemId = 101;
+  screen->onMenuEvent(cancel);
+  EXPECT_EQ(audio->getSoundVolume(), 200);
+  EXPECT_EQ(audio->getMusicVolume(), 100);
+  EXPECT_EQ(audio->isMusicOff(), 0);
+  EXPECT_EQ(audio->isSoundOff(), 0);
+  EXPECT_TRUE(screen->isClosing());
+}
+
+TEST(AudioScreen, DefaultsAreFullVolumeWithSoundAndMusicOn) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  CKVFAudioManager* audio = program.app()->audioManager;
+  audio->setSoundOff(1);
+  audio->setMusicVolume(10);
+  auto* screen = open<CAppAudioForm>(program, 1600);
+  ASSERT_NE(screen, nullptr);
+  GadgetEvent e;
+  e.kind = kGadgetEventButton;
+  e.gadgetId = 1607;
+  screen->onGadgetEvent(e);
+  EXPECT_EQ(audio->isSoundOff(), 0);
+  EXPECT_EQ(audio->getSoundVolume(), 256);
+  EXPECT_EQ(audio->getMusicVolume(), 256);
+  EXPECT_EQ(screen->getGadgetValue(1603), 100u);
+  EXPECT_EQ(screen->getGadgetValue(1605), 1u);
+}
+
+}  // namespace
