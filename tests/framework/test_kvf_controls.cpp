@@ -109,7 +109,7 @@ TEST_F(Controls, DefaultsPerPlatformAndTheApplicationsOwn) {
     manager->assignKey('Q', 6);
     return 0;
   });
-  EXPECT_EQ(m.keyMap()['Q'], 6);
+  EXPECT_EQ(m.keyMap()[int('Q')], 6);
   EXPECT_EQ(m.keyMap()[pf::kVkUp], 255);  // the application's map replaces the built-in one
   EXPECT_EQ(m.getDefaultKey(9), 255);
   EXPECT_EQ(m.getDefaultKey(2), pf::kVkApp1);
@@ -134,7 +134,7 @@ TEST_F(Controls, KeyMapRoundTripsThroughTheCMBlock) {
   EXPECT_EQ(KVGetPreferencesSize(kKVPrefsIdControls, true), 256u);
   KVWindowsControlsManager m;
   m.init(&gKVStartup, nullptr);
-  EXPECT_EQ(m.keyMap()['W'], 0);
+  EXPECT_EQ(m.keyMap()[int('W')], 0);
   EXPECT_EQ(m.keyMap()[pf::kVkUp], 255);
   // A block of another size is not taken: the defaults stay.
   const uint8_t small[10] = {};
