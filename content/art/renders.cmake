@@ -60,6 +60,8 @@ foreach(entry
     "key_shift;60;20"
     "key_space;80;20"
     "key_back;60;20"
+    "menu_tab;44;16"
+    "menu_tab_pressed;44;16"
 )
   list(GET entry 0 piece)
   list(GET entry 1 w)

@@ -21,9 +21,10 @@ CAppTitleForm::CAppTitleForm() { setName("frmtitle"); }
 CAppTitleForm::~CAppTitleForm() {
   if (!m_titleGraphics || !m_holdsBlobSet) return;
   m_titleGraphics->releaseBlobSet(kBlobSet);
-  // The cartouche shares its blob id with the load screen's full bar; that
-  // resident set is read again so that the bar is registered once more.
-  if (m_titleGraphics->isBlobSetLoaded(kLoadBarSet)) {
+  // The cartouche shares its blob id with the load screen's full bar; once
+  // no title holds the cartouche, that resident set is read again so that
+  // the bar is registered once more.
+  if (!m_titleGraphics->isBlobSetLoaded(kBlobSet) && m_titleGraphics->isBlobSetLoaded(kLoadBarSet)) {
     m_titleGraphics->releaseBlobSet(kLoadBarSet);
     m_titleGraphics->loadBlobSet(kLoadBarSet, 0);
   }
