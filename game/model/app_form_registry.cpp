@@ -9,6 +9,8 @@
 #include "game/screens/app_form_game_ok.h"
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
+#include "game/screens/app_form_saveload_confirm.h"
+#include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_titlemenu.h"
 #include "game/screens/app_form_user.h"
@@ -134,6 +136,6 @@ CKVFForm* AppNewImportUserForm() { return new (std::nothrow) CAppImportUserForm(
 CKVFForm* AppNewAlertForm() { return new (std::nothrow) CAppAlertForm(); }
 CKVFForm* AppNewNewGameForm() { return new (std::nothrow) CAppNewGameForm(); }
 CKVFForm* AppNewAboutForm() { return new (std::nothrow) CAppAboutForm(); }
-CKVFForm* AppNewSaveLoadSlotsForm() { return standIn(nullptr); }
+CKVFForm* AppNewSaveLoadSlotsForm() { return new (std::nothrow) CAppSaveLoadSlotsForm(); }
 CKVFForm* AppNewOptionsForm() { return new (std::nothrow) CAppOptionsForm(); }
-CKVFForm* AppNewSaveConfirmForm() { return standIn(nullptr); }
+CKVFForm* AppNewSaveConfirmForm() { return new (std::nothrow) CAppSaveConfirmForm(); }

@@ -23,6 +23,7 @@ int32_t AppPassCommand(const CKVFForm* from, const MenuEvent& event);
 enum AppFrontFormId : uint16_t {
   kAppFormTitle = 1000,
   kAppFormSavingNotice = 1005,
+  kAppFormSaveConfirmSlot0 = 1125,
   kAppFormGameRoot = 1100,
   kAppFormGameOk = 1150,
   kAppFormUser = 1190,
@@ -34,6 +35,8 @@ enum AppFrontFormId : uint16_t {
   kAppFormFatalAlert = 1196,
   kAppFormImportUser = 1197,
   kAppFormHighScores = 1300,
+  kAppFormSaveConfirm = 1350,
+  kAppFormLoadConfirm = 1351,
   kAppFormTitleMenu = 1400,
   kAppFormOptions = 1500,
   kAppFormAudio = 1600,

@@ -58,11 +58,11 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   struct Screen {
     uint16_t id, exit;
   };
-  const Screen screens[] = {{1000, 0},    {1005, 0},    {1125, 1},    {1150, 1},    {1191, 1178}, {1192, 2},
+  const Screen screens[] = {{1000, 0},    {1005, 0},    {1125, 2},    {1150, 1},    {1191, 1178}, {1192, 2},
                             {1193, 2},    {1194, 1},    {1195, 2},    {1196, 1},    {1197, 1179}, {1300, 20},
                             {1400, 1405}, {1500, 1},    {1600, 1},    {1650, 1},    {1700, 2},    {1800, 2},
-                            {1900, 1},    {1907, 1},    {1908, 1},    {1920, 1},    {3000, 3001}, {4125, 1},
-                            {4140, 1},    {4169, 1}};
+                            {1900, 1},    {1907, 1},    {1908, 1},    {1920, 1},    {3000, 3001}, {4125, 2},
+                            {4140, 1},    {4169, 1},    {1350, 6},    {1351, 6}};
   for (const Screen& s : screens) {
     ASSERT_EQ(forms->openForm(s.id, new CAppStandInForm(), 0), kKVOk) << "form " << s.id;
     CKVFForm* form = forms->getTopForm();

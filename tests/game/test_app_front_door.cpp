@@ -16,10 +16,13 @@
 #include "framework/kvf_ui.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/app_form_audio.h"
+#include "game/model/app_form_registry.h"
 #include "game/screens/app_form_game_ok.h"
+#include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_forms_user_setup.h"
 #include "game_program.h"
+#include "platform/pf_files.h"
 
 namespace {
 
@@ -175,7 +178,7 @@ std::vector<uint8_t> slotRecord(const std::u16string& description, const std::ve
     r[6 + 2 * i] = uint8_t(description[i] >> 8);
     r[7 + 2 * i] = uint8_t(description[i]);
   }
-  std::memcpy(r.data() + 206, game.data(), game.size());
+  if (!game.empty()) std::memcpy(r.data() + 206, game.data(), game.size());
   const uint32_t sum = KVComputeRecordChecksum(r.data(), uint32_t(r.size()));
   r[0] = uint8_t(sum >> 24);
   r[1] = uint8_t(sum >> 16);
@@ -270,6 +273,67 @@ TEST(SaveSlots, DescriptionsAreCutToTheirField) {
   user.clearAllSlots();
   EXPECT_EQ(user.bonusCharacters(), 0);
   EXPECT_EQ(user.slot(2).size, 0);
+}
+
+TEST(SaveSlots, OnlySlotButtonsActAndAFailedSaveIsShown) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  addUsers(program, {u"Ann"});
+  CAppApplication* app = program.app();
+  CKVFFormHandler* forms = app->ui->getFormHandler();
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  ASSERT_NE(user, nullptr);
+  ASSERT_EQ(forms->openForm(1100, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
+  GadgetEvent e;
+  e.kind = kGadgetEventButton;
+
+  auto* slots = open<CAppSaveLoadSlotsForm>(program, 4125, 1);
+  ASSERT_NE(slots, nullptr);
+  for (uint16_t other : {1, 3, 4125, 4136}) {
+    e.gadgetId = other;
+    slots->onGadgetEvent(e);
+    EXPECT_EQ(user->slot(0).size, 0) << other;
+    EXPECT_FALSE(slots->isClosing()) << other;
+  }
+  e.gadgetId = 4126;  // an empty slot: saved at once
+  slots->onGadgetEvent(e);
+  EXPECT_GT(user->slot(0).size, 0);
+  program.run(100);
+  EXPECT_EQ(stackOf(forms).back(), 1100) << "notice and slot screen closed, nothing shown";
+
+  slots = open<CAppSaveLoadSlotsForm>(program, 4125, 1);
+  slots->onGadgetEvent(e);  // a used slot asks first
+  program.run(50);
+  EXPECT_EQ(stackOf(forms).back(), 1350);
+  forms->getTopForm()->markClosing();
+  slots->markClosing();
+  program.run(50);
+
+  // The user's database cannot be written: the player is told.
+  slots = open<CAppSaveLoadSlotsForm>(program, 4125, 1);
+  pf::setWriteFailureAfter(0);
+  e.gadgetId = 4127;
+  slots->onGadgetEvent(e);
+  pf::setWriteFailureAfter(SIZE_MAX);
+  program.run(100);
+  ASSERT_EQ(stackOf(forms).back(), 1150);
+  auto* box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(std::u16string(box->title()), u"Not saved");
+
+  // Loading with no game running opens a new game and restores the slot.
+  forms->closeFormsAbove(1190, 0);
+  program.run(200);  // at the slow pace a tick comes every 100 ms
+  ASSERT_EQ(forms->getFormCount(), 1);
+  slots = open<CAppSaveLoadSlotsForm>(program, 4125, 0);
+  e.gadgetId = 4131;  // an empty slot: nothing
+  slots->onGadgetEvent(e);
+
+  EXPECT_EQ(forms->findForm(1100), nullptr);
+  e.gadgetId = 4126;
+  slots->onGadgetEvent(e);
+  EXPECT_NE(forms->findForm(1100), nullptr);
+  EXPECT_EQ(forms->findForm(4140), nullptr) << "no load-failed page";
 }
 
 // ---- title ----------------------------------------------------------------------

@@ -1,0 +1,37 @@
+// The save-slot screen (4125): the user's ten slots, argument 1 to save the
+// running game into one, 0 to load one. Only the slot buttons 4126..4135 act
+// as slots; 2 closes.
+#pragma once
+#include "framework/kvf_form.h"
+
+class CAppUserForm;
+
+class CAppSaveLoadSlotsForm : public CKVFForm {
+ public:
+  static constexpr uint16_t kFirstSlotGadget = 4126;
+  static constexpr int kSlots = 10;
+
+  CAppSaveLoadSlotsForm();
+  ~CAppSaveLoadSlotsForm() override;
+
+  KVStatus load(uint16_t formId, uint32_t argument) override;
+  int32_t onGadgetEvent(const GadgetEvent& event) override;
+  int32_t onMenuEvent(const MenuEvent& event) override;
+
+  bool saving() const { return m_mode == 1; }
+  // The slot of a gadget, -1 for any gadget that is not a slot.
+  static int32_t slotOfGadget(uint16_t gadgetId);
+
+ private:
+  void loadSlot(int32_t slot);
+  uint32_t m_mode = 0;
+};
+
+// Saving the running game into a slot as the slots screen and the save
+// confirmation both do: the notice, the slot, the user's database. A
+// failure is shown to the player; the slot then keeps its previous game.
+// Returns the first failing status, or 0.
+KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmation);
+// Loading a slot into a new in-game root form opened above the current
+// screens; a failure leaves for a fresh title with the load-failed page.
+KVStatus AppLoadGameIntoNewRoot(CKVFForm* from, int32_t slot);
