@@ -42,56 +42,11 @@ bool AuImpulseTrackerPlayer::usesInstruments() const {
   return s && s->instrumentsFlag && s->instruments;
 }
 
-KVStatus AuImpulseTrackerPlayer::setMixer(AuMixer* m) {
-  {
-    MainLock g(*this);
-    mixer = m;
-    if (mixer) {
-      mixer->setVoiceCount(int16_t(effectVoiceCount + songChannelCount));
-      mixer->setTickCallback(&AuSongPlayer::tickCallback, this);
-    }
-  }
-  reset();
-  return kKVOk;
-}
-
-void AuImpulseTrackerPlayer::setSong(AuSong* s) {
-  {
-    MainLock g(*this);
-    song = nullptr;
-    if (mixer) mixer->stopAllVoices();
-    songChannelCount = int16_t(s ? std::min<int32_t>(s->countChannels(), channelLimit()) : 0);
-    if (mixer) mixer->setVoiceCount(int16_t(songChannelCount + effectVoiceCount));
-    song = s;
-  }
-  reset();
-}
-
-void AuImpulseTrackerPlayer::reset() {
-  MainLock g(*this);
-  if (mixer) {
-    mixer->stopAllVoices();
-    if (songLoaded()) {
-      tempo = std::max<int32_t>(song->initialTempo, 32);
-      computeSamplesPerTick();
-      speed = song->initialSpeed;
-    }
-  }
-  for (auto& ch : channels) ch = AuChannel{};
-  jumpPending = jumpOrder = jumpRow = 0;
-  for (int c = 0; c < songChannelCount; ++c) {
-    channels[c].released = channels[c].free = 1;
-    if (song) channels[c].pan = song->channels[c].pan;
-  }
+void AuImpulseTrackerPlayer::resetFormat() {
+  for (int c = 0; c < songChannelCount; ++c) channels[c].released = channels[c].free = 1;
   std::fill(std::begin(hostMap), std::end(hostMap), int8_t(-1));
-  sineTable = kAuSineTable;
-  periodTable = kAuPeriodTable;
   slideTable = kAuSlideTable;
-  orderPosition = pattern = row = tickInRow = samplesIntoTick = 0;
-  newPattern = 1;
-  orderSkips_ = 0;
   rowCount = 64;
-  if (mixer) mixer->clearTickCounters();
 }
 
 void AuImpulseTrackerPlayer::setVolume(int32_t v) {
@@ -264,19 +219,6 @@ void AuImpulseTrackerPlayer::volumeSlide(int h, uint8_t info, bool tick0) {
   ch.volume = int16_t((tickInRow & 1) ? twice / 2 : (twice + 1) / 2);
 }
 
-// CHECKME: the end-of-tick step rewrites the voice's pitch, so this offset
-// is not heard in IT songs; kept as the player has always behaved.
-void AuImpulseTrackerPlayer::vibrato(int h) {
-  AuChannel& ch = channels[h];
-  int32_t p = ch.vibratoPosition;
-  int32_t offset = (sineTable[p & 31] * ch.vibratoDepth) >> 7;
-  if (p < 0) offset = -offset;
-  p += ch.vibratoSpeed;
-  if (p > 31) p -= 64;
-  ch.vibratoPosition = int8_t(p);
-  voiceOf(h).setPeriod(2 * (ch.halfPeriod + offset));
-}
-
 void AuImpulseTrackerPlayer::globalEffects(int p) {
   const AuRowCell& cell = cells[p];
   switch (cell.command) {
@@ -356,6 +298,8 @@ void AuImpulseTrackerPlayer::laterEffects(int p, int h) {
       }
       break;
     case kG: slideTowardTarget(h); break;
+    // CHECKME: the end-of-tick step rewrites the voice's pitch, so the
+    // vibrato offset is not heard in IT songs; kept as the player has always behaved.
     case kH: vibrato(h); break;
     case kK:
       volumeSlide(h, cell.info, false);

@@ -11,10 +11,7 @@ class AuImpulseTrackerSong;
 class AuImpulseTrackerPlayer : public AuSongPlayer {
  public:
   AuImpulseTrackerPlayer();
-  void reset() override;
   void setVolume(int32_t volume) override;
-  KVStatus setMixer(AuMixer* mixer) override;
-  void setSong(AuSong* song) override;
 
   AuRowCell cells[64];
   uint8_t lastMask[64] = {}, lastNote[64] = {}, lastInstrument[64] = {}, lastVolume[64] = {};
@@ -27,6 +24,7 @@ class AuImpulseTrackerPlayer : public AuSongPlayer {
   void processTick() override;
   int32_t rowsInPattern() const override { return rowCount; }
   void setPattern(int32_t p) override;
+  void resetFormat() override;
 
  private:
   const AuImpulseTrackerSong* itSong() const;
@@ -39,7 +37,6 @@ class AuImpulseTrackerPlayer : public AuSongPlayer {
   void rowEffects(int p, int h);
   void laterEffects(int p, int h);
   void volumeSlide(int h, uint8_t info, bool tick0);
-  void vibrato(int h);
   void tonePorta(int h, uint8_t note, uint8_t info, bool tick0);
   void slideTowardTarget(int h);
   void setHalfPeriod(int h, int32_t p);

@@ -49,6 +49,54 @@ KVStatus AuSongPlayer::attachDevice(AuAudioDevice* device) {
   return setMixer(multi->getMixer());
 }
 
+KVStatus AuSongPlayer::setMixer(AuMixer* m) {
+  {
+    MainLock g(*this);
+    mixer = m;
+    if (mixer) {
+      mixer->setVoiceCount(int16_t(effectVoiceCount + songChannelCount));
+      mixer->setTickCallback(&AuSongPlayer::tickCallback, this);
+    }
+  }
+  reset();
+  return kKVOk;
+}
+
+void AuSongPlayer::setSong(AuSong* s) {
+  {
+    MainLock g(*this);
+    song = nullptr;
+    if (mixer) mixer->stopAllVoices();
+    songChannelCount = int16_t(s ? std::min<int32_t>(s->countChannels(), channelLimit()) : 0);
+    if (mixer) mixer->setVoiceCount(int16_t(songChannelCount + effectVoiceCount));
+    song = s;
+  }
+  reset();
+}
+
+void AuSongPlayer::reset() {
+  MainLock g(*this);
+  if (mixer) {
+    mixer->stopAllVoices();
+    if (songLoaded()) {
+      tempo = std::max<int32_t>(song->initialTempo, 32);
+      computeSamplesPerTick();
+      speed = song->initialSpeed;
+    }
+  }
+  for (auto& ch : channels) ch = AuChannel{};
+  jumpPending = jumpOrder = jumpRow = 0;
+  if (song)
+    for (int c = 0; c < songChannelCount; ++c) channels[c].pan = song->channels[c].pan;
+  sineTable = kAuSineTable;
+  periodTable = kAuPeriodTable;
+  orderPosition = pattern = row = tickInRow = samplesIntoTick = 0;
+  newPattern = 1;
+  orderSkips_ = 0;
+  resetFormat();
+  if (mixer) mixer->clearTickCounters();
+}
+
 void AuSongPlayer::setVolume(int32_t v) {
   MainLock g(*this);
   playerVolume = v;
@@ -133,6 +181,17 @@ bool AuSongPlayer::startOrderPattern() {
   setPattern(entry);
   newPattern = 0;
   return true;
+}
+
+void AuSongPlayer::vibrato(int c) {
+  AuChannel& ch = channels[c];
+  int32_t p = ch.vibratoPosition;
+  int32_t offset = (sineTable[p & 31] * ch.vibratoDepth) >> 7;
+  if (p < 0) offset = -offset;
+  p += ch.vibratoSpeed;
+  if (p > 31) p -= 64;
+  ch.vibratoPosition = int8_t(p);
+  voiceOf(c).setPeriod(2 * (ch.halfPeriod + offset));
 }
 
 int32_t AuSongPlayer::slideDelta(uint8_t info, bool tick0, bool fast) {

@@ -41,11 +41,13 @@ class AuSongPlayer {
   AuSongPlayer(const AuSongPlayer&) = delete;
   AuSongPlayer& operator=(const AuSongPlayer&) = delete;
 
-  virtual void reset() = 0;
+  // Stops the voices and goes back to the song's start; the format's own
+  // state is reset by resetFormat.
+  virtual void reset();
   virtual void setVolume(int32_t volume);
   virtual KVStatus attachDevice(AuAudioDevice* device);
-  virtual KVStatus setMixer(AuMixer* mixer) = 0;
-  virtual void setSong(AuSong* song) = 0;
+  virtual KVStatus setMixer(AuMixer* mixer);
+  virtual void setSong(AuSong* song);
 
   // Starts playback from order entry n (after a reset: a track).
   void setOrderPosition(int32_t n);
@@ -90,6 +92,8 @@ class AuSongPlayer {
   virtual void processTick() = 0;
   virtual int32_t rowsInPattern() const { return 64; }
   virtual void setPattern(int32_t p) = 0;
+  // Called by reset, under the lock, after the shared state is reset.
+  virtual void resetFormat() = 0;
 
   bool songLoaded() const;
   AuVoice& voiceOf(int channel) { return mixer->voice(effectVoiceCount + channel); }
@@ -99,6 +103,7 @@ class AuSongPlayer {
   // to be processed on a later pass (a skipped entry).
   bool startOrderPattern();
   static int32_t slideDelta(uint8_t info, bool tick0, bool fast);
+  void vibrato(int channel);
 
   std::recursive_mutex lock_;
   AuMultichannelAudioDevice* device_ = nullptr;

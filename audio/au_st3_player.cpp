@@ -12,52 +12,8 @@ bool validNote(uint8_t n) { return n >= 1 && n <= 253 && (n & 15) < 12; }
 
 AuScreamTrackerPlayer::AuScreamTrackerPlayer() { slideMultiplier = 4; }
 
-KVStatus AuScreamTrackerPlayer::setMixer(AuMixer* m) {
-  {
-    MainLock g(*this);
-    mixer = m;
-    if (mixer) {
-      mixer->setVoiceCount(int16_t(effectVoiceCount + songChannelCount));
-      mixer->setTickCallback(&AuSongPlayer::tickCallback, this);
-    }
-  }
-  reset();
-  return kKVOk;
-}
-
-void AuScreamTrackerPlayer::setSong(AuSong* s) {
-  {
-    MainLock g(*this);
-    song = nullptr;
-    if (mixer) mixer->stopAllVoices();
-    songChannelCount = int16_t(s ? std::min<int32_t>(s->countChannels(), channelLimit()) : 0);
-    if (mixer) mixer->setVoiceCount(int16_t(songChannelCount + effectVoiceCount));
-    song = s;
-  }
-  reset();
-}
-
-void AuScreamTrackerPlayer::reset() {
-  MainLock g(*this);
-  if (mixer) {
-    mixer->stopAllVoices();
-    if (songLoaded()) {
-      tempo = std::max<int32_t>(song->initialTempo, 32);
-      computeSamplesPerTick();
-      speed = song->initialSpeed;
-    }
-  }
-  for (auto& ch : channels) ch = AuChannel{};
-  jumpPending = jumpOrder = jumpRow = 0;
-  if (song)
-    for (int c = 0; c < songChannelCount; ++c) channels[c].pan = song->channels[c].pan;
-  orderPosition = pattern = row = tickInRow = samplesIntoTick = 0;
-  newPattern = 1;
-  orderSkips_ = 0;
+void AuScreamTrackerPlayer::resetFormat() {
   if (songLoaded()) globalVolume = song->globalVolume;
-  sineTable = kAuSineTable;
-  periodTable = kAuPeriodTable;
-  if (mixer) mixer->clearTickCounters();
 }
 
 void AuScreamTrackerPlayer::setPattern(int32_t p) {
@@ -149,17 +105,6 @@ void AuScreamTrackerPlayer::volumeSlide(int c, uint8_t info, bool tick0) {
   int32_t d = slideDelta(info, tick0, song->fastSlides);
   ch.volume = int16_t(std::clamp<int32_t>(ch.volume + d, 0, 64));
   voiceOf(c).setVolume(voiceVolume(c, song->globalVolume));
-}
-
-void AuScreamTrackerPlayer::vibrato(int c) {
-  AuChannel& ch = channels[c];
-  int32_t p = ch.vibratoPosition;
-  int32_t offset = (sineTable[p & 31] * ch.vibratoDepth) >> 7;
-  if (p < 0) offset = -offset;
-  p += ch.vibratoSpeed;
-  if (p > 31) p -= 64;
-  ch.vibratoPosition = int8_t(p);
-  voiceOf(c).setPeriod(2 * (ch.halfPeriod + offset));
 }
 
 void AuScreamTrackerPlayer::rowEffects(int c) {

@@ -5,9 +5,6 @@
 class AuScreamTrackerPlayer : public AuSongPlayer {
  public:
   AuScreamTrackerPlayer();
-  void reset() override;
-  KVStatus setMixer(AuMixer* mixer) override;
-  void setSong(AuSong* song) override;
 
   AuRowCell cells[32];
 
@@ -15,6 +12,7 @@ class AuScreamTrackerPlayer : public AuSongPlayer {
   void processRow() override;
   void processTick() override;
   void setPattern(int32_t p) override;
+  void resetFormat() override;
 
  private:
   void unpackRow();
@@ -22,6 +20,5 @@ class AuScreamTrackerPlayer : public AuSongPlayer {
   void rowEffects(int c);
   void laterEffects(int c);
   void volumeSlide(int c, uint8_t info, bool tick0);
-  void vibrato(int c);
   int32_t voiceVolume(int c, int32_t global) const;
 };
