@@ -10,28 +10,11 @@
 
 #include "core/kv_database.h"
 #include "platform/pf_folders.h"
+#include "platform/pf_utf8.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 std::string utf8FromText(const KVChar* text) {
   std::string out;
@@ -43,7 +26,7 @@ std::string utf8FromText(const KVChar* text) {
     } else if (c >= 0xD800 && c < 0xE000) {
       c = 0xFFFD;
     }
-    appendUtf8(out, c);
+    pf::appendUtf8(out, c);
   }
   return out;
 }

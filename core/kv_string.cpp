@@ -7,6 +7,7 @@
 
 #include "core/kv_seams.h"
 #include "core/kv_system.h"
+#include "platform/pf_utf8.h"
 
 namespace {
 
@@ -326,20 +327,13 @@ size_t KVWideToUtf8(const char16_t* source, char* destination, size_t capacity) 
       c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(s[1]) - 0xDC00);
       ++s;
     }
-    char bytes[4];
-    int n;
-    if (c < 0x80) { bytes[0] = char(c); n = 1; }
-    else if (c < 0x800) { bytes[0] = char(0xC0 | (c >> 6)); bytes[1] = char(0x80 | (c & 0x3F)); n = 2; }
-    else if (c < 0x10000) {
-      bytes[0] = char(0xE0 | (c >> 12)); bytes[1] = char(0x80 | ((c >> 6) & 0x3F));
-      bytes[2] = char(0x80 | (c & 0x3F)); n = 3;
-    } else {
-      bytes[0] = char(0xF0 | (c >> 18)); bytes[1] = char(0x80 | ((c >> 12) & 0x3F));
-      bytes[2] = char(0x80 | ((c >> 6) & 0x3F)); bytes[3] = char(0x80 | (c & 0x3F)); n = 4;
-    }
+    const size_t before = out.size();
+    pf::appendUtf8(out, c);
     // Whole characters only.
-    if (out.size() + size_t(n) + 1 > capacity) break;
-    out.append(bytes, size_t(n));
+    if (out.size() + 1 > capacity) {
+      out.resize(before);
+      break;
+    }
   }
   std::memcpy(destination, out.data(), out.size());
   destination[out.size()] = 0;

@@ -10,6 +10,7 @@
 #include "platform/pf_headless.h"
 #include "platform/pf_keys.h"
 #include "platform/pf_msgbox.h"
+#include "platform/pf_utf8.h"
 
 namespace pf {
 namespace {
@@ -25,25 +26,6 @@ bool parseNumber(const std::string& s, long lowest, long highest, long* out) {
   if (!end || *end || v < lowest || v > highest) return false;
   *out = v;
   return true;
-}
-
-std::u16string utf16(const std::string& s) {
-  std::u16string out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.c_str());
-  while (*p) {
-    uint32_t c = *p++;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) c &= (0x3Fu >> extra);
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
-  }
-  return out;
 }
 
 std::string rest(const std::string& line, size_t words) {
@@ -190,13 +172,13 @@ bool ScriptRunner::step() {
       pendingKeyUp_ = virtualKeyByName(a[0].c_str());
       return true;
     } else if (c.verb == "type") {
-      headless::typeText(utf16(c.rest));
+      headless::typeText(pf::utf16FromUtf8(c.rest.c_str()));
       return true;
     } else if (c.verb == "answer") {
       const int32_t answer = a[0] == "OK" ? kIdOk : a[0] == "CANCEL" ? kIdCancel : a[0] == "YES" ? kIdYes : kIdNo;
       headless::queueAnswer(answer);
     } else if (c.verb == "expect-box") {
-      const std::u16string want = utf16(c.rest);
+      const std::u16string want = pf::utf16FromUtf8(c.rest.c_str());
       const auto boxes = headless::boxes();
       bool found = false;
       for (size_t i = boxesChecked_; i < boxes.size() && !found; ++i)

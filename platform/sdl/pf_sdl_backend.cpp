@@ -10,55 +10,10 @@
 #include "platform/pf_instance.h"
 #include "platform/pf_keys.h"
 #include "platform/pf_msgbox.h"
+#include "platform/pf_utf8.h"
 
 namespace pf::detail {
 namespace {
-
-std::string toUtf8(const char16_t* s) {
-  std::string out;
-  for (; s && *s; ++s) {
-    uint32_t c = *s;
-    if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(s[1]) - 0xDC00);
-      ++s;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::u16string fromUtf8(const char* s) {
-  std::u16string out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-  while (p && *p) {
-    uint32_t c = *p++;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) c &= (0x3F >> extra);
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
-  }
-  return out;
-}
 
 int mapKey(SDL_Keycode k) {
   switch (k) {
@@ -136,7 +91,7 @@ class SdlBackend final : public Backend {
           ++scale;
       }
     }
-    window_ = SDL_CreateWindow(toUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(pf::utf8FromUtf16(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options_.displayWidth * scale, options_.displayHeight * scale,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return;
@@ -178,7 +133,7 @@ class SdlBackend final : public Backend {
   }
 
   int32_t messageBox(const char16_t* text, const char16_t* caption, uint32_t style) override {
-    std::string t = toUtf8(text), c = toUtf8(caption);
+    std::string t = pf::utf8FromUtf16(text), c = pf::utf8FromUtf16(caption);
     SDL_MessageBoxData data{};
     uint32_t icon = style & kBoxIconMask;
     data.flags = icon == kBoxIconStop ? SDL_MESSAGEBOX_ERROR
@@ -305,7 +260,7 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_TEXTINPUT: {
-        std::u16string text = fromUtf8(ev.text.text);
+        std::u16string text = pf::utf16FromUtf8(ev.text.text);
         injectText(text.c_str());
         break;
       }

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/pf_utf8.h"
 #include "tools/kvcc/kinds.h"
 
 namespace kvcc {
@@ -19,19 +20,6 @@ int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -88,7 +76,7 @@ bool parseStringsFile(const std::filesystem::path& path, std::vector<StringLine>
             error = where + ": \\u needs four hex digits of a character other than zero";
             return false;
           }
-          appendUtf8(value, cp);
+          pf::appendUtf8(value, cp);
           k += 4;
           break;
         }

@@ -9,6 +9,7 @@
 
 #include "core/kv_database.h"
 #include "platform/pf_files.h"
+#include "platform/pf_utf8.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -21,19 +22,6 @@ constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 // A database name must be a plain file name the program accepts.
 bool safeName(const std::string& name) {
@@ -155,7 +143,7 @@ std::string fromCp1252(const uint8_t* d, size_t size) {
   std::string s;
   for (size_t i = 0; i < size; ++i) {
     uint8_t b = d[i];
-    appendUtf8(s, (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b);
+    pf::appendUtf8(s, (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b);
   }
   return s;
 }

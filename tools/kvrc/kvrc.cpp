@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pf_utf8.h"
+
 namespace {
 
 struct StringEntry {
@@ -263,15 +265,8 @@ std::string escape(const std::u16string& text) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04X", c);
       out += buf;
-    } else if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
     } else {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
+      pf::appendUtf8(out, c);
     }
   }
   return out;
