@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/kv_highscore.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_utilities.h"
@@ -52,6 +53,19 @@ bool CAppHScoreDisplayForm::rowTexts(int r, char16_t* rank, char16_t* name, char
   KVFWStrCopy(name, capacity, stored);
   KVFSPrintF(score, capacity, u"%u", entry->score);
   return true;
+}
+
+// The sea chart behind a parchment panel that holds the table.
+void CAppHScoreDisplayForm::onDrawBackground() {
+  CKVFGraphics* g = getGraphics();
+  if (!g) return;
+  const KVRect& b = getBackgroundRect();
+  if (g->planeExists(0)) g->queuePlanePart(0, b.x, b.y, b.width, b.height, b.x, b.y);
+  const int32_t margin = AppLayoutValue(kLayoutUiMargin);
+  const KVRect panel{int16_t(margin), int16_t(margin / 2), int16_t(getContentRect().width - 2 * margin),
+                     int16_t(AppLayoutValue(kLayoutFrontHscoreFoot) + 3 * AppLayoutValue(kLayoutUiLineGap))};
+  fillRect(panel, 0, 255, CKVFGraphics::makeColour(0xEC, 0xDC, 0xB4));
+  drawFrameRect(panel, int16_t(margin / 2 > 0 ? margin / 2 : 1), 255, CKVFGraphics::makeColour(0x2B, 0x1D, 0x0E));
 }
 
 void CAppHScoreDisplayForm::onDraw() {

@@ -17,6 +17,7 @@ class CAppHScoreDisplayForm : public CKVFForm {
   int32_t onKey(const KeyEvent& event) override;
   int32_t onPen(const PenEvent& event, int16_t x, int16_t y) override;
   int32_t onMenuEvent(const MenuEvent& event) override;
+  void onDrawBackground() override;
   void onDraw() override;
 
   // The three texts of row r (0..4); false when the table has no such entry.
