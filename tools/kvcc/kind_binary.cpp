@@ -19,6 +19,22 @@ bool readBytes(const std::filesystem::path& path, std::vector<uint8_t>& out) {
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
 }
+
+// One resource holding the file's bytes as they stand.
+bool addFileResource(const std::filesystem::path& path, uint32_t type, uint16_t id, Context& ctx,
+                     std::vector<Resource>& out, std::string& error) {
+  Resource r;
+  r.type = type;
+  r.id = id;
+  r.origin = path.string();
+  if (!readBytes(path, r.data)) {
+    error = path.string() + ": cannot read";
+    return false;
+  }
+  ctx.inputs.push_back(path);
+  out.push_back(std::move(r));
+  return true;
+}
 }  // namespace
 
 bool compileBinary(const nlohmann::json& entry, Context& ctx, std::vector<Resource>& out, std::string& error) {
@@ -36,36 +52,13 @@ bool compileBinary(const nlohmann::json& entry, Context& ctx, std::vector<Resour
     error = "binary: \"source\" must name a file";
     return false;
   }
-  Resource r;
-  r.type = type;
-  r.id = uint16_t(entry["id"].get<uint64_t>());
-  const std::filesystem::path path = ctx.resolve(entry["source"]);
-  r.origin = path.string();
-  if (!readBytes(path, r.data)) {
-    error = path.string() + ": cannot read";
-    return false;
-  }
-  ctx.inputs.push_back(path);
-  out.push_back(std::move(r));
-  return true;
+  return addFileResource(ctx.resolve(entry["source"]), type, uint16_t(entry["id"].get<uint64_t>()), ctx, out, error);
 }
 
 bool compileBinaryDir(const nlohmann::json& entry, Context& ctx, std::vector<Resource>& out, std::string& error) {
   if (!checkKeys(entry, {"kind", "source", "comment"}, "binary-dir", error)) return false;
-  if (!entry.contains("source") || !entry["source"].is_string()) {
-    error = "binary-dir: \"source\" must name a folder";
-    return false;
-  }
-  const std::filesystem::path dir = ctx.resolve(entry["source"]);
-  std::error_code ec;
   std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().extension() == ".bin") files.push_back(e.path());
-  if (ec) {
-    error = dir.string() + ": cannot list";
-    return false;
-  }
-  std::sort(files.begin(), files.end());
+  if (!listSourceFolder(entry, ctx, "binary-dir", ".bin", files, error)) return false;
   for (const auto& path : files) {
     const std::string stem = path.stem().string();
     uint32_t type = 0;
@@ -83,16 +76,7 @@ bool compileBinaryDir(const nlohmann::json& entry, Context& ctx, std::vector<Res
       error = path.string() + ": a file name must be <TYPE>_<id>.bin";
       return false;
     }
-    Resource r;
-    r.type = type;
-    r.id = uint16_t(id);
-    r.origin = path.string();
-    if (!readBytes(path, r.data)) {
-      error = path.string() + ": cannot read";
-      return false;
-    }
-    ctx.inputs.push_back(path);
-    out.push_back(std::move(r));
+    if (!addFileResource(path, type, uint16_t(id), ctx, out, error)) return false;
   }
   return true;
 }

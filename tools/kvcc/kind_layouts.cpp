@@ -23,29 +23,13 @@ bool compileLayouts(const nlohmann::json& entry, Context& ctx, std::vector<Resou
     if (!kvlt::readLayoutIndexNames(tableDir.string(), names, error)) return false;
     ctx.inputs.push_back(tableDir / "index.json");
   }
-  if (!entry.contains("source") || !entry["source"].is_string()) {
-    error = "layouts: \"source\" must name a folder";
-    return false;
-  }
-  const std::filesystem::path dir = ctx.resolve(entry["source"]);
-  std::error_code ec;
   std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().extension() == ".json") files.push_back(e.path());
-  if (ec) {
-    error = dir.string() + ": cannot read the folder";
-    return false;
-  }
-  std::sort(files.begin(), files.end());
+  if (!listSourceFolder(entry, ctx, "layouts", ".json", files, error)) return false;
   std::map<uint16_t, std::vector<uint8_t>> strings;
   std::map<uint16_t, std::string> origins;
   for (const auto& path : files) {
     std::string text;
-    if (!readTextFile(path, text)) {
-      error = path.string() + ": cannot read";
-      return false;
-    }
-    ctx.inputs.push_back(path);
+    if (!readInputText(path, ctx, text, error)) return false;
     CompiledLayout c;
     if (CompileLayoutSource(text, path.string(), c, error, withNames ? &names : nullptr) != kKVOk) return false;
     if (MergeLayoutStrings(c, path.string(), strings, error) != kKVOk) return false;
@@ -57,14 +41,7 @@ bool compileLayouts(const nlohmann::json& entry, Context& ctx, std::vector<Resou
     r.origin = path.string();
     out.push_back(std::move(r));
   }
-  for (auto& [id, bytes] : strings) {
-    Resource r;
-    r.type = KV_FOURCC('k', 'S', 'T', 'R');
-    r.id = id;
-    r.data = bytes;
-    r.origin = origins[id];
-    out.push_back(std::move(r));
-  }
+  appendStringResources(strings, origins, out);
   return true;
 }
 

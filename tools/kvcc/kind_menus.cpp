@@ -258,31 +258,16 @@ bool compileMenu(MenuCtx& c, const json& j, uint16_t& menuId, std::vector<uint8_
 
 bool compileMenus(const json& entry, Context& ctx, std::vector<Resource>& out, std::string& error) {
   if (!checkKeys(entry, {"kind", "source", "comment"}, "menus", error)) return false;
-  if (!entry.contains("source") || !entry["source"].is_string()) {
-    error = "menus: \"source\" must name a folder";
-    return false;
-  }
-  const std::filesystem::path dir = ctx.resolve(entry["source"]);
-  std::error_code ec;
   std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().extension() == ".json") files.push_back(e.path());
-  if (ec) {
-    error = dir.string() + ": cannot read the folder";
-    return false;
-  }
-  std::sort(files.begin(), files.end());
+  if (!listSourceFolder(entry, ctx, "menus", ".json", files, error)) return false;
+  const std::filesystem::path dir = ctx.resolve(entry["source"]);
   std::map<uint16_t, std::vector<uint8_t>> strings;
   std::map<uint16_t, std::string> origins;
   std::map<uint16_t, std::string> menus;
   std::vector<Resource> records;
   for (const auto& path : files) {
     std::string text;
-    if (!readTextFile(path, text)) {
-      error = path.string() + ": cannot read";
-      return false;
-    }
-    ctx.inputs.push_back(path);
+    if (!readInputText(path, ctx, text, error)) return false;
     json j;
     try {
       j = json::parse(text);
@@ -325,14 +310,7 @@ bool compileMenus(const json& entry, Context& ctx, std::vector<Resource>& out, s
       }
   }
   for (Resource& r : records) out.push_back(std::move(r));
-  for (auto& [id, bytes] : strings) {
-    Resource r;
-    r.type = KV_FOURCC('k', 'S', 'T', 'R');
-    r.id = id;
-    r.data = bytes;
-    r.origin = origins[id];
-    out.push_back(std::move(r));
-  }
+  appendStringResources(strings, origins, out);
   return true;
 }
 

@@ -3,6 +3,8 @@
 // in types(). Keep each kind in its own kind_<name>.cpp.
 #include "tools/kvcc/kinds.h"
 
+#include <algorithm>
+
 namespace kvcc {
 
 const std::vector<Kind>& kinds() {
@@ -62,17 +64,54 @@ bool loadJson(const nlohmann::json& entry, Context& ctx, const std::string& kind
   }
   path = ctx.resolve(entry["source"]);
   std::string text;
-  if (!readTextFile(path, text)) {
-    error = path.string() + ": cannot read";
-    return false;
-  }
-  ctx.inputs.push_back(path);
+  if (!readInputText(path, ctx, text, error)) return false;
   try {
     out = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     error = path.string() + ": " + e.what();
     return false;
   }
+  return true;
+}
+
+bool readInputText(const std::filesystem::path& path, Context& ctx, std::string& text, std::string& error) {
+  if (!readTextFile(path, text)) {
+    error = path.string() + ": cannot read";
+    return false;
+  }
+  ctx.inputs.push_back(path);
+  return true;
+}
+
+void appendStringResources(const std::map<uint16_t, std::vector<uint8_t>>& strings,
+                           const std::map<uint16_t, std::string>& origins, std::vector<Resource>& out) {
+  for (const auto& [id, bytes] : strings) {
+    Resource r;
+    r.type = KV_FOURCC('k', 'S', 'T', 'R');
+    r.id = id;
+    r.data = bytes;
+    const auto origin = origins.find(id);
+    if (origin != origins.end()) r.origin = origin->second;
+    out.push_back(std::move(r));
+  }
+}
+
+bool listSourceFolder(const nlohmann::json& entry, Context& ctx, const std::string& kind, const char* extension,
+                      std::vector<std::filesystem::path>& files, std::string& error) {
+  if (!entry.contains("source") || !entry["source"].is_string()) {
+    error = kind + ": \"source\" must name a folder";
+    return false;
+  }
+  const std::filesystem::path dir = ctx.resolve(entry["source"]);
+  std::error_code ec;
+  files.clear();
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().extension() == extension) files.push_back(e.path());
+  if (ec) {
+    error = dir.string() + ": cannot read the folder";
+    return false;
+  }
+  std::sort(files.begin(), files.end());
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The resource kinds of the content compiler and their shared helpers.
 #pragma once
 #include <initializer_list>
+#include <map>
 #include <string>
 
 #include "core/kv_types.h"
@@ -14,6 +15,16 @@ bool checkKeys(const nlohmann::json& j, std::initializer_list<const char*> allow
 // Reads the JSON file named by the entry's "source".
 bool loadJson(const nlohmann::json& entry, Context& ctx, const std::string& kind, std::filesystem::path& path,
               nlohmann::json& out, std::string& error);
+// Reads a source file as text and records it among the build's inputs.
+bool readInputText(const std::filesystem::path& path, Context& ctx, std::string& text, std::string& error);
+// Appends a kSTR resource for each gathered string, named after the source
+// that first gave it.
+void appendStringResources(const std::map<uint16_t, std::vector<uint8_t>>& strings,
+                           const std::map<uint16_t, std::string>& origins, std::vector<Resource>& out);
+// The files with the given extension in the folder named by the entry's
+// "source", in name order.
+bool listSourceFolder(const nlohmann::json& entry, Context& ctx, const std::string& kind, const char* extension,
+                      std::vector<std::filesystem::path>& files, std::string& error);
 
 // One line of a strings file: id, UTF-8 text with escapes resolved, "file:line".
 struct StringLine {

@@ -8,32 +8,19 @@
 #include "framework/kvf_layout.h"
 #include "tools/kvcc/kinds.h"
 #include "tools/kvcc/kvcc.h"
+#include "tools/kvcc/test_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Dir {
-  fs::path dir;
-  Dir() {
-    char tmpl[] = "/tmp/kvcclayouts-XXXXXX";
-    dir = ::mkdtemp(tmpl);
-  }
-  ~Dir() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void write(const std::string& name, const std::string& text) const {
-    fs::create_directories((dir / name).parent_path());
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
-};
+using kvcc_test::TempDir;
 
 const char* kManifest = R"({"creator": "KvM2", "type": "KRES", "databases": [
   {"name": "L", "resources": [{"kind": "layouts", "source": "layouts"}]}]})";
 
 TEST(KvccLayouts, FormsAndTheirStringsGoIntoTheDatabase) {
-  Dir t;
+  TempDir t;
   t.write("manifest.json", kManifest);
   t.write("layouts/form_10.json", R"({"formId": 10, "width": 1, "height": "fit", "titleFont": 0,
     "title": {"id": 900, "text": "Port"},

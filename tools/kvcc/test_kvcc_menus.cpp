@@ -7,26 +7,13 @@
 #include "framework/kvf_menu_resource.h"
 #include "tools/kvcc/kinds.h"
 #include "tools/kvcc/kvcc.h"
+#include "tools/kvcc/test_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Dir {
-  fs::path dir;
-  Dir() {
-    char tmpl[] = "/tmp/kvccmenus-XXXXXX";
-    dir = ::mkdtemp(tmpl);
-  }
-  ~Dir() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void write(const std::string& name, const std::string& text) const {
-    fs::create_directories((dir / name).parent_path());
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
-};
+using kvcc_test::TempDir;
 
 const char* kManifest = R"({"creator": "KvM2", "type": "KRES", "databases": [
   {"name": "M", "resources": [{"kind": "menus", "source": "menus"}]}]})";
@@ -45,14 +32,14 @@ const char* kQuick = R"({"menuId": 502, "kind": "quick", "placement": ["bottom"]
   "left": {"label": {"id": 903, "text": "Menu"}, "action": 501, "subMenu": true, "image": 8, "pressedImage": 9},
   "right": null})";
 
-bool build(const Dir& t, std::string& error) {
+bool build(const TempDir& t, std::string& error) {
   std::vector<std::string> written;
   std::vector<fs::path> inputs;
   return kvcc::buildManifest(t.dir / "manifest.json", t.dir / "out", t.dir / "gen", written, inputs, error);
 }
 
 TEST(KvccMenus, EachKindIsWrittenAndDumped) {
-  Dir t;
+  TempDir t;
   t.write("manifest.json", kManifest);
   t.write("menus/menu_500.json", kBar);
   t.write("menus/menu_501.json", kPopup);
@@ -92,7 +79,7 @@ TEST(KvccMenus, MistakesNameTheFileAndField) {
       {R"({"kind": "quick", "font": 0})", "menuId"},
   };
   for (const Case& c : cases) {
-    Dir t;
+    TempDir t;
     t.write("manifest.json", kManifest);
     t.write("menus/menu_1.json", c.source);
     std::string error;
@@ -101,7 +88,7 @@ TEST(KvccMenus, MistakesNameTheFileAndField) {
     EXPECT_NE(error.find(c.want), std::string::npos) << error;
   }
   // One string id with two texts, and one menu id twice.
-  Dir t;
+  TempDir t;
   t.write("manifest.json", kManifest);
   t.write("menus/menu_500.json", kBar);
   t.write("menus/menu_501.json", R"({"menuId": 501, "kind": "popup", "font": 0,

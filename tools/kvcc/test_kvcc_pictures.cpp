@@ -8,25 +8,15 @@
 #include "core/kv_database.h"
 #include "core/kv_plane.h"
 #include "tools/kvcc/kvcc.h"
+#include "tools/kvcc/test_fixture.h"
 #include "tools/kvpack/kv_pack.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Dir {
-  fs::path dir;
-  Dir() {
-    char tmpl[] = "/tmp/kvccpic-XXXXXX";
-    dir = ::mkdtemp(tmpl);
-  }
-  ~Dir() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
+// The scratch folder, with writers for the picture sources.
+struct Dir : kvcc_test::TempDir {
   void png(const std::string& name, uint32_t w, uint32_t h, bool holes) const {
     kvpack::Image im;
     im.width = w;
