@@ -109,17 +109,26 @@ KVStatus readTable(std::FILE* f, bool resource, KVPdbHeader& h, std::vector<KVPd
   return KVParsePdb(buf.data(), buf.size(), uint64_t(size), resource, h, entries);
 }
 
-KVStatus writeEmpty(const KVChar* name, uint32_t creator, uint32_t type, uint16_t attributes) {
-  std::string path;
-  if (KVBuildDatabasePath(path, name, true, 0, true) != kKVOk &&
-      KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
-    return kKVErrGeneral;
+// A new database goes in the first folder (made if need be), else the current one.
+bool newDatabasePath(std::string& path, const KVChar* name) {
+  return KVBuildDatabasePath(path, name, true, 0, true) == kKVOk ||
+         KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) == kKVOk;
+}
+
+KVPdbHeader newHeader(const KVChar* name, uint32_t creator, uint32_t type, uint16_t attributes) {
   KVPdbHeader h;
   KVSetPdbName(h, name);
   h.attributes = attributes;
   h.version = 1;
   h.type = type;
   h.creator = creator;
+  return h;
+}
+
+KVStatus writeEmpty(const KVChar* name, uint32_t creator, uint32_t type, uint16_t attributes) {
+  std::string path;
+  if (!newDatabasePath(path, name)) return kKVErrGeneral;
+  const KVPdbHeader h = newHeader(name, creator, type, attributes);
   std::vector<uint8_t> image;
   if (KVBuildPdb(h, attributes & 1, {}, image) != kKVOk) return kKVErrGeneral;
   return pf::writeFileReplacing(path, image.data(), image.size()) ? kKVOk : kKVErrGeneral;
@@ -274,18 +283,10 @@ KVStatus CKVResourceDatabaseWin32::create(const KVChar* name, uint32_t creator, 
 KVStatus CKVResourceDatabaseWin32::openNew(const KVChar* name, uint32_t creator, uint32_t type) {
   if (mOpen) return kKVErrDatabaseNotFound;
   std::string path;
-  if (KVBuildDatabasePath(path, name, true, 0, true) != kKVOk &&
-      KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
-    return kKVErrGeneral;
-  KVPdbHeader h;
-  KVSetPdbName(h, name);
-  h.attributes = kKVResourceDatabaseAttributes;
-  h.version = 1;
-  h.type = type;
-  h.creator = creator;
+  if (!newDatabasePath(path, name)) return kKVErrGeneral;
   clear();
   mPath = path;
-  mHeader = h;
+  mHeader = newHeader(name, creator, type, kKVResourceDatabaseAttributes);
   mOpen = true;
   return kKVOk;
 }
