@@ -13,6 +13,23 @@ namespace {
 bool gSpriteClipOn = false;
 KVRect gSpriteClip;
 
+// Cuts the span [at, at + size) to [0, limit), moving the matching position
+// on the other plane by the same amount; true when anything was cut.
+bool clipSpan(int32_t& at, int32_t& other, int32_t& size, int32_t limit) {
+  bool cut = false;
+  if (at < 0) {
+    other -= at;
+    size += at;
+    at = 0;
+    cut = true;
+  }
+  if (at + size >= limit) {
+    size = limit - at;
+    cut = true;
+  }
+  return cut;
+}
+
 }  // namespace
 
 void KVSetSpriteClip(const KVRect* rect) {
@@ -97,51 +114,16 @@ int32_t KVClipCopy(const KVPlane* source, const KVPlane* dest, int32_t& sourceX,
   if (destX + width < 0 || destY + height < 0 || destX >= dw || destY >= dh || sourceX + width < 0 ||
       sourceY + height < 0 || sourceX >= sw || sourceY >= sh)
     return 0;
-  int32_t result = 2;
-  if (destX < 0) {
-    sourceX -= destX;
-    width += destX;
-    destX = 0;
-    result = 1;
-  }
-  if (destX + width >= dw) {
-    width = dw - destX;
-    result = 1;
-  }
-  if (destY < 0) {
-    sourceY -= destY;
-    height += destY;
-    destY = 0;
-    result = 1;
-  }
-  if (destY + height >= dh) {
-    height = dh - destY;
-    result = 1;
-  }
-  if (sourceX < 0) {
-    destX -= sourceX;
-    width += sourceX;
-    sourceX = 0;
-    result = 1;
-  }
-  if (sourceX + width >= sw) {
-    width = sw - sourceX;
-    result = 1;
-  }
-  if (sourceY < 0) {
-    destY -= sourceY;
-    height += sourceY;
-    sourceY = 0;
-    result = 1;
-  }
-  if (sourceY + height >= sh) {
-    height = sh - sourceY;
-    result = 1;
-  }
+  // Each side is cut to its own plane, the other side's position moving with it.
+  // The order matters: the source cuts see the positions the destination cuts moved.
+  bool cut = clipSpan(destX, sourceX, width, dw);
+  cut |= clipSpan(destY, sourceY, height, dh);
+  cut |= clipSpan(sourceX, destX, width, sw);
+  cut |= clipSpan(sourceY, destY, height, sh);
   // A source cut on one side can leave nothing (or a negative size) after the
   // destination cut on the other.
   if (width <= 0 || height <= 0) return 0;
-  return result;
+  return cut ? 1 : 2;
 }
 
 void KVCopyPlaneMasked(const KVPlane* source, KVPlane* dest, int32_t sourceX, int32_t sourceY, int32_t width,

@@ -306,13 +306,7 @@ size_t KVUtf8ToWide(const char* source, char16_t* destination, size_t capacity) 
       c = (c << 6) | (*p++ & 0x3F);
     }
     if (c > 0x10FFFF) c = 0xFFFD;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
+    pf::appendUtf16(out, c);
   }
   assign(destination, capacity, out);
   return KVStrLen(destination);

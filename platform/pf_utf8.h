@@ -26,6 +26,17 @@ inline void appendUtf8(std::string& out, uint32_t c) {
   }
 }
 
+// Appends one code point (at most U+10FFFF) as one or two UTF-16 units.
+inline void appendUtf16(std::u16string& out, uint32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out += char16_t(0xD800 + (c >> 10));
+    out += char16_t(0xDC00 + (c & 0x3FF));
+  } else {
+    out += char16_t(c);
+  }
+}
+
 // Zero-terminated UTF-16 to UTF-8; a lone surrogate stands for itself.
 inline std::string utf8FromUtf16(const char16_t* s) {
   std::string out;
@@ -50,13 +61,7 @@ inline std::u16string utf16FromUtf8(const char* s) {
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     if (extra) c &= (0x3Fu >> extra);
     for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
+    appendUtf16(out, c);
   }
   return out;
 }

@@ -66,13 +66,7 @@ bool appendUtf8(const std::string& s, size_t* i, std::u16string* out) {
   }
   *i += size_t(extra) + 1;
   if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
-  if (c >= 0x10000) {
-    c -= 0x10000;
-    *out += char16_t(0xD800 + (c >> 10));
-    *out += char16_t(0xDC00 + (c & 0x3FF));
-  } else {
-    *out += char16_t(c);
-  }
+  pf::appendUtf16(*out, c);
   return true;
 }
 
