@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/kv_blit.h"
+#include "core/kv_clip.h"
 
 namespace {
 int32_t gClipMode = kKVBlobClipTarget;
@@ -28,33 +29,12 @@ int32_t clipTo(int32_t left, int32_t top, int32_t right, int32_t bottom, KVRect*
   int32_t sx = src->x, sy = src->y, w = src->width, h = src->height;
   // A blob that ends exactly on the left or top bound is kept, clipped to 0.
   if (x + w < left || y + h < top || x >= right || y >= bottom) return 0;
-  int32_t result = 2;
-  if (x < left) {
-    const int32_t d = left - x;
-    sx += d;
-    w -= d;
-    x = left;
-    result = 1;
-  }
-  if (x + w > right) {
-    w = right - x;
-    result = 1;
-  }
-  if (y < top) {
-    const int32_t d = top - y;
-    sy += d;
-    h -= d;
-    y = top;
-    result = 1;
-  }
-  if (y + h > bottom) {
-    h = bottom - y;
-    result = 1;
-  }
+  bool cut = KVClipSpan(x, sx, w, left, right);
+  cut |= KVClipSpan(y, sy, h, top, bottom);
   *src = KVRect{int16_t(sx), int16_t(sy), int16_t(w), int16_t(h)};
   *xRef = x;
   *yRef = y;
-  return result;
+  return cut ? 1 : 2;
 }
 
 // No clipping still keeps to the target plane: only the clip rectangle is

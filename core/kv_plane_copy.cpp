@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "core/kv_clip.h"
 #include "core/kv_draw.h"
 
 namespace {
@@ -14,7 +15,8 @@ bool gSpriteClipOn = false;
 KVRect gSpriteClip;
 
 // Cuts the span [at, at + size) to [0, limit), moving the matching position
-// on the other plane by the same amount; true when anything was cut.
+// on the other plane by the same amount; true when anything was cut. Unlike
+// KVClipSpan, a span that reaches the plane's edge counts as cut.
 bool clipSpan(int32_t& at, int32_t& other, int32_t& size, int32_t limit) {
   bool cut = false;
   if (at < 0) {
@@ -57,20 +59,8 @@ KVStatus KVSpriteDraw(KVPlane* plane, int32_t sourceX, int32_t sourceY, int32_t 
     const int32_t left = gSpriteClip.x, top = gSpriteClip.y;
     const int32_t right = left + gSpriteClip.width, bottom = top + gSpriteClip.height;
     if (destX > right || destY > bottom || destX + width < left || destY + height < top) return kKVOk;
-    if (destX < left) {
-      int32_t d = left - destX;
-      destX = left;
-      width -= d;
-      sourceX += d;
-    }
-    if (destX + width > right) width = right - destX;
-    if (destY < top) {
-      int32_t d = top - destY;
-      destY = top;
-      height -= d;
-      sourceY += d;
-    }
-    if (destY + height > bottom) height = bottom - destY;
+    KVClipSpan(destX, sourceX, width, left, right);
+    KVClipSpan(destY, sourceY, height, top, bottom);
   }
   KVCopyPlaneMasked(plane, KVGetDrawPlane(), sourceX, sourceY, width, height, destX, destY);
   return kKVOk;
