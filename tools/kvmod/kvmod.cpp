@@ -42,6 +42,16 @@ std::vector<int16_t> toPcm(const std::vector<double>& v, double peak = 0.9) {
   return out;
 }
 
+// A 16-bit sample of the wave, normalised to the peak.
+kvmod::Sample wideSample(const std::string& name, const std::vector<double>& v, uint32_t rate, double peak = 0.9) {
+  kvmod::Sample s;
+  s.name = name;
+  s.data = toPcm(v, peak);
+  s.wide = true;
+  s.c5speed = rate;
+  return s;
+}
+
 kvmod::Sample additive(const std::string& name, const std::vector<double>& harmonics, int cycles, double detune) {
   const int n = 64 * cycles;
   std::vector<double> v(n);
@@ -52,11 +62,7 @@ kvmod::Sample additive(const std::string& name, const std::vector<double>& harmo
       if (detune > 0) v[i] += harmonics[h] * std::sin(2 * kPi * (h + 1) * t * (cycles + 1) / cycles);
     }
   }
-  kvmod::Sample s;
-  s.name = name;
-  s.data = toPcm(v);
-  s.wide = true;
-  s.c5speed = kMelodicRate;
+  kvmod::Sample s = wideSample(name, v, kMelodicRate);
   s.loop = true;
   s.loopBegin = 0;
   s.loopEnd = uint32_t(n);
@@ -77,12 +83,7 @@ kvmod::Sample pluck(const std::string& name, double brightness, uint32_t seed) {
     line[k] = 0.996 * (brightness * y + (1 - brightness) * 0.5 * (y + next));
   }
   for (size_t i = v.size() - 400; i < v.size(); ++i) v[i] *= double(v.size() - i) / 400;
-  kvmod::Sample s;
-  s.name = name;
-  s.data = toPcm(v);
-  s.wide = true;
-  s.c5speed = kMelodicRate;
-  return s;
+  return wideSample(name, v, kMelodicRate);
 }
 
 kvmod::Sample drum(const std::string& name, double f0, double f1, double toneDecay, double noise, double noiseDecay,
@@ -101,12 +102,7 @@ kvmod::Sample drum(const std::string& name, double f0, double f1, double toneDec
     double hiss = highpass > 0 ? n - lp : n;
     v.push_back(std::sin(phase) * std::exp(-t / toneDecay) + noise * hiss * std::exp(-t / noiseDecay));
   }
-  kvmod::Sample s;
-  s.name = name;
-  s.data = toPcm(v, 0.95);
-  s.wide = true;
-  s.c5speed = rate;
-  return s;
+  return wideSample(name, v, rate, 0.95);
 }
 
 kvmod::Sample glock(const std::string& name) {
@@ -117,12 +113,7 @@ kvmod::Sample glock(const std::string& name) {
     v.push_back(std::sin(2 * kPi * f * t) * std::exp(-t / 0.5) + 0.4 * std::sin(2 * kPi * 4 * f * t) * std::exp(-t / 0.15) +
                 0.2 * std::sin(2 * kPi * 6.8 * f * t) * std::exp(-t / 0.08));
   }
-  kvmod::Sample s;
-  s.name = name;
-  s.data = toPcm(v);
-  s.wide = true;
-  s.c5speed = kMelodicRate;
-  return s;
+  return wideSample(name, v, kMelodicRate);
 }
 
 // ---- score -----------------------------------------------------------------
