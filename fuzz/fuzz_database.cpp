@@ -9,27 +9,16 @@
 
 #include "core/kv_database.h"
 #include "core/kv_resource.h"
+#include "fuzz/fuzz_bytes_source.h"
 #include "platform/pf_folders.h"
 
 namespace {
 
-class MemorySource : public CKVResourceSource {
- public:
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  KVResourceHandle getResource(uint32_t type, uint16_t id) override {
-    if (!(type == kKVTypeRIL && id == 1) && !(type == kKVTypeGML && id == 0) && type != kKVTypeSTR) return nullptr;
-    auto h = std::make_unique<CKVResource>();
-    h->assign(this, data, uint32_t(size), type, id);
-    return h;
+class MemorySource : public FuzzBytesSource {
+ protected:
+  bool serves(uint32_t type, uint16_t id) const override {
+    return (type == kKVTypeRIL && id == 1) || (type == kKVTypeGML && id == 0) || type == kKVTypeSTR;
   }
-  KVStatus releaseResource(CKVResource& h) override {
-    h.clear();
-    return 0;
-  }
-  KVStatus preload(const KVPreloadNode*) override { return 0; }
-  KVStatus loadAll() override { return 0; }
-  KVStatus unloadAll() override { return 0; }
 };
 
 struct TempFolder {

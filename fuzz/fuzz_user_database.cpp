@@ -12,6 +12,7 @@
 #include "core/kv_database.h"
 #include "core/kv_resource.h"
 #include "core/kv_settings.h"
+#include "fuzz/fuzz_bytes_source.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_form.h"
@@ -31,7 +32,7 @@ constexpr uint32_t kUser = KV_FOURCC('U', 'S', 'E', 'R');
 constexpr uint32_t kKfrm = KV_FOURCC('K', 'f', 'r', 'm');
 
 // Every layout id answers with two labels, so gadget blocks get read.
-class LayoutSource : public CKVResourceSource {
+class LayoutSource : public FuzzBytesSource {
  public:
   LayoutSource() {
     KVFLayout l;
@@ -46,21 +47,13 @@ class LayoutSource : public CKVResourceSource {
       l.records.push_back(r);
     }
     KVFWriteLayout(l, bytes);
+    data = bytes.data();
+    size = bytes.size();
   }
-  KVResourceHandle getResource(uint32_t type, uint16_t id) override {
-    if (type != KV_FOURCC('k', 'F', 'R', 'M')) return nullptr;
-    auto h = std::make_unique<CKVResource>();
-    h->assign(this, bytes.data(), uint32_t(bytes.size()), type, id);
-    return h;
-  }
-  KVStatus releaseResource(CKVResource& h) override {
-    h.clear();
-    return 0;
-  }
-  KVStatus preload(const KVPreloadNode*) override { return 0; }
-  KVStatus loadAll() override { return 0; }
-  KVStatus unloadAll() override { return 0; }
   std::vector<uint8_t> bytes;
+
+ protected:
+  bool serves(uint32_t type, uint16_t) const override { return type == KV_FOURCC('k', 'F', 'R', 'M'); }
 };
 
 class FuzzForm : public CKVFForm {

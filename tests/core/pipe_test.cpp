@@ -28,6 +28,18 @@ struct Picture {
   uint16_t at(int x, int y) const { return pixels[size_t(y * plane.width + x)]; }
 };
 
+// A one-pixel 565 blob over the caller's pixel.
+KVBlob onePixelBlob(uint16_t* pixel) {
+  KVBlob blob;
+  blob.active = 1;
+  blob.width = 1;
+  blob.height = 1;
+  blob.pixelFormat = kKVBlobFormat565;
+  blob.pixels = pixel;
+  blob.pixelByteCount = 2;
+  return blob;
+}
+
 class PipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,13 +62,7 @@ TEST_F(PipeTest, FullPipeExecutesInOrderThenQueues) {
   KVGraphicsPipe pipe(8192);
   ASSERT_TRUE(pipe.isValid());
   std::vector<uint16_t> one(1);
-  KVBlob blob;
-  blob.active = 1;
-  blob.width = 1;
-  blob.height = 1;
-  blob.pixelFormat = kKVBlobFormat565;
-  blob.pixels = one.data();
-  blob.pixelByteCount = 2;
+  KVBlob blob = onePixelBlob(one.data());
   KVSetBlobMapEntry(3, &blob);
   // 409 blob records fill 8180 bytes; each draws at its own column, and the
   // same column twice shows the later request.
@@ -131,13 +137,7 @@ TEST_F(PipeTest, RecordHandlesAndPlanesGoneBeforeTheFlush) {
   Picture target(8, 8);
   KVDrawToPlanePointer(&target.plane);
   std::vector<uint16_t> px = {0xAAAA};
-  KVBlob blob;
-  blob.active = 1;
-  blob.width = 1;
-  blob.height = 1;
-  blob.pixelFormat = kKVBlobFormat565;
-  blob.pixels = px.data();
-  blob.pixelByteCount = 2;
+  KVBlob blob = onePixelBlob(px.data());
   KVGraphicsPipe pipe(64);
   ASSERT_EQ(pipe.addBlobRecord(&blob, 2, 3, 0, 256), kKVOk);
   ASSERT_EQ(KVCreatePlane(6, 2, 2, 0), kKVOk);
