@@ -9,6 +9,7 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_stream.h"
 
@@ -18,6 +19,16 @@ constexpr uint32_t kTypeKfrm = KV_FOURCC('K', 'f', 'r', 'm');
 constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
 constexpr uint16_t kRecordVersion = 2;
 constexpr uint32_t kHeadSize = 20;  // SavedFormHeader
+// The display mode the stack was saved in. Saved gadget geometry belongs to
+// that mode's layout; on the desktop the display (and so the mode) can change
+// between runs, so a stack from another mode is treated like one saved under
+// another language. Databases without it are taken as saved in this mode.
+constexpr uint32_t kTypeKmod = KV_FOURCC('K', 'm', 'o', 'd');
+
+uint16_t currentDisplayMode(CKVFObject* handler) {
+  auto* app = static_cast<CKVFApplication*>(handler->findAncestor(kKVFTypeApplication));
+  return (app && app->graphics) ? app->graphics->getDisplayMode() : CKVFGraphics::kNoDisplayMode;
+}
 
 void sendEvent(CKVFForm* form, uint32_t type) {
   FormEvent e;
@@ -79,6 +90,11 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
     }
     ++recordId;
   }
+  if (st >= 0) {
+    const uint16_t mode = currentDisplayMode(this);
+    const uint8_t bytes[2] = {uint8_t(mode >> 8), uint8_t(mode)};
+    st = db->newResource(kTypeKmod, 0, 2, bytes);
+  }
   if (st >= 0) st = db->close();  // writes the whole file, then renames it into place
   if (st < 0) {
     db->discard();
@@ -100,6 +116,14 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
   if (!db || !db->core()) return reportFailure("kvf_form_handler", __LINE__, kKVErrNoMemory);
   KVStatus st = db->open(name, creator, kTypeUser, kKVFDatabaseReadOnly);
   if (st < 0) return st;
+
+  bool otherMode = false;
+  if (db->getResourceSize(kTypeKmod, 0) == 2) {
+    if (const uint8_t* m = db->getResource(kTypeKmod, 0)) {
+      otherMode = uint16_t((m[0] << 8) | m[1]) != currentDisplayMode(this);
+      db->releaseResource(kTypeKmod, 0);
+    }
+  }
 
   bool failed = false;
   for (uint16_t recordId = 0;; ++recordId) {
@@ -130,7 +154,7 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
       if (!form) delete object;
       ok = form != nullptr;
     }
-    if (ok && language != m_language && !form->restoresDespiteLanguage()) {
+    if (ok && (language != m_language || otherMode) && !form->restoresDespiteLanguage()) {
       delete form;
       ok = false;
     } else if (ok) {

@@ -194,7 +194,7 @@ TEST_F(StackTest, StackSavedAndRestoredByClassName) {
   {
     CKVResourceDatabaseWin32 db;
     ASSERT_EQ(db.open(kDbName, kCreator, kUser, true, false), kKVOk);
-    EXPECT_EQ(db.getResourceCount(), 2);  // the unnamed form is skipped
+    EXPECT_EQ(db.getResourceCount(), 3);  // two forms (the unnamed one is skipped) and the display mode
     ASSERT_TRUE(db.hasResource(kKfrm, 0));
     ASSERT_TRUE(db.hasResource(kKfrm, 1));
     std::vector<uint8_t> head(20);
@@ -284,6 +284,46 @@ TEST_F(StackTest, LanguageMismatchRestoresOnlyClassesThatAllowIt) {
   EXPECT_EQ(static_cast<StateForm*>(handler->getTopForm())->value, 11u);  // the user form allows it
 }
 
+// The saved gadget geometry belongs to the display mode it was saved in: a
+// stack from another mode keeps only what would survive a language change,
+// and a database from before the mode was recorded restores as before.
+TEST_F(StackTest, DisplayModeChangeRestoresOnlyClassesThatAllowIt) {
+  constexpr uint32_t kKmod = KV_FOURCC('K', 'm', 'o', 'd');
+  struct Case {
+    const char* what;
+    bool otherMode;
+    bool dropModeRecord;
+    KVStatus result;
+    uint16_t forms;
+  } cases[] = {
+      {"same mode", false, false, kKVOk, 2},  // the unnamed form is not saved
+      {"other mode", true, false, 4, 1},
+      {"no mode record", false, true, kKVOk, 2},
+  };
+  for (const Case& c : cases) {
+    openStack();
+    ASSERT_EQ(handler->saveForms(kCreator, kDbName), kKVOk) << c.what;
+    {
+      CKVResourceDatabaseWin32 db;
+      ASSERT_EQ(db.open(kDbName, kCreator, kUser, false, false), kKVOk);
+      ASSERT_EQ(db.getResourceSize(kKmod, 0), 2u) << c.what;
+      if (c.otherMode || c.dropModeRecord) {
+        const uint8_t other[2] = {0, 'D'};
+        ASSERT_EQ(db.removeResource(kKmod, 0), kKVOk);
+        if (c.otherMode) {
+          ASSERT_EQ(db.addResource(kKmod, 0, 2, other), kKVOk);
+        }
+      }
+      ASSERT_EQ(db.close(), kKVOk);
+    }
+    clearStack();
+    EXPECT_EQ(handler->restoreForms(kCreator, kDbName, false, 1190), c.result) << c.what;
+    handler->tickForms();
+    EXPECT_EQ(handler->getFormCount(), c.forms) << c.what;
+    clearStack();
+  }
+}
+
 TEST_F(StackTest, EmptyDatabaseRestoresNothing) {
   CKVResourceDatabaseWin32 db;
   ASSERT_EQ(db.create(kDbName, kCreator, kUser), kKVOk);
@@ -323,7 +363,7 @@ TEST_F(StackTest, NoFailedSaveLosesThePreviousDatabase) {
   EXPECT_NE(kvtest::readFile(file()), previous);
   CKVResourceDatabaseWin32 db;
   ASSERT_EQ(db.open(kDbName, kCreator, kUser, true, false), kKVOk);
-  EXPECT_EQ(db.getResourceCount(), 3);
+  EXPECT_EQ(db.getResourceCount(), 4);  // three forms and the display mode
 }
 
 TEST_F(StackTest, AnUnreadableFileOfTheNameIsKeptAside) {
@@ -357,6 +397,6 @@ TEST_F(StackTest, PalmDatabaseReaderFindsTheRecords) {
   CKVResourceDatabaseWin32 db;
   ASSERT_EQ(db.open(kDbName, kCreator, kUser, true, false), kKVOk);
   const std::string expected = "Ann-ML2User USER KvM2\nKfrm 0 " + std::to_string(db.getResourceSize(kKfrm, 0)) +
-                               "\nKfrm 1 " + std::to_string(db.getResourceSize(kKfrm, 1)) + "\n";
+                               "\nKfrm 1 " + std::to_string(db.getResourceSize(kKfrm, 1)) + "\nKmod 0 2\n";
   EXPECT_EQ(listing, expected);
 }
