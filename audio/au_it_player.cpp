@@ -57,38 +57,27 @@ void AuImpulseTrackerPlayer::setVolume(int32_t v) {
 }
 
 void AuImpulseTrackerPlayer::setPattern(int32_t p) {
-  pattern = p;
   rowCount = int16_t(std::max<int>(1, song->patternRows[p]));
-  readPosition_ = song->patternPointers[p] ? song->patternPointers[p] + 8 : nullptr;
-  readEnd_ = song->patternEnds[p];
-  row = tickInRow = samplesIntoTick = 0;
+  beginPattern(p, 8);
 }
 
 void AuImpulseTrackerPlayer::unpackRow() {
   std::fill(std::begin(cells), std::end(cells), AuRowCell{});
-  const uint8_t* p = readPosition_;
-  const uint8_t* end = readEnd_;
-  if (!p) return;
-  auto next = [&](uint8_t& out) {
-    if (p >= end) return false;
-    out = *p++;
-    return true;
-  };
   uint8_t b;
-  while (next(b) && b != 0) {
+  while (nextPatternByte(b) && b != 0) {
     const int c = (b - 1) & 63;
     uint8_t mask = lastMask[c];
-    if ((b & 128) && !next(mask)) break;
+    if ((b & 128) && !nextPatternByte(mask)) break;
     lastMask[c] = mask;
     AuRowCell& cell = cells[c];
-    if ((mask & 1) && !next(lastNote[c])) break;
-    if ((mask & 2) && !next(lastInstrument[c])) break;
+    if ((mask & 1) && !nextPatternByte(lastNote[c])) break;
+    if ((mask & 2) && !nextPatternByte(lastInstrument[c])) break;
     if (mask & 4) {
       uint8_t v;
-      if (!next(v)) break;
+      if (!nextPatternByte(v)) break;
       lastVolume[c] = uint8_t(v + 1);
     }
-    if ((mask & 8) && (!next(lastCommand[c]) || !next(lastInfo[c]))) break;
+    if ((mask & 8) && (!nextPatternByte(lastCommand[c]) || !nextPatternByte(lastInfo[c]))) break;
     if (mask & (1 | 16)) cell.note = lastNote[c];
     if (mask & (2 | 32)) cell.instrument = lastInstrument[c];
     if (mask & (4 | 64)) cell.volume = lastVolume[c];
@@ -97,7 +86,6 @@ void AuImpulseTrackerPlayer::unpackRow() {
       cell.info = lastInfo[c];
     }
   }
-  readPosition_ = p;
 }
 
 int AuImpulseTrackerPlayer::hostOf(int p) const {

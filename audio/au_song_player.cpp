@@ -183,6 +183,13 @@ bool AuSongPlayer::startOrderPattern() {
   return true;
 }
 
+void AuSongPlayer::beginPattern(int32_t p, size_t headerSize) {
+  pattern = p;
+  readPosition_ = song->patternPointers[p] ? song->patternPointers[p] + headerSize : nullptr;
+  readEnd_ = song->patternEnds[p];
+  row = tickInRow = samplesIntoTick = 0;
+}
+
 void AuSongPlayer::vibrato(int c) {
   AuChannel& ch = channels[c];
   int32_t p = ch.vibratoPosition;

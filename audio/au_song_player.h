@@ -104,6 +104,14 @@ class AuSongPlayer {
   bool startOrderPattern();
   static int32_t slideDelta(uint8_t info, bool tick0, bool fast);
   void vibrato(int channel);
+  // Starts reading pattern p's packed rows behind its header of the given size.
+  void beginPattern(int32_t p, size_t headerSize);
+  // The next byte of the packed rows; false at their end.
+  bool nextPatternByte(uint8_t& out) {
+    if (!readPosition_ || readPosition_ >= readEnd_) return false;
+    out = *readPosition_++;
+    return true;
+  }
 
   std::recursive_mutex lock_;
   AuMultichannelAudioDevice* device_ = nullptr;

@@ -17,38 +17,26 @@ void AuScreamTrackerPlayer::resetFormat() {
 }
 
 void AuScreamTrackerPlayer::setPattern(int32_t p) {
-  pattern = p;
-  readPosition_ = song->patternPointers[p] ? song->patternPointers[p] + 2 : nullptr;
-  readEnd_ = song->patternEnds[p];
-  row = tickInRow = samplesIntoTick = 0;
+  beginPattern(p, 2);
 }
 
 void AuScreamTrackerPlayer::unpackRow() {
   std::fill(std::begin(cells), std::end(cells), AuRowCell{});
-  const uint8_t* p = readPosition_;
-  const uint8_t* end = readEnd_;
-  if (!p) return;
-  auto next = [&](uint8_t& out) {
-    if (p >= end) return false;
-    out = *p++;
-    return true;
-  };
   uint8_t b;
-  while (next(b) && b != 0) {
+  while (nextPatternByte(b) && b != 0) {
     AuRowCell& cell = cells[b & 31];
     if (b & 32) {
-      if (!next(cell.note) || !next(cell.instrument)) break;
+      if (!nextPatternByte(cell.note) || !nextPatternByte(cell.instrument)) break;
     }
     if (b & 64) {
       uint8_t v;
-      if (!next(v)) break;
+      if (!nextPatternByte(v)) break;
       cell.volume = uint8_t(v + 1);
     }
     if (b & 128) {
-      if (!next(cell.command) || !next(cell.info)) break;
+      if (!nextPatternByte(cell.command) || !nextPatternByte(cell.info)) break;
     }
   }
-  readPosition_ = p;
 }
 
 int32_t AuScreamTrackerPlayer::voiceVolume(int c, int32_t global) const {
