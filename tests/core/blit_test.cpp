@@ -11,6 +11,7 @@
 #include "core/kv_blob.h"
 #include "core/kv_blob_draw.h"
 #include "core/kv_plane.h"
+#include "plane_fixture.h"
 
 namespace {
 
@@ -132,11 +133,7 @@ struct Target {
       mask.resize(size_t(w * h));
       for (auto& m : mask) m = (rng() & 1) ? 0xFFFF : 0;
     }
-    plane.active = 1;
-    plane.width = uint16_t(w);
-    plane.height = uint16_t(h);
-    plane.rowLength = uint16_t(w);
-    plane.pixels = pixels.data();
+    plane = planeOver(pixels.data(), w, h);
     plane.mask = withMask ? mask.data() : nullptr;
     plane.maskRows = withMask ? uint16_t(h) : 0;
   }
@@ -323,12 +320,7 @@ TEST(BlobDraw, NoClipNeverLeavesThePlane) {
   TestBlob blob = makeBlob(rng, 30, 20, false, 17);
   const int W = 16, H = 10, guard = 64;
   std::vector<uint16_t> buffer(size_t(W * H + 2 * guard), 0xDEAD);
-  KVPlane plane;
-  plane.active = 1;
-  plane.width = W;
-  plane.height = H;
-  plane.rowLength = W;
-  plane.pixels = buffer.data() + guard;
+  KVPlane plane = planeOver(buffer.data() + guard, W, H);
   ASSERT_EQ(KVDrawToPlanePointer(&plane), kKVOk);
   for (int mode = 0; mode < 3; ++mode) {
     if (mode == 0) KVClearBlobClip();
@@ -356,12 +348,7 @@ TEST(BlobDraw, ByIdAndInLists) {
   t.finish(2, 2, false, 17);
   KVSetBlobMapEntry(5, &t.blob);
   std::vector<uint16_t> pixels(4, 0);
-  KVPlane plane;
-  plane.active = 1;
-  plane.width = 2;
-  plane.height = 2;
-  plane.rowLength = 2;
-  plane.pixels = pixels.data();
+  KVPlane plane = planeOver(pixels.data(), 2, 2);
   KVDrawToPlanePointer(&plane);
   KVClipBlobsToScreen();
   EXPECT_EQ(KVDrawBlob(0x0805, 0, 0, 0, 256), kKVOk);

@@ -8,6 +8,7 @@
 #include "core/kv_font.h"
 #include "core/kv_plane.h"
 #include "core/kv_screen.h"
+#include "plane_fixture.h"
 
 namespace {
 
@@ -90,12 +91,7 @@ TEST_F(FontTest, HeightsAreTheCellHeights) {
 
 TEST_F(FontTest, TextIsPlacedByAlignment) {
   std::vector<uint16_t> pixels(200 * 40, 0);
-  KVPlane plane;
-  plane.active = 1;
-  plane.width = 200;
-  plane.height = 40;
-  plane.rowLength = 200;
-  plane.pixels = pixels.data();
+  KVPlane plane = planeOver(pixels.data(), 200, 40);
   ASSERT_EQ(KVDrawToPlanePointer(&plane), kKVOk);
   KVSwitchFont(2);
   const KVTextSize size = KVMeasureText(u"Maralto");

@@ -12,21 +12,9 @@
 #include "core/kv_plane.h"
 #include "core/kv_plane_copy.h"
 #include "core/kv_plane_transform.h"
+#include "plane_fixture.h"
 
 namespace {
-
-struct Picture {
-  std::vector<uint16_t> pixels;
-  KVPlane plane;
-  Picture(int w, int h, uint16_t fill = 0) : pixels(size_t(w * h), fill) {
-    plane.active = 1;
-    plane.width = uint16_t(w);
-    plane.height = uint16_t(h);
-    plane.rowLength = uint16_t(w);
-    plane.pixels = pixels.data();
-  }
-  uint16_t at(int x, int y) const { return pixels[size_t(y * plane.width + x)]; }
-};
 
 // A one-pixel 565 blob over the caller's pixel.
 KVBlob onePixelBlob(uint16_t* pixel) {
