@@ -211,20 +211,9 @@ void AuImpulseTrackerPlayer::globalEffects(int p) {
   const AuRowCell& cell = cells[p];
   switch (cell.command) {
     case kA: speed = cell.info; break;
-    case kB:
-      jumpPending = 1;
-      jumpOrder = cell.info;
-      jumpRow = 0;
-      break;
-    case kC:
-      jumpPending = 1;
-      jumpOrder = uint8_t(orderPosition + 1);
-      jumpRow = 0;
-      break;
-    case kT:
-      tempo = std::max<int32_t>(cell.info, 32);
-      computeSamplesPerTick();
-      break;
+    case kB: jumpToOrder(cell.info); break;
+    case kC: jumpToOrder(uint8_t(orderPosition + 1)); break;
+    case kT: setTempo(cell.info); break;
     default: break;
   }
 }
@@ -258,10 +247,7 @@ void AuImpulseTrackerPlayer::rowEffects(int p, int h) {
     case kS:
       if ((info >> 4) == 8) ch.pan = info & 15;
       break;
-    case kT:
-      tempo = std::max<int32_t>(info, 32);
-      computeSamplesPerTick();
-      break;
+    case kT: setTempo(info); break;
     default: break;
   }
 }

@@ -38,6 +38,17 @@ void AuSongPlayer::computeSamplesPerTick() {
   samplesPerTick = div > 0 ? std::max(1, rate / div) : 1;
 }
 
+void AuSongPlayer::setTempo(int32_t bpm) {
+  tempo = std::max<int32_t>(bpm, 32);
+  computeSamplesPerTick();
+}
+
+void AuSongPlayer::jumpToOrder(uint8_t order) {
+  jumpPending = 1;
+  jumpOrder = order;
+  jumpRow = 0;
+}
+
 KVStatus AuSongPlayer::attachDevice(AuAudioDevice* device) {
   auto* multi = dynamic_cast<AuMultichannelAudioDevice*>(device);
   if (!device || !device->supportsChannelControl() || !multi) return kKVErrFormatRefused;
@@ -79,8 +90,7 @@ void AuSongPlayer::reset() {
   if (mixer) {
     mixer->stopAllVoices();
     if (songLoaded()) {
-      tempo = std::max<int32_t>(song->initialTempo, 32);
-      computeSamplesPerTick();
+      setTempo(song->initialTempo);
       speed = song->initialSpeed;
     }
   }

@@ -99,6 +99,10 @@ class AuSongPlayer {
   AuVoice& voiceOf(int channel) { return mixer->voice(effectVoiceCount + channel); }
   int32_t channelLimit() const;  // song channels that fit behind the effect voices
   void computeSamplesPerTick();
+  // Tempo in beats per minute; slower than 32 plays at 32.
+  void setTempo(int32_t bpm);
+  // Jumps to the order entry's first row once the current row is done.
+  void jumpToOrder(uint8_t order);
   // Handles the order step when a new pattern is due; false when the row is
   // to be processed on a later pass (a skipped entry).
   bool startOrderPattern();

@@ -101,16 +101,8 @@ void AuScreamTrackerPlayer::rowEffects(int c) {
   const uint8_t info = cell.info;
   switch (cell.command) {
     case kA: speed = info; break;
-    case kB:
-      jumpPending = 1;
-      jumpOrder = info;
-      jumpRow = 0;
-      break;
-    case kC:
-      jumpPending = 1;
-      jumpOrder = uint8_t(orderPosition + 1);
-      jumpRow = 0;
-      break;
+    case kB: jumpToOrder(info); break;
+    case kC: jumpToOrder(uint8_t(orderPosition + 1)); break;
     case kD: volumeSlide(c, info, true); break;
     case kE:
     case kF:
@@ -132,10 +124,7 @@ void AuScreamTrackerPlayer::rowEffects(int c) {
     case kS:
       if ((info >> 4) == 8) ch.pan = info & 15;
       break;
-    case kT:
-      tempo = std::max<int32_t>(info, 32);
-      computeSamplesPerTick();
-      break;
+    case kT: setTempo(info); break;
     case kV: globalVolume = info; break;
     default: break;
   }
