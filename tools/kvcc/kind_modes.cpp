@@ -19,10 +19,6 @@ bool number(const nlohmann::json& j, const char* key, uint32_t max, uint32_t& v,
   v = uint32_t(j[key].get<uint64_t>());
   return true;
 }
-void put16(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(uint8_t(x >> 8));
-  v.push_back(uint8_t(x));
-}
 }  // namespace
 
 bool compileModes(const nlohmann::json& entry, Context& ctx, std::vector<Resource>& out, std::string& error) {

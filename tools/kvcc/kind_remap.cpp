@@ -8,10 +8,6 @@
 namespace kvcc {
 
 namespace {
-void put16(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(uint8_t(x >> 8));
-  v.push_back(uint8_t(x));
-}
 uint32_t rd16(const uint8_t* p) { return uint32_t(p[0] << 8 | p[1]); }
 }  // namespace
 
