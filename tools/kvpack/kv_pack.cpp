@@ -33,6 +33,19 @@ bool zlibCompress(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
   return true;
 }
 
+// The colour's palette index, a new one for a colour not met before; false
+// when that would need a 257th colour.
+bool paletteIndex(std::vector<uint16_t>& colours, std::map<uint16_t, uint8_t>& indexOf, uint16_t c, uint8_t& index) {
+  auto it = indexOf.find(c);
+  if (it == indexOf.end()) {
+    if (colours.size() == 256) return false;
+    it = indexOf.emplace(c, uint8_t(colours.size())).first;
+    colours.push_back(c);
+  }
+  index = it->second;
+  return true;
+}
+
 }  // namespace
 
 uint16_t toRgb565(const uint8_t* p) { return uint16_t(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3)); }
@@ -184,17 +197,10 @@ bool writePlane(const Image& image, const PlaneOptions& options, std::vector<uin
         indexes[k] = 0;
         continue;
       }
-      uint16_t c = toRgb565(p);
-      auto it = indexOf.find(c);
-      if (it == indexOf.end()) {
-        if (colours.size() == 256) {
-          error = "more than 256 colours for a palette plane";
-          return false;
-        }
-        it = indexOf.emplace(c, uint8_t(colours.size())).first;
-        colours.push_back(c);
+      if (!paletteIndex(colours, indexOf, toRgb565(p), indexes[k])) {
+        error = "more than 256 colours for a palette plane";
+        return false;
       }
-      indexes[k] = it->second;
     }
     if (colours.empty()) colours.push_back(0);
     for (uint16_t c : colours) {
@@ -309,16 +315,12 @@ bool writeBlobSet(const std::vector<Sprite>& sprites, const BlobSetOptions& opti
         blobData.push_back(uint8_t(c >> 8));
         continue;
       }
-      auto it = indexOf.find(c);
-      if (it == indexOf.end()) {
-        if (colours.size() == 256) {
-          error = "more than 256 colours in a palette blob set";
-          return false;
-        }
-        it = indexOf.emplace(c, uint8_t(colours.size())).first;
-        colours.push_back(c);
+      uint8_t index;
+      if (!paletteIndex(colours, indexOf, c, index)) {
+        error = "more than 256 colours in a palette blob set";
+        return false;
       }
-      blobData.push_back(it->second);
+      blobData.push_back(index);
     }
   }
 
