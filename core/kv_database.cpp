@@ -125,13 +125,19 @@ KVPdbHeader newHeader(const KVChar* name, uint32_t creator, uint32_t type, uint1
   return h;
 }
 
+// Builds the database image and puts it in place of the file.
+KVStatus writeImage(const std::string& path, const KVPdbHeader& h, bool resource,
+                    const std::vector<KVPdbWriteEntry>& entries) {
+  std::vector<uint8_t> image;
+  if (KVBuildPdb(h, resource, entries, image) != kKVOk) return kKVErrGeneral;
+  return pf::writeFileReplacing(path, image.data(), image.size()) ? kKVOk : kKVErrGeneral;
+}
+
 KVStatus writeEmpty(const KVChar* name, uint32_t creator, uint32_t type, uint16_t attributes) {
   std::string path;
   if (!newDatabasePath(path, name)) return kKVErrGeneral;
   const KVPdbHeader h = newHeader(name, creator, type, attributes);
-  std::vector<uint8_t> image;
-  if (KVBuildPdb(h, attributes & 1, {}, image) != kKVOk) return kKVErrGeneral;
-  return pf::writeFileReplacing(path, image.data(), image.size()) ? kKVOk : kKVErrGeneral;
+  return writeImage(path, h, attributes & 1, {});
 }
 
 }  // namespace
@@ -331,9 +337,7 @@ KVStatus CKVResourceDatabaseWin32::writeFile() {
     if (!e.data && load(e) != kKVOk) return kKVErrGeneral;
     out.push_back(KVPdbWriteEntry{e.type, e.id, 0, e.data.get(), e.size});
   }
-  std::vector<uint8_t> image;
-  if (KVBuildPdb(mHeader, true, out, image) != kKVOk) return kKVErrGeneral;
-  if (!pf::writeFileReplacing(mPath, image.data(), image.size())) return kKVErrGeneral;
+  if (writeImage(mPath, mHeader, true, out) != kKVOk) return kKVErrGeneral;
   uint32_t offset = uint32_t(KVPdbDataStart(true, uint32_t(mEntries.size())));
   for (Entry& e : mEntries) {
     e.offset = offset;
@@ -552,9 +556,7 @@ KVStatus CKVRecordDatabaseWin32::writeFile() {
   out.reserve(mRecords.size());
   for (const auto& r : mRecords)
     out.push_back(KVPdbWriteEntry{0, 0, r->attributes, r->data.data(), uint32_t(r->data.size())});
-  std::vector<uint8_t> image;
-  if (KVBuildPdb(mHeader, false, out, image) != kKVOk) return kKVErrGeneral;
-  if (!pf::writeFileReplacing(mPath, image.data(), image.size())) return kKVErrGeneral;
+  if (writeImage(mPath, mHeader, false, out) != kKVOk) return kKVErrGeneral;
   mHeader.count = uint16_t(mRecords.size());
   return kKVOk;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/kv_database.h"
+#include "core/kv_system.h"
 #include "platform/pf_folders.h"
 #include "platform/pf_utf8.h"
 
@@ -80,12 +81,7 @@ void textFromUtf8(const std::string& s, KVChar* out, size_t capacity) {
 
 }  // namespace
 
-size_t KVDatabaseNameLength(const KVChar* name) {
-  size_t n = 0;
-  if (name)
-    while (name[n]) ++n;
-  return n;
-}
+size_t KVDatabaseNameLength(const KVChar* name) { return KVStrLen(name); }
 
 bool KVIsSafeDatabaseName(const KVChar* name) {
   if (!name || !name[0]) return false;
