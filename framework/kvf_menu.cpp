@@ -137,3 +137,42 @@ void CKVFMenu::drawTiledFrame(const uint16_t frame[8], uint8_t alpha) const {
   m_graphics->drawBlob(frame[4], int16_t(m_x + m_width - brW), int16_t(m_y + m_height - brH), 0, alpha);
   m_graphics->drawBlob(frame[6], m_x, int16_t(m_y + m_height - brH), 0, alpha);
 }
+
+int16_t CKVFMenu::shownRank(const std::vector<KVFMenuItemRecord>& items, size_t index, uint16_t hidden) {
+  int16_t rank = 0;
+  for (size_t i = 0; i < index && i < items.size(); ++i)
+    if (!(items[i].flags & hidden)) ++rank;
+  return rank;
+}
+
+void CKVFMenu::stepSelection(const std::vector<KVFMenuItemRecord>& items, int32_t step, uint16_t skip,
+                             uint16_t hidden, int16_t& selected, int16_t& selectedItem) {
+  const int32_t count = int32_t(items.size());
+  const int32_t start = selected >= 0 ? selectedItem : step > 0 ? -1 : count;
+  selected = -1;
+  for (int32_t k = 1; k <= count; ++k) {
+    const int32_t i = ((start + step * k) % count + count) % count;
+    if (!(items[size_t(i)].flags & skip)) {
+      selectedItem = int16_t(i);
+      selected = shownRank(items, size_t(i), hidden);
+      break;
+    }
+  }
+  if (selected < 0) selectedItem = 0;
+}
+
+const KVFMenuItemRecord* CKVFMenu::pickShown(const std::vector<KVFMenuItemRecord>& items, int16_t rank,
+                                             uint16_t hidden, uint16_t refuse, int16_t& selected,
+                                             int16_t& selectedItem) {
+  if (rank < 0) return nullptr;
+  int32_t remaining = rank;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].flags & hidden) continue;
+    if (remaining-- != 0) continue;
+    if (items[i].flags & refuse) return nullptr;
+    selected = rank;
+    selectedItem = int16_t(i);
+    return &items[i];
+  }
+  return nullptr;
+}

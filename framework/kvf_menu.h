@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "core/kv_types.h"
 #include "framework/kvf_events.h"
+#include "framework/kvf_menu_resource.h"
 #include "framework/kvf_object.h"
 
 class CKVFFontManager;
@@ -78,6 +80,21 @@ class CKVFMenu : public CKVFObject {
   // the eight blob ids from the top-left corner); a tile of no size is not
   // repeated.
   void drawTiledFrame(const uint16_t frame[8], uint8_t alpha) const;
+
+  // The item lists of bars and pop-ups. Their selection is a rank among the
+  // items shown (selected, -1 for none) and that item's index (selectedItem);
+  // hidden names the flags that leave an item out of the shown ones.
+  static int16_t shownRank(const std::vector<KVFMenuItemRecord>& items, size_t index, uint16_t hidden);
+  // Moves the selection one step (+1 or -1) round the items to the next one
+  // without any of skip's flags, going round once at most: a list without
+  // such an item is left without a selection.
+  static void stepSelection(const std::vector<KVFMenuItemRecord>& items, int32_t step, uint16_t skip,
+                            uint16_t hidden, int16_t& selected, int16_t& selectedItem);
+  // The shown item of that rank, selected, unless it has one of refuse's
+  // flags (then nullptr and the selection stays).
+  static const KVFMenuItemRecord* pickShown(const std::vector<KVFMenuItemRecord>& items, int16_t rank,
+                                            uint16_t hidden, uint16_t refuse, int16_t& selected,
+                                            int16_t& selectedItem);
 
   CKVFGraphics* m_graphics = nullptr;
   CKVFResourceManager* m_resourceManager = nullptr;

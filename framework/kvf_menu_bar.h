@@ -42,7 +42,6 @@ class CKVFMenuBar : public CKVFMenu {
   uint16_t getItemFlags(size_t index) const { return index < m_items.size() ? m_items[index].flags : 0; }
 
  private:
-  int16_t rankOf(size_t index) const;
   void innerRect(int16_t& x, int16_t& y, int16_t& w, int16_t& h) const;
 
   uint8_t m_placement = 0;

@@ -172,62 +172,19 @@ void CKVFMenuPopup::relayout() {
   }
 }
 
-int16_t CKVFMenuPopup::rankOf(size_t index) const {
-  int16_t rank = 0;
-  for (size_t i = 0; i < index && i < m_items.size(); ++i)
-    if (!(m_items[i].flags & kMenuItemHidden)) ++rank;
-  return rank;
-}
-
-// Both searches go round the rows once at most: a pop-up without a
-// selectable row is left without a selection.
 void CKVFMenuPopup::selectNext() {
-  const int32_t count = int32_t(m_items.size());
-  const int32_t start = m_selected < 0 ? -1 : m_selectedItem;
-  m_selected = -1;
-  for (int32_t k = 1; k <= count; ++k) {
-    const int32_t i = ((start + k) % count + count) % count;
-    if (!(m_items[size_t(i)].flags & kNotSelectable)) {
-      m_selectedItem = int16_t(i);
-      m_selected = rankOf(size_t(i));
-      break;
-    }
-  }
-  if (m_selected < 0) m_selectedItem = 0;
+  stepSelection(m_items, +1, kNotSelectable, kMenuItemHidden, m_selected, m_selectedItem);
   invalidate();
 }
 
 void CKVFMenuPopup::selectPrevious() {
-  const int32_t count = int32_t(m_items.size());
-  const int32_t start = m_selected < 0 ? count : m_selectedItem;
-  m_selected = -1;
-  for (int32_t k = 1; k <= count; ++k) {
-    const int32_t i = ((start - k) % count + count) % count;
-    if (!(m_items[size_t(i)].flags & kNotSelectable)) {
-      m_selectedItem = int16_t(i);
-      m_selected = rankOf(size_t(i));
-      break;
-    }
-  }
-  if (m_selected < 0) m_selectedItem = 0;
+  stepSelection(m_items, -1, kNotSelectable, kMenuItemHidden, m_selected, m_selectedItem);
   invalidate();
 }
 
 void CKVFMenuPopup::activateItem(int16_t row, uint8_t activate) {
-  if (row < 0) return;
-  int32_t remaining = row;
-  const KVFMenuItemRecord* picked = nullptr;
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    if (m_items[i].flags & kMenuItemHidden) continue;
-    if (remaining-- != 0) continue;
-    if (!(m_items[i].flags & kNotChoosable)) {
-      m_selected = row;
-      m_selectedItem = int16_t(i);
-      invalidate();
-      picked = &m_items[i];
-    }
-    break;
-  }
+  const KVFMenuItemRecord* picked = pickShown(m_items, row, kMenuItemHidden, kNotChoosable, m_selected, m_selectedItem);
+  if (picked) invalidate();
   if (!activate || !picked) return;
   const uint16_t id = picked->id;
   if (picked->flags & kMenuItemSubMenu) {

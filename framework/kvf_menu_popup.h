@@ -44,8 +44,6 @@ class CKVFMenuPopup : public CKVFMenu {
   uint16_t getTopInset() const { return m_insetTop; }
 
  private:
-  int16_t rankOf(size_t index) const;
-
   uint8_t m_placement = 0;
   int16_t m_anchorX = 0, m_anchorY = 0;
   int16_t m_selected = -1;
