@@ -18,6 +18,7 @@
 #include "core/kv_startup.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_display.h"
+#include "tests/golden.h"
 #include "tools/kvpack/kv_pack.h"
 
 namespace {
@@ -118,23 +119,7 @@ TEST(FrameGolden, SpritesTextAndBordersOnAScaledDisplay) {
   const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
   ASSERT_EQ(w, 400);
   ASSERT_EQ(h, 480);
-  const std::string golden = std::string(KV_TEST_DATA_DIR) + "/golden/frame_sprites_text.png";
-  const char* update = std::getenv("KV_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(pf::writePng(golden, frame.data(), w, h, &error)) << error;
-  }
-  kvpack::Image expect;
-  ASSERT_TRUE(kvpack::readPng(golden, expect, error)) << error << " (KV_UPDATE_GOLDEN=1 writes it)";
-  ASSERT_EQ(expect.width, uint32_t(w));
-  ASSERT_EQ(expect.height, uint32_t(h));
-  size_t differing = 0;
-  for (size_t i = 0; i < frame.size(); ++i)
-    if (kvpack::toRgb565(&expect.rgba[i * 4]) != frame[i]) ++differing;
-  EXPECT_EQ(differing, 0u) << "pixels differ from " << golden;
-  if (differing) {
-    const std::string actual = std::string(KV_BUILD_DIR) + "/frame_sprites_text.actual.png";
-    pf::writePng(actual, frame.data(), w, h, &error);
-  }
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectFrameMatchesGolden(frame, w, h, "frame_sprites_text.png", true));
 
   KVStopFont();
   opaque.unload();

@@ -16,7 +16,7 @@
 #include "framework/kvf_graphics.h"
 #include "platform/pf_display.h"
 #include "tests/framework/headless_app.h"
-#include "tools/kvpack/kv_pack.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -355,27 +355,7 @@ TEST_P(GoldenFrame, TextInTheGameFontMatchesTheGoldenPicture) {
   ASSERT_EQ(fw, w);
   ASSERT_EQ(fh, h);
   const std::string name = "frame_text_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-  const std::filesystem::path golden = std::filesystem::path(KV_TEST_DATA_DIR) / "golden" / name;
-  const char* update = std::getenv("KV_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::filesystem::create_directories(golden.parent_path());
-    std::string error;
-    ASSERT_TRUE(pf::writePng(golden.string(), frame.data(), fw, fh, &error)) << error;
-  }
-  kvpack::Image want;
-  std::string error;
-  ASSERT_TRUE(kvpack::readPng(golden.string(), want, error)) << error << " (run with KV_UPDATE_GOLDEN=1)";
-  ASSERT_EQ(want.width, uint32_t(fw));
-  ASSERT_EQ(want.height, uint32_t(fh));
-  int differing = 0;
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const uint16_t p = frame[i];
-    const uint8_t* q = &want.rgba[i * 4];
-    // The PNG holds the RGB565 pixel widened to 8 bits per component.
-    const uint16_t back = uint16_t((q[0] >> 3) << 11 | (q[1] >> 2) << 5 | (q[2] >> 3));
-    differing += back != p;
-  }
-  EXPECT_EQ(differing, 0) << name;
+  kvtest::expectFrameMatchesGolden(frame, fw, fh, name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GoldenFrame,

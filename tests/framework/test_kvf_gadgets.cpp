@@ -22,6 +22,7 @@
 #include "framework/kvf_stream.h"
 #include "gadget_fixture.h"
 #include "platform/pf_display.h"
+#include "tests/golden.h"
 
 using namespace gadgettest;
 
@@ -756,22 +757,7 @@ TEST_F(HeadlessGadgets, AFormWithEveryKindDrawsAsItsGoldenFrame) {
   const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
   ASSERT_EQ(w, 240);
   ASSERT_EQ(h, 320);
-  const std::string golden = std::string(KV_TEST_DATA_DIR) + "/golden/gadgets_every_kind.png";
-  std::string error;
-  const char* update = std::getenv("KV_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(pf::writePng(golden, frame.data(), w, h, &error)) << error;
-  }
-  kvpack::Image expect;
-  ASSERT_TRUE(kvpack::readPng(golden, expect, error)) << error << " (KV_UPDATE_GOLDEN=1 writes it)";
-  ASSERT_EQ(expect.width, uint32_t(w));
-  ASSERT_EQ(expect.height, uint32_t(h));
-  size_t differing = 0;
-  for (size_t i = 0; i < frame.size(); ++i)
-    if (kvpack::toRgb565(&expect.rgba[i * 4]) != frame[i]) ++differing;
-  EXPECT_EQ(differing, 0u) << "pixels differ from " << golden;
-  if (differing)
-    pf::writePng(std::string(KV_BUILD_DIR) + "/gadgets_every_kind.actual.png", frame.data(), w, h, &error);
+  kvtest::expectFrameMatchesGolden(frame, w, h, "gadgets_every_kind.png", true);
 }
 
 }  // namespace

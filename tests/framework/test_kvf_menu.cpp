@@ -27,6 +27,7 @@
 #include "memory_source.h"
 #include "platform/pf_display.h"
 #include "platform/pf_headless.h"
+#include "tests/golden.h"
 #include "tests/framework/headless_app.h"
 #include "tools/kvpack/kv_pack.h"
 
@@ -817,21 +818,7 @@ TEST_F(Menus, AFormWithAnOpenBarAndPopup) {
   const std::vector<uint16_t> pixels = pf::presentedFrame(&w, &h);
   ASSERT_EQ(w, 240);
   ASSERT_EQ(h, 320);
-  const std::string golden = std::string(KV_TEST_DATA_DIR) + "/golden/menus_bar_popup.png";
-  std::string error;
-  const char* update = std::getenv("KV_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(pf::writePng(golden, pixels.data(), w, h, &error)) << error;
-  }
-  kvpack::Image expect;
-  ASSERT_TRUE(kvpack::readPng(golden, expect, error)) << error << " (KV_UPDATE_GOLDEN=1 writes it)";
-  ASSERT_EQ(expect.width, uint32_t(w));
-  ASSERT_EQ(expect.height, uint32_t(h));
-  size_t differing = 0;
-  for (size_t i = 0; i < pixels.size(); ++i)
-    if (kvpack::toRgb565(&expect.rgba[i * 4]) != pixels[i]) ++differing;
-  EXPECT_EQ(differing, 0u) << "pixels differ from " << golden;
-  if (differing) pf::writePng(std::string(KV_BUILD_DIR) + "/menus_bar_popup.actual.png", pixels.data(), w, h, &error);
+  kvtest::expectFrameMatchesGolden(pixels, w, h, "menus_bar_popup.png", true);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
-#include "tools/kvpack/kv_pack.h"
+#include "tests/golden.h"
 
 namespace gametest {
 
@@ -107,24 +107,7 @@ inline void expectGoldenFrame(const std::string& name) {
   int fw = 0, fh = 0;
   const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
   ASSERT_GT(fw, 0);
-  const std::filesystem::path golden = std::filesystem::path(KV_TEST_DATA_DIR) / "golden" / name;
-  const char* update = std::getenv("KV_UPDATE_GOLDEN");
-  std::string error;
-  if (update && std::string(update) == "1") {
-    std::filesystem::create_directories(golden.parent_path());
-    ASSERT_TRUE(pf::writePng(golden.string(), frame.data(), fw, fh, &error)) << error;
-  }
-  kvpack::Image want;
-  ASSERT_TRUE(kvpack::readPng(golden.string(), want, error)) << error << " (run with KV_UPDATE_GOLDEN=1)";
-  ASSERT_EQ(want.width, uint32_t(fw));
-  ASSERT_EQ(want.height, uint32_t(fh));
-  int differing = 0;
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const uint8_t* q = &want.rgba[i * 4];
-    const uint16_t back = uint16_t((q[0] >> 3) << 11 | (q[1] >> 2) << 5 | (q[2] >> 3));
-    differing += back != frame[i];
-  }
-  EXPECT_EQ(differing, 0) << name;
+  kvtest::expectFrameMatchesGolden(frame, fw, fh, name);
 }
 
 }  // namespace gametest
