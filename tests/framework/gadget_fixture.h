@@ -18,15 +18,13 @@
 #include "memory_source.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_launch.h"
-#include "tests/framework/headless_app.h"
+#include "tests/framework/headless_forms.h"
 #include "tools/kvpack/kv_pack.h"
 #include "tools/layoutc/layout_compiler.h"
 
 namespace gadgettest {
 
 constexpr uint16_t N = 0xFFFF;
-inline const KVChar kGameMap[] =
-    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$'-,.?:;/+()={}@%abcdefghijklmnopqrstuvwxyz";
 
 // The pictures of blob set 9.
 enum : uint16_t {
@@ -36,21 +34,9 @@ enum : uint16_t {
   kKey, kKeyLit, kKeyPressed, kWideKey, kPicture, kTrackFocused, kPicture2,
 };
 
+// The gadget pictures have darker borders than the shared default.
 inline kvpack::Image box(int w, int h, uint8_t r, uint8_t g, uint8_t b, int border = 0) {
-  kvpack::Image im;
-  im.width = uint32_t(w);
-  im.height = uint32_t(h);
-  im.rgba.resize(size_t(w * h * 4));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &im.rgba[size_t((y * w + x) * 4)];
-      const bool edge = x < border || y < border || x >= w - border || y >= h - border;
-      p[0] = edge ? uint8_t(r / 3) : r;
-      p[1] = edge ? uint8_t(g / 3) : g;
-      p[2] = edge ? uint8_t(b / 3) : b;
-      p[3] = 255;
-    }
-  return im;
+  return formtest::box(w, h, r, g, b, border, 3);
 }
 
 inline std::vector<uint8_t> gadgetArt() {
@@ -69,29 +55,13 @@ inline std::vector<uint8_t> gadgetArt() {
       {kPicture, box(32, 20, 40, 110, 170, 3)},   {kTrackFocused, box(100, 6, 200, 150, 60, 1)},
       {kPicture2, box(20, 30, 170, 60, 110, 2)},
   };
-  kvpack::BlobSetOptions o;
-  std::vector<uint8_t> out;
-  std::string error;
-  EXPECT_TRUE(kvpack::writeBlobSet(s, o, out, error)) << error;
-  return out;
+  return formtest::blobSetOf(s);
 }
 
-class HeadlessGadgets : public ::testing::Test {
+class HeadlessGadgets : public formtest::HeadlessFormsTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(run.start(240, 320));
-    app = run.app();
-    auto owned = std::make_unique<kvtest::MemorySource>();
-    source = owned.get();
-    KVGetResourceManager().addSource(std::move(owned));
-    source->put(KV_FOURCC('k', 'B', 'S', 'T'), 9, gadgetArt());
-    ASSERT_EQ(app->graphics->loadBlobSet(9, 0), kKVOk);
-    ASSERT_EQ(app->graphics->loadBlobSet(0, 0), kKVOk);  // the game font
-    fonts = std::make_unique<CKVFFontManager>(app);
-    ASSERT_EQ(fonts->init(kGameMap), kKVOk);
-    app->fontManager = fonts.get();
-    KVFSetLayoutTable(formtest::testTable());
-    handler = app->ui->getFormHandler();
+    ASSERT_NO_FATAL_FAILURE(startForms(9, gadgetArt()));
     pf::setLauncher([this](const std::string& program, const std::string& argument) {
       launches.push_back(program + " " + argument);
       return launchResult;
@@ -99,12 +69,7 @@ class HeadlessGadgets : public ::testing::Test {
   }
   void TearDown() override {
     pf::setLauncher(nullptr);
-    if (app && KVFGetApplication() == app) {
-      app->ui->shutdown();
-      app->fontManager = nullptr;
-    }
-    fonts.reset();
-    if (source && KVFGetApplication()) KVGetResourceManager().removeSource(source);
+    HeadlessFormsTest::TearDown();
   }
   // Compiles a layout source (its formId is the form's id) into the source.
   void put(const std::string& json) {
@@ -121,11 +86,6 @@ class HeadlessGadgets : public ::testing::Test {
   formtest::LoggingForm* openJson(const std::string& json, uint16_t id) {
     put(json);
     return open(id);
-  }
-  // One timer tick: the forms update and the frame is drawn.
-  void tick(uint32_t ms = 100) {
-    pf::headless::advanceClock(ms);
-    KVPumpMessages();
   }
   // A pen action at a point of a gadget (form coordinates + the content origin).
   void pen(CKVFForm* f, int action, int x, int y) {
@@ -144,12 +104,6 @@ class HeadlessGadgets : public ::testing::Test {
     return false;
   }
 
-  kvtest::HeadlessApp run;
-  CKVFApplication* app = nullptr;
-  kvtest::MemorySource* source = nullptr;
-  std::unique_ptr<CKVFFontManager> fonts;
-  CKVFFormHandler* handler = nullptr;
-  formtest::EventLog log;
   std::vector<std::string> launches;
   int launchResult = 0;
 };

@@ -22,7 +22,7 @@
 #include "memory_source.h"
 #include "platform/pf_display.h"
 #include "platform/pf_headless.h"
-#include "tests/framework/headless_app.h"
+#include "tests/framework/headless_forms.h"
 #include "tests/golden.h"
 #include "tools/kvpack/kv_pack.h"
 
@@ -31,9 +31,6 @@ using namespace formtest;
 namespace {
 
 constexpr uint16_t N = 0xFFFF;
-const KVChar kGameMap[] =
-    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$'-,.?:;/+()={}@%abcdefghijklmnopqrstuvwxyz";
-
 // The blobs of the test dialog (blob set 7): frame, title bar, button caps.
 enum : int16_t {
   kFrameTL = 1000, kFrameT, kFrameTR, kFrameR, kFrameBR, kFrameB, kFrameBL, kFrameL,
@@ -41,23 +38,6 @@ enum : int16_t {
   kBtnL = 1020, kBtnM, kBtnR, kBtnPL, kBtnPM, kBtnPR, kBtnFL, kBtnFM, kBtnFR,
   kWideTop = 1030, kCapL6, kTile8, kCapR7,
 };
-
-kvpack::Image box(int w, int h, uint8_t r, uint8_t g, uint8_t b, int border = 0) {
-  kvpack::Image im;
-  im.width = uint32_t(w);
-  im.height = uint32_t(h);
-  im.rgba.resize(size_t(w * h * 4));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &im.rgba[size_t((y * w + x) * 4)];
-      const bool edge = x < border || y < border || x >= w - border || y >= h - border;
-      p[0] = edge ? uint8_t(r / 2) : r;
-      p[1] = edge ? uint8_t(g / 2) : g;
-      p[2] = edge ? uint8_t(b / 2) : b;
-      p[3] = 255;
-    }
-  return im;
-}
 
 std::vector<uint8_t> dialogArt() {
   std::vector<kvpack::Sprite> s = {
@@ -75,15 +55,8 @@ std::vector<uint8_t> dialogArt() {
       {kWideTop, box(16, 8, 10, 10, 10)},
       {kCapL6, box(6, 12, 90, 90, 90)}, {kTile8, box(8, 12, 120, 120, 120)}, {kCapR7, box(7, 12, 90, 90, 90)},
   };
-  kvpack::BlobSetOptions o;
-  std::vector<uint8_t> out;
-  std::string error;
-  EXPECT_TRUE(kvpack::writeBlobSet(s, o, out, error)) << error;
-  return out;
+  return blobSetOf(s);
 }
-
-// Index i holds 10 * i, so the layouts below read plainly.
-const LayoutTable* table() { return testTable(); }
 
 KVFLayoutRecord labelRecord(uint16_t id, uint16_t x, uint16_t y, uint8_t align, uint16_t text) {
   KVFLayoutRecord r;
@@ -120,31 +93,9 @@ KVFLayoutRecord buttonRecord(uint16_t id, uint16_t x, uint16_t y, uint8_t align,
   return r;
 }
 
-class HeadlessForms : public ::testing::Test {
+class HeadlessForms : public HeadlessFormsTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(run.start(240, 320));
-    app = run.app();
-    auto owned = std::make_unique<kvtest::MemorySource>();
-    source = owned.get();
-    KVGetResourceManager().addSource(std::move(owned));
-    source->put(KV_FOURCC('k', 'B', 'S', 'T'), 7, dialogArt());
-    ASSERT_EQ(app->graphics->loadBlobSet(7, 0), kKVOk);
-    ASSERT_EQ(app->graphics->loadBlobSet(0, 0), kKVOk);  // the game font of the content databases
-    fonts = std::make_unique<CKVFFontManager>(app);
-    ASSERT_EQ(fonts->init(kGameMap), kKVOk);
-    app->fontManager = fonts.get();
-    KVFSetLayoutTable(table());
-    handler = app->ui->getFormHandler();
-  }
-  void TearDown() override {
-    if (app && KVFGetApplication() == app) {
-      app->ui->shutdown();  // the forms go before the fonts they draw with
-      app->fontManager = nullptr;
-    }
-    fonts.reset();
-    if (source && KVFGetApplication()) KVGetResourceManager().removeSource(source);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(startForms(7, dialogArt())); }
   void put(uint16_t id, const KVFLayout& l) {
     std::vector<uint8_t> bytes;
     ASSERT_EQ(KVFWriteLayout(l, bytes), kKVOk);
@@ -154,18 +105,6 @@ class HeadlessForms : public ::testing::Test {
     auto* f = new LoggingForm(log);
     return handler->openForm(id, f, 0) == kKVOk ? f : nullptr;
   }
-  // One timer tick of the program: the forms update and the frame is drawn.
-  void tick() {
-    pf::headless::advanceClock(100);
-    KVPumpMessages();
-  }
-
-  kvtest::HeadlessApp run;
-  CKVFApplication* app = nullptr;
-  kvtest::MemorySource* source = nullptr;
-  std::unique_ptr<CKVFFontManager> fonts;
-  CKVFFormHandler* handler = nullptr;
-  EventLog log;
 };
 
 TEST_F(HeadlessForms, FrameAndTitleGeometry) {

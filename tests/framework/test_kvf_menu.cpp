@@ -27,8 +27,8 @@
 #include "memory_source.h"
 #include "platform/pf_display.h"
 #include "platform/pf_headless.h"
+#include "tests/framework/headless_forms.h"
 #include "tests/golden.h"
-#include "tests/framework/headless_app.h"
 #include "tools/kvpack/kv_pack.h"
 
 using namespace formtest;
@@ -36,31 +36,11 @@ using namespace formtest;
 namespace {
 
 constexpr uint16_t N = 0xFFFF;
-const KVChar kGameMap[] =
-    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$'-,.?:;/+()={}@%abcdefghijklmnopqrstuvwxyz";
-
 // Blobs of blob set 8; kMissing names a blob no set holds.
 enum : uint16_t {
   kCorner = 1100, kEdgeH, kEdgeV, kButton, kButtonPressed, kArrowL, kArrowR, kIconOn, kIconOff, kCrest,
   kMissing = 1500,
 };
-
-kvpack::Image box(int w, int h, uint8_t r, uint8_t g, uint8_t b, int border = 0) {
-  kvpack::Image im;
-  im.width = uint32_t(w);
-  im.height = uint32_t(h);
-  im.rgba.resize(size_t(w * h * 4));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &im.rgba[size_t((y * w + x) * 4)];
-      const bool edge = x < border || y < border || x >= w - border || y >= h - border;
-      p[0] = edge ? uint8_t(r / 2) : r;
-      p[1] = edge ? uint8_t(g / 2) : g;
-      p[2] = edge ? uint8_t(b / 2) : b;
-      p[3] = 255;
-    }
-  return im;
-}
 
 std::vector<uint8_t> menuArt() {
   std::vector<kvpack::Sprite> s = {
@@ -71,11 +51,7 @@ std::vector<uint8_t> menuArt() {
       {kIconOn, box(8, 8, 30, 150, 30, 1)},  {kIconOff, box(8, 8, 150, 30, 30, 1)},
       {kCrest, box(30, 12, 60, 80, 160, 2)},
   };
-  kvpack::BlobSetOptions o;
-  std::vector<uint8_t> out;
-  std::string error;
-  EXPECT_TRUE(kvpack::writeBlobSet(s, o, out, error)) << error;
-  return out;
+  return blobSetOf(s);
 }
 
 KVFMenuItemRecord item(uint16_t id, uint16_t label, uint16_t flags = 0, uint16_t first = N, uint16_t second = N) {
@@ -139,32 +115,12 @@ class MenuForm : public LoggingForm {
   EventLog& m_log;
 };
 
-class Menus : public ::testing::Test {
+class Menus : public HeadlessFormsTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(run.start(240, 320));
-    app = run.app();
-    auto owned = std::make_unique<kvtest::MemorySource>();
-    source = owned.get();
-    KVGetResourceManager().addSource(std::move(owned));
-    source->put(KV_FOURCC('k', 'B', 'S', 'T'), 8, menuArt());
-    ASSERT_EQ(app->graphics->loadBlobSet(8, 0), kKVOk);
-    ASSERT_EQ(app->graphics->loadBlobSet(0, 0), kKVOk);  // the game font of the content databases
-    fonts = std::make_unique<CKVFFontManager>(app);
-    ASSERT_EQ(fonts->init(kGameMap), kKVOk);
-    app->fontManager = fonts.get();
-    KVFSetLayoutTable(testTable());
-    handler = app->ui->getFormHandler();
+    ASSERT_NO_FATAL_FAILURE(startForms(8, menuArt()));
     const char* words[] = {"File", "Ship", "Help", "Open", "Save", "Quit", "Charts", "Options", "Sails", "Cargo"};
     for (uint16_t i = 0; i < 10; ++i) source->putString(uint16_t(8000 + i), words[i]);
-  }
-  void TearDown() override {
-    if (app && KVFGetApplication() == app) {
-      app->ui->shutdown();
-      app->fontManager = nullptr;
-    }
-    fonts.reset();
-    if (source && KVFGetApplication()) KVGetResourceManager().removeSource(source);
   }
   void putMenu(uint16_t id, const KVFMenuRecord& m) {
     std::vector<uint8_t> bytes;
@@ -188,17 +144,6 @@ class Menus : public ::testing::Test {
     for (const auto& l : log.lines) n += l == line;
     return n;
   }
-  void tick() {
-    pf::headless::advanceClock(100);
-    KVPumpMessages();
-  }
-
-  kvtest::HeadlessApp run;
-  CKVFApplication* app = nullptr;
-  kvtest::MemorySource* source = nullptr;
-  std::unique_ptr<CKVFFontManager> fonts;
-  CKVFFormHandler* handler = nullptr;
-  EventLog log;
 };
 
 // ---- the record -------------------------------------------------------------
