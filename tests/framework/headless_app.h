@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/kv_app_hooks.h"
 #include "core/kv_startup.h"
+#include "core/kv_system.h"
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_application.h"
@@ -41,41 +43,71 @@ inline CKVFApplication* makeFrameApp() { return new FrameApp; }
 inline const pf::LinkedString kHeadlessStrings[] = {{7420, u"Frame Test"}, {7421, u"frametest"}};
 inline const pf::LinkedResourceTable kHeadlessTable = {kHeadlessStrings, 2, nullptr, 0};
 
+// The program's start on the headless back end, shared by the framework and
+// game fixtures: a fresh save folder named after the test (folderPrefix plus
+// the process and test), the build's content databases, those linked
+// resources, startup record and application, and (when given) a fixed random
+// seed. The result of the instance start.
+inline KVStatus startHeadlessProgram(const std::string& folderPrefix, std::filesystem::path& folder,
+                                     const pf::LinkedResourceTable* resources,
+                                     int32_t (*startupParameters)(KVStartupParameters*),
+                                     KVFApplicationFactory createApplication, int displayWidth,
+                                     int displayHeight, std::optional<uint32_t> seed = std::nullopt) {
+  folder = std::filesystem::temp_directory_path() /
+           (folderPrefix + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::create_directories(folder);
+  pf::setFolderOverride("SaveDir", folder.string());
+  pf::setFolderOverride("InstallDir", std::string(KV_BUILD_DIR) + "/data");
+  pf::setLinkedResources(resources);
+  pf::headless::reset();
+  pf::BackendOptions options;
+  options.displayWidth = displayWidth;
+  options.displayHeight = displayHeight;
+  std::string error;
+  EXPECT_TRUE(pf::startBackend(pf::BackendKind::Headless, options, &error)) << error;
+  KVAppHooks hooks;
+  hooks.getStartupParameters = startupParameters;
+  KVSetAppHooks(hooks);
+  KVFInstallAppBridge(createApplication);
+  if (seed) KVFixRandomSeed(*seed);
+  KVResetShell();
+  gKVStartup.creator = kKVDefaultCreator;
+  gKVShell.powerOn = 1;
+  KVGetStartupParameters(&gKVStartup);
+  const KVStatus st = KVInitInstance(1, 1);
+  EXPECT_EQ(st, kKVOk);
+  return st;
+}
+
+// Undoes startHeadlessProgram once the program has stopped; removeFolder
+// false keeps the save folder for a second start.
+inline void stopHeadlessProgram(const std::filesystem::path& folder, bool removeFolder = true) {
+  KVSetAppHooks(KVAppHooks());
+  pf::stopBackend();
+  pf::headless::reset();
+  pf::clearFolderOverrides();
+  pf::setLinkedResources(nullptr);
+  std::error_code ec;
+  if (!folder.empty() && removeFolder) std::filesystem::remove_all(folder, ec);
+}
+
 class HeadlessApp {
  public:
   // Starts the program on a display of that size; false (with a failure
   // recorded) when the start did not get as far as a running application.
   bool start(int displayWidth, int displayHeight) {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kvframe-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    pf::setFolderOverride("SaveDir", folder_.string());
-    pf::setFolderOverride("InstallDir", std::string(KV_BUILD_DIR) + "/data");
-    pf::setLinkedResources(&kHeadlessTable);
-    pf::headless::reset();
-    pf::BackendOptions options;
-    options.displayWidth = displayWidth;
-    options.displayHeight = displayHeight;
-    std::string error;
-    EXPECT_TRUE(pf::startBackend(pf::BackendKind::Headless, options, &error)) << error;
-    KVAppHooks hooks;
-    hooks.getStartupParameters = [](KVStartupParameters* r) -> int32_t {
-      r->titleStringId = 7420;
-      r->windowClassStringId = 7421;
-      r->creator = KV_FOURCC('K', 'v', 'M', '2');
-      r->blobMapSize = 4000;
-      r->blobSetListSize = 1000;
-      return 1;
-    };
-    KVSetAppHooks(hooks);
-    KVFInstallAppBridge(makeFrameApp);
-    KVResetShell();
-    gKVStartup.creator = kKVDefaultCreator;
-    gKVShell.powerOn = 1;
-    KVGetStartupParameters(&gKVStartup);
-    const KVStatus st = KVInitInstance(1, 1);
-    EXPECT_EQ(st, kKVOk);
+    const KVStatus st = startHeadlessProgram(
+        "kvframe-", folder_, &kHeadlessTable,
+        [](KVStartupParameters* r) -> int32_t {
+          r->titleStringId = 7420;
+          r->windowClassStringId = 7421;
+          r->creator = KV_FOURCC('K', 'v', 'M', '2');
+          r->blobMapSize = 4000;
+          r->blobSetListSize = 1000;
+          return 1;
+        },
+        makeFrameApp, displayWidth, displayHeight);
     app_ = KVFGetApplication();
     started_ = st == kKVOk && app_ && app_->initialised && app_->graphics;
     EXPECT_TRUE(started_);
@@ -94,13 +126,7 @@ class HeadlessApp {
         running = KVPumpMessages();
       }
     }
-    KVSetAppHooks(KVAppHooks());
-    pf::stopBackend();
-    pf::headless::reset();
-    pf::clearFolderOverrides();
-    pf::setLinkedResources(nullptr);
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    stopHeadlessProgram(folder_);
   }
 
  private:

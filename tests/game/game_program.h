@@ -22,6 +22,7 @@
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
+#include "tests/framework/headless_app.h"
 #include "tests/golden.h"
 
 namespace gametest {
@@ -29,30 +30,8 @@ namespace gametest {
 class GameProgram {
  public:
   bool start(int displayWidth, int displayHeight, uint32_t seed = 1) {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kvgame-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    pf::setFolderOverride("SaveDir", folder_.string());
-    pf::setFolderOverride("InstallDir", std::string(KV_BUILD_DIR) + "/data");
-    pf::setLinkedResources(&kKVLinkedResources);
-    pf::headless::reset();
-    pf::BackendOptions options;
-    options.displayWidth = displayWidth;
-    options.displayHeight = displayHeight;
-    std::string error;
-    EXPECT_TRUE(pf::startBackend(pf::BackendKind::Headless, options, &error)) << error;
-    KVAppHooks hooks;
-    hooks.getStartupParameters = AppFillStartupParameters;
-    KVSetAppHooks(hooks);
-    KVFInstallAppBridge(AppCreateApplication);
-    KVFixRandomSeed(seed);
-    KVResetShell();
-    gKVStartup.creator = kKVDefaultCreator;
-    gKVShell.powerOn = 1;
-    KVGetStartupParameters(&gKVStartup);
-    const KVStatus st = KVInitInstance(1, 1);
-    EXPECT_EQ(st, kKVOk);
+    const KVStatus st = kvtest::startHeadlessProgram("kvgame-", folder_, &kKVLinkedResources, AppFillStartupParameters,
+                                                     AppCreateApplication, displayWidth, displayHeight, seed);
     app_ = dynamic_cast<CAppApplication*>(KVFGetApplication());
     return st == kKVOk && app_ && app_->initialised && app_->graphics;
   }
@@ -86,13 +65,7 @@ class GameProgram {
       app_->requestQuit();
       run(500);
     }
-    KVSetAppHooks(KVAppHooks());
-    pf::stopBackend();
-    pf::headless::reset();
-    pf::clearFolderOverrides();
-    pf::setLinkedResources(nullptr);
-    std::error_code ec;
-    if (!folder_.empty() && !keep_) std::filesystem::remove_all(folder_, ec);
+    kvtest::stopHeadlessProgram(folder_, !keep_);
   }
 
  private:
