@@ -3,6 +3,7 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
+#include "framework/kvf_gadget_text.h"
 #include "framework/kvf_graphics.h"
 
 CKVFGadget::CKVFGadget() { setTypeId(kKVFTypeGadget, this); }
@@ -168,6 +169,25 @@ void CKVFGadget::placeRect(int32_t width, int32_t height) {
   else if (m_alignment == 2) m_rect.x = int16_t(m_x.value - width);
   else m_rect.x = m_x.value;
   m_rect.y = m_y.value;
+}
+
+void CKVFGadget::setTextFromString(uint32_t stringId) {
+  std::u16string text;
+  setText(KVFLoadGadgetString(uint16_t(stringId), text) ? text.c_str() : nullptr);
+}
+
+void CKVFGadget::readPictureSets(const GadgetDefinition& d, uint16_t images[3][3], uint8_t alphas[3]) {
+  for (int s = 0; s < 3; ++s) {
+    for (int i = 0; i < 3; ++i) images[s][i] = d.u16(kBtnNormalLeft + s * 4 + i);
+    alphas[s] = d.u8(kBtnNormalAlpha + s * 4);
+  }
+}
+
+int32_t CKVFGadget::stripWidth(const uint16_t images[3], int32_t textWidth, bool caption) const {
+  const int32_t leftW = m_graphics->blobWidth(images[0]);
+  const int32_t midW = images[1] != 0xFFFF ? m_graphics->blobWidth(images[1]) : 0;
+  if (!caption || midW <= 0) return leftW;  // no middle tile to cover the text with
+  return (textWidth + midW - 1) / midW * midW + leftW + m_graphics->blobWidth(images[2]);
 }
 
 int32_t CKVFGadget::automaticWidth() const {

@@ -83,6 +83,17 @@ class CKVFGadget : public CKVFObject {
   // The automatic height: from the y value to the bottom of the content (or
   // of the screen while the form has no height of its own).
   int32_t automaticHeight() const;
+  // setValue of the text kinds: the text becomes that string (none when it
+  // is missing).
+  void setTextFromString(uint32_t stringId);
+  // The button record's three picture sets (normal, pressed, focused: each a
+  // left cap, a middle tile and a right cap) and their alphas; the spinner's
+  // record shares the fields.
+  static void readPictureSets(const GadgetDefinition& d, uint16_t images[3][3], uint8_t alphas[3]);
+  // The width of a strip of those pictures (m_graphics set, images[0] a
+  // picture): the left cap alone without a caption or a middle tile, else
+  // the left cap, the middle tiles that cover textWidth and the right cap.
+  int32_t stripWidth(const uint16_t images[3], int32_t textWidth, bool caption) const;
 
   CKVFForm* m_form = nullptr;
   CKVFApplication* m_application = nullptr;

@@ -28,10 +28,7 @@ KVStatus CKVFGadgetButton::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
   if (st < 0) return reportFailure("kvf_gadget_button", __LINE__, st);
   takeCommon(d, true);
-  for (int s = 0; s < 3; ++s) {
-    for (int i = 0; i < 3; ++i) m_images[s][i] = d.u16(kBtnNormalLeft + s * 4 + i);
-    m_alphas[s] = d.u8(kBtnNormalAlpha + s * 4);
-  }
+  readPictureSets(d, m_images, m_alphas);
   m_font = d.u16(kBtnFont);
   m_fixedWidth = d.u16(kBtnFixedWidth);
   setText(d.text(kBtnCaption));
@@ -39,14 +36,7 @@ KVStatus CKVFGadgetButton::init(const GadgetDefinition& d) {
   return kKVOk;
 }
 
-void CKVFGadgetButton::setValue(uint32_t stringId) {
-  std::u16string text;
-  if (!KVFLoadGadgetString(uint16_t(stringId), text)) {
-    setText(nullptr);
-    return;
-  }
-  setText(text.c_str());
-}
+void CKVFGadgetButton::setValue(uint32_t stringId) { setTextFromString(stringId); }
 
 void CKVFGadgetButton::setText(const char16_t* text) {
   CKVFGadget::setText(text);
@@ -73,27 +63,13 @@ void CKVFGadgetButton::relayout() {
   }
   const uint16_t* normal = m_images[kSetNormal];
   if (normal[0] != 0xFFFF && m_graphics) {
-    const int32_t leftW = m_graphics->blobWidth(normal[0]);
-    const int32_t midW = normal[1] != 0xFFFF ? m_graphics->blobWidth(normal[1]) : 0;
-    if (!hasCaption() || normal[1] == 0xFFFF || midW <= 0) {
-      w = leftW;
-    } else {
-      const int32_t tiles = (textW + midW - 1) / midW;
-      w = tiles * midW + leftW + m_graphics->blobWidth(normal[2]);
-    }
+    w = stripWidth(normal, textW, hasCaption());
     h = std::max<int32_t>(h, m_graphics->blobHeight(normal[0]));
   } else {
     w = textW;
   }
   if (m_fixedWidth != 0xFFFF && m_fixedWidth > w) w = m_fixedWidth;
-  w += 2 * m_inset;
-  h += 2 * m_inset;
-  m_rect.width = int16_t(w);
-  m_rect.height = int16_t(h);
-  if (m_alignment == 1) m_rect.x = int16_t(m_x.value - w / 2);
-  else if (m_alignment == 2) m_rect.x = int16_t(m_x.value - w);
-  else m_rect.x = m_x.value;
-  m_rect.y = m_y.value;
+  placeRect(w + 2 * m_inset, h + 2 * m_inset);
 }
 
 void CKVFGadgetButton::draw(const KVRect& rect, uint8_t alpha) {

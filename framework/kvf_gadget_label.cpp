@@ -29,14 +29,7 @@ KVStatus CKVFGadgetLabel::init(const GadgetDefinition& d) {
   return kKVOk;
 }
 
-void CKVFGadgetLabel::setValue(uint32_t stringId) {
-  std::u16string text;
-  if (!KVFLoadGadgetString(uint16_t(stringId), text)) {
-    setText(nullptr);
-    return;
-  }
-  setText(text.c_str());
-}
+void CKVFGadgetLabel::setValue(uint32_t stringId) { setTextFromString(stringId); }
 
 void CKVFGadgetLabel::setText(const char16_t* text) {
   invalidate();

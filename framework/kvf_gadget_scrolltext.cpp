@@ -54,14 +54,7 @@ void CKVFGadgetScrollText::replaceText(const char16_t* token, const char16_t* va
   invalidate();
 }
 
-void CKVFGadgetScrollText::setValue(uint32_t stringId) {
-  std::u16string text;
-  if (!KVFLoadGadgetString(uint16_t(stringId), text)) {
-    setText(nullptr);
-    return;
-  }
-  setText(text.c_str());
-}
+void CKVFGadgetScrollText::setValue(uint32_t stringId) { setTextFromString(stringId); }
 
 void CKVFGadgetScrollText::layout() {
   CKVFGadget::layout();

@@ -28,10 +28,7 @@ KVStatus CKVFGadgetSpinner::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
   if (st < 0) return reportFailure("kvf_gadget_spinner", __LINE__, st);
   takeCommon(d, true);
-  for (int s = 0; s < 3; ++s) {
-    for (int i = 0; i < 3; ++i) m_images[s][i] = d.u16(kBtnNormalLeft + s * 4 + i);
-    m_alphas[s] = d.u8(kBtnNormalAlpha + s * 4);
-  }
+  readPictureSets(d, m_images, m_alphas);
   m_font = d.u16(kBtnFont);
   m_fixedWidth = d.u16(kBtnFixedWidth);
   m_maximum = d.u8(kSpinMaxValue);
@@ -65,10 +62,7 @@ void CKVFGadgetSpinner::relayout() {
   }
   const uint16_t* normal = m_images[kNormal];
   if (normal[0] != 0xFFFF && m_graphics) {
-    const int32_t leftW = m_graphics->blobWidth(normal[0]);
-    const int32_t midW = normal[1] != 0xFFFF ? m_graphics->blobWidth(normal[1]) : 0;
-    if (!hasCaption() || midW <= 0) w = leftW;  // no middle tile to cover the text with
-    else w = (textW + midW - 1) / midW * midW + leftW + m_graphics->blobWidth(normal[2]);
+    w = stripWidth(normal, textW, hasCaption());
     h = std::max<int32_t>(h, m_graphics->blobHeight(normal[0]));
   }
   if (m_fixedWidth != 0xFFFF && m_fixedWidth > w) w = m_fixedWidth;

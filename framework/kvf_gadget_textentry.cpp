@@ -75,14 +75,7 @@ void CKVFGadgetTextEntry::setText(const char16_t* text) {
   scrollToCaret();
 }
 
-void CKVFGadgetTextEntry::setValue(uint32_t stringId) {
-  std::u16string text;
-  if (!KVFLoadGadgetString(uint16_t(stringId), text)) {
-    setText(nullptr);
-    return;
-  }
-  setText(text.c_str());
-}
+void CKVFGadgetTextEntry::setValue(uint32_t stringId) { setTextFromString(stringId); }
 
 void CKVFGadgetTextEntry::replaceText(const char16_t* token, const char16_t* value) {
   invalidate();
