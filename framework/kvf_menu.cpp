@@ -1,5 +1,6 @@
 #include "framework/kvf_menu.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/kv_screen.h"
@@ -175,4 +176,26 @@ const KVFMenuItemRecord* CKVFMenu::pickShown(const std::vector<KVFMenuItemRecord
     return &items[i];
   }
   return nullptr;
+}
+
+CKVFMenu::ListLook CKVFMenu::listLook(const KVFMenuRecord& r) {
+  ListLook look;
+  look.background = CKVFGraphics::makeColour(r.background.r, r.background.g, r.background.b);
+  look.backgroundAlpha = r.backgroundAlpha;
+  look.highlight = CKVFGraphics::makeColour(r.highlight.r, r.highlight.g, r.highlight.b);
+  look.highlightAlpha = r.highlightAlpha;
+  look.dim = CKVFGraphics::makeColour(r.dim.r, r.dim.g, r.dim.b);
+  look.dimAlpha = r.dimAlpha;
+  look.font = r.font;
+  look.textBrightness = r.textBrightness;
+  look.dimFont = r.dimFont;
+  look.dimBrightness = r.dimBrightness;
+  std::copy(r.frame, r.frame + 8, look.frame);
+  look.frameBrightness = r.frameBrightness;
+  return look;
+}
+
+void CKVFMenu::setRunTimeFlags(std::vector<KVFMenuItemRecord>& items, uint16_t itemId, uint16_t flags) {
+  for (auto& it : items)
+    if (it.id == itemId) it.flags = uint16_t((it.flags & 0x00FF) | (flags & 0xFF00));
 }

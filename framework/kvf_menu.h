@@ -81,6 +81,22 @@ class CKVFMenu : public CKVFObject {
   // repeated.
   void drawTiledFrame(const uint16_t frame[8], uint8_t alpha) const;
 
+  // The look of a bar or pop-up from its record: RGB565 colours with their
+  // alphas, the fonts with their brightness, and the tiled frame.
+  struct ListLook {
+    uint16_t background = 0, backgroundAlpha = 0;
+    uint16_t highlight = 0, highlightAlpha = 0;
+    uint16_t dim = 0, dimAlpha = 0;
+    uint16_t font = 0xFFFF, textBrightness = 0;
+    uint16_t dimFont = 0xFFFF, dimBrightness = 0;
+    uint16_t frame[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t frameBrightness = 0;
+  };
+  static ListLook listLook(const KVFMenuRecord& r);
+  // setItemFlags of bars and pop-ups: every item of that id takes the
+  // run-time (high) byte of flags.
+  static void setRunTimeFlags(std::vector<KVFMenuItemRecord>& items, uint16_t itemId, uint16_t flags);
+
   // The item lists of bars and pop-ups. Their selection is a rank among the
   // items shown (selected, -1 for none) and that item's index (selectedItem);
   // hidden names the flags that leave an item out of the shown ones.

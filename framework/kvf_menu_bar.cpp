@@ -30,18 +30,7 @@ KVStatus CKVFMenuBar::load(uint16_t menuId, const uint8_t* record, size_t size, 
   m_placement = r.placement;
   m_anchorY = (m_placement & kMenuBottomAtY) ? screenHeight() : int16_t(0);
   m_x = 0;
-  m_background = CKVFGraphics::makeColour(r.background.r, r.background.g, r.background.b);
-  m_backgroundAlpha = r.backgroundAlpha;
-  m_highlight = CKVFGraphics::makeColour(r.highlight.r, r.highlight.g, r.highlight.b);
-  m_highlightAlpha = r.highlightAlpha;
-  m_dim = CKVFGraphics::makeColour(r.dim.r, r.dim.g, r.dim.b);
-  m_dimAlpha = r.dimAlpha;
-  m_font = r.font;
-  m_textBrightness = r.textBrightness;
-  m_dimFont = r.dimFont;
-  m_dimBrightness = r.dimBrightness;
-  std::copy(r.frame, r.frame + 8, m_frame);
-  m_frameBrightness = r.frameBrightness;
+  m_look = listLook(r);
   m_items = std::move(r.items);
   m_hasItems = true;
   relayout();
@@ -50,8 +39,7 @@ KVStatus CKVFMenuBar::load(uint16_t menuId, const uint8_t* record, size_t size, 
 
 void CKVFMenuBar::setItemFlags(uint16_t itemId, uint16_t flags) {
   if (!m_hasItems) return;
-  for (auto& it : m_items)
-    if (it.id == itemId) it.flags = uint16_t((it.flags & 0x00FF) | (flags & 0xFF00));
+  setRunTimeFlags(m_items, itemId, flags);
   relayout();
 }
 
@@ -63,23 +51,23 @@ void CKVFMenuBar::relayout() {
   m_selectedItem = 0;
   if (m_hasItems) {
     // Measure.
-    m_margin = m_fontManager ? uint16_t(2 * m_fontManager->getTextWidth(u" ", m_font)) : 0;
+    m_margin = m_fontManager ? uint16_t(2 * m_fontManager->getTextWidth(u" ", m_look.font)) : 0;
     for (const auto& it : m_items) {
       if (it.flags & kNotShown) continue;
       ++m_itemsShown;
       const std::u16string text = label(it.label);
-      const int32_t w = (text.empty() || !m_fontManager) ? 0 : m_fontManager->getTextWidth(text.c_str(), m_font) + 2 * m_margin;
+      const int32_t w = (text.empty() || !m_fontManager) ? 0 : m_fontManager->getTextWidth(text.c_str(), m_look.font) + 2 * m_margin;
       m_widths.push_back(int16_t(std::min<int32_t>(w, 0x7FFF)));
     }
     // Frame.
     const int16_t sw = screenWidth(), sh = screenHeight();
     m_width = sw;
-    m_height = m_fontManager ? int16_t(m_fontManager->getLineHeight(m_font) + m_fontManager->getVerticalPadding(m_font)) : 0;
+    m_height = m_fontManager ? int16_t(m_fontManager->getLineHeight(m_look.font) + m_fontManager->getVerticalPadding(m_look.font)) : 0;
     m_insetLeft = m_insetTop = m_insetVertical = m_insetHorizontal = 0;
-    if (m_frame[0] != 0xFFFF) {
-      const int16_t tileW = blobWidth(m_frame[1]), tileH = blobHeight(m_frame[7]);
-      const int16_t tlW = blobWidth(m_frame[0]), tlH = blobHeight(m_frame[0]);
-      const int16_t brW = blobWidth(m_frame[4]), brH = blobHeight(m_frame[4]);
+    if (m_look.frame[0] != 0xFFFF) {
+      const int16_t tileW = blobWidth(m_look.frame[1]), tileH = blobHeight(m_look.frame[7]);
+      const int16_t tlW = blobWidth(m_look.frame[0]), tlH = blobHeight(m_look.frame[0]);
+      const int16_t brW = blobWidth(m_look.frame[4]), brH = blobHeight(m_look.frame[4]);
       int32_t inner = std::max<int32_t>(0, sw - tlW - brW);
       // Tiles that are named but not loaded have no size: no rounding then.
       if (tileW > 0 && tileH > 0) {
@@ -218,14 +206,16 @@ void CKVFMenuBar::draw() {
   int16_t ix, iy, iw, ih;
   innerRect(ix, iy, iw, ih);
   const int32_t right = ix + iw;
-  if (faded(m_backgroundAlpha) > 0) m_graphics->fillRectXY(ix, iy, iw, ih, 0, uint8_t(faded(m_backgroundAlpha)), m_background);
-  if (m_selected >= 0 && faded(m_highlightAlpha) > 0) {
+  if (faded(m_look.backgroundAlpha) > 0)
+    m_graphics->fillRectXY(ix, iy, iw, ih, 0, uint8_t(faded(m_look.backgroundAlpha)), m_look.background);
+  if (m_selected >= 0 && faded(m_look.highlightAlpha) > 0) {
     const int16_t hx = itemX(m_selected);
     const int32_t hw = std::min<int32_t>(itemWidth(m_selected), right - hx);
-    if (hw > 0) m_graphics->fillRectXY(hx, iy, int16_t(hw), ih, 0, uint8_t(faded(m_highlightAlpha)), m_highlight);
+    if (hw > 0)
+      m_graphics->fillRectXY(hx, iy, int16_t(hw), ih, 0, uint8_t(faded(m_look.highlightAlpha)), m_look.highlight);
   }
   const bool dimFirst = KVGetGraphicsDepth() < 16;
-  const int32_t lineH = m_fontManager ? m_fontManager->getLineHeight(m_font) : 0;
+  const int32_t lineH = m_fontManager ? m_fontManager->getLineHeight(m_look.font) : 0;
   int32_t x = ix;
   int16_t rank = 0;
   for (const auto& it : m_items) {
@@ -233,19 +223,19 @@ void CKVFMenuBar::draw() {
     if (it.flags & kNotShown) continue;
     const int32_t w = std::min<int32_t>(itemWidth(rank++), right - x);
     const bool dimmed = (it.flags & kMenuItemDimmed) != 0;
-    const bool useDimFont = dimmed && m_dimFont != 0xFFFF;
-    const uint16_t font = useDimFont ? m_dimFont : m_font;
-    const int32_t alpha = faded(useDimFont ? m_dimBrightness : m_textBrightness);
-    const int32_t dimAlpha = faded(m_dimAlpha);
-    if (dimmed && dimFirst && dimAlpha > 0) m_graphics->fillRectXY(int16_t(x), iy, int16_t(w), ih, 0, uint8_t(dimAlpha), m_dim);
+    const bool useDimFont = dimmed && m_look.dimFont != 0xFFFF;
+    const uint16_t font = useDimFont ? m_look.dimFont : m_look.font;
+    const int32_t alpha = faded(useDimFont ? m_look.dimBrightness : m_look.textBrightness);
+    const int32_t dimAlpha = faded(m_look.dimAlpha);
+    if (dimmed && dimFirst && dimAlpha > 0) m_graphics->fillRectXY(int16_t(x), iy, int16_t(w), ih, 0, uint8_t(dimAlpha), m_look.dim);
     if (alpha > 0 && m_fontManager) {
       const std::u16string text = label(it.label);
       if (!text.empty())
         m_fontManager->drawText(text.c_str(), int16_t(x + m_margin), int16_t(iy + (ih - lineH) / 2), int16_t(w), 0,
                                 font, uint8_t(alpha));
     }
-    if (dimmed && !dimFirst && dimAlpha > 0) m_graphics->fillRectXY(int16_t(x), iy, int16_t(w), ih, 0, uint8_t(dimAlpha), m_dim);
+    if (dimmed && !dimFirst && dimAlpha > 0) m_graphics->fillRectXY(int16_t(x), iy, int16_t(w), ih, 0, uint8_t(dimAlpha), m_look.dim);
     x += w;
   }
-  if (faded(m_frameBrightness) > 0) drawTiledFrame(m_frame, uint8_t(faded(m_frameBrightness)));
+  if (faded(m_look.frameBrightness) > 0) drawTiledFrame(m_look.frame, uint8_t(faded(m_look.frameBrightness)));
 }

@@ -48,13 +48,7 @@ class CKVFMenuBar : public CKVFMenu {
   int16_t m_anchorY = 0;
   int16_t m_selected = -1;
   int16_t m_selectedItem = 0;
-  uint16_t m_background = 0, m_backgroundAlpha = 0;
-  uint16_t m_highlight = 0, m_highlightAlpha = 0;
-  uint16_t m_dim = 0, m_dimAlpha = 0;
-  uint16_t m_font = 0xFFFF, m_textBrightness = 0;
-  uint16_t m_dimFont = 0xFFFF, m_dimBrightness = 0;
-  uint16_t m_frame[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  uint16_t m_frameBrightness = 0;
+  ListLook m_look;
   uint16_t m_itemsShown = 0;
   uint16_t m_insetLeft = 0, m_insetTop = 0, m_insetVertical = 0, m_insetHorizontal = 0;
   std::vector<int16_t> m_widths;  // of the items shown, in order

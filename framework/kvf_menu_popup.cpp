@@ -33,20 +33,9 @@ KVStatus CKVFMenuPopup::load(uint16_t menuId, const uint8_t* record, size_t size
   m_placement = placement;
   m_anchorX = x;
   m_anchorY = y;
-  m_background = CKVFGraphics::makeColour(r.background.r, r.background.g, r.background.b);
-  m_backgroundAlpha = r.backgroundAlpha;
-  m_highlight = CKVFGraphics::makeColour(r.highlight.r, r.highlight.g, r.highlight.b);
-  m_highlightAlpha = r.highlightAlpha;
-  m_dim = CKVFGraphics::makeColour(r.dim.r, r.dim.g, r.dim.b);
-  m_dimAlpha = r.dimAlpha;
-  m_font = r.font;
-  m_textBrightness = r.textBrightness;
-  m_dimFont = r.dimFont;
-  m_dimBrightness = r.dimBrightness;
+  m_look = listLook(r);
   m_leftArrow = r.leftArrow;
   m_rightArrow = r.rightArrow;
-  std::copy(r.frame, r.frame + 8, m_frame);
-  m_frameBrightness = r.frameBrightness;
   m_items = std::move(r.items);
   m_hasItems = true;
   relayout();
@@ -55,8 +44,7 @@ KVStatus CKVFMenuPopup::load(uint16_t menuId, const uint8_t* record, size_t size
 
 void CKVFMenuPopup::setItemFlags(uint16_t itemId, uint16_t flags) {
   if (!m_hasItems) return;
-  for (auto& it : m_items)
-    if (it.id == itemId) it.flags = uint16_t((it.flags & 0x00FF) | (flags & 0xFF00));
+  setRunTimeFlags(m_items, itemId, flags);
   relayout();
 }
 
@@ -68,8 +56,8 @@ void CKVFMenuPopup::relayout() {
   m_arrowX = m_textX = m_iconX = m_arrowWidth = m_textWidth = m_iconWidth = 0;
   m_width = m_height = 0;
   m_opensRight = 0;
-  const int32_t hpad = m_fontManager ? m_fontManager->getHorizontalPadding(m_font) : 0;
-  int32_t rowH = m_fontManager ? m_fontManager->getLineHeight(m_font) + m_fontManager->getVerticalPadding(m_font) : 0;
+  const int32_t hpad = m_fontManager ? m_fontManager->getHorizontalPadding(m_look.font) : 0;
+  int32_t rowH = m_fontManager ? m_fontManager->getLineHeight(m_look.font) + m_fontManager->getVerticalPadding(m_look.font) : 0;
   if (m_hasItems) {
     // Measure.
     int32_t textW = 0, arrowW = 0, iconW = 0;
@@ -78,7 +66,7 @@ void CKVFMenuPopup::relayout() {
       ++m_rowsShown;
       if (!(it.flags & kMenuItemImage)) {
         const std::u16string text = label(it.label);
-        const int32_t w = (text.empty() || !m_fontManager) ? 0 : m_fontManager->getTextWidth(text.c_str(), m_font) + hpad;
+        const int32_t w = (text.empty() || !m_fontManager) ? 0 : m_fontManager->getTextWidth(text.c_str(), m_look.font) + hpad;
         textW = std::max(textW, w);
         if ((it.flags & kMenuItemSubMenu) && m_leftArrow != 0xFFFF) {
           arrowW = std::max<int32_t>(arrowW, blobWidth(m_leftArrow) + hpad);
@@ -98,10 +86,10 @@ void CKVFMenuPopup::relayout() {
     int32_t width = iconW + textW + arrowW + 2;
     int32_t height = int32_t(m_rowHeight) * m_rowsShown;
     m_insetLeft = m_insetTop = m_insetVertical = m_insetHorizontal = 0;
-    if (m_frame[0] != 0xFFFF) {
-      const int32_t tileW = blobWidth(m_frame[1]), tileH = blobHeight(m_frame[7]);
-      const int32_t tlW = blobWidth(m_frame[0]), tlH = blobHeight(m_frame[0]);
-      const int32_t brW = blobWidth(m_frame[4]), brH = blobHeight(m_frame[4]);
+    if (m_look.frame[0] != 0xFFFF) {
+      const int32_t tileW = blobWidth(m_look.frame[1]), tileH = blobHeight(m_look.frame[7]);
+      const int32_t tlW = blobWidth(m_look.frame[0]), tlH = blobHeight(m_look.frame[0]);
+      const int32_t brW = blobWidth(m_look.frame[4]), brH = blobHeight(m_look.frame[4]);
       // Tiles that are named but not loaded have no size: no rounding then.
       if (tileW > 0 && tileH > 0) {
         width = (width + tileW - 1) / tileW * tileW;
@@ -272,14 +260,14 @@ void CKVFMenuPopup::draw() {
   if (!m_hasItems || !m_graphics || !needsRedraw()) return;
   const int16_t ix = int16_t(m_x + m_insetLeft), iy = int16_t(m_y + m_insetTop);
   const int16_t iw = int16_t(m_width - m_insetHorizontal), ih = int16_t(m_height - m_insetVertical);
-  const int32_t bgAlpha = faded(m_backgroundAlpha);
-  if (bgAlpha > 0) m_graphics->fillRectXY(ix, iy, iw, ih, 0, uint8_t(bgAlpha), m_background);
-  if (m_selected >= 0 && faded(m_highlightAlpha) > 0)
+  const int32_t bgAlpha = faded(m_look.backgroundAlpha);
+  if (bgAlpha > 0) m_graphics->fillRectXY(ix, iy, iw, ih, 0, uint8_t(bgAlpha), m_look.background);
+  if (m_selected >= 0 && faded(m_look.highlightAlpha) > 0)
     m_graphics->fillRectXY(ix, int16_t(iy + m_rowHeight * m_selected), iw, int16_t(m_rowHeight), 0,
-                           uint8_t(faded(m_highlightAlpha)), m_highlight);
+                           uint8_t(faded(m_look.highlightAlpha)), m_look.highlight);
   const bool dimFirst = KVGetGraphicsDepth() < 16;
-  const int32_t lineH = m_fontManager ? m_fontManager->getLineHeight(m_font) : 0;
-  const int32_t hpad = m_fontManager ? m_fontManager->getHorizontalPadding(m_font) : 0;
+  const int32_t lineH = m_fontManager ? m_fontManager->getLineHeight(m_look.font) : 0;
+  const int32_t hpad = m_fontManager ? m_fontManager->getHorizontalPadding(m_look.font) : 0;
   const int32_t rowH = m_rowHeight;
   int32_t rowTop = iy;
   for (const auto& it : m_items) {
@@ -293,12 +281,12 @@ void CKVFMenuPopup::draw() {
       continue;
     }
     const bool dimmed = (it.flags & kMenuItemDimmed) != 0;
-    const bool useDimFont = dimmed && m_dimFont != 0xFFFF;
-    const uint16_t font = useDimFont ? m_dimFont : m_font;
-    const int32_t alpha = faded(useDimFont ? m_dimBrightness : m_textBrightness);
-    const int32_t dimAlpha = faded(m_dimAlpha);
+    const bool useDimFont = dimmed && m_look.dimFont != 0xFFFF;
+    const uint16_t font = useDimFont ? m_look.dimFont : m_look.font;
+    const int32_t alpha = faded(useDimFont ? m_look.dimBrightness : m_look.textBrightness);
+    const int32_t dimAlpha = faded(m_look.dimAlpha);
     if (dimmed && dimFirst && dimAlpha > 0)
-      m_graphics->fillRectXY(ix, int16_t(rowTop), iw, int16_t(rowH), 0, uint8_t(dimAlpha), m_dim);
+      m_graphics->fillRectXY(ix, int16_t(rowTop), iw, int16_t(rowH), 0, uint8_t(dimAlpha), m_look.dim);
     if (alpha > 0) {
       const std::u16string text = label(it.label);
       if (!text.empty() && m_fontManager)
@@ -318,8 +306,8 @@ void CKVFMenuPopup::draw() {
       }
     }
     if (dimmed && !dimFirst && dimAlpha > 0)
-      m_graphics->fillRectXY(ix, int16_t(rowTop), iw, int16_t(rowH), 0, uint8_t(dimAlpha), m_dim);
+      m_graphics->fillRectXY(ix, int16_t(rowTop), iw, int16_t(rowH), 0, uint8_t(dimAlpha), m_look.dim);
     rowTop += rowH;
   }
-  if (faded(m_frameBrightness) > 0) drawTiledFrame(m_frame, uint8_t(faded(m_frameBrightness)));
+  if (faded(m_look.frameBrightness) > 0) drawTiledFrame(m_look.frame, uint8_t(faded(m_look.frameBrightness)));
 }

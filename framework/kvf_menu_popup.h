@@ -48,14 +48,8 @@ class CKVFMenuPopup : public CKVFMenu {
   int16_t m_anchorX = 0, m_anchorY = 0;
   int16_t m_selected = -1;
   int16_t m_selectedItem = 0;
-  uint16_t m_background = 0, m_backgroundAlpha = 0;
-  uint16_t m_highlight = 0, m_highlightAlpha = 0;
-  uint16_t m_dim = 0, m_dimAlpha = 0;
-  uint16_t m_font = 0xFFFF, m_textBrightness = 0;
-  uint16_t m_dimFont = 0xFFFF, m_dimBrightness = 0;
+  ListLook m_look;
   uint16_t m_leftArrow = 0, m_rightArrow = 0;
-  uint16_t m_frame[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  uint16_t m_frameBrightness = 0;
   uint16_t m_rowsShown = 0;
   uint16_t m_rowHeight = 0;
   uint16_t m_arrowX = 0, m_textX = 0, m_iconX = 0;
