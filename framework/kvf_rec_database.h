@@ -1,11 +1,12 @@
 // The framework's view of a record database: the core record database's
-// operations, and its field accessors for the save stream.
+// operations; its field accessors for the save stream come from the core
+// database (CKVFCoreFields).
 #pragma once
 #include <cstdint>
 #include "core/kv_database.h"
-#include "framework/kvf_database.h"
+#include "framework/kvf_core_fields.h"
 
-class CKVFRecDatabase final : public CKVFDatabase {
+class CKVFRecDatabase final : public CKVFCoreFields {
  public:
   CKVFRecDatabase();
   ~CKVFRecDatabase();  // closes the database, saving it
@@ -25,22 +26,7 @@ class CKVFRecDatabase final : public CKVFDatabase {
 
   CKVRecordDatabaseWin32* core() const { return m_db; }
 
-  KVStatus writeBytes(uint8_t* block, const void* source, uint32_t offset, uint32_t count) override;
-  KVStatus writeNarrowString(uint8_t* block, const KVChar* text, uint32_t offset, uint32_t count) override;
-  KVStatus readBytes(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
-  KVStatus readWideString(KVChar* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
-  KVStatus putBlock(uint8_t* block, uint32_t offset, const void* source, uint32_t count) override;
-  KVStatus getBlock(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
-  KVStatus writeU8(uint8_t* block, uint32_t offset, uint8_t value) override;
-  uint8_t readU8(const uint8_t* block, uint32_t offset) override;
-  KVStatus writeU16(uint8_t* block, uint32_t offset, uint16_t value) override;
-  uint16_t readU16(const uint8_t* block, uint32_t offset) override;
-  KVStatus writeU32(uint8_t* block, uint32_t offset, uint32_t value) override;
-  uint32_t readU32(const uint8_t* block, uint32_t offset) override;
-  KVStatus writeU64(uint8_t* block, uint32_t offset, uint64_t value) override;
-  uint64_t readU64(const uint8_t* block, uint32_t offset) override;
-
  private:
-  CKVCoreDatabase* fields() const { return m_db->getCoreDatabase(); }
+  CKVCoreDatabase* fields() const override { return m_db->getCoreDatabase(); }
   CKVRecordDatabaseWin32* m_db = nullptr;
 };

@@ -48,22 +48,3 @@ uint16_t CKVFRsrcDatabase::getResourceSize(uint32_t type, uint16_t id) {
 KVStatus CKVFRsrcDatabase::releaseResource(uint32_t type, uint16_t id) {
   return m_db ? m_db->releaseResource(type, id) : kKVErrNoMemory;
 }
-
-KVStatus CKVFRsrcDatabase::writeBytes(uint8_t* b, const void* s, uint32_t o, uint32_t n) { return fields()->writeBytes(b, s, o, n); }
-KVStatus CKVFRsrcDatabase::writeNarrowString(uint8_t* b, const KVChar* t, uint32_t o, uint32_t n) {
-  return fields()->writeNarrowString(b, t, o, n);
-}
-KVStatus CKVFRsrcDatabase::readBytes(void* d, const uint8_t* b, uint32_t o, uint32_t n) { return fields()->readBytes(d, b, o, n); }
-KVStatus CKVFRsrcDatabase::readWideString(KVChar* d, const uint8_t* b, uint32_t o, uint32_t n) {
-  return fields()->readWideString(d, b, o, n);
-}
-KVStatus CKVFRsrcDatabase::putBlock(uint8_t* b, uint32_t o, const void* s, uint32_t n) { return fields()->putBlock(b, o, s, n); }
-KVStatus CKVFRsrcDatabase::getBlock(void* d, const uint8_t* b, uint32_t o, uint32_t n) { return fields()->getBlock(d, b, o, n); }
-KVStatus CKVFRsrcDatabase::writeU8(uint8_t* b, uint32_t o, uint8_t v) { return fields()->writeU8(b, o, v); }
-uint8_t CKVFRsrcDatabase::readU8(const uint8_t* b, uint32_t o) { return fields()->readU8(b, o); }
-KVStatus CKVFRsrcDatabase::writeU16(uint8_t* b, uint32_t o, uint16_t v) { return fields()->writeU16(b, o, v); }
-uint16_t CKVFRsrcDatabase::readU16(const uint8_t* b, uint32_t o) { return fields()->readU16(b, o); }
-KVStatus CKVFRsrcDatabase::writeU32(uint8_t* b, uint32_t o, uint32_t v) { return fields()->writeU32(b, o, v); }
-uint32_t CKVFRsrcDatabase::readU32(const uint8_t* b, uint32_t o) { return fields()->readU32(b, o); }
-KVStatus CKVFRsrcDatabase::writeU64(uint8_t* b, uint32_t o, uint64_t v) { return fields()->writeU64(b, o, v); }
-uint64_t CKVFRsrcDatabase::readU64(const uint8_t* b, uint32_t o) { return fields()->readU64(b, o); }

@@ -1,16 +1,17 @@
 // The framework's view of a resource database: the core database's
-// operations, and its field accessors for the save stream.
+// operations; its field accessors for the save stream come from the core
+// database (CKVFCoreFields).
 #pragma once
 #include <cstdint>
 #include "core/kv_database.h"
-#include "framework/kvf_database.h"
+#include "framework/kvf_core_fields.h"
 
 enum KVFDatabaseMode : uint32_t {
   kKVFDatabaseReadOnly = 1,   // entries loaded on first use; never written back
   kKVFDatabaseReadWrite = 2,  // loaded whole; written back when closed
 };
 
-class CKVFRsrcDatabase final : public CKVFDatabase {
+class CKVFRsrcDatabase final : public CKVFCoreFields {
  public:
   CKVFRsrcDatabase();
   ~CKVFRsrcDatabase();  // closes the database, saving it when writable
@@ -40,22 +41,7 @@ class CKVFRsrcDatabase final : public CKVFDatabase {
   bool isOpen() const { return m_db && m_db->isOpen(); }
   CKVResourceDatabaseWin32* core() const { return m_db; }
 
-  KVStatus writeBytes(uint8_t* block, const void* source, uint32_t offset, uint32_t count) override;
-  KVStatus writeNarrowString(uint8_t* block, const KVChar* text, uint32_t offset, uint32_t count) override;
-  KVStatus readBytes(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
-  KVStatus readWideString(KVChar* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
-  KVStatus putBlock(uint8_t* block, uint32_t offset, const void* source, uint32_t count) override;
-  KVStatus getBlock(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
-  KVStatus writeU8(uint8_t* block, uint32_t offset, uint8_t value) override;
-  uint8_t readU8(const uint8_t* block, uint32_t offset) override;
-  KVStatus writeU16(uint8_t* block, uint32_t offset, uint16_t value) override;
-  uint16_t readU16(const uint8_t* block, uint32_t offset) override;
-  KVStatus writeU32(uint8_t* block, uint32_t offset, uint32_t value) override;
-  uint32_t readU32(const uint8_t* block, uint32_t offset) override;
-  KVStatus writeU64(uint8_t* block, uint32_t offset, uint64_t value) override;
-  uint64_t readU64(const uint8_t* block, uint32_t offset) override;
-
  private:
-  CKVCoreDatabase* fields() const { return m_db->getCoreDatabase(); }
+  CKVCoreDatabase* fields() const override { return m_db->getCoreDatabase(); }
   CKVResourceDatabaseWin32* m_db = nullptr;
 };
