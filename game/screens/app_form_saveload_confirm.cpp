@@ -18,6 +18,15 @@ bool userAndGameOpen(const CKVFForm* from) {
   return forms && forms->findForm(kAppFormUser) && forms->findForm(kAppFormGameRoot);
 }
 
+// The buttons both confirmations share: 1 confirms, 2 cancels and 6 leaves
+// for the title.
+template <class Confirm>
+void answerButton(CKVFForm* form, uint16_t gadgetId, Confirm confirm) {
+  if (gadgetId == 1) confirm();
+  else if (gadgetId == 2) form->markClosing();
+  else if (gadgetId == 6) quitToTitle(form);
+}
+
 // The slot of the argument; anything past the ten slots is slot 0.
 int32_t slotOfArgument(uint32_t argument) { return argument < uint32_t(CAppSaveLoadSlotsForm::kSlots) ? int32_t(argument) : 0; }
 }  // namespace
@@ -33,19 +42,9 @@ KVStatus CAppSaveConfirmForm::load(uint16_t formId, uint32_t argument) {
 }
 
 int32_t CAppSaveConfirmForm::onGadgetEvent(const GadgetEvent& event) {
-  switch (event.gadgetId) {
-    case 1:
-      if (userAndGameOpen(this)) AppSaveGameSequence(this, m_slot, this);
-      break;
-    case 2:
-      markClosing();
-      break;
-    case 6:
-      quitToTitle(this);
-      break;
-    default:
-      break;
-  }
+  answerButton(this, event.gadgetId, [this] {
+    if (userAndGameOpen(this)) AppSaveGameSequence(this, m_slot, this);
+  });
   return kKVNotHandled;
 }
 
@@ -62,24 +61,13 @@ KVStatus CAppLoadConfirmForm::load(uint16_t formId, uint32_t argument) {
 }
 
 int32_t CAppLoadConfirmForm::onGadgetEvent(const GadgetEvent& event) {
-  switch (event.gadgetId) {
-    case 1:
-      if (userAndGameOpen(this)) {
-        // The running game is thrown away first.
-        AppCloseAboveUserForm(this);
-        AppLoadGameIntoNewRoot(this, m_slot);
-        markClosing();
-      }
-      break;
-    case 2:
-      markClosing();
-      break;
-    case 6:
-      quitToTitle(this);
-      break;
-    default:
-      break;
-  }
+  answerButton(this, event.gadgetId, [this] {
+    if (!userAndGameOpen(this)) return;
+    // The running game is thrown away first.
+    AppCloseAboveUserForm(this);
+    AppLoadGameIntoNewRoot(this, m_slot);
+    markClosing();
+  });
   return kKVNotHandled;
 }
 

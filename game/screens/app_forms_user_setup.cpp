@@ -19,6 +19,20 @@ namespace {
 constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
 constexpr uint16_t kNameLabel = 20;
 constexpr size_t kNameSize = CAppPreferences::kNameSize;
+
+// The buttons of the rename and delete confirmations: 2 cancels, confirm
+// acts; either closes the form.
+template <class Act>
+int32_t answerConfirmation(CKVFForm* form, const GadgetEvent& event, uint16_t confirm, Act act) {
+  if (event.kind != kGadgetEventButton) return kKVNotHandled;
+  if (event.gadgetId == 2) {
+    form->markClosing();
+  } else if (event.gadgetId == confirm) {
+    act();
+    form->markClosing();
+  }
+  return kKVHandled;
+}
 }  // namespace
 
 KVStatus DeleteUserDatabase(const char16_t* userName) {
@@ -56,6 +70,16 @@ uint32_t CAppUserSetupForm::checkNewName(const char16_t* name) const {
   const CAppPreferences* prefs = preferences();
   if (prefs && prefs->findUser(name) >= 0) return kAppUserErrorNameTaken;
   return 0;
+}
+
+KVStatus CAppUserSetupForm::loadForUser(uint16_t formId, uint32_t argument, int16_t& user) {
+  const KVStatus st = CAppUserSetupForm::load(formId, argument);
+  if (st < 0) return st;
+  user = int16_t(argument);
+  char16_t name[kNameSize] = {};
+  if (CAppPreferences* prefs = preferences()) prefs->getUserName(user, name);
+  replaceGadgetText(kNameLabel, u"#a", name);
+  return kKVOk;
 }
 
 // ---- select ------------------------------------------------------------------
@@ -188,13 +212,7 @@ int32_t CAppCreateUserForm::onGadgetEvent(const GadgetEvent& event) {
 // ---- rename ------------------------------------------------------------------
 
 KVStatus CAppRenameUserForm::load(uint16_t formId, uint32_t argument) {
-  const KVStatus st = CAppUserSetupForm::load(formId, argument);
-  if (st < 0) return st;
-  m_user = int16_t(argument);
-  char16_t name[kNameSize] = {};
-  if (CAppPreferences* prefs = preferences()) prefs->getUserName(m_user, name);
-  replaceGadgetText(kNameLabel, u"#a", name);
-  return kKVOk;
+  return loadForUser(formId, argument, m_user);
 }
 
 KVStatus CAppRenameUserForm::renameUser() {
@@ -211,26 +229,13 @@ KVStatus CAppRenameUserForm::renameUser() {
 }
 
 int32_t CAppRenameUserForm::onGadgetEvent(const GadgetEvent& event) {
-  if (event.kind != kGadgetEventButton) return kKVNotHandled;
-  if (event.gadgetId == 2) {
-    markClosing();
-  } else if (event.gadgetId == 1180) {
-    renameUser();
-    markClosing();
-  }
-  return kKVHandled;
+  return answerConfirmation(this, event, 1180, [this] { renameUser(); });
 }
 
 // ---- delete ------------------------------------------------------------------
 
 KVStatus CAppDeleteUserForm::load(uint16_t formId, uint32_t argument) {
-  const KVStatus st = CAppUserSetupForm::load(formId, argument);
-  if (st < 0) return st;
-  m_user = int16_t(argument);
-  char16_t name[kNameSize] = {};
-  if (CAppPreferences* prefs = preferences()) prefs->getUserName(m_user, name);
-  replaceGadgetText(kNameLabel, u"#a", name);
-  return kKVOk;
+  return loadForUser(formId, argument, m_user);
 }
 
 KVStatus CAppDeleteUserForm::deleteUser() {
@@ -260,14 +265,7 @@ KVStatus CAppDeleteUserForm::deleteUser() {
 }
 
 int32_t CAppDeleteUserForm::onGadgetEvent(const GadgetEvent& event) {
-  if (event.kind != kGadgetEventButton) return kKVNotHandled;
-  if (event.gadgetId == 2) {
-    markClosing();
-  } else if (event.gadgetId == 1181) {
-    deleteUser();
-    markClosing();
-  }
-  return kKVHandled;
+  return answerConfirmation(this, event, 1181, [this] { deleteUser(); });
 }
 
 // ---- import ------------------------------------------------------------------

@@ -32,6 +32,9 @@ class CAppUserSetupForm : public CKVFForm {
   KVStatus fail(int line, KVStatus status) { return reportFailure("app_forms_user_setup", line, status); }
   CAppPreferences* preferences() const;
   CAppUserForm* userForm() const;
+  // load of the forms about one user (argument: its index into user), with
+  // that user's name in the name label.
+  KVStatus loadForUser(uint16_t formId, uint32_t argument, int16_t& user);
 
   CAppApplication* m_app = nullptr;
   CKVFFormHandler* m_forms = nullptr;
