@@ -10,6 +10,7 @@
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
 #include "db_test_support.h"
+#include "settings_fixture.h"
 #include "platform/pf_resources.h"
 
 namespace {
@@ -31,9 +32,7 @@ class Highscores : public ::testing::Test {
   kvtest::TempSaveDir tmp;
   void SetUp() override {
     pf::setLinkedResources(&kTable);
-    std::memset(gKVShell.title, 0, sizeof gKVShell.title);
-    std::memcpy(gKVShell.title, u"Maralto 2", 9 * sizeof(char16_t));
-    gKVStartup.creator = KV_FOURCC("KvM2");
+    kvtest::setGameIdentity();
     gKVStartup.highscoreVersion = 3;
     gKVStartup.highscoreMinVersion = 0;
     gKVStartup.productStringId = 800;
@@ -41,9 +40,7 @@ class Highscores : public ::testing::Test {
     ASSERT_EQ(KVOpenPreferences(), kKVOk);
   }
   void TearDown() override {
-    KVClosePreferences();
-    KVDatabaseHandleDelete(KVSettingsHandle());
-    KVDatabaseHandleInit(KVSettingsHandle());
+    kvtest::closeSettings();
     pf::setLinkedResources(nullptr);
     gKVStartup.highscoreVersion = 0;
   }

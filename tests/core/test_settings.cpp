@@ -7,6 +7,7 @@
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
 #include "db_test_support.h"
+#include "settings_fixture.h"
 #include "platform/pf_files.h"
 
 using kvtest::readFile;
@@ -22,15 +23,10 @@ class Settings : public ::testing::Test {
  protected:
   TempSaveDir tmp;
   void SetUp() override {
-    std::memset(gKVShell.title, 0, sizeof gKVShell.title);
-    std::memcpy(gKVShell.title, u"Maralto 2", 9 * sizeof(char16_t));
-    gKVStartup.creator = KV_FOURCC("KvM2");
+    kvtest::setGameIdentity();
   }
   void TearDown() override {
-    KVClosePreferences();
-    // A failed close keeps the database open: empty it so the next test starts clean.
-    KVDatabaseHandleDelete(KVSettingsHandle());
-    KVDatabaseHandleInit(KVSettingsHandle());
+    kvtest::closeSettings();
   }
   std::string file() const { return tmp.file("Maralto 2-Settings.pdb"); }
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../core/db_test_support.h"
+#include "../core/settings_fixture.h"
 #include "core/kv_controls.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
@@ -27,9 +28,7 @@ class Controls : public ::testing::Test {
  protected:
   kvtest::TempSaveDir tmp;
   void SetUp() override {
-    std::memset(gKVShell.title, 0, sizeof gKVShell.title);
-    std::memcpy(gKVShell.title, u"Maralto 2", 9 * sizeof(char16_t));
-    gKVStartup.creator = KV_FOURCC("KvM2");
+    kvtest::setGameIdentity();
     pf::clearKeyStates();
     setPlatform("PocketPC");
     ASSERT_EQ(KVOpenPreferences(), kKVOk);
@@ -38,9 +37,7 @@ class Controls : public ::testing::Test {
     KVFSetAppDefaultKeys(nullptr);
     pf::clearKeyStates();
     pf::resetSystemOverrides();
-    KVClosePreferences();
-    KVDatabaseHandleDelete(KVSettingsHandle());
-    KVDatabaseHandleInit(KVSettingsHandle());
+    kvtest::closeSettings();
   }
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../core/db_test_support.h"
+#include "../core/settings_fixture.h"
 #include "core/kv_preferences.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
@@ -24,17 +25,13 @@ class HighscoreService : public ::testing::Test {
   kvtest::TempSaveDir tmp;
   void SetUp() override {
     pf::setLinkedResources(&kTable);
-    std::memset(gKVShell.title, 0, sizeof gKVShell.title);
-    std::memcpy(gKVShell.title, u"Maralto 2", 9 * sizeof(char16_t));
-    gKVStartup.creator = KV_FOURCC("KvM2");
+    kvtest::setGameIdentity();
     gKVStartup.highscoreVersion = 1;
     gKVStartup.productStringId = 800;
     ASSERT_EQ(KVOpenPreferences(), kKVOk);
   }
   void TearDown() override {
-    KVClosePreferences();
-    KVDatabaseHandleDelete(KVSettingsHandle());
-    KVDatabaseHandleInit(KVSettingsHandle());
+    kvtest::closeSettings();
     pf::setLinkedResources(nullptr);
   }
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../core/db_test_support.h"
+#include "../core/settings_fixture.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
 #include "framework/kvf_preferences.h"
@@ -39,15 +40,11 @@ class Prefs : public ::testing::Test {
  protected:
   kvtest::TempSaveDir tmp;
   void SetUp() override {
-    std::memset(gKVShell.title, 0, sizeof gKVShell.title);
-    std::memcpy(gKVShell.title, u"Maralto 2", 9 * sizeof(char16_t));
-    gKVStartup.creator = KV_FOURCC("KvM2");
+    kvtest::setGameIdentity();
     ASSERT_EQ(KVOpenPreferences(), kKVOk);
   }
   void TearDown() override {
-    KVClosePreferences();
-    KVDatabaseHandleDelete(KVSettingsHandle());
-    KVDatabaseHandleInit(KVSettingsHandle());
+    kvtest::closeSettings();
   }
 };
 

@@ -22,6 +22,7 @@
 #include "platform/pf_files.h"
 #include "platform/pf_folders.h"
 #include "tests/core/db_test_support.h"
+#include "tests/core/settings_fixture.h"
 
 namespace {
 
@@ -33,15 +34,11 @@ class GamePreferences : public ::testing::Test {
  protected:
   kvtest::TempSaveDir tmp;
   void SetUp() override {
-    std::memset(gKVShell.title, 0, sizeof gKVShell.title);
-    std::memcpy(gKVShell.title, u"Maralto 2", 9 * sizeof(char16_t));
-    gKVStartup.creator = kCreator;
+    kvtest::setGameIdentity();
     ASSERT_EQ(KVOpenPreferences(), kKVOk);
   }
   void TearDown() override {
-    KVClosePreferences();
-    KVDatabaseHandleDelete(KVSettingsHandle());
-    KVDatabaseHandleInit(KVSettingsHandle());
+    kvtest::closeSettings();
   }
   std::vector<uint8_t> stored() {
     std::vector<uint8_t> b(KVGetPreferencesSize(kPr, true));

@@ -1,0 +1,27 @@
+// Shared by the tests over the settings database (core, framework and game):
+// the program's identity that names the database, and a clean handle after.
+#pragma once
+#include <cstring>
+
+#include "core/kv_preferences.h"
+#include "core/kv_settings.h"
+#include "core/kv_startup.h"
+
+namespace kvtest {
+
+// The title "Maralto 2" and the creator KvM2.
+inline void setGameIdentity() {
+  std::memset(gKVShell.title, 0, sizeof gKVShell.title);
+  std::memcpy(gKVShell.title, u"Maralto 2", 9 * sizeof(char16_t));
+  gKVStartup.creator = KV_FOURCC("KvM2");
+}
+
+// Closes the preferences. A failed close keeps the database open: the handle
+// is emptied too, so that the next test starts clean.
+inline void closeSettings() {
+  KVClosePreferences();
+  KVDatabaseHandleDelete(KVSettingsHandle());
+  KVDatabaseHandleInit(KVSettingsHandle());
+}
+
+}  // namespace kvtest
