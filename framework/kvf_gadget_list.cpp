@@ -66,12 +66,7 @@ KVStatus CKVFGadgetList::init(const GadgetDefinition& d) {
   m_chosenColour = d.u16(kLstBarColour);
   m_flags = d.u8(kLstFlags);
   m_minItemHeight = d.u16(kLstMinItemHeight);
-  for (int i = 0; i < 4; ++i) m_arrows[i] = d.u16(kLstArrow1 + i);
-  m_arrowAlpha = d.u8(kLstArrowAlpha);
-  m_barAlpha = d.u8(kLstScrollBarAlpha);
-  m_barColour = d.u16(kLstScrollBarColour);
-  m_knobAlpha = d.u8(kLstKnobAlpha);
-  m_knobColour = d.u16(kLstKnobColour);
+  m_bar.read(d, kLstArrow1);
   m_itemY = 1;
   if (m_inset == 0) m_inset = 2;
   m_cursor = m_chosen = kNone;
@@ -103,12 +98,8 @@ void CKVFGadgetList::layout() {
   m_itemX = m_inset;
   int32_t itemWidth = int32_t(m_width) - 2 * m_inset;
   if (hasBar() && m_graphics) {
-    m_barWidth = m_graphics->blobWidth(m_arrows[0]);
-    itemWidth -= m_barWidth;
-    m_barX = uint16_t(std::max<int32_t>(0, int32_t(m_width) - m_barWidth));
-    m_upHeight = m_graphics->blobHeight(m_arrows[0]);
-    m_downY = uint16_t(std::max<int32_t>(0, int32_t(m_height) - m_graphics->blobHeight(m_arrows[2])));
-    m_trackHeight = uint16_t(std::max<int32_t>(0, int32_t(m_downY) - m_upHeight));
+    m_bar.place(*m_graphics, m_width, m_height);
+    itemWidth -= m_bar.width;
   }
   m_itemWidth = uint16_t(std::max<int32_t>(itemWidth, 0));
   placeArea(m_rect.x + m_itemX, m_rect.y + m_itemY);
@@ -315,8 +306,8 @@ void CKVFGadgetList::knobGeometry(int32_t& top, int32_t& height) const {
   const int32_t count = itemCount();
   top = height = 0;
   if (count == 0) return;
-  top = int32_t(m_firstShown) * m_trackHeight / count;
-  height = std::min<int32_t>(int32_t(m_visibleRows) * m_trackHeight / count, m_trackHeight);
+  top = int32_t(m_firstShown) * m_bar.trackHeight / count;
+  height = std::min<int32_t>(int32_t(m_visibleRows) * m_bar.trackHeight / count, m_bar.trackHeight);
 }
 
 void CKVFGadgetList::draw(const KVRect& rect, uint8_t alpha) {
@@ -341,13 +332,7 @@ void CKVFGadgetList::draw(const KVRect& rect, uint8_t alpha) {
   if (hasBar() && count > 0) {
     int32_t knobY, knobH;
     knobGeometry(knobY, knobH);
-    const int16_t bx = int16_t(rect.x + m_barX);
-    m_graphics->fillRectXY(bx, rect.y, int16_t(m_barWidth), rect.height, 0, m_barAlpha, m_barColour);
-    m_graphics->fillRectXY(bx, int16_t(rect.y + m_upHeight + knobY), int16_t(m_barWidth), int16_t(knobH), 0,
-                           m_knobAlpha, m_knobColour);
-    m_graphics->drawBlob(m_upPressed && m_arrows[1] != 0xFFFF ? m_arrows[1] : m_arrows[0], bx, rect.y, 0, m_arrowAlpha);
-    m_graphics->drawBlob(m_downPressed && m_arrows[3] != 0xFFFF ? m_arrows[3] : m_arrows[2], bx,
-                         int16_t(rect.y + m_downY), 0, m_arrowAlpha);
+    m_bar.draw(*m_graphics, rect, knobY, knobH, m_upPressed != 0, m_downPressed != 0);
   }
   int32_t originY = rect.y + 1;
   for (int32_t n = m_firstShown; n < count && n < int32_t(m_firstShown) + m_visibleRows; ++n) {
@@ -380,13 +365,13 @@ int32_t CKVFGadgetList::handlePen(int32_t action, int16_t x, int16_t y) {
     return kKVNotHandled;
   }
   const int32_t count = itemCount();
-  if (hasBar() && (x >= m_rect.x + m_barX || m_upPressed || m_downPressed)) {
-    if (x < m_rect.x + m_barX) {
+  if (hasBar() && (x >= m_rect.x + m_bar.x || m_upPressed || m_downPressed)) {
+    if (x < m_rect.x + m_bar.x) {
       m_upPressed = m_downPressed = 0;
       invalidate();
       return kKVHandled;
     }
-    if (y <= m_rect.y + m_upHeight) {
+    if (y <= m_rect.y + m_bar.upHeight) {
       if (m_downPressed) {
         m_downPressed = 0;
         invalidate();
@@ -405,7 +390,7 @@ int32_t CKVFGadgetList::handlePen(int32_t action, int16_t x, int16_t y) {
       }
       return kKVHandled;
     }
-    if (y >= m_rect.y + m_downY) {
+    if (y >= m_rect.y + m_bar.downY) {
       if (m_upPressed) {
         m_upPressed = 0;
         invalidate();
@@ -425,9 +410,9 @@ int32_t CKVFGadgetList::handlePen(int32_t action, int16_t x, int16_t y) {
     }
     if (count > 0) {
       m_upPressed = m_downPressed = 0;
-      if (m_trackHeight > 0) {
-        const int32_t knob = int32_t(m_visibleRows) * m_trackHeight / count;
-        const int32_t first = (y - knob / 2 - m_upHeight - m_rect.y) * count / m_trackHeight;
+      if (m_bar.trackHeight > 0) {
+        const int32_t knob = int32_t(m_visibleRows) * m_bar.trackHeight / count;
+        const int32_t first = (y - knob / 2 - m_bar.upHeight - m_rect.y) * count / m_bar.trackHeight;
         m_firstShown = uint16_t(std::clamp<int32_t>(first, 0, std::max<int32_t>(0, count - m_visibleRows)));
       }
       if (m_cursor != kNone) {

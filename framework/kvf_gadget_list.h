@@ -8,6 +8,7 @@
 #include <cstdint>
 #include "framework/kvf_form.h"
 #include "framework/kvf_gadget.h"
+#include "framework/kvf_scroll_bar.h"
 
 class CKVFGadgetHandler;
 class CKVFGadgetList;
@@ -103,14 +104,12 @@ class CKVFGadgetList : public CKVFGadget {
   uint16_t m_visibleRows = 0;
   uint16_t m_itemX = 0, m_itemWidth = 0, m_itemY = 1;
   uint16_t m_width = 0, m_height = 0;
-  uint16_t m_barX = 0, m_upHeight = 0, m_downY = 0, m_barWidth = 0, m_trackHeight = 0;
+  KVFScrollBar m_bar;
   uint16_t m_firstShown = 0;
   uint16_t m_cursor = kNone;
   uint16_t m_chosen = kNone;
-  uint16_t m_frameColour = 0, m_backgroundColour = 0, m_chosenColour = 0, m_barColour = 0, m_knobColour = 0;
-  uint8_t m_frameAlpha = 255, m_backgroundAlpha = 255, m_chosenAlpha = 255, m_barAlpha = 255, m_knobAlpha = 255;
-  uint16_t m_arrows[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  uint8_t m_arrowAlpha = 255;
+  uint16_t m_frameColour = 0, m_backgroundColour = 0, m_chosenColour = 0;
+  uint8_t m_frameAlpha = 255, m_backgroundAlpha = 255, m_chosenAlpha = 255;
   uint8_t m_upPressed = 0, m_downPressed = 0;
 };
 

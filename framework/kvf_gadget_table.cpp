@@ -39,12 +39,7 @@ KVStatus CKVFGadgetTable::init(const GadgetDefinition& d) {
   m_backgroundColour = d.u16(kTblBackgroundColour);
   m_chosenAlpha = d.u8(kTblBarAlpha);
   m_chosenColour = d.u16(kTblBarColour);
-  for (int i = 0; i < 4; ++i) m_arrows[i] = d.u16(kTblArrow1 + i);
-  m_arrowAlpha = d.u8(kTblArrowAlpha);
-  m_barAlpha = d.u8(kTblScrollBarAlpha);
-  m_barColour = d.u16(kTblScrollBarColour);
-  m_knobAlpha = d.u8(kTblKnobAlpha);
-  m_knobColour = d.u16(kTblKnobColour);
+  m_bar.read(d, kTblArrow1);
   m_flags = d.u8(kTblFlags);
   m_visibleRows = d.u8(kTblVisibleRows);
   m_font = d.u16(kTblFont);
@@ -75,12 +70,8 @@ void CKVFGadgetTable::layout() {
   placeRect(m_width, m_height);
   int32_t rowWidth = int32_t(m_width) - 2 * m_xOffset;
   if (showsScrollBar() && m_graphics) {
-    m_barWidth = m_graphics->blobWidth(m_arrows[0]);
-    m_barX = uint16_t(std::max<int32_t>(0, int32_t(m_width) - m_barWidth));
-    m_upHeight = m_graphics->blobHeight(m_arrows[0]);
-    m_downY = uint16_t(std::max<int32_t>(0, int32_t(m_height) - m_graphics->blobHeight(m_arrows[2])));
-    m_trackHeight = uint16_t(std::max<int32_t>(0, int32_t(m_downY) - m_upHeight));
-    rowWidth -= m_barWidth;
+    m_bar.place(*m_graphics, m_width, m_height);
+    rowWidth -= m_bar.width;
   }
   m_rowWidth = uint16_t(std::max<int32_t>(rowWidth, 0));
   int32_t x = m_xOffset;
@@ -218,13 +209,13 @@ int32_t CKVFGadgetTable::handlePen(int32_t action, int16_t x, int16_t y) {
     return kKVNotHandled;
   }
   const int32_t count = int32_t(m_rows.count());
-  if (showsScrollBar() && (x >= m_rect.x + m_barX || m_upPressed || m_downPressed)) {
-    if (x < m_rect.x + m_barX) {
+  if (showsScrollBar() && (x >= m_rect.x + m_bar.x || m_upPressed || m_downPressed)) {
+    if (x < m_rect.x + m_bar.x) {
       m_upPressed = m_downPressed = 0;
       invalidate();
       return kKVHandled;
     }
-    if (y <= m_rect.y + m_upHeight) {
+    if (y <= m_rect.y + m_bar.upHeight) {
       m_downPressed = 0;
       if (action == kPenDown || action == kPenMove) {
         m_upPressed = 1;
@@ -237,7 +228,7 @@ int32_t CKVFGadgetTable::handlePen(int32_t action, int16_t x, int16_t y) {
         }
         layout();
       }
-    } else if (y >= m_rect.y + m_downY) {
+    } else if (y >= m_rect.y + m_bar.downY) {
       m_upPressed = 0;
       if (action == kPenDown || action == kPenMove) {
         m_downPressed = 1;
@@ -249,10 +240,10 @@ int32_t CKVFGadgetTable::handlePen(int32_t action, int16_t x, int16_t y) {
         }
         layout();
       }
-    } else if (count > 0 && m_trackHeight > 0) {
+    } else if (count > 0 && m_bar.trackHeight > 0) {
       m_upPressed = m_downPressed = 0;
-      const int32_t knob = int32_t(m_visibleRows) * m_trackHeight / count;
-      int32_t first = (y - knob / 2 - m_upHeight - m_rect.y) * count / m_trackHeight;
+      const int32_t knob = int32_t(m_visibleRows) * m_bar.trackHeight / count;
+      int32_t first = (y - knob / 2 - m_bar.upHeight - m_rect.y) * count / m_bar.trackHeight;
       first = std::clamp<int32_t>(first, 0, std::max<int32_t>(0, count - m_visibleRows));
       m_firstShown = uint16_t(first);
       if (m_cursor != kNoRow) {
@@ -297,15 +288,9 @@ void CKVFGadgetTable::draw(const KVRect& rect, uint8_t) {
   }
   const int32_t count = int32_t(m_rows.count());
   if (showsScrollBar() && count > 0) {
-    const int32_t knobY = int32_t(m_firstShown) * m_trackHeight / count;
-    const int32_t knobH = std::min<int32_t>(int32_t(m_visibleRows) * m_trackHeight / count, m_trackHeight);
-    const int16_t bx = int16_t(rect.x + m_barX);
-    m_graphics->fillRectXY(bx, rect.y, int16_t(m_barWidth), rect.height, 0, m_barAlpha, m_barColour);
-    m_graphics->fillRectXY(bx, int16_t(rect.y + m_upHeight + knobY), int16_t(m_barWidth), int16_t(knobH), 0,
-                           m_knobAlpha, m_knobColour);
-    m_graphics->drawBlob(m_upPressed && m_arrows[1] != 0xFFFF ? m_arrows[1] : m_arrows[0], bx, rect.y, 0, m_arrowAlpha);
-    m_graphics->drawBlob(m_downPressed && m_arrows[3] != 0xFFFF ? m_arrows[3] : m_arrows[2], bx,
-                         int16_t(rect.y + m_downY), 0, m_arrowAlpha);
+    const int32_t knobY = int32_t(m_firstShown) * m_bar.trackHeight / count;
+    const int32_t knobH = std::min<int32_t>(int32_t(m_visibleRows) * m_bar.trackHeight / count, m_bar.trackHeight);
+    m_bar.draw(*m_graphics, rect, knobY, knobH, m_upPressed != 0, m_downPressed != 0);
   }
   if (m_rowHeight == 0) return;
   const int32_t lh = m_fontManager ? m_fontManager->getLineHeight(m_font) : 0;

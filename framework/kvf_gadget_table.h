@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "framework/kvf_gadget.h"
+#include "framework/kvf_scroll_bar.h"
 #include "framework/kvf_linked_list.h"
 
 class CKVFGadgetTable : public CKVFGadget {
@@ -83,13 +84,11 @@ class CKVFGadgetTable : public CKVFGadget {
   uint16_t m_visibleRows = 1;
   uint16_t m_rowHeight = 0;
   uint16_t m_width = 0, m_height = 0;
-  uint16_t m_barX = 0, m_upHeight = 0, m_downY = 0, m_barWidth = 0, m_trackHeight = 0;
+  KVFScrollBar m_bar;
   uint16_t m_firstShown = 0;
   uint16_t m_cursor = kNoRow, m_chosen = kNoRow;
-  uint16_t m_frameColour = 0, m_backgroundColour = 0, m_chosenColour = 0, m_barColour = 0, m_knobColour = 0;
-  uint8_t m_frameAlpha = 255, m_backgroundAlpha = 255, m_chosenAlpha = 255, m_barAlpha = 255, m_knobAlpha = 255;
-  uint16_t m_arrows[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  uint8_t m_arrowAlpha = 255;
+  uint16_t m_frameColour = 0, m_backgroundColour = 0, m_chosenColour = 0;
+  uint8_t m_frameAlpha = 255, m_backgroundAlpha = 255, m_chosenAlpha = 255;
   uint8_t m_upPressed = 0, m_downPressed = 0;
   uint16_t m_font = 0xFFFF;
   std::vector<Column> m_columns;

@@ -1,0 +1,28 @@
+// The scroll bar of the list and table gadgets: an up arrow, a track with a
+// knob and a down arrow down the gadget's right edge. Its fields stand in the
+// same order in both kinds' records.
+#pragma once
+#include <cstdint>
+#include "core/kv_types.h"
+#include "framework/kvf_layout.h"
+
+class CKVFGraphics;
+
+struct KVFScrollBar {
+  uint16_t arrows[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // up, up pressed, down, down pressed
+  uint8_t arrowAlpha = 255;
+  uint8_t barAlpha = 255, knobAlpha = 255;
+  uint16_t barColour = 0, knobColour = 0;
+  // From place(), in gadget coordinates.
+  uint16_t x = 0, width = 0, upHeight = 0, downY = 0, trackHeight = 0;
+
+  // The nine fields from the first arrow on: four arrows, the arrows' alpha,
+  // the bar's alpha and colour, the knob's alpha and colour.
+  void read(const GadgetDefinition& d, int firstArrowField);
+  // Down the right edge of a gadget of that size, as wide as the up arrow.
+  void place(const CKVFGraphics& graphics, int32_t gadgetWidth, int32_t gadgetHeight);
+  // The track, the knob (knobY from the track's top) and the arrows, pressed
+  // ones with their pressed picture when they have one.
+  void draw(CKVFGraphics& graphics, const KVRect& rect, int32_t knobY, int32_t knobHeight, bool upPressed,
+            bool downPressed) const;
+};
