@@ -27,20 +27,18 @@ constexpr uint16_t kPrefs = 0x6830;
 
 std::u16string nameOf(const KVHighscoreEntry& e) { return std::u16string(e.name); }
 
-class Highscores : public ::testing::Test {
+class Highscores : public kvtest::OpenSettingsTest {
  protected:
-  kvtest::TempSaveDir tmp;
   void SetUp() override {
     pf::setLinkedResources(&kTable);
-    kvtest::setGameIdentity();
     gKVStartup.highscoreVersion = 3;
     gKVStartup.highscoreMinVersion = 0;
     gKVStartup.productStringId = 800;
     gKVStartup.scoreDivisor = 1;
-    ASSERT_EQ(KVOpenPreferences(), kKVOk);
+    kvtest::OpenSettingsTest::SetUp();
   }
   void TearDown() override {
-    kvtest::closeSettings();
+    kvtest::OpenSettingsTest::TearDown();
     pf::setLinkedResources(nullptr);
     gKVStartup.highscoreVersion = 0;
   }

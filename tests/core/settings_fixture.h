@@ -1,11 +1,14 @@
 // Shared by the tests over the settings database (core, framework and game):
 // the program's identity that names the database, and a clean handle after.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "core/kv_preferences.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
+#include "db_test_support.h"
 
 namespace kvtest {
 
@@ -23,5 +26,17 @@ inline void closeSettings() {
   KVDatabaseHandleDelete(KVSettingsHandle());
   KVDatabaseHandleInit(KVSettingsHandle());
 }
+
+// A fresh save folder with the game's preferences open around each test.
+class OpenSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setGameIdentity();
+    ASSERT_EQ(KVOpenPreferences(), kKVOk);
+  }
+  void TearDown() override { closeSettings(); }
+
+  TempSaveDir tmp;
+};
 
 }  // namespace kvtest

@@ -24,20 +24,18 @@ void setPlatform(const char* type) {
 }
 
 // A settings database in a fresh folder, no key down, Pocket PC platform.
-class Controls : public ::testing::Test {
+class Controls : public kvtest::OpenSettingsTest {
  protected:
-  kvtest::TempSaveDir tmp;
   void SetUp() override {
-    kvtest::setGameIdentity();
     pf::clearKeyStates();
     setPlatform("PocketPC");
-    ASSERT_EQ(KVOpenPreferences(), kKVOk);
+    kvtest::OpenSettingsTest::SetUp();
   }
   void TearDown() override {
     KVFSetAppDefaultKeys(nullptr);
     pf::clearKeyStates();
     pf::resetSystemOverrides();
-    kvtest::closeSettings();
+    kvtest::OpenSettingsTest::TearDown();
   }
 };
 

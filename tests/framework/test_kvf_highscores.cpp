@@ -20,18 +20,16 @@ const pf::LinkedString kStrings[] = {
 };
 const pf::LinkedResourceTable kTable = {kStrings, 2, nullptr, 0};
 
-class HighscoreService : public ::testing::Test {
+class HighscoreService : public kvtest::OpenSettingsTest {
  protected:
-  kvtest::TempSaveDir tmp;
   void SetUp() override {
     pf::setLinkedResources(&kTable);
-    kvtest::setGameIdentity();
     gKVStartup.highscoreVersion = 1;
     gKVStartup.productStringId = 800;
-    ASSERT_EQ(KVOpenPreferences(), kKVOk);
+    kvtest::OpenSettingsTest::SetUp();
   }
   void TearDown() override {
-    kvtest::closeSettings();
+    kvtest::OpenSettingsTest::TearDown();
     pf::setLinkedResources(nullptr);
   }
 };

@@ -36,17 +36,7 @@ class EmptyPrefs : public CKVFPreferences {
   EmptyPrefs() : CKVFPreferences(nullptr, kId, 0) {}
 };
 
-class Prefs : public ::testing::Test {
- protected:
-  kvtest::TempSaveDir tmp;
-  void SetUp() override {
-    kvtest::setGameIdentity();
-    ASSERT_EQ(KVOpenPreferences(), kKVOk);
-  }
-  void TearDown() override {
-    kvtest::closeSettings();
-  }
-};
+class Prefs : public kvtest::OpenSettingsTest {};
 
 }  // namespace
 

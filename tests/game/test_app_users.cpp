@@ -30,16 +30,8 @@ constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
 constexpr uint32_t kUser = KV_FOURCC('U', 'S', 'E', 'R');
 constexpr uint16_t kPr = uint16_t(('p' << 8) | 'r');
 
-class GamePreferences : public ::testing::Test {
+class GamePreferences : public kvtest::OpenSettingsTest {
  protected:
-  kvtest::TempSaveDir tmp;
-  void SetUp() override {
-    kvtest::setGameIdentity();
-    ASSERT_EQ(KVOpenPreferences(), kKVOk);
-  }
-  void TearDown() override {
-    kvtest::closeSettings();
-  }
   std::vector<uint8_t> stored() {
     std::vector<uint8_t> b(KVGetPreferencesSize(kPr, true));
     if (!b.empty()) KVReadPreferences(kPr, true, b.data(), uint32_t(b.size()));
