@@ -12,6 +12,7 @@
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "core/kv_window.h"
+#include "headless_shell.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_folders.h"
 #include "platform/pf_headless.h"
@@ -54,40 +55,19 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     record_ = Record();
     gRecord = &record_;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kvshell-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    pf::setFolderOverride("SaveDir", folder_.string());
-    pf::setLinkedResources(&kTestTable);
-    pf::headless::reset();
-    std::string error;
-    ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error)) << error;
-    KVFixRandomSeed(1);
+    ASSERT_NO_FATAL_FAILURE(shell_.start("kvshell-", &kTestTable));
     installHooks();
   }
   void TearDown() override {
     KVSetAppHooks(KVAppHooks());
     KVSetSoundBackend(KVSoundBackend());
-    pf::headless::setIdleHandler(nullptr);
-    pf::stopBackend();
-    pf::headless::reset();
-    pf::clearFolderOverrides();
-    pf::setLinkedResources(nullptr);
-    KVClearFixedRandomSeed();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    shell_.stop();
     gRecord = nullptr;
   }
 
   static void installHooks() {
     KVAppHooks h;
-    h.getStartupParameters = [](KVStartupParameters* r) -> int32_t {
-      r->titleStringId = 7420;
-      r->windowClassStringId = 7421;
-      r->creator = KV_FOURCC('K', 'v', 'M', '2');
-      return 1;
-    };
+    h.getStartupParameters = kvtest::fillTestStartupParameters;
     h.start = []() -> KVStatus {
       gRecord->calls.push_back("AppStart");
       KVSetTimerInterval(gRecord->interval);
@@ -167,7 +147,7 @@ class ShellTest : public ::testing::Test {
   }
 
   Record record_;
-  std::filesystem::path folder_;
+  kvtest::HeadlessShell shell_;
 };
 
 }  // namespace shelltest

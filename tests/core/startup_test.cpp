@@ -105,7 +105,7 @@ TEST_F(ShellTest, LevelsWithoutStepsChangeNothing) {
 
 TEST_F(ShellTest, SecondInstanceIsRefusedWithoutAlert) {
   // Another program holds the lock in the save folder.
-  const std::string lock = (folder_ / "maralto2.lock").string();
+  const std::string lock = (shell_.folder / "maralto2.lock").string();
   int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);

@@ -17,6 +17,7 @@
 #include "platform/pf_folders.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
+#include "tests/core/headless_shell.h"
 #include "tests/framework/graphics_env.h"
 
 namespace {
@@ -56,38 +57,17 @@ class ApplicationLoop : public testing::Test {
  protected:
   void SetUp() override {
     gTicks = gDraws = gDeletes = gShutdowns = 0;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kvfloop-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    pf::setFolderOverride("SaveDir", folder_.string());
-    pf::setLinkedResources(&kTable);
-    pf::headless::reset();
-    std::string error;
-    ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error)) << error;
-    KVFixRandomSeed(1);
+    ASSERT_NO_FATAL_FAILURE(shell_.start("kvfloop-", &kTable));
     KVAppHooks hooks;
-    hooks.getStartupParameters = [](KVStartupParameters* r) -> int32_t {
-      r->titleStringId = 7420;
-      r->windowClassStringId = 7421;
-      r->creator = KV_FOURCC('K', 'v', 'M', '2');
-      return 1;
-    };
+    hooks.getStartupParameters = kvtest::fillTestStartupParameters;
     KVSetAppHooks(hooks);
     KVFInstallAppBridge(makeCounting);
   }
   void TearDown() override {
     KVSetAppHooks(KVAppHooks());
-    pf::headless::setIdleHandler(nullptr);
-    pf::stopBackend();
-    pf::headless::reset();
-    pf::clearFolderOverrides();
-    pf::setLinkedResources(nullptr);
-    KVClearFixedRandomSeed();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    shell_.stop();
   }
-  std::filesystem::path folder_;
+  kvtest::HeadlessShell shell_;
 };
 
 TEST_F(ApplicationLoop, TicksThroughTheObjectAndAQuitClosesTheWindow) {
