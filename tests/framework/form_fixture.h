@@ -15,8 +15,11 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_display_mode.h"
 #include "framework/kvf_form.h"
+#include "framework/kvf_font_manager.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_layout.h"
+#include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
 
 namespace formtest {
@@ -121,6 +124,27 @@ class FormFixture : public ::testing::Test {
   std::unique_ptr<kvtest::MemoryResources> m_resources;
   CKVFFormHandler* handler = nullptr;
   EventLog log;
+};
+
+// Forms whose gadgets find every service: graphics, fonts and resources
+// (none of them drawing here).
+class ServicedFormFixture : public FormFixture {
+ protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    m_app.graphics = new CKVFGraphics(&m_app);
+    m_app.fontManager = new CKVFFontManager(&m_app);
+    m_app.resourceManager = new CKVFResourceManager();
+  }
+  void TearDown() override {
+    FormFixture::TearDown();
+    delete m_app.graphics;
+    delete m_app.fontManager;
+    delete m_app.resourceManager;
+    m_app.graphics = nullptr;
+    m_app.fontManager = nullptr;
+    m_app.resourceManager = nullptr;
+  }
 };
 
 }  // namespace formtest

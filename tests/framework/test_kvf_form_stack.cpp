@@ -55,14 +55,11 @@ class StateForm : public CKVFForm {
   uint32_t argumentAtRestore = 0;
 };
 
-class StackTest : public FormFixture {
+class StackTest : public ServicedFormFixture {
  protected:
   kvtest::TempSaveDir tmp;
   void SetUp() override {
-    FormFixture::SetUp();
-    m_app.graphics = new CKVFGraphics(&m_app);
-    m_app.fontManager = new CKVFFontManager(&m_app);
-    m_app.resourceManager = new CKVFResourceManager();
+    ServicedFormFixture::SetUp();
     KVFRegisterGadgetFactories(m_app.factoryMap);
     m_app.factoryMap.insert("frmuser", [] () -> CKVFObject* { return new StateForm("frmuser", true); });
     m_app.factoryMap.insert("frmtitle", [] () -> CKVFObject* { return new StateForm("frmtitle"); });
@@ -78,13 +75,7 @@ class StackTest : public FormFixture {
   }
   void TearDown() override {
     pf::setWriteFailureAfter(SIZE_MAX);
-    FormFixture::TearDown();
-    delete m_app.graphics;
-    delete m_app.fontManager;
-    delete m_app.resourceManager;
-    m_app.graphics = nullptr;
-    m_app.fontManager = nullptr;
-    m_app.resourceManager = nullptr;
+    ServicedFormFixture::TearDown();
   }
   static KVFLayoutRecord label(uint16_t id, uint16_t text) {
     KVFLayoutRecord r;

@@ -18,24 +18,8 @@ namespace {
 
 constexpr uint16_t N = 0xFFFF;
 
-// Forms whose gadgets find every service (none of them drawing here).
-class GadgetKindTest : public FormFixture {
+class GadgetKindTest : public ServicedFormFixture {
  protected:
-  void SetUp() override {
-    FormFixture::SetUp();
-    m_app.graphics = new CKVFGraphics(&m_app);
-    m_app.fontManager = new CKVFFontManager(&m_app);
-    m_app.resourceManager = new CKVFResourceManager();
-  }
-  void TearDown() override {
-    FormFixture::TearDown();
-    delete m_app.graphics;
-    delete m_app.fontManager;
-    delete m_app.resourceManager;
-    m_app.graphics = nullptr;
-    m_app.fontManager = nullptr;
-    m_app.resourceManager = nullptr;
-  }
   static KVFLayoutRecord button(uint16_t id, uint16_t x, uint16_t y, uint16_t caption) {
     KVFLayoutRecord r;
     r.id = id;

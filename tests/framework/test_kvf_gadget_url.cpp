@@ -18,13 +18,10 @@ namespace {
 
 constexpr uint16_t N = 0xFFFF;
 
-class WebLinkTest : public FormFixture {
+class WebLinkTest : public ServicedFormFixture {
  protected:
   void SetUp() override {
-    FormFixture::SetUp();
-    m_app.graphics = new CKVFGraphics(&m_app);
-    m_app.fontManager = new CKVFFontManager(&m_app);
-    m_app.resourceManager = new CKVFResourceManager();
+    ServicedFormFixture::SetUp();
     pf::setLauncher([this](const std::string& program, const std::string& argument) {
       launches.push_back(program + "|" + argument);
       return result;
@@ -32,13 +29,7 @@ class WebLinkTest : public FormFixture {
   }
   void TearDown() override {
     pf::setLauncher(nullptr);
-    FormFixture::TearDown();
-    delete m_app.graphics;
-    delete m_app.fontManager;
-    delete m_app.resourceManager;
-    m_app.graphics = nullptr;
-    m_app.fontManager = nullptr;
-    m_app.resourceManager = nullptr;
+    ServicedFormFixture::TearDown();
   }
   CKVFGadgetURL* openLink(const std::string& address, const std::string& text = "Kelp Harbour") {
     addString(9000, text);
