@@ -26,6 +26,21 @@ inline int32_t fillTestStartupParameters(KVStartupParameters* r) {
   return 1;
 }
 
+// The headless back end alone around each test, for its virtual clock and
+// its message boxes.
+class HeadlessBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pf::headless::reset();
+    std::string error;
+    ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error)) << error;
+  }
+  void TearDown() override {
+    pf::stopBackend();
+    pf::headless::reset();
+  }
+};
+
 struct HeadlessShell {
   std::filesystem::path folder;
 

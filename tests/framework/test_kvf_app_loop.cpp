@@ -113,18 +113,7 @@ TEST_F(ApplicationLoop, TicksThroughTheObjectAndAQuitClosesTheWindow) {
 
 namespace {
 
-class MessageBoxes : public testing::Test {
- protected:
-  void SetUp() override {
-    pf::headless::reset();
-    std::string error;
-    ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error)) << error;
-  }
-  void TearDown() override {
-    pf::stopBackend();
-    pf::headless::reset();
-  }
-};
+class MessageBoxes : public kvtest::HeadlessBackendTest {};
 
 TEST_F(MessageBoxes, ShowMessageAndItsFormattedFormStayInTheirBuffer) {
   KVFShowMessage(u"Error: Unable to find suitable NEW port");

@@ -7,21 +7,13 @@
 #include "framework/kvf_minimise.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_headless.h"
+#include "tests/core/headless_shell.h"
 
 namespace {
 
 // The virtual clock of the headless back end stands in for the device's.
-class Clock : public ::testing::Test {
+class Clock : public kvtest::HeadlessBackendTest {
  protected:
-  void SetUp() override {
-    pf::headless::reset();
-    std::string error;
-    ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error)) << error;
-  }
-  void TearDown() override {
-    pf::stopBackend();
-    pf::headless::reset();
-  }
   // Moves the core's tick count to `ticks` (1/100 s) from where it is.
   void advanceTo(uint32_t ticks) {
     while (KVGetTicks() < ticks) pf::headless::advanceClock(10);
