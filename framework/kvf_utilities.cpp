@@ -180,6 +180,27 @@ bool sameIgnoringCase(const char16_t* a, const char16_t* b) {
   return upperOf(*a) == upperOf(*b);
 }
 
+
+// The narrow and wide string helpers share these: a length capped at 65535,
+// and a copy of at most n characters that always ends the destination.
+template <class Char>
+uint16_t lengthOf(const Char* text) {
+  if (!text) return 0;
+  size_t n = 0;
+  while (text[n] && n < 0xFFFF) ++n;
+  return uint16_t(n);
+}
+
+template <class Char>
+Char* copyUpTo(Char* destination, size_t capacity, const Char* source, size_t n) {
+  if (!destination || !capacity) return destination;
+  size_t i = 0;
+  if (source) {
+    for (; i < n && i + 1 < capacity && source[i]; ++i) destination[i] = source[i];
+  }
+  destination[i] = 0;
+  return destination;
+}
 }  // namespace
 
 void KVFMemSet(void* destination, size_t count, int value) {
@@ -190,25 +211,14 @@ void KVFMemMove(void* destination, const void* source, size_t count) {
   if (destination && source && count) std::memmove(destination, source, count);
 }
 
-uint16_t KVFWStrLen(const char16_t* text) {
-  if (!text) return 0;
-  size_t n = 0;
-  while (text[n] && n < 0xFFFF) ++n;
-  return uint16_t(n);
-}
+uint16_t KVFWStrLen(const char16_t* text) { return lengthOf(text); }
 
 char16_t* KVFWStrCopy(char16_t* destination, size_t capacity, const char16_t* source) {
   return KVFWStrNCopy(destination, capacity, source, SIZE_MAX);
 }
 
 char16_t* KVFWStrNCopy(char16_t* destination, size_t capacity, const char16_t* source, size_t n) {
-  if (!destination || !capacity) return destination;
-  size_t i = 0;
-  if (source) {
-    for (; i < n && i + 1 < capacity && source[i]; ++i) destination[i] = source[i];
-  }
-  destination[i] = 0;
-  return destination;
+  return copyUpTo(destination, capacity, source, n);
 }
 
 char16_t* KVFWStrCat(char16_t* destination, size_t capacity, const char16_t* source) {
@@ -284,21 +294,10 @@ KVStatus KVFWStrReplace(char16_t* text, size_t capacity, const char16_t* part, c
   return 1;
 }
 
-uint16_t KVFStrLen(const char* text) {
-  if (!text) return 0;
-  size_t n = 0;
-  while (text[n] && n < 0xFFFF) ++n;
-  return uint16_t(n);
-}
+uint16_t KVFStrLen(const char* text) { return lengthOf(text); }
 
 char* KVFStrNCopy(char* destination, size_t capacity, const char* source, size_t n) {
-  if (!destination || !capacity) return destination;
-  size_t i = 0;
-  if (source) {
-    for (; i < n && i + 1 < capacity && source[i]; ++i) destination[i] = source[i];
-  }
-  destination[i] = 0;
-  return destination;
+  return copyUpTo(destination, capacity, source, n);
 }
 
 int16_t KVFStrCompare(const char* a, const char* b) {
