@@ -122,6 +122,16 @@ struct Screen {
 
 class RedrawGridRandom : public ::testing::TestWithParam<Screen> {};
 
+// Invalidates that many random rectangles in the grid and the model alike.
+void invalidateRandomly(RedrawGrid& grid, Model& model, std::mt19937& rng, const Screen& s, int times) {
+  for (int i = 0; i < times; ++i) {
+    const KVRect r = randomRect(rng, s.w, s.h);
+    if (r.width < 1 || r.height < 1) continue;  // degenerate ones are tested by table
+    grid.invalidateRect(r);
+    model.invalidate(r.x, r.y, r.width, r.height);
+  }
+}
+
 TEST_P(RedrawGridRandom, InvalidateAndNeedsRedrawMatchTheModel) {
   const Screen s = GetParam();
   std::mt19937 rng(1234);
@@ -131,12 +141,7 @@ TEST_P(RedrawGridRandom, InvalidateAndNeedsRedrawMatchTheModel) {
     grid.clearRedraw();
     Model model(s.w, s.h);
     std::uniform_int_distribution<int> count(0, 6);
-    for (int i = count(rng); i > 0; --i) {
-      const KVRect r = randomRect(rng, s.w, s.h);
-      if (r.width < 1 || r.height < 1) continue;  // degenerate ones are tested by table
-      grid.invalidateRect(r);
-      model.invalidate(r.x, r.y, r.width, r.height);
-    }
+    invalidateRandomly(grid, model, rng, s, count(rng));
     for (int c = 0; c < N; ++c)
       for (int r = 0; r < N; ++r) ASSERT_EQ(grid.isCellDirty(c, r), model.dirty[c][r]);
 
@@ -168,12 +173,7 @@ TEST_P(RedrawGridRandom, FormStacksClaimAndDrawLikeTheModel) {
     grid.init(uint16_t(s.w), uint16_t(s.h));
     grid.clearRedraw();
     Model model(s.w, s.h);
-    for (int i = 0; i < 5; ++i) {
-      const KVRect r = randomRect(rng, s.w, s.h);
-      if (r.width < 1 || r.height < 1) continue;
-      grid.invalidateRect(r);
-      model.invalidate(r.x, r.y, r.width, r.height);
-    }
+    invalidateRandomly(grid, model, rng, s, 5);
     grid.buildDirtyRects();
     model.fillSpans();
 
