@@ -5,21 +5,10 @@
 #include <new>
 #include <string>
 
+#include "core/kv_bytes.h"
 #include "platform/pf_files.h"
 
 namespace {
-
-uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-void put16(std::vector<uint8_t>& v, uint16_t x) {
-  v.push_back(uint8_t(x >> 8));
-  v.push_back(uint8_t(x));
-}
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (24 - 8 * i)));
-}
 
 KVSharedBlock makeBlock(uint32_t size) {
   // A zero-sized resource still gets a valid pointer.
@@ -151,19 +140,19 @@ uint64_t KVPdbDataStart(bool resource, uint32_t count) {
 KVStatus KVParsePdbHeader(const uint8_t* d, size_t available, KVPdbHeader& h) {
   if (!d || available < kKVPdbHeaderSize) return kKVErrGeneral;
   std::memcpy(h.name, d, 32);
-  h.attributes = be16(d + 32);
-  h.version = be16(d + 34);
-  h.creationDate = be32(d + 36);
-  h.modificationDate = be32(d + 40);
-  h.backupDate = be32(d + 44);
-  h.modificationNumber = be32(d + 48);
-  h.appInfo = be32(d + 52);
-  h.sortInfo = be32(d + 56);
-  h.type = be32(d + 60);
-  h.creator = be32(d + 64);
-  h.uniqueIdSeed = be32(d + 68);
-  h.nextRecordList = be32(d + 72);
-  h.count = be16(d + 76);
+  h.attributes = KVReadBE16(d + 32);
+  h.version = KVReadBE16(d + 34);
+  h.creationDate = KVReadBE32(d + 36);
+  h.modificationDate = KVReadBE32(d + 40);
+  h.backupDate = KVReadBE32(d + 44);
+  h.modificationNumber = KVReadBE32(d + 48);
+  h.appInfo = KVReadBE32(d + 52);
+  h.sortInfo = KVReadBE32(d + 56);
+  h.type = KVReadBE32(d + 60);
+  h.creator = KVReadBE32(d + 64);
+  h.uniqueIdSeed = KVReadBE32(d + 68);
+  h.nextRecordList = KVReadBE32(d + 72);
+  h.count = KVReadBE16(d + 76);
   return kKVOk;
 }
 
@@ -188,11 +177,11 @@ KVStatus KVParsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool 
     const uint8_t* e = d + kKVPdbHeaderSize + size_t(i) * es;
     KVPdbEntryInfo& info = entries[i];
     if (resource) {
-      info.type = be32(e);
-      info.id = be16(e + 4);
-      info.offset = be32(e + 6);
+      info.type = KVReadBE32(e);
+      info.id = KVReadBE16(e + 4);
+      info.offset = KVReadBE32(e + 6);
     } else {
-      info.offset = be32(e);
+      info.offset = KVReadBE32(e);
       info.attributes = e[4];
     }
     if (info.offset < tableEnd || info.offset < prev || info.offset > fileSize) {
@@ -222,27 +211,27 @@ KVStatus KVBuildPdb(const KVPdbHeader& header, bool resource, const std::vector<
     return kKVErrGeneral;
   }
   image.insert(image.end(), header.name, header.name + 32);
-  put16(image, header.attributes);
-  put16(image, header.version);
-  put32(image, header.creationDate);
-  put32(image, header.modificationDate);
-  put32(image, header.backupDate);
-  put32(image, header.modificationNumber);
-  put32(image, header.appInfo);
-  put32(image, header.sortInfo);
-  put32(image, header.type);
-  put32(image, header.creator);
-  put32(image, header.uniqueIdSeed);
-  put32(image, header.nextRecordList);
-  put16(image, uint16_t(entries.size()));
+  KVAppendBE16(image, header.attributes);
+  KVAppendBE16(image, header.version);
+  KVAppendBE32(image, header.creationDate);
+  KVAppendBE32(image, header.modificationDate);
+  KVAppendBE32(image, header.backupDate);
+  KVAppendBE32(image, header.modificationNumber);
+  KVAppendBE32(image, header.appInfo);
+  KVAppendBE32(image, header.sortInfo);
+  KVAppendBE32(image, header.type);
+  KVAppendBE32(image, header.creator);
+  KVAppendBE32(image, header.uniqueIdSeed);
+  KVAppendBE32(image, header.nextRecordList);
+  KVAppendBE16(image, uint16_t(entries.size()));
   uint32_t offset = uint32_t(KVPdbDataStart(resource, uint32_t(entries.size())));
   for (const KVPdbWriteEntry& e : entries) {
     if (resource) {
-      put32(image, e.type);
-      put16(image, e.id);
-      put32(image, offset);
+      KVAppendBE32(image, e.type);
+      KVAppendBE16(image, e.id);
+      KVAppendBE32(image, offset);
     } else {
-      put32(image, offset);
+      KVAppendBE32(image, offset);
       image.push_back(e.attributes);
       image.push_back(0);
       image.push_back(0);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_system.h"
 #include "platform/pf_folders.h"
@@ -49,32 +50,8 @@ void textFromUtf8(const std::string& s, KVChar* out, size_t capacity) {
     return true;
   };
   for (size_t i = 0; i < s.size();) {
-    uint8_t b = uint8_t(s[i]);
-    uint32_t c = 0xFFFD;
-    size_t len = 1;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4;
-    }
-    if (len > 1) {
-      if (i + len > s.size()) {
-        len = 1;
-      } else {
-        c = b & (0xFF >> (len + 1));
-        for (size_t k = 1; k < len; ++k) {
-          uint8_t t = uint8_t(s[i + k]);
-          if ((t & 0xC0) != 0x80) { c = 0xFFFD; len = 1; break; }
-          c = (c << 6) | (t & 0x3F);
-        }
-      }
-    }
-    if (!put(c)) break;
-    i += len;
+    const uint32_t c = pf::nextUtf8(s.data(), s.size(), &i);
+    if (!put(c == pf::kUtf8Invalid ? 0xFFFD : c)) break;
   }
   if (capacity) out[n] = 0;
 }
@@ -268,24 +245,21 @@ KVStatus CKVCoreDatabaseWin32::writeU8(uint8_t* buffer, uint32_t offset, uint8_t
 uint8_t CKVCoreDatabaseWin32::readU8(const uint8_t* buffer, uint32_t offset) { return buffer[offset]; }
 
 KVStatus CKVCoreDatabaseWin32::writeU16(uint8_t* buffer, uint32_t offset, uint16_t value) {
-  buffer[offset] = uint8_t(value >> 8);
-  buffer[offset + 1] = uint8_t(value);
+  KVWriteBE16(buffer + offset, value);
   return kKVOk;
 }
 
 uint16_t CKVCoreDatabaseWin32::readU16(const uint8_t* buffer, uint32_t offset) {
-  return uint16_t((buffer[offset] << 8) | buffer[offset + 1]);
+  return KVReadBE16(buffer + offset);
 }
 
 KVStatus CKVCoreDatabaseWin32::writeU32(uint8_t* buffer, uint32_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) buffer[offset + i] = uint8_t(value >> (24 - 8 * i));
+  KVWriteBE32(buffer + offset, value);
   return kKVOk;
 }
 
 uint32_t CKVCoreDatabaseWin32::readU32(const uint8_t* buffer, uint32_t offset) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | buffer[offset + i];
-  return v;
+  return KVReadBE32(buffer + offset);
 }
 
 KVStatus CKVCoreDatabaseWin32::writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) {

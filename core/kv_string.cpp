@@ -5,17 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/kv_codepage.h"
 #include "core/kv_seams.h"
 #include "core/kv_system.h"
 #include "platform/pf_utf8.h"
 
 namespace {
-
-// Windows-1252 0x80..0x9F; 0 where the code page has no character.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char16_t lowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
@@ -255,15 +250,8 @@ size_t KVWideToAnsi(const char16_t* source, char* destination, size_t capacity) 
   if (!destination || capacity == 0) return 0;
   size_t n = 0;
   for (; source && source[n] && n + 1 < capacity; ++n) {
-    const char16_t c = source[n];
-    char out = '?';
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out = char(uint8_t(c));
-    } else {
-      for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == c) out = char(uint8_t(0x80 + i));
-    }
-    destination[n] = out;
+    const int32_t b = KVWideToCp1252(source[n]);
+    destination[n] = b < 0 ? '?' : char(uint8_t(b));
   }
   destination[n] = 0;
   return n;
@@ -273,10 +261,7 @@ size_t KVAnsiToWide(const char* source, char16_t* destination, size_t capacity) 
   if (!destination || capacity == 0) return 0;
   size_t n = 0;
   for (; source && source[n] && n + 1 < capacity; ++n) {
-    const uint8_t c = uint8_t(source[n]);
-    char16_t out = c;
-    if (c >= 0x80 && c < 0xA0) out = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : u'?';
-    destination[n] = out;
+    destination[n] = KVCp1252ToWide(uint8_t(source[n]));
   }
   destination[n] = 0;
   return n;
@@ -288,27 +273,7 @@ void KVFillMemory(void* destination, size_t count, uint8_t value) {
 
 size_t KVUtf8ToWide(const char* source, char16_t* destination, size_t capacity) {
   if (!destination || capacity == 0) return 0;
-  std::u16string out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(source);
-  while (p && *p) {
-    uint32_t c = *p++;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (c >= 0x80 && c < 0xC0) {
-      out += u'\uFFFD';
-      continue;
-    }
-    if (extra) c &= (0x3Fu >> extra);
-    for (int i = 0; i < extra; ++i) {
-      if ((*p & 0xC0) != 0x80) {
-        c = 0xFFFD;
-        break;
-      }
-      c = (c << 6) | (*p++ & 0x3F);
-    }
-    if (c > 0x10FFFF) c = 0xFFFD;
-    pf::appendUtf16(out, c);
-  }
-  assign(destination, capacity, out);
+  assign(destination, capacity, pf::utf16FromUtf8(source));
   return KVStrLen(destination);
 }
 

@@ -12,6 +12,7 @@
 #include "audio/au_mixer.h"
 #include "audio/au_song.h"
 #include "audio/au_song_player.h"
+#include "core/kv_bytes.h"
 
 namespace {
 
@@ -24,25 +25,23 @@ bool isS3M(const std::string& path) {
   return s3m;
 }
 
-void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-
 bool writeWav(const std::string& path, const std::vector<int16_t>& pcm, int channels, uint32_t rate) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   uint8_t h[44] = {};
   uint32_t bytes = uint32_t(pcm.size() * 2);
   std::memcpy(h, "RIFF", 4);
-  put32(h + 4, 36 + bytes);
+  KVWriteLE32(h + 4, 36 + bytes);
   std::memcpy(h + 8, "WAVEfmt ", 8);
-  put32(h + 16, 16);
+  KVWriteLE32(h + 16, 16);
   h[20] = 1;
   h[22] = uint8_t(channels);
-  put32(h + 24, rate);
-  put32(h + 28, rate * uint32_t(channels) * 2);
+  KVWriteLE32(h + 24, rate);
+  KVWriteLE32(h + 28, rate * uint32_t(channels) * 2);
   h[32] = uint8_t(channels * 2);
   h[34] = 16;
   std::memcpy(h + 36, "data", 4);
-  put32(h + 40, bytes);
+  KVWriteLE32(h + 40, bytes);
   bool ok = std::fwrite(h, 1, 44, f) == 44 && std::fwrite(pcm.data(), 2, pcm.size(), f) == pcm.size();
   return std::fclose(f) == 0 && ok;
 }
