@@ -11,6 +11,7 @@
 #include "platform/pf_keys.h"
 #include "platform/pf_msgbox.h"
 #include "platform/pf_utf8.h"
+#include "platform/sdl/pf_sdl.h"
 
 namespace pf::detail {
 namespace {
@@ -289,5 +290,11 @@ Backend* makeSdlBackend(const BackendOptions& options, std::string* error) {
   }
   return b;
 }
+
+namespace {
+const WindowedBackend kSdlBackend = {makeSdlBackend, sdlaudio::deviceCount, sdlaudio::open};
+// The program links this back end as objects, so the registration runs.
+const bool gRegistered = (registerWindowedBackend(&kSdlBackend), true);
+}  // namespace
 
 }  // namespace pf::detail
