@@ -73,12 +73,6 @@ int64_t drawnPixels(const uint8_t* runs, uint32_t runCount, uint16_t width, uint
 
 KVBlobSet::~KVBlobSet() { unload(); }
 
-KVStatus KVBlobSet::loadSet(int16_t id, int32_t checkArgument) {
-  KVStatus status = load(id, checkArgument);
-  if (status >= 0) setId = id;
-  return status;
-}
-
 KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgument) {
   unload();
   if (!data || size < kMinHeaderSize) return kKVErrGeneral;
@@ -325,20 +319,6 @@ KVStatus KVRemoveBlobSet(KVBlobSet* set) {
     }
   }
   return kKVErrListFull;
-}
-
-KVStatus KVLoadBlobSet(int16_t setId, int32_t checkArgument) {
-  if (KVGetBlobSet(setId)) return kKVOk;
-  KVBlobSet* set = new (std::nothrow) KVBlobSet;
-  if (!set) return kKVErrNoMemory;
-  KVStatus status = set->loadSet(setId, checkArgument);
-  if (status < 0) {
-    delete set;
-    return status;
-  }
-  status = KVAddBlobSet(set);
-  if (status < 0) delete set;
-  return status;
 }
 
 KVStatus KVUnloadBlobSet(int16_t setId) {
