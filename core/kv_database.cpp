@@ -39,35 +39,17 @@ bool sameName(const KVPdbHeader& h, const KVChar* name) {
   return n <= 32;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-int64_t fileSize(std::FILE* f) {
-  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-  long size = std::ftell(f);
-  return size < 0 ? -1 : int64_t(size);
-}
-
-bool readAt(std::FILE* f, uint64_t offset, void* dst, size_t size) {
-  if (std::fseek(f, long(offset), SEEK_SET) != 0) return false;
-  return size == 0 || std::fread(dst, 1, size, f) == size;
-}
-
 // Opens the first file of locations 0..12 named name whose header has this
 // creator and type (and name); the header is parsed into h.
-FilePtr openMatching(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName, std::string& path,
+pf::ReadFile openMatching(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName, std::string& path,
                      KVPdbHeader& h) {
   for (int loc = 0; loc < kKVDatabaseLocations; ++loc) {
     std::string p;
     if (KVBuildDatabasePath(p, name, true, loc, false) != kKVOk) continue;
-    FilePtr f(std::fopen(p.c_str(), "rb"));
-    if (!f) continue;
+    pf::ReadFile f;
+    if (!f.open(p)) continue;
     uint8_t head[kKVPdbHeaderSize];
-    if (std::fread(head, 1, sizeof head, f.get()) != sizeof head) continue;
+    if (!f.readAt(0, head, sizeof head)) continue;
     if (KVParsePdbHeader(head, sizeof head, h) != kKVOk) continue;
     if (h.creator != creator || h.type != type) continue;
     if (!ignoreName && !sameName(h, name)) continue;
@@ -78,11 +60,11 @@ FilePtr openMatching(const KVChar* name, uint32_t creator, uint32_t type, bool i
 }
 
 // Reads the table of an open file (positioned anywhere) and checks it.
-KVStatus readTable(std::FILE* f, bool resource, KVPdbHeader& h, std::vector<KVPdbEntryInfo>& entries) {
-  int64_t size = fileSize(f);
+KVStatus readTable(pf::ReadFile& f, bool resource, KVPdbHeader& h, std::vector<KVPdbEntryInfo>& entries) {
+  int64_t size = f.size();
   if (size < int64_t(kKVPdbHeaderSize)) return kKVErrGeneral;
   uint8_t head[kKVPdbHeaderSize];
-  if (!readAt(f, 0, head, sizeof head)) return kKVErrGeneral;
+  if (!f.readAt(0, head, sizeof head)) return kKVErrGeneral;
   KVPdbHeader tmp;
   if (KVParsePdbHeader(head, sizeof head, tmp) != kKVOk) return kKVErrGeneral;
   uint64_t need = KVPdbDataStart(resource, tmp.count);
@@ -93,7 +75,7 @@ KVStatus readTable(std::FILE* f, bool resource, KVPdbHeader& h, std::vector<KVPd
   } catch (...) {
     return kKVErrGeneral;
   }
-  if (!readAt(f, 0, buf.data(), buf.size())) return kKVErrGeneral;
+  if (!f.readAt(0, buf.data(), buf.size())) return kKVErrGeneral;
   return KVParsePdb(buf.data(), buf.size(), uint64_t(size), resource, h, entries);
 }
 
@@ -141,7 +123,7 @@ void KVSetPdbName(KVPdbHeader& header, const KVChar* name) {
 // ---- resource database ----
 
 struct CKVResourceDatabaseWin32::File {
-  FilePtr f;
+  pf::ReadFile f;
 };
 
 CKVResourceDatabaseWin32::CKVResourceDatabaseWin32() : mCore(new CKVCoreDatabaseWin32) {}
@@ -179,10 +161,10 @@ KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, ui
   if (mOpen) return kKVErrDatabaseNotFound;
   std::string path;
   KVPdbHeader h;
-  FilePtr f = openMatching(name, creator, type, ignoreName, path, h);
-  if (!f) return kKVErrDatabaseNotFound;
+  pf::ReadFile f = openMatching(name, creator, type, ignoreName, path, h);
+  if (!f.isOpen()) return kKVErrDatabaseNotFound;
   std::vector<KVPdbEntryInfo> table;
-  if (readTable(f.get(), true, h, table) != kKVOk) return kKVErrGeneral;
+  if (readTable(f, true, h, table) != kKVOk) return kKVErrGeneral;
   std::vector<Entry> entries;
   try {
     entries.reserve(table.size() + 40);
@@ -193,7 +175,7 @@ KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, ui
   if (!lazy) {
     for (Entry& e : entries) {
       e.data = makeBlock(e.size);
-      if (!e.data || !readAt(f.get(), e.offset, e.data.get(), e.size)) return kKVErrGeneral;
+      if (!e.data || !f.readAt(e.offset, e.data.get(), e.size)) return kKVErrGeneral;
     }
   }
   mPath = path;
@@ -253,17 +235,16 @@ CKVResourceDatabaseWin32::Entry* CKVResourceDatabaseWin32::find(uint32_t type, u
 KVStatus CKVResourceDatabaseWin32::load(Entry& e) {
   if (e.data) return kKVOk;
   if (!mOpen) return kKVErrGeneral;
-  FilePtr own;
-  std::FILE* f = mFile ? mFile->f.get() : nullptr;
-  if (!f) {
-    own.reset(std::fopen(mPath.c_str(), "rb"));
-    f = own.get();
+  pf::ReadFile own;
+  pf::ReadFile* f = mFile ? &mFile->f : nullptr;
+  if (!f || !f->isOpen()) {
+    if (!own.open(mPath)) return kKVErrGeneral;
+    f = &own;
   }
-  if (!f) return kKVErrGeneral;
-  int64_t size = fileSize(f);
+  int64_t size = f->size();
   if (size < 0 || uint64_t(e.offset) + e.size > uint64_t(size)) return kKVErrGeneral;
   KVSharedBlock b = makeBlock(e.size);
-  if (!b || !readAt(f, e.offset, b.get(), e.size)) return kKVErrGeneral;
+  if (!b || !f->readAt(e.offset, b.get(), e.size)) return kKVErrGeneral;
   e.data = std::move(b);
   return kKVOk;
 }
@@ -402,10 +383,10 @@ KVStatus CKVRecordDatabaseWin32::open(const KVChar* name, uint32_t creator, uint
   if (mOpen) return kKVErrDatabaseNotFound;
   std::string path;
   KVPdbHeader h;
-  FilePtr f = openMatching(name, creator, type, ignoreName, path, h);
-  if (!f) return kKVErrDatabaseNotFound;
+  pf::ReadFile f = openMatching(name, creator, type, ignoreName, path, h);
+  if (!f.isOpen()) return kKVErrDatabaseNotFound;
   std::vector<KVPdbEntryInfo> table;
-  if (readTable(f.get(), false, h, table) != kKVOk) return kKVErrGeneral;
+  if (readTable(f, false, h, table) != kKVOk) return kKVErrGeneral;
   std::vector<std::unique_ptr<Record>> records;
   try {
     records.reserve(table.size());
@@ -413,7 +394,7 @@ KVStatus CKVRecordDatabaseWin32::open(const KVChar* name, uint32_t creator, uint
       auto r = std::make_unique<Record>();
       r->attributes = t.attributes;
       r->data.resize(t.size);
-      if (!readAt(f.get(), t.offset, r->data.data(), t.size)) return kKVErrGeneral;
+      if (!f.readAt(t.offset, r->data.data(), t.size)) return kKVErrGeneral;
       records.push_back(std::move(r));
     }
   } catch (...) {
@@ -489,9 +470,9 @@ KVStatus KVMoveDatabaseFileAside(const KVChar* name) {
   if (KVBuildDatabasePath(path, name, true, 0, false) != kKVOk &&
       KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
     return kKVErrGeneral;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return kKVOk;
-  std::fclose(f);
+  pf::ReadFile probe;
+  if (!probe.open(path)) return kKVOk;
+  probe.close();
   return pf::moveFileAside(path) ? kKVOk : kKVErrGeneral;
 }
 

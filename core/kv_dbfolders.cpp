@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_system.h"
+#include "platform/pf_files.h"
 #include "platform/pf_folders.h"
 #include "platform/pf_utf8.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -89,9 +86,7 @@ std::string KVDatabaseLocationFolder(int location) {
 
 KVStatus KVCreateDirectoryPath(const std::string& path) {
   if (path.size() < 2) return kKVErrGeneral;
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  return fs::is_directory(path, ec) ? kKVOk : kKVErrGeneral;
+  return pf::makeFolders(path) ? kKVOk : kKVErrGeneral;
 }
 
 KVStatus KVBuildDatabasePath(std::string& path, const KVChar* name, bool withExtension, int location,
@@ -137,16 +132,11 @@ KVStatus CKVCoreDatabaseWin32::findFile(bool restart, int location, std::string&
     mSearch = nullptr;
     std::string folder = KVDatabaseLocationFolder(location);
     if (folder.empty()) return kKVErrGeneral;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return kKVErrGeneral;
+    std::vector<std::string> files;
+    if (!pf::listFiles(folder, files)) return kKVErrGeneral;
     auto* search = new Search;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-      std::string n = it->path().filename().string();
-      std::error_code fileEc;
-      if (hasPdbExtension(n) && it->is_regular_file(fileEc)) search->names.push_back(std::move(n));
-    }
-    std::sort(search->names.begin(), search->names.end());
+    for (std::string& n : files)
+      if (hasPdbExtension(n)) search->names.push_back(std::move(n));
     mSearch = search;
   }
   if (mSearch->next < mSearch->names.size()) {
@@ -182,14 +172,13 @@ KVStatus CKVCoreDatabaseWin32::findDatabase(uint32_t creator, uint32_t type, boo
     fresh = false;
     std::string folder = KVDatabaseLocationFolder(mLocation);
     std::string path = folder + (folder.back() == '/' ? "" : "/") + file;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) continue;
+    pf::ReadFile f;
+    if (!f.open(path)) continue;
     uint8_t head[kKVPdbHeaderSize];
-    size_t got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (got != sizeof head) continue;
+    if (!f.readAt(0, head, sizeof head)) continue;
+    f.close();
     KVPdbHeader h;
-    if (KVParsePdbHeader(head, got, h) != kKVOk) continue;
+    if (KVParsePdbHeader(head, sizeof head, h) != kKVOk) continue;
     if (h.creator != creator || h.type != type) continue;
     std::string base = file.substr(0, file.size() - 4);
     if (name && nameCapacity) {

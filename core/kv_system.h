@@ -76,6 +76,9 @@ inline bool KVTicksElapsed(uint32_t now, uint32_t since, uint32_t interval) {
 void KVDelay(uint32_t ticks);
 uint64_t KVGetFreeMemory();
 
+// Hands a web address to the desktop's browser; kKVOk when it started.
+KVStatus KVOpenWebAddress(const char* address);
+
 // Language
 uint16_t KVGetSystemLanguage();
 void KVInitLanguage();
