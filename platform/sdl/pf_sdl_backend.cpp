@@ -291,10 +291,11 @@ Backend* makeSdlBackend(const BackendOptions& options, std::string* error) {
   return b;
 }
 
-namespace {
-const WindowedBackend kSdlBackend = {makeSdlBackend, sdlaudio::deviceCount, sdlaudio::open};
-// The program links this back end as objects, so the registration runs.
-const bool gRegistered = (registerWindowedBackend(&kSdlBackend), true);
-}  // namespace
-
 }  // namespace pf::detail
+
+// The module's one entry, looked up by the program when a window is asked for.
+extern "C" __attribute__((visibility("default"))) const pf::detail::WindowedBackend* kvPlatformSdlBackend() {
+  static const pf::detail::WindowedBackend backend = {pf::detail::makeSdlBackend, pf::sdlaudio::deviceCount,
+                                                      pf::sdlaudio::open};
+  return &backend;
+}

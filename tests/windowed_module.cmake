@@ -1,0 +1,31 @@
+# The window back end module takes the platform services from the program
+# that loads it: every symbol it needs that neither SDL2 nor the C and C++
+# run-times supply must be exported by the program, or a windowed start
+# fails to load it.
+# Run as: cmake -DNM=<nm> -DMODULE=<module> -DPROGRAM=<program> -P windowed_module.cmake
+execute_process(COMMAND ${NM} -D --undefined-only ${MODULE} OUTPUT_VARIABLE need RESULT_VARIABLE r1)
+execute_process(COMMAND ${NM} -D --defined-only ${PROGRAM} OUTPUT_VARIABLE have RESULT_VARIABLE r2)
+if(NOT r1 EQUAL 0 OR NOT r2 EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${MODULE} or ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "[ \t]U [^ \t\n@]+(\n|$)" wanted "${need}")
+set(missing "")
+set(checked 0)
+foreach(w ${wanted})
+  string(REGEX REPLACE "^[ \t]U ([^ \t\n]+)\n?$" "\\1" name "${w}")
+  if(name MATCHES "^SDL_")
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  string(FIND "${have}" " ${name}\n" at)
+  if(at EQUAL -1)
+    list(APPEND missing ${name})
+  endif()
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "the module needs nothing from the program: is it the window back end?")
+endif()
+if(missing)
+  list(JOIN missing "\n  " lines)
+  message(FATAL_ERROR "the program does not export what the window back end needs:\n  ${lines}")
+endif()
