@@ -33,7 +33,6 @@ constexpr size_t kCountAt = 10;        // u16
 constexpr size_t kFormatAt = 12;
 constexpr size_t kCompressionAt = 13;  // 0 none, 8 zlib, else the packed stream
 constexpr size_t kPaletteCountAt = 14;  // 0: none for zlib, else 256
-constexpr size_t kMinHeaderSize = 15;
 constexpr uint8_t kCompressionZlib = 8;
 
 // An entry: blob id, width, height (u16 each), mask flag, a pad byte, mask
@@ -75,14 +74,15 @@ KVBlobSet::~KVBlobSet() { unload(); }
 
 KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgument) {
   unload();
-  if (!data || size < kMinHeaderSize) return kKVErrGeneral;
-  const uint32_t headerLength = KVReadBE16(data + kHeaderLengthAt);
-  const uint32_t unpackedSize = KVReadBE32(data + kUnpackedSizeAt);
-  const uint32_t packedSize = KVReadBE32(data + kPackedSizeAt);
-  const uint16_t count = KVReadBE16(data + kCountAt);
-  const uint8_t format = data[kFormatAt];
-  const uint8_t compression = data[kCompressionAt];
-  uint32_t paletteCount = data[kPaletteCountAt];
+  KVByteReader header(data, size);
+  const uint32_t headerLength = header.be16(kHeaderLengthAt);
+  const uint32_t unpackedSize = header.be32(kUnpackedSizeAt);
+  const uint32_t packedSize = header.be32(kPackedSizeAt);
+  const uint16_t count = header.be16(kCountAt);
+  const uint8_t format = header.u8(kFormatAt);
+  const uint8_t compression = header.u8(kCompressionAt);
+  uint32_t paletteCount = header.u8(kPaletteCountAt);
+  if (!header.ok()) return kKVErrGeneral;
   if (paletteCount == 0) paletteCount = compression == kCompressionZlib ? 0 : 256;
   const bool raw =
       compression == kCompressionZlib && (format == kKVBlobFormat565 || format == kKVBlobFormat4444);
