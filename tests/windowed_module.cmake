@@ -1,7 +1,6 @@
-# The window back end module takes the platform services from the program
-# that loads it: every symbol it needs that neither SDL2 nor the C and C++
-# run-times supply must be exported by the program, or a windowed start
-# fails to load it.
+# The window back end module takes the platform services (namespace pf) from
+# the program that loads it: each one it needs must be exported by the
+# program, or a windowed start fails to load it.
 # Run as: cmake -DNM=<nm> -DMODULE=<module> -DPROGRAM=<program> -P windowed_module.cmake
 execute_process(COMMAND ${NM} -D --undefined-only ${MODULE} OUTPUT_VARIABLE need RESULT_VARIABLE r1)
 execute_process(COMMAND ${NM} -D --defined-only ${PROGRAM} OUTPUT_VARIABLE have RESULT_VARIABLE r2)
@@ -13,7 +12,7 @@ set(missing "")
 set(checked 0)
 foreach(w ${wanted})
   string(REGEX REPLACE "^[ \t]U ([^ \t\n]+)\n?$" "\\1" name "${w}")
-  if(name MATCHES "^SDL_")
+  if(NOT name MATCHES "^_ZNK?2pf")
     continue()
   endif()
   math(EXPR checked "${checked} + 1")
@@ -23,7 +22,7 @@ foreach(w ${wanted})
   endif()
 endforeach()
 if(checked EQUAL 0)
-  message(FATAL_ERROR "the module needs nothing from the program: is it the window back end?")
+  message(FATAL_ERROR "the module needs no platform service: is it the window back end?")
 endif()
 if(missing)
   list(JOIN missing "\n  " lines)
