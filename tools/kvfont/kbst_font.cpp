@@ -128,7 +128,7 @@ bool decodeBlobSet(const std::vector<uint8_t>& d, std::vector<DecodedBlob>& out,
             error = "blob " + std::to_string(b.id) + " has too few pixels";
             return false;
           }
-          b.pixels[size_t(y * b.width + x + k)] = uint16_t(px[2 * nextPixel] | px[2 * nextPixel + 1] << 8);
+          b.pixels[size_t(y * b.width + x + k)] = KVReadLE16(&px[2 * nextPixel]);
           ++nextPixel;
         }
         x += n;
@@ -140,7 +140,7 @@ bool decodeBlobSet(const std::vector<uint8_t>& d, std::vector<DecodedBlob>& out,
         error = "unmasked blob with a wrong pixel count";
         return false;
       }
-      for (size_t p = 0; p < pixelCount; ++p) b.pixels[p] = uint16_t(px[2 * p] | px[2 * p + 1] << 8);
+      for (size_t p = 0; p < pixelCount; ++p) b.pixels[p] = KVReadLE16(&px[2 * p]);
     } else if (run != maskBytes || nextPixel != pixelCount) {
       error = "blob " + std::to_string(b.id) + " has runs or pixels left over";
       return false;

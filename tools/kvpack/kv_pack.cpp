@@ -191,8 +191,7 @@ bool writePlane(const Image& image, const PlaneOptions& options, std::vector<uin
     }
     if (colours.empty()) colours.push_back(0);
     for (uint16_t c : colours) {
-      paletteBytes.push_back(uint8_t(c));
-      paletteBytes.push_back(uint8_t(c >> 8));
+      KVAppendLE16(paletteBytes, c);
     }
     paletteCount = uint8_t(colours.size() == 256 ? 0 : colours.size());
     payload = packStream(indexes);
@@ -202,8 +201,7 @@ bool writePlane(const Image& image, const PlaneOptions& options, std::vector<uin
     std::vector<uint8_t> pixels(count * 2);
     for (size_t k = 0; k < count; ++k) {
       uint16_t c = toRgb565(&image.rgba[4 * k]);
-      pixels[2 * k] = uint8_t(c);
-      pixels[2 * k + 1] = uint8_t(c >> 8);
+      KVWriteLE16(&pixels[2 * k], c);
     }
     if (options.encoding == PlaneEncoding::Zlib) {
       if (!zlibCompress(pixels, payload)) {
@@ -298,8 +296,7 @@ bool writeBlobSet(const std::vector<Sprite>& sprites, const BlobSetOptions& opti
     blobData.insert(blobData.end(), runs.begin(), runs.end());
     for (uint16_t c : pixels) {
       if (raw) {
-        blobData.push_back(uint8_t(c));
-        blobData.push_back(uint8_t(c >> 8));
+        KVAppendLE16(blobData, c);
         continue;
       }
       uint8_t index;
@@ -333,8 +330,7 @@ bool writeBlobSet(const std::vector<Sprite>& sprites, const BlobSetOptions& opti
   out.push_back(uint8_t(options.compression));
   out.push_back(uint8_t(raw ? 0 : colours.size() == 256 ? 0 : colours.size()));
   for (uint16_t c : colours) {
-    out.push_back(uint8_t(c));
-    out.push_back(uint8_t(c >> 8));
+    KVAppendLE16(out, c);
   }
   out.insert(out.end(), entries.begin(), entries.end());
   out.insert(out.end(), stored.begin(), stored.end());

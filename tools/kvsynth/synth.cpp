@@ -295,8 +295,7 @@ std::vector<uint8_t> wavFile(const std::vector<float>& s, uint32_t rate, int bit
       b.push_back(uint8_t(std::lround(v * 127) + 128));
     } else {
       int16_t q = int16_t(std::lround(v * 32767));
-      b.push_back(uint8_t(q));
-      b.push_back(uint8_t(q >> 8));
+      KVAppendLE16(b, uint16_t(q));
     }
   }
   if (bytes & 1) b.push_back(0);
