@@ -1,6 +1,7 @@
 // kvlayout: compiles layout sources into kFRM and kSTR resource files, and
 // dumps a kFRM readably.
-//   kvlayout compile OUTDIR SOURCE.json...   writes OUTDIR/kFRM_<id>.bin, OUTDIR/kSTR_<id>.bin
+//   kvlayout compile OUTDIR [--pieces FILE] SOURCE.json...
+//                                            writes OUTDIR/kFRM_<id>.bin, OUTDIR/kSTR_<id>.bin
 //   kvlayout dump FILE
 #include <cstdio>
 #include <filesystem>
@@ -43,14 +44,28 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(outDir);
     std::map<uint16_t, std::vector<uint8_t>> strings;
     std::map<uint16_t, std::string> forms;
-    for (int i = 3; i < argc; ++i) {
+    int first = 3;
+    LayoutPieces pieces;
+    if (argc >= 5 && std::string(argv[3]) == "--pieces") {
+      std::string src, error;
+      if (!readFile(argv[4], src)) {
+        std::cerr << argv[4] << ": cannot read\n";
+        return 1;
+      }
+      if (ReadLayoutPieces(src, argv[4], pieces, error) != kKVOk) {
+        std::cerr << error << "\n";
+        return 1;
+      }
+      first = 5;
+    }
+    for (int i = first; i < argc; ++i) {
       std::string src, error;
       if (!readFile(argv[i], src)) {
         std::cerr << argv[i] << ": cannot read\n";
         return 1;
       }
       CompiledLayout c;
-      if (CompileLayoutSource(src, argv[i], c, error) != kKVOk ||
+      if (CompileLayoutSource(src, argv[i], c, error, nullptr, &pieces) != kKVOk ||
           MergeLayoutStrings(c, argv[i], strings, error) != kKVOk) {
         std::cerr << error << "\n";
         return 1;
@@ -65,6 +80,6 @@ int main(int argc, char** argv) {
       if (!writeFile(outDir / ("kSTR_" + std::to_string(id) + ".bin"), text)) return 1;
     return 0;
   }
-  std::cerr << "usage: kvlayout compile OUTDIR SOURCE.json... | kvlayout dump FILE\n";
+  std::cerr << "usage: kvlayout compile OUTDIR [--pieces FILE] SOURCE.json... | kvlayout dump FILE\n";
   return 2;
 }
