@@ -1,14 +1,22 @@
-// The delivered content, checked in every display mode for what the start-up
-// and the stand-in screens rely on.
+// The delivered content, checked in every display mode: what the start-up
+// relies on, and every layout the build delivers with what it names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "core/kv_database.h"
 
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_graphics.h"
+#include "framework/kvf_layout.h"
 #include "framework/kvf_minimise.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
@@ -17,6 +25,31 @@
 #include "tests/game/game_program.h"
 
 namespace {
+
+struct Layout {
+  uint16_t id;
+  KVFLayout layout;
+};
+
+// Every kFRM of the databases the build delivers, read back from the files.
+std::vector<Layout> builtLayouts() {
+  std::vector<Layout> out;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(KV_BUILD_DIR) + "/data")) {
+    if (e.path().extension() != ".pdb") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    KVPdbHeader header;
+    std::vector<KVPdbEntryInfo> entries;
+    EXPECT_EQ(KVParsePdb(bytes.data(), bytes.size(), bytes.size(), true, header, entries), kKVOk) << e.path();
+    for (const KVPdbEntryInfo& entry : entries) {
+      if (entry.type != KV_FOURCC('k', 'F', 'R', 'M')) continue;
+      Layout l{entry.id, {}};
+      EXPECT_EQ(KVFReadLayout(bytes.data() + entry.offset, entry.size, l.layout), kKVOk) << "form " << entry.id;
+      out.push_back(std::move(l));
+    }
+  }
+  return out;
+}
 
 class Content : public ::testing::TestWithParam<std::pair<int, int>> {};
 
@@ -52,39 +85,70 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   }
   for (uint16_t id = 3040; id <= 3048; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
 
-  // Every screen opens from its layout and lies on the screen with all its
-  // gadgets inside its content, and each has its way out.
+  // Every layout of the built databases opens and lies on the screen with all
+  // its gadgets inside its content, and every picture and string it names
+  // exists in this mode.
+  const std::vector<Layout> layouts = builtLayouts();
+  ASSERT_GE(layouts.size(), 28u);
   CKVFFormHandler* forms = app->ui->getFormHandler();
-  struct Screen {
-    uint16_t id, exit;
-  };
-  const Screen screens[] = {{1000, 0},    {1005, 0},    {1125, 2},    {1150, 1},    {1191, 1178}, {1192, 2},
-                            {1193, 2},    {1194, 1},    {1195, 2},    {1196, 1},    {1197, 1179}, {1300, 20},
-                            {1400, 1405}, {1500, 1},    {1600, 1},    {1650, 1},    {1700, 2},    {1800, 2},
-                            {1900, 1},    {1907, 1},    {1908, 1},    {1920, 1},    {3000, 3001}, {4125, 2},
-                            {4140, 1},    {4169, 1},    {1350, 6},    {1351, 6}};
-  for (const Screen& s : screens) {
-    ASSERT_EQ(forms->openForm(s.id, new CAppStandInForm(), 0), kKVOk) << "form " << s.id;
+  for (const Layout& l : layouts) {
+    const KVFLayoutHeader& lh = l.layout.header;
+    for (uint16_t id : lh.framePieces)
+      if (id != kKVFNone) EXPECT_NE(g->getBlob(id), nullptr) << "form " << l.id << " frame blob " << id;
+    for (uint16_t id : lh.titlePieces)
+      if (id != kKVFNone) EXPECT_NE(g->getBlob(id), nullptr) << "form " << l.id << " title blob " << id;
+    if (lh.titleStringId != kKVFNone)
+      EXPECT_GT(app->resourceManager->getStringLength(lh.titleStringId), 0) << "form " << l.id << " title";
+    for (const KVFLayoutRecord& r : l.layout.records) {
+      const KVFKindInfo* info = KVFGetKindInfo(r.kind);
+      for (int i = 0; i < info->fieldCount; ++i) {
+        const uint32_t v = r.fields[i];
+        if (v == kKVFNone) continue;
+        if (info->fields[i].conv == KVFFieldConv::Blob)
+          EXPECT_NE(g->getBlob(uint16_t(v)), nullptr) << "form " << l.id << " gadget " << r.id << " " << info->fields[i].name;
+        if (info->fields[i].conv == KVFFieldConv::String)
+          EXPECT_GT(app->resourceManager->getStringLength(uint16_t(v)), 0)
+              << "form " << l.id << " gadget " << r.id << " " << info->fields[i].name;
+      }
+      for (const KVFLayoutKey& k : r.keys)
+        for (uint16_t id : k.images)
+          if (id != kKVFNone) EXPECT_NE(g->getBlob(id), nullptr) << "form " << l.id << " key blob " << id;
+    }
+
+    ASSERT_EQ(forms->openForm(l.id, new CAppStandInForm(), 0), kKVOk) << "form " << l.id;
     CKVFForm* form = forms->getTopForm();
     const KVRect& f = form->getFrameRect();
-    EXPECT_GE(f.x, 0) << s.id;
-    EXPECT_GE(f.y, 0) << s.id;
-    EXPECT_LE(f.x + f.width, W) << s.id;
-    EXPECT_LE(f.y + f.height, H) << s.id;
-    if (s.exit) {
-      EXPECT_NE(form->getGadget(s.exit), nullptr) << s.id;
-    }
+    EXPECT_GE(f.x, 0) << l.id;
+    EXPECT_GE(f.y, 0) << l.id;
+    EXPECT_LE(f.x + f.width, W) << l.id;
+    EXPECT_LE(f.y + f.height, H) << l.id;
     const KVRect& c = form->getContentRect();
     CKVFGadgetHandler* gadgets = form->getGadgetHandler();
     for (uint16_t i = 0; gadgets && i < gadgets->getCount(); ++i) {
-      const KVRect& g = gadgets->getByIndex(i)->rect();
-      EXPECT_GE(g.x, 0) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
-      EXPECT_GE(g.y, 0) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
-      EXPECT_LE(g.x + g.width, c.width) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
-      EXPECT_LE(g.y + g.height, c.height) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
+      const KVRect& r = gadgets->getByIndex(i)->rect();
+      EXPECT_GE(r.x, 0) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
+      EXPECT_GE(r.y, 0) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
+      EXPECT_LE(r.x + r.width, c.width) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
+      EXPECT_LE(r.y + r.height, c.height) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
     }
-    forms->closeForm(s.id);
+    forms->closeForm(l.id);
     program.run(20);
+  }
+  // The way out of each screen the code looks up in its layout.
+  struct Exit {
+    uint16_t form, gadget;
+  };
+  const Exit exits[] = {{1125, 2},    {1150, 1}, {1191, 1178}, {1192, 2}, {1193, 2},    {1194, 1},
+                        {1195, 2},    {1196, 1}, {1197, 1179}, {1300, 20}, {1400, 1405}, {1500, 1},
+                        {1600, 1},    {1650, 1}, {1700, 2},    {1800, 2}, {1900, 1},    {1907, 1},
+                        {1908, 1},    {1920, 1}, {3000, 3001}, {4125, 2}, {4140, 1},    {4169, 1},
+                        {1350, 6},    {1351, 6}};
+  for (const Exit& e : exits) {
+    auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
+    ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
+    EXPECT_TRUE(std::any_of(it->layout.records.begin(), it->layout.records.end(),
+                            [&](const KVFLayoutRecord& r) { return r.id == e.gadget; }))
+        << "form " << e.form << " has no gadget " << e.gadget;
   }
   // The front door's own pieces and the title's cartouche.
   for (uint16_t id = 270; id <= 296; ++id) EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
