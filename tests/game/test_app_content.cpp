@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/kv_database.h"
 
 #include "framework/kvf_form.h"
+#include "framework/kvf_font_manager.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
@@ -20,7 +22,9 @@
 #include "framework/kvf_minimise.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
+#include "game/model/app_font_manager.h"
 #include "game/model/app_form_registry.h"
+#include "game/model/app_layout_tables.h"
 #include "game/screens/app_form_standin.h"
 #include "tests/game/game_program.h"
 
@@ -50,6 +54,13 @@ std::vector<Layout> builtLayouts() {
   }
   return out;
 }
+
+// Where a layout's form and gadgets land on the screen.
+struct Placed {
+  KVRect frame{}, title{}, content{};
+  std::map<uint16_t, KVRect> gadgets;
+  int16_t lineStep = 0;
+};
 
 class Content : public ::testing::TestWithParam<std::pair<int, int>> {};
 
@@ -91,6 +102,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   const std::vector<Layout> layouts = builtLayouts();
   ASSERT_GE(layouts.size(), 28u);
   CKVFFormHandler* forms = app->ui->getFormHandler();
+  std::map<uint16_t, Placed> placed;
   for (const Layout& l : layouts) {
     const KVFLayoutHeader& lh = l.layout.header;
     for (uint16_t id : lh.framePieces)
@@ -123,9 +135,17 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     EXPECT_LE(f.x + f.width, W) << l.id;
     EXPECT_LE(f.y + f.height, H) << l.id;
     const KVRect& c = form->getContentRect();
+    Placed& p = placed[l.id];
+    p.frame = f;
+    p.title = lh.titlePieces[0] != kKVFNone ? form->getTitleRect() : KVRect{};
+    p.content = c;
+    if (l.id == 1300 && form->getFontManager())
+      p.lineStep = int16_t(form->getFontManager()->getLineHeight(0) + form->getFontManager()->getVerticalPadding(0));
     CKVFGadgetHandler* gadgets = form->getGadgetHandler();
     for (uint16_t i = 0; gadgets && i < gadgets->getCount(); ++i) {
       const KVRect& r = gadgets->getByIndex(i)->rect();
+      p.gadgets[gadgets->getByIndex(i)->getId()] =
+          KVRect{int16_t(c.x + r.x), int16_t(c.y + r.y), r.width, r.height};
       EXPECT_GE(r.x, 0) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
       EXPECT_GE(r.y, 0) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
       EXPECT_LE(r.x + r.width, c.width) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
@@ -134,6 +154,52 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     forms->closeForm(l.id);
     program.run(20);
   }
+  // A title tab hangs below the frame's top edge: it must clear the text.
+  for (const auto& [id, p] : placed)
+    for (const auto& [gid, r] : p.gadgets)
+      if (p.title.height > 0) EXPECT_GE(r.y, p.title.y + p.title.height) << "form " << id << " gadget " << gid << " under the title tab";
+
+  // Where pages stack (the title menu under the pages it stays open below,
+  // the captains' list under its dialogs, the slots under their questions),
+  // the upper one covers everything of the lower one: nothing is cut in half.
+  struct Over {
+    uint16_t under;
+    std::vector<uint16_t> over;
+  };
+  const Over stacks[] = {{1400, {1191, 4125, 1900, 1194, 1196, 4140}},
+                         {1191, {1192, 1193, 1195, 1197, 1194}},
+                         {4125, {1350, 1351, 1194}}};
+  auto contains = [](const KVRect& a, const KVRect& b) {
+    return b.x >= a.x && b.y >= a.y && b.x + b.width <= a.x + a.width && b.y + b.height <= a.y + a.height;
+  };
+  auto meets = [](const KVRect& a, const KVRect& b) {
+    return b.x < a.x + a.width && a.x < b.x + b.width && b.y < a.y + a.height && a.y < b.y + b.height;
+  };
+  for (const Over& o : stacks)
+    for (uint16_t top : o.over) {
+      const Placed& under = placed[o.under];
+      if (o.under != 1400) EXPECT_TRUE(contains(placed[top].frame, under.frame)) << top << " over " << o.under;
+      for (const auto& [gid, r] : under.gadgets) EXPECT_TRUE(contains(placed[top].frame, r)) << top << " over " << o.under << " gadget " << gid;
+    }
+
+  // The title's name: the title menu lies below it, and every page opened over
+  // the title covers it whole or leaves it whole.
+  ASSERT_EQ(g->loadBlobSet(5, 0), kKVOk);
+  const KVRect name{int16_t(W / 2 - AppLayoutValue(kLayoutLoadscreenBarWidth) / 2), int16_t(AppLayoutValue(kLayoutTitleMenuGap)),
+                    g->blobWidth(400), g->blobHeight(400)};
+  g->releaseBlobSet(5);
+  EXPECT_LE(name.y + name.height, H);
+  for (const auto& [gid, r] : placed[1400].gadgets) EXPECT_FALSE(meets(name, r)) << "title menu gadget " << gid;
+  for (uint16_t id : {1191, 1192, 1193, 1195, 1197, 4125, 1350, 1351, 1900, 1700, 1500, 1600, 1650, 1920, 4169, 1907, 1908,
+                      1194, 1196, 4140})
+    EXPECT_TRUE(contains(placed[id].frame, name) || !meets(placed[id].frame, name)) << "form " << id << " cuts the title's name";
+
+  // The high-score hint lies below the fifth row the screen draws.
+  ASSERT_GT(placed[1300].lineStep, 0);
+  EXPECT_GT(placed[1300].gadgets[20].y,
+            placed[1300].content.y + AppLayoutValue(kLayoutHiscoreTop) + 5 * placed[1300].lineStep)
+      << "the hint touches the last row";
+
   // The way out of each screen the code looks up in its layout.
   struct Exit {
     uint16_t form, gadget;
