@@ -81,7 +81,9 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   const bool large = W >= 480;
   for (uint16_t id : {250, 251, 252, 253, 254, 347, 348, 400, 401})
     EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
-  for (uint16_t id = 260; id <= 268; ++id) EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  for (uint16_t id = 260; id <= 268; ++id) {
+    EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  }
   EXPECT_EQ(g->blobWidth(400), large ? 448 : 210);
   EXPECT_EQ(g->blobHeight(400), large ? 106 : 60);
   EXPECT_EQ(g->blobWidth(401), g->blobWidth(400));
@@ -94,7 +96,9 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     EXPECT_GT(n, 5) << "string " << id;
     EXPECT_LT(n, 625) << "string " << id;
   }
-  for (uint16_t id = 3040; id <= 3048; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
+  for (uint16_t id = 3040; id <= 3048; ++id) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
+  }
 
   // Every layout of the built databases opens and lies on the screen with all
   // its gadgets inside its content, and every picture and string it names
@@ -105,26 +109,26 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   std::map<uint16_t, Placed> placed;
   for (const Layout& l : layouts) {
     const KVFLayoutHeader& lh = l.layout.header;
-    for (uint16_t id : lh.framePieces)
-      if (id != kKVFNone) EXPECT_NE(g->getBlob(id), nullptr) << "form " << l.id << " frame blob " << id;
-    for (uint16_t id : lh.titlePieces)
-      if (id != kKVFNone) EXPECT_NE(g->getBlob(id), nullptr) << "form " << l.id << " title blob " << id;
-    if (lh.titleStringId != kKVFNone)
-      EXPECT_GT(app->resourceManager->getStringLength(lh.titleStringId), 0) << "form " << l.id << " title";
+    auto blob = [&](uint32_t id, const std::string& what) {
+      if (id == kKVFNone) return;
+      EXPECT_NE(g->getBlob(uint16_t(id)), nullptr) << "form " << l.id << " " << what << " " << id;
+    };
+    auto text = [&](uint32_t id, const std::string& what) {
+      if (id == kKVFNone) return;
+      EXPECT_GT(app->resourceManager->getStringLength(uint16_t(id)), 0) << "form " << l.id << " " << what << " " << id;
+    };
+    for (uint16_t id : lh.framePieces) blob(id, "frame blob");
+    for (uint16_t id : lh.titlePieces) blob(id, "title blob");
+    text(lh.titleStringId, "title string");
     for (const KVFLayoutRecord& r : l.layout.records) {
       const KVFKindInfo* info = KVFGetKindInfo(r.kind);
+      const std::string at = "gadget " + std::to_string(r.id);
       for (int i = 0; i < info->fieldCount; ++i) {
-        const uint32_t v = r.fields[i];
-        if (v == kKVFNone) continue;
-        if (info->fields[i].conv == KVFFieldConv::Blob)
-          EXPECT_NE(g->getBlob(uint16_t(v)), nullptr) << "form " << l.id << " gadget " << r.id << " " << info->fields[i].name;
-        if (info->fields[i].conv == KVFFieldConv::String)
-          EXPECT_GT(app->resourceManager->getStringLength(uint16_t(v)), 0)
-              << "form " << l.id << " gadget " << r.id << " " << info->fields[i].name;
+        if (info->fields[i].conv == KVFFieldConv::Blob) blob(r.fields[i], at + " " + info->fields[i].name);
+        if (info->fields[i].conv == KVFFieldConv::String) text(r.fields[i], at + " " + info->fields[i].name);
       }
       for (const KVFLayoutKey& k : r.keys)
-        for (uint16_t id : k.images)
-          if (id != kKVFNone) EXPECT_NE(g->getBlob(id), nullptr) << "form " << l.id << " key blob " << id;
+        for (uint16_t id : k.images) blob(id, at + " key blob");
     }
 
     ASSERT_EQ(forms->openForm(l.id, new CAppStandInForm(), 0), kKVOk) << "form " << l.id;
@@ -157,7 +161,9 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   // A title tab hangs below the frame's top edge: it must clear the text.
   for (const auto& [id, p] : placed)
     for (const auto& [gid, r] : p.gadgets)
-      if (p.title.height > 0) EXPECT_GE(r.y, p.title.y + p.title.height) << "form " << id << " gadget " << gid << " under the title tab";
+      if (p.title.height > 0) {
+        EXPECT_GE(r.y, p.title.y + p.title.height) << "form " << id << " gadget " << gid << " under the title tab";
+      }
 
   // Where pages stack (the title menu under the pages it stays open below,
   // the captains' list under its dialogs, the slots under their questions),
@@ -178,18 +184,24 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   for (const Over& o : stacks)
     for (uint16_t top : o.over) {
       const Placed& under = placed[o.under];
-      if (o.under != 1400) EXPECT_TRUE(contains(placed[top].frame, under.frame)) << top << " over " << o.under;
-      for (const auto& [gid, r] : under.gadgets) EXPECT_TRUE(contains(placed[top].frame, r)) << top << " over " << o.under << " gadget " << gid;
+      if (o.under != 1400) {
+        EXPECT_TRUE(contains(placed[top].frame, under.frame)) << top << " over " << o.under;
+      }
+      for (const auto& [gid, r] : under.gadgets) {
+        EXPECT_TRUE(contains(placed[top].frame, r)) << top << " over " << o.under << " gadget " << gid;
+      }
     }
 
   // The title's name: the title menu lies below it, and every page opened over
   // the title covers it whole or leaves it whole.
   ASSERT_EQ(g->loadBlobSet(5, 0), kKVOk);
   const KVRect name{int16_t(W / 2 - AppLayoutValue(kLayoutLoadscreenBarWidth) / 2), int16_t(AppLayoutValue(kLayoutTitleMenuGap)),
-                    g->blobWidth(400), g->blobHeight(400)};
+                    int16_t(g->blobWidth(400)), int16_t(g->blobHeight(400))};
   g->releaseBlobSet(5);
   EXPECT_LE(name.y + name.height, H);
-  for (const auto& [gid, r] : placed[1400].gadgets) EXPECT_FALSE(meets(name, r)) << "title menu gadget " << gid;
+  for (const auto& [gid, r] : placed[1400].gadgets) {
+    EXPECT_FALSE(meets(name, r)) << "title menu gadget " << gid;
+  }
   for (uint16_t id : {1191, 1192, 1193, 1195, 1197, 4125, 1350, 1351, 1900, 1700, 1500, 1600, 1650, 1920, 4169, 1907, 1908,
                       1194, 1196, 4140})
     EXPECT_TRUE(contains(placed[id].frame, name) || !meets(placed[id].frame, name)) << "form " << id << " cuts the title's name";
@@ -217,7 +229,9 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
         << "form " << e.form << " has no gadget " << e.gadget;
   }
   // The front door's own pieces and the title's cartouche.
-  for (uint16_t id = 270; id <= 296; ++id) EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  for (uint16_t id = 270; id <= 296; ++id) {
+    EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  }
   ASSERT_EQ(g->loadBlobSet(5, 0), kKVOk);
   EXPECT_EQ(g->blobWidth(400), large ? 448 : 210);
   g->releaseBlobSet(5);
