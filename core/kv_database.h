@@ -26,6 +26,7 @@ constexpr uint32_t kKVResourceEntrySize = 10;
 constexpr uint32_t kKVRecordEntrySize = 8;
 constexpr uint16_t kKVResourceDatabaseAttributes = 9;  // resource bit 1 + backup bit 8
 constexpr uint16_t kKVRecordDatabaseAttributes = 8;
+constexpr uint16_t kKVPdbResourceAttribute = 1;  // set in resource databases only
 
 // The stored header fields, carried through unchanged from open to save.
 struct KVPdbHeader {
