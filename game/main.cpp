@@ -61,9 +61,9 @@ std::string saveFolder() {
 }
 
 // Says what is wrong where it is seen: on stderr and in a box.
-void tell(const std::u16string& text) {
+void tell(const std::u16string& text, bool fatal) {
   std::fprintf(stderr, "maralto2: %s\n", pf::utf8FromUtf16(text.c_str()).c_str());
-  pf::messageBox(0, text.c_str(), u"Maralto 2", pf::kBoxOk | pf::kBoxIconStop);
+  pf::messageBox(0, text.c_str(), u"Maralto 2", pf::kBoxOk | (fatal ? pf::kBoxIconStop : pf::kBoxIconExclamation));
 }
 
 // The databases delivered beside the program; false when the game cannot run.
@@ -74,7 +74,7 @@ bool checkDeliveredData() {
   const std::u16string where = pf::utf16FromUtf8(folder.empty() ? "(none)" : folder.c_str());
   std::error_code ec;
   std::u16string text;
-  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+  if (!missing.canRun && (folder.empty() || !std::filesystem::is_directory(folder, ec))) {
     text = u"The game's data folder " + where + u" does not exist. The game cannot run without it.";
   } else if (missing.files.size() == AppDeliveredDataCount()) {
     text = u"The game's data folder " + where + u" holds none of its databases. The game cannot run without them.";
@@ -83,7 +83,7 @@ bool checkDeliveredData() {
     for (size_t i = 0; i < missing.files.size(); ++i) text += (i ? u", " : u"") + missing.files[i];
     text += missing.canRun ? u". The game runs without sound." : u". The game cannot run without them.";
   }
-  tell(text);
+  tell(text, !missing.canRun);
   return missing.canRun;
 }
 
@@ -94,7 +94,7 @@ void checkSaveFolder() {
   std::string why;
   if (pf::canWriteInFolder(folder, &why)) return;
   tell(u"The save folder " + pf::utf16FromUtf8(folder.c_str()) + u" cannot be written (" +
-       pf::utf16FromUtf8(why.c_str()) + u"). The game runs, but nothing will be saved.");
+       pf::utf16FromUtf8(why.c_str()) + u"). The game runs, but nothing will be saved.", false);
 }
 
 }  // namespace
