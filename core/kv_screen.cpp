@@ -354,7 +354,7 @@ int32_t KVStatePairStub(const KVStatePair*) { return 0; }
 int32_t KVStubZero() { return 0; }
 
 void KVSetRequestedState(uint32_t word) {
-  if (word == 256) {
+  if (word == kKVStateClose) {
     KVRaiseQuitFlag();
     return;
   }
@@ -362,7 +362,7 @@ void KVSetRequestedState(uint32_t word) {
 }
 
 void KVSetCurrentState(uint32_t word) {
-  if (word == 256) {
+  if (word == kKVStateClose) {
     KVRaiseQuitFlag();
     return;
   }

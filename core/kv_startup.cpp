@@ -6,7 +6,9 @@
 #include "core/kv_alert.h"
 #include "core/kv_app_hooks.h"
 #include "core/kv_preferences.h"
-#include "core/kv_seams.h"
+#include "core/kv_font.h"
+#include "core/kv_resource.h"
+#include "core/kv_screen.h"
 #include "core/kv_sound.h"
 #include "core/kv_system.h"
 #include "core/kv_window.h"
@@ -29,7 +31,7 @@ void releaseInstanceLock() {
 // close has been asked for.
 void handleLoopMessage(const pf::Message& message) {
   pf::dispatchMessage(message);
-  if ((gKVLibraryState.requestedState == 256 || gKVShell.quit) && gKVShell.mainWindow != 0) {
+  if ((gKVLibraryState.requestedState == kKVStateClose || gKVShell.quit) && gKVShell.mainWindow != 0) {
     KVStopApplication();
     uintptr_t window = gKVShell.mainWindow;
     pf::destroyWindow(window);

@@ -178,7 +178,7 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
     return kKVOk;
   }
   bool keepOpen = false;
-  if (keepFormId != 0xFFFF) {
+  if (keepFormId != kKVNoId) {
     for (Entry* e = m_bottom; e; e = e->above) {
       if (e->form->getFormId() == keepFormId) keepOpen = true;
       else e->form->markClosing();

@@ -10,14 +10,14 @@ CAppAlertForm::~CAppAlertForm() = default;
 int32_t CAppAlertForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.kind != kGadgetEventButton) return kKVNotHandled;
   switch (event.gadgetId) {
-    case 1:
-    case 2:
+    case kAppGadgetOk:
+    case kAppGadgetCancel:
       markClosing();
       return kKVHandled;
-    case 4170:
+    case kAppGadgetPage1907:
       AppOpenScreen(this, kAppFormPage1907, new (std::nothrow) CAppAlertForm(), 0);
       return kKVHandled;
-    case 4171:
+    case kAppGadgetPage1908:
       AppOpenScreen(this, kAppFormPage1908, new (std::nothrow) CAppAlertForm(), 0);
       return kKVHandled;
     default:

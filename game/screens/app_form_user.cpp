@@ -10,7 +10,7 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
 
 namespace {

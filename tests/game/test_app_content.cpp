@@ -12,7 +12,7 @@
 #include "framework/kvf_minimise.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
-#include "game/model/app_form_registry.h"
+#include "game/app/app_form_registry.h"
 #include "game/screens/app_form_standin.h"
 #include "tests/game/game_program.h"
 

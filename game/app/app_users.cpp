@@ -1,0 +1,198 @@
+#include "game/app/app_application.h"
+
+#include <new>
+
+#include "core/kv_dbfolders.h"
+#include "core/kv_draw.h"
+#include "core/kv_startup.h"
+#include "core/kv_system.h"
+#include "framework/kvf_app_bridge.h"
+#include "framework/kvf_audio_manager.h"
+#include "framework/kvf_controls.h"
+#include "framework/kvf_events.h"
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
+#include "framework/kvf_highscores.h"
+#include "framework/kvf_load_screen.h"
+#include "framework/kvf_minimise.h"
+#include "framework/kvf_resource_lock.h"
+#include "framework/kvf_resource_manager.h"
+#include "framework/kvf_rsrc_database.h"
+#include "framework/kvf_ui.h"
+#include "framework/kvf_utilities.h"
+#include "game/model/app_font_manager.h"
+#include "game/app/app_form_registry.h"
+#include "game/model/app_load_screen.h"
+#include "game/model/app_minimise.h"
+#include "game/model/app_preferences.h"
+#include "game/model/app_ids.h"
+#include "game/screens/app_form_user.h"
+
+namespace {
+constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
+constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
+}  // namespace
+
+// ---- user requests ----------------------------------------------------------
+
+void CAppApplication::requestLoadUser(uint16_t userIndex, uint16_t returnFormId) {
+  requestKind = kRequestLoad;
+  requestUser = userIndex;
+  KVFMemSet(requestText, sizeof requestText, 0);
+  requestText[0] = char16_t(returnFormId);
+}
+
+void CAppApplication::requestRenameUser(const char16_t* name, uint16_t userIndex) {
+  requestKind = kRequestRename;
+  requestUser = userIndex;
+  KVFWStrCopy(requestText, kRequestTextSize, name ? name : u"");
+}
+
+void CAppApplication::requestCreateUser(const char16_t* name, uint16_t newUserIndex, uint16_t returnFormId,
+                                        uint16_t previousUser) {
+  requestKind = kRequestCreate;
+  requestUser = newUserIndex;
+  KVFWStrCopy(requestText, kRequestTextSize, name ? name : u"");
+  requestReturnForm = returnFormId;
+  requestPreviousUser = previousUser;
+}
+
+int16_t CAppApplication::getCurrentUser() const { return preferences ? preferences->getCurrentUser() : int16_t(-1); }
+
+void CAppApplication::saveCurrentUser() {
+  if (!ui || !ui->getFormHandler() || !preferences) return;
+  auto* user = dynamic_cast<CAppUserForm*>(ui->getFormHandler()->findForm(kAppFormUser));
+  if (user) user->saveProfile(preferences->getCurrentUser());
+}
+
+KVStatus CAppApplication::carryOutLoad(uint16_t user, uint16_t returnForm) {
+  CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
+  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  char16_t name[CAppPreferences::kFileNameSize] = {};
+  if (!preferences->getUserFileName(user, name)) return kKVErrGeneral;
+  closeAllFormsNow();
+  const KVStatus st = forms->restoreForms(kCreator, name, false, kAppFormUser);
+  if (st < 0) {
+    const int16_t current = preferences->getCurrentUser();
+    if (current != int16_t(user)) {
+      if (preferences->isValidUser(current)) requestLoadUser(uint16_t(current), kAppFormSelectUser);
+      else pendingError = kAppUserErrorLoad;
+    } else {
+      showFatalAlert();
+    }
+    return st;
+  }
+  preferences->setCurrentUser(int16_t(user));
+  forms->closeFormsAbove(kAppFormUser, 0);
+  openForm(kAppFormTitle, AppNewTitleForm(), 0);
+  openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+  forms->closeFormsAbove(returnForm, 0);
+  return st;
+}
+
+// The old profile is read with its database kept: the user form writes the
+// new database first and only then removes the old one, so no failure on
+// the way loses the user's data.
+KVStatus CAppApplication::carryOutRename(uint16_t user) {
+  CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
+  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  const int16_t current = preferences->getCurrentUser();
+  char16_t name[CAppPreferences::kFileNameSize] = {};
+  if (!preferences->getUserFileName(user, name)) {
+    requestLoadUser(uint16_t(current), kAppFormSelectUser);
+    return kKVErrGeneral;
+  }
+  char16_t newName[kRequestTextSize] = {};
+  KVFWStrCopy(newName, kRequestTextSize, requestText);
+  if (!CAppPreferences::isStorableUserName(newName)) {
+    pendingError = kAppUserErrorRename;
+    return kKVErrGeneral;
+  }
+  closeAllFormsNow();
+  KVStatus st = forms->restoreForms(kCreator, name, false, kAppFormUser);
+  auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+  if (st >= 0 && userForm) {
+    st = userForm->renameProfile(user, newName);
+    if (st >= 0) {
+      preferences->setCurrentUser(int16_t(user));
+      requestLoadUser(uint16_t(user), kAppFormSelectUser);
+      return st;
+    }
+  }
+  pendingError = kAppUserErrorRename;
+  requestLoadUser(uint16_t(current), kAppFormSelectUser);
+  return st < 0 ? st : kKVErrGeneral;
+}
+
+KVStatus CAppApplication::carryOutCreate() {
+  CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
+  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  char16_t name[kKVDatabaseNameMax + 1];
+  if (!CAppPreferences::isStorableUserName(requestText) ||
+      !AppUserDatabaseName(requestText, name, kKVDatabaseNameMax + 1)) {
+    pendingError = kAppUserErrorRefused;
+    return kKVErrGeneral;
+  }
+  const KVStatus restored = forms->restoreForms(kCreator, name, false, kAppFormUser);
+  // Only a database that is not there gets a fresh profile: one that is
+  // there but cannot be read is never written over.
+  if (restored == kKVErrDatabaseNotFound) {
+    forms->closeFormsAbove(kAppFormUser, 0);
+    if (!forms->findForm(kAppFormUser)) openForm(kAppFormUser, AppNewUserForm(), 0);
+    auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+    if (!userForm) {
+      showFatalAlert();
+      return kKVErrGeneral;
+    }
+    const KVStatus st = userForm->resetProfile(requestUser);
+    requestLoadUser(requestUser, requestReturnForm);
+    return st;
+  }
+  // A database of that name is already there: the previous user stays
+  // current and the player decides whether its data are kept or reset.
+  preferences->setCurrentUser(int16_t(requestPreviousUser));
+  openForm(kAppFormImportUser, AppNewImportUserForm(), requestUser);
+  return kKVOk;
+}
+
+void CAppApplication::setupUsers(bool restoreLastUser) {
+  if (!ui || !ui->getFormHandler() || !preferences) return;
+  CKVFFormHandler* forms = ui->getFormHandler();
+  char16_t last[CAppPreferences::kNameSize] = {};
+  const bool lastKnown = restoreLastUser && preferences->getUserName(preferences->getCurrentUser(), last);
+  preferences->clearUsers();
+
+  CKVFRsrcDatabase enumeration;
+  char16_t database[CAppPreferences::kFileNameSize] = {};
+  for (KVStatus st = enumeration.findNextDatabase(kCreator, kTypeUser, true, database, CAppPreferences::kFileNameSize);
+       st == kKVOk;
+       st = enumeration.findNextDatabase(kCreator, kTypeUser, false, database, CAppPreferences::kFileNameSize)) {
+    char16_t user[CAppPreferences::kNameSize];
+    if (CAppPreferences::userNameFromDatabase(database, user)) preferences->addUser(user, nullptr);
+  }
+
+  bool restored = false;
+  if (lastKnown) {
+    const int32_t index = preferences->findUser(last);
+    preferences->setCurrentUser(int16_t(index));
+    char16_t name[CAppPreferences::kFileNameSize] = {};
+    if (preferences->getUserFileName(index, name)) restored = forms->restoreForms(kCreator, name, false, kAppFormUser) >= 0;
+  } else {
+    preferences->setCurrentUser(-1);
+  }
+  if (!restored || forms->getTopFormId() == kKVNoId || !restoreLastUser) {
+    closeAllFormsNow();
+    openForm(kAppFormUser, AppNewUserForm(), 0);
+  }
+  if (forms->getTopFormId() == kAppFormUser) openForm(kAppFormTitle, AppNewTitleForm(), 0);
+  if (!restored) {
+    if (preferences->getUserCount() > 0) {
+      preferences->setCurrentUser(-1);
+      openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+    } else if (openForm(kAppFormCreateUser, AppNewCreateUserForm(), 0) >= 0) {
+      if (CKVFForm* create = forms->findForm(kAppFormCreateUser)) create->removeGadget(kAppGadgetCancel);
+    }
+  }
+}
+
