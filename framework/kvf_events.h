@@ -37,6 +37,8 @@ enum PenAction : int32_t {
   kPenDown = kKVPenDown,
   kPenMove = kKVPenMove,
   kPenMoveRight = kKVPenMoveRight,
+  // Never offered to the menus; lists and tables pass over it.
+  kPenNotForMenus = 32,
 };
 
 struct PenEvent {

@@ -356,7 +356,7 @@ void CKVFGadgetList::update() {
 }
 
 int32_t CKVFGadgetList::handlePen(int32_t action, int16_t x, int16_t y) {
-  if (action == 32) return kKVNotHandled;
+  if (action == kPenNotForMenus) return kKVNotHandled;
   if (!containsPoint(x, y)) {
     if (m_upPressed || m_downPressed) {
       m_upPressed = m_downPressed = 0;
@@ -366,62 +366,10 @@ int32_t CKVFGadgetList::handlePen(int32_t action, int16_t x, int16_t y) {
   }
   const int32_t count = itemCount();
   if (hasBar() && (x >= m_rect.x + m_bar.x || m_upPressed || m_downPressed)) {
-    if (x < m_rect.x + m_bar.x) {
-      m_upPressed = m_downPressed = 0;
-      invalidate();
-      return kKVHandled;
-    }
-    if (y <= m_rect.y + m_bar.upHeight) {
-      if (m_downPressed) {
-        m_downPressed = 0;
-        invalidate();
-      }
-      if (action == kPenDown || action == kPenMove) {
-        m_upPressed = 1;
-        invalidate();
-      } else if (action == kPenUp && m_upPressed) {
-        m_upPressed = 0;
-        if (m_firstShown > 0) {
-          --m_firstShown;
-          if (m_cursor != kNone && m_cursor >= m_firstShown + m_visibleRows && m_visibleRows > 0)
-            m_cursor = uint16_t(m_firstShown + m_visibleRows - 1);
-        }
-        layout();
-      }
-      return kKVHandled;
-    }
-    if (y >= m_rect.y + m_bar.downY) {
-      if (m_upPressed) {
-        m_upPressed = 0;
-        invalidate();
-      }
-      if (action == kPenDown || action == kPenMove) {
-        m_downPressed = 1;
-        invalidate();
-      } else if (action == kPenUp && m_downPressed) {
-        m_downPressed = 0;
-        if (m_firstShown + m_visibleRows < count) {
-          ++m_firstShown;
-          if (m_cursor != kNone && m_cursor < m_firstShown) m_cursor = m_firstShown;
-        }
-        layout();
-      }
-      return kKVHandled;
-    }
-    if (count > 0) {
-      m_upPressed = m_downPressed = 0;
-      if (m_bar.trackHeight > 0) {
-        const int32_t knob = int32_t(m_visibleRows) * m_bar.trackHeight / count;
-        const int32_t first = (y - knob / 2 - m_bar.upHeight - m_rect.y) * count / m_bar.trackHeight;
-        m_firstShown = uint16_t(std::clamp<int32_t>(first, 0, std::max<int32_t>(0, count - m_visibleRows)));
-      }
-      if (m_cursor != kNone) {
-        if (m_cursor < m_firstShown) m_cursor = m_firstShown;
-        else if (m_visibleRows > 0 && m_cursor >= m_firstShown + m_visibleRows)
-          m_cursor = uint16_t(m_firstShown + m_visibleRows - 1);
-      }
+    if (m_bar.handlePen(action, x, y, m_rect.x, m_rect.y, count, m_visibleRows, m_firstShown, m_cursor, m_upPressed,
+                        m_downPressed))
       layout();
-    }
+    invalidate();
     return kKVHandled;
   }
   if (count > 0 && m_itemHeight > 0) {

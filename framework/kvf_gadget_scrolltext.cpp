@@ -130,7 +130,7 @@ int32_t CKVFGadgetScrollText::handlePen(int32_t action, int16_t x, int16_t y) {
     }
     return kKVNotHandled;
   }
-  if (action == 32 || !m_scrollBar) {
+  if (action == kPenNotForMenus || !m_scrollBar) {
     invalidate();
     return kKVHandled;
   }

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kPenNotForMenus = 32;
 
 }  // namespace
 
