@@ -5,13 +5,16 @@
 
 #include "core/kv_alert.h"
 #include "core/kv_app_hooks.h"
+#include "core/kv_database.h"
 #include "core/kv_preferences.h"
+#include "core/kv_settings.h"
 #include "core/kv_font.h"
 #include "core/kv_resource.h"
 #include "core/kv_screen.h"
 #include "core/kv_sound.h"
 #include "core/kv_system.h"
 #include "core/kv_window.h"
+#include "platform/pf_files.h"
 #include "platform/pf_folders.h"
 #include "platform/pf_instance.h"
 #include "platform/pf_window.h"
@@ -167,7 +170,12 @@ KVStatus KVStopApplication() {
   KVStopSound();
   KVStopGraphics();
   KVSaveLibraryPreferences();
-  KVClosePreferences();
+  // The settings file is written here, once; the one before stays when it fails.
+  const KVDatabaseHandle* settings = KVSettingsHandle();
+  const bool settingsOpen = settings && settings->database && settings->database->isOpen();
+  if (KVClosePreferences() < 0 && settingsOpen)
+    KVShowApplicationMessage(u"Maralto 2 could not save its settings. The settings saved before are kept as they "
+                             u"were. Check that the save folder can be written to and that the disk has room.");
   return kKVOk;
 }
 
@@ -188,6 +196,9 @@ int32_t KVActivateExistingInstance(const char16_t*, const char16_t*) {
       return 1;
     case pf::InstanceResult::Acquired:
       gHoldsInstanceLock = true;
+      // With the lock held no other copy is writing here: what a write left
+      // half done before a crash can go.
+      pf::removeLeftoverTemporaries(folder);
       return 0;
     case pf::InstanceResult::Failed:
     default:

@@ -23,6 +23,7 @@ enum : KVStatus {
   kKVErrOtherInstance = -16,
   kKVErrNoScreenMode = -17,
   kKVErrFormatRefused = -18,
+  kKVErrUnreadable = -19,     // a file is there but cannot be read (permissions)
   kKVErrMissingOwner = -50,
 };
 

@@ -230,6 +230,12 @@ void CKVFGadgetList::selectIndex(uint16_t n) {
   layout();
 }
 
+void CKVFGadgetList::moveCursorTo(uint16_t n) {
+  m_cursor = n < itemCount() ? n : kNone;
+  layout();
+  invalidate();
+}
+
 void CKVFGadgetList::selectId(uint16_t id) {
   selectIndex(itemHandler() ? itemHandler()->indexOfId(id) : kNone);
 }

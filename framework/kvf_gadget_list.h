@@ -60,6 +60,8 @@ class CKVFGadgetList : public CKVFGadget {
                        const char16_t* alternate);
   void clear();
   void selectIndex(uint16_t n);
+  // Puts the cursor on entry n (none past the end) and scrolls it into view.
+  void moveCursorTo(uint16_t n);
   void selectId(uint16_t id);
   uint16_t getChosenId() const;
   void removeItem(uint16_t id);

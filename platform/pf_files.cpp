@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -71,6 +72,28 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size) 
     ::close(dir);
   }
   return true;
+}
+
+int removeLeftoverTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    // writeFileReplacing's pattern: ".tmp-" and the six characters mkstemp fills in.
+    const size_t at = name.size() >= 11 ? name.size() - 11 : std::string::npos;
+    if (at == std::string::npos || at == 0 || name.compare(at, 5, ".tmp-") != 0) continue;
+    const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 bool moveFileAside(const std::string& path) {

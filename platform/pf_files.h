@@ -16,6 +16,13 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size);
 // exists). true when it was moved.
 bool moveFileAside(const std::string& path);
 
+// Removes the temporary files "<name>.tmp-XXXXXX" that a write cut short by
+// a crash left in the folder. Returns how many were removed.
+int removeLeftoverTemporaries(const std::string& folder);
+
+// Whether something is at the path (readable or not).
+bool pathExists(const std::string& path);
+
 // Tests: the next writes fail once this many bytes have been written
 // (SIZE_MAX turns it off).
 void setWriteFailureAfter(size_t bytes);

@@ -58,11 +58,15 @@ void CAppApplication::updateGame() {
 KVStatus CAppApplication::afterTick() {
   if (pendingError != 0) {
     const uint32_t code = pendingError;
-    if (preferences) preferences->setCurrentUser(-1);
-    closeAllFormsNow();
-    openForm(kAppFormUser, AppNewUserForm(), 0);
-    openForm(kAppFormTitle, AppNewTitleForm(), 0);
-    openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+    // A refused sixth user changes nothing: the user aboard stays, and the
+    // alert goes over the screens as they are.
+    if (code != kAppUserErrorTooMany) {
+      if (preferences) preferences->setCurrentUser(-1);
+      closeAllFormsNow();
+      openForm(kAppFormUser, AppNewUserForm(), 0);
+      openForm(kAppFormTitle, AppNewTitleForm(), 0);
+      openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+    }
     if (const uint16_t text = AppUserErrorText(code)) showAlert(kAppStringUserErrorTitle, text, kAppStringAlertButton);
     // The error wins: a request of the same tick is dropped.
     pendingError = 0;
@@ -198,7 +202,7 @@ KVStatus CAppApplication::shutdown() {
   saveCurrentUser();
   if (screen) screen->advance();
   if (preferences) {
-    preferences->save();
+    if (preferences->save() < 0) reportSaveFailure(kAppSaveFailedSettings);
     delete preferences;
     preferences = nullptr;
   }

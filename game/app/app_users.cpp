@@ -58,12 +58,40 @@ void CAppApplication::requestCreateUser(const char16_t* name, uint16_t newUserIn
   requestPreviousUser = previousUser;
 }
 
+KVStatus CAppApplication::restoreUser(const char16_t* databaseName) {
+  CKVFFormHandler* forms = ui->getFormHandler();
+  const KVStatus st = forms->restoreForms(kCreator, databaseName, false, kAppFormUser);
+  // Not there, cannot be read, or no readable table: nothing of it is used.
+  if (st < 0 && st != kKVErrNoStoredData) return st;
+  CKVFForm* bottom = forms->getFormFromBottom(0);
+  if (st >= 0 && bottom && bottom->getFormId() == kAppFormUser && !bottom->isClosing()) return st;
+  // A database without a single record has nothing to restore.
+  if (st >= 0 && !bottom && !CAppUserForm::holdsRecords(databaseName)) return st;
+  // The user form's own record is missing or damaged: the user signs on
+  // with a fresh user form and the slots from their own records.
+  closeAllFormsNow();
+  const KVStatus opened = openForm(kAppFormUser, AppNewUserForm(), 0);
+  if (opened < 0) return opened;
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+  return user ? user->readSlotsFrom(databaseName) : kKVErrGeneral;
+}
+
+void CAppApplication::reportSaveFailure(SaveFailure what) {
+  KVFShowMessage(what == kAppSaveFailedProfile
+                     ? u"Maralto 2 could not save the captain's log. The log saved before is kept as it "
+                       u"was. Check that the save folder can be written to and that the disk has room."
+                     : u"Maralto 2 could not save its settings. The settings saved before are kept as they "
+                       u"were. Check that the save folder can be written to and that the disk has room.");
+}
+
 int16_t CAppApplication::getCurrentUser() const { return preferences ? preferences->getCurrentUser() : int16_t(-1); }
 
-void CAppApplication::saveCurrentUser() {
-  if (!ui || !ui->getFormHandler() || !preferences) return;
+KVStatus CAppApplication::saveCurrentUser() {
+  if (!ui || !ui->getFormHandler() || !preferences) return kKVOk;
   auto* user = dynamic_cast<CAppUserForm*>(ui->getFormHandler()->findForm(kAppFormUser));
-  if (user) user->saveProfile(preferences->getCurrentUser());
+  const KVStatus st = user ? user->saveProfile(preferences->getCurrentUser()) : kKVOk;
+  if (st < 0) reportSaveFailure(kAppSaveFailedProfile);
+  return st;
 }
 
 KVStatus CAppApplication::carryOutLoad(uint16_t user, uint16_t returnForm) {
@@ -72,7 +100,7 @@ KVStatus CAppApplication::carryOutLoad(uint16_t user, uint16_t returnForm) {
   char16_t name[CAppPreferences::kFileNameSize] = {};
   if (!preferences->getUserFileName(user, name)) return kKVErrGeneral;
   closeAllFormsNow();
-  const KVStatus st = forms->restoreForms(kCreator, name, false, kAppFormUser);
+  const KVStatus st = restoreUser(name);
   if (st < 0) {
     const int16_t current = preferences->getCurrentUser();
     if (current != int16_t(user)) {
@@ -110,7 +138,7 @@ KVStatus CAppApplication::carryOutRename(uint16_t user) {
     return kKVErrGeneral;
   }
   closeAllFormsNow();
-  KVStatus st = forms->restoreForms(kCreator, name, false, kAppFormUser);
+  KVStatus st = restoreUser(name);
   auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   if (st >= 0 && userForm) {
     st = userForm->renameProfile(user, newName);
@@ -134,10 +162,21 @@ KVStatus CAppApplication::carryOutCreate() {
     pendingError = kAppUserErrorRefused;
     return kKVErrGeneral;
   }
-  const KVStatus restored = forms->restoreForms(kCreator, name, false, kAppFormUser);
-  // Only a database that is not there gets a fresh profile: one that is
-  // there but cannot be read is never written over.
-  if (restored == kKVErrDatabaseNotFound) {
+  // Only a database that is not there gets a fresh profile. One that is
+  // there, readable or not, is neither read into the open stack (its forms
+  // would mix with the current user's) nor written over here: the player
+  // answers the import screen.
+  KVStatus there = kKVErrNoMemory;
+  if (auto* probe = new (std::nothrow) CKVFRsrcDatabase()) {
+    there = probe->open(name, kCreator, kTypeUser, kKVFDatabaseReadOnly);
+    probe->discard();
+    delete probe;
+  }
+  if (there == kKVErrNoMemory) {
+    pendingError = kAppUserErrorRefused;
+    return fail(__LINE__, there);
+  }
+  if (there == kKVErrDatabaseNotFound) {
     forms->closeFormsAbove(kAppFormUser, 0);
     if (!forms->findForm(kAppFormUser)) openForm(kAppFormUser, AppNewUserForm(), 0);
     auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
@@ -149,9 +188,13 @@ KVStatus CAppApplication::carryOutCreate() {
     requestLoadUser(requestUser, requestReturnForm);
     return st;
   }
-  // A database of that name is already there: the previous user stays
-  // current and the player decides whether its data are kept or reset.
+  // The previous user stays current, on its own screens, until the player
+  // decides whether the data found are kept or reset.
   preferences->setCurrentUser(int16_t(requestPreviousUser));
+  forms->closeFormsAbove(kAppFormUser, 0);
+  openForm(kAppFormTitle, AppNewTitleForm(), 0);
+  openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+  forms->closeFormsAbove(requestReturnForm, 0);
   openForm(kAppFormImportUser, AppNewImportUserForm(), requestUser);
   return kKVOk;
 }
@@ -177,7 +220,7 @@ void CAppApplication::setupUsers(bool restoreLastUser) {
     const int32_t index = preferences->findUser(last);
     preferences->setCurrentUser(int16_t(index));
     char16_t name[CAppPreferences::kFileNameSize] = {};
-    if (preferences->getUserFileName(index, name)) restored = forms->restoreForms(kCreator, name, false, kAppFormUser) >= 0;
+    if (preferences->getUserFileName(index, name)) restored = restoreUser(name) >= 0;
   } else {
     preferences->setCurrentUser(-1);
   }

@@ -28,8 +28,9 @@ KVStatus CAppImportUserForm::load(uint16_t formId, uint32_t argument) {
 int32_t CAppImportUserForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.kind != kGadgetEventButton) return kKVNotHandled;
   if (event.gadgetId == kAppGadgetCancel) {
-    if (CAppUserForm* user = userForm()) user->resetProfile(m_user);
-    else if (m_app) m_app->setPendingError(kAppUserErrorRefused);
+    CAppUserForm* user = userForm();
+    // A file that cannot be read or written stays as it is, and the player is told.
+    if ((!user || user->resetProfile(m_user) < 0) && m_app) m_app->setPendingError(kAppUserErrorRefused);
   } else if (event.gadgetId == kAppGadgetKeepUser) {
     markClosing();
   }

@@ -25,7 +25,7 @@ KVStatus CAppSelectUserForm::load(uint16_t formId, uint32_t argument) {
   CAppPreferences* prefs = preferences();
   int16_t index = prefs ? prefs->getCurrentUser() : -1;
   if (prefs && prefs->isValidUser(index)) {
-    if (CAppUserForm* user = userForm()) user->saveProfile(index);
+    m_app->saveCurrentUser();
   } else {
     index = 0;
   }
@@ -42,12 +42,18 @@ void CAppSelectUserForm::fillList() {
   auto* list = dynamic_cast<CKVFGadgetList*>(getGadget(kList));
   CAppPreferences* prefs = preferences();
   if (!list) return;
+  // Coming back to the list (a rename cancelled, say) keeps the row the
+  // player had chosen; a fresh list starts on the current user.
+  const uint16_t before = list->getChosen();
   list->clear();
   char16_t name[kNameSize] = {};
   for (int32_t i = 0; prefs && prefs->getUserName(i, name); ++i) list->addLabelItem(uint16_t(i), 1, 0, name);
   int16_t current = prefs ? prefs->getCurrentUser() : -1;
   if (current < 0) current = 0;
-  list->selectIndex(uint16_t(current));
+  const uint16_t row = before < list->itemCount() ? before : uint16_t(current);
+  list->selectIndex(row);
+  // One row is highlighted: the cursor stands on the chosen one.
+  list->moveCursorTo(row);
 }
 
 uint16_t CAppSelectUserForm::selectedIndex() const {
@@ -68,7 +74,7 @@ KVStatus CAppSelectUserForm::selectUser() {
   if (!m_forms || !user || !list || !m_app) return fail(__LINE__, kKVErrMissingOwner);
   const uint16_t chosen = selectedIndex();
   m_forms->closeFormsAbove(kAppFormUser, 0);
-  if (CAppPreferences* prefs = preferences()) user->saveProfile(prefs->getCurrentUser());
+  m_app->saveCurrentUser();
   m_app->requestLoadUser(chosen, kAppFormTitle);
   return kKVOk;
 }
