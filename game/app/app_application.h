@@ -118,6 +118,10 @@ class CAppApplication : public CKVFApplication {
   // form holding the slots read from their own records. The open's failure
   // (not there, cannot be read, damaged) is returned as it is.
   KVStatus restoreUser(const char16_t* databaseName);
+  // Once per run: names the user databases that are there but could not be
+  // read, so that their users do not vanish from the list unexplained.
+  void reportDroppedUsers();
+  bool droppedUsersReported = false;
   KVStatus carryOutLoad(uint16_t user, uint16_t returnForm);
   KVStatus carryOutRename(uint16_t user);
   KVStatus carryOutCreate();

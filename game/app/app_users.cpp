@@ -1,6 +1,7 @@
 #include "game/app/app_application.h"
 
 #include <new>
+#include <string>
 
 #include "core/kv_dbfolders.h"
 #include "core/kv_draw.h"
@@ -74,6 +75,35 @@ KVStatus CAppApplication::restoreUser(const char16_t* databaseName) {
   if (opened < 0) return opened;
   auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   return user ? user->readSlotsFrom(databaseName) : kKVErrGeneral;
+}
+
+void CAppApplication::reportDroppedUsers() {
+  if (droppedUsersReported) return;
+  std::u16string files;
+  CKVCoreDatabaseWin32 search;
+  for (int location = 0; location < kKVDatabaseLocations; ++location) {
+    std::string file;
+    for (KVStatus st = search.findFile(true, location, file); st == kKVOk; st = search.findFile(false, location, file)) {
+      char16_t database[CAppPreferences::kFileNameSize] = {};
+      const std::string base = file.substr(0, file.size() - 4);  // findFile gives only "*.pdb"
+      if (KVUtf8ToWide(base.c_str(), database, CAppPreferences::kFileNameSize) >= size_t(CAppPreferences::kFileNameSize) - 1)
+        continue;
+      char16_t user[CAppPreferences::kNameSize];
+      if (!CAppPreferences::userNameFromDatabase(database, user) || preferences->findUser(user) >= 0) continue;
+      // Left out for a full list is not damage: only a file that cannot be opened is reported.
+      CKVFRsrcDatabase db;
+      const KVStatus opened = db.open(database, kCreator, kTypeUser, kKVFDatabaseReadOnly);
+      db.discard();
+      if (opened == kKVOk) continue;
+      if (!files.empty()) files += u", ";
+      files += std::u16string(database) + u".pdb";
+    }
+  }
+  if (files.empty()) return;
+  droppedUsersReported = true;
+  const std::u16string text = u"Maralto 2 could not read the captain's log " + files +
+                              u". It is left as it is and its captain is not in the list.";
+  KVFShowMessage(text.c_str());
 }
 
 void CAppApplication::reportSaveFailure(SaveFailure what) {
@@ -214,6 +244,8 @@ void CAppApplication::setupUsers(bool restoreLastUser) {
     char16_t user[CAppPreferences::kNameSize];
     if (CAppPreferences::userNameFromDatabase(database, user)) preferences->addUser(user, nullptr);
   }
+
+  reportDroppedUsers();
 
   bool restored = false;
   if (lastKnown) {
