@@ -438,7 +438,7 @@ KVStatus CKVResourceDatabaseWin32::removeResource(uint32_t type, uint16_t id) {
 }
 
 uint8_t* CKVResourceDatabaseWin32::getResource(uint32_t type, uint16_t id) {
-  if (id == 0xFFFF) return nullptr;
+  if (id == kKVNoId) return nullptr;
   Entry* e = find(type, id);
   if (!e || load(*e) != kKVOk) return nullptr;
   return e->data.get();
@@ -451,7 +451,7 @@ bool CKVResourceDatabaseWin32::hasResource(uint32_t type, uint16_t id) const {
 }
 
 KVSharedBlock CKVResourceDatabaseWin32::shareResource(uint32_t type, uint16_t id) {
-  if (id == 0xFFFF) return {};
+  if (id == kKVNoId) return {};
   Entry* e = find(type, id);
   if (!e || load(*e) != kKVOk) return {};
   return e->data;

@@ -101,7 +101,7 @@ class CKVFGadgetList : public CKVFGadget {
   CKVFGadgetListItems m_items;
   bool m_attached = false;
   uint8_t m_flags = 0;
-  uint16_t m_minItemHeight = 0xFFFF;
+  uint16_t m_minItemHeight = kKVNoId;
   uint16_t m_itemHeight = 1;
   uint16_t m_visibleRows = 0;
   uint16_t m_itemX = 0, m_itemWidth = 0, m_itemY = 1;

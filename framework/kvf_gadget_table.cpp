@@ -271,7 +271,7 @@ void CKVFGadgetTable::draw(const KVRect& rect, uint8_t) {
         if (cell.hasText && !cell.text.empty() && m_fontManager)
           m_fontManager->drawText(cell.text.c_str(), int16_t(rect.x + col.x), int16_t(top + (inner - lh) / 2),
                                   int16_t(col.width), int32_t(col.alignment), m_font, 255);
-      } else if (cell.image != 0xFFFF) {
+      } else if (cell.image != kKVNoId) {
         const int32_t iw = m_graphics->blobWidth(cell.image), ih = m_graphics->blobHeight(cell.image);
         int32_t x = col.x;
         if (col.alignment == 1) x += (int32_t(col.width) - iw) / 2;
