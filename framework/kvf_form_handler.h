@@ -66,6 +66,7 @@ class CKVFFormHandler : public CKVFObject {
   // it for a damaged one (while restoring, name may be none: the database
   // being restored).
   void keepBeforeNextSave(const KVChar* name = nullptr);
+  bool isKeptBeforeSave(const std::u16string& name) const;
 
   // A new, empty object of the class registered under that name (exact
   // match); none when the name is not registered or memory runs out.
@@ -79,7 +80,6 @@ class CKVFFormHandler : public CKVFObject {
   };
   void removeEntry(Entry* entry);
   bool quittingOrRestarting() const;
-  bool isKeptBeforeSave(const std::u16string& name) const;
 
   uint16_t m_language = 0;
   std::vector<std::u16string> m_keepBeforeSave;

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "core/kv_database.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
 #include "framework/kvf_form_handler.h"
@@ -206,8 +207,14 @@ KVStatus CAppUserForm::renameProfile(int32_t userIndex, const char16_t* newName)
   char16_t newFile[CAppPreferences::kFileNameSize] = {};
   prefs->getUserFileName(userIndex, newFile);
   if (std::u16string(oldFile) != std::u16string(newFile)) {
-    CKVFRsrcDatabase old;
-    if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk) old.deleteDatabase();
+    auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler));
+    // What could not be read of the old database is kept, not deleted with it.
+    if (handler && handler->isKeptBeforeSave(oldFile)) {
+      KVMoveDatabaseFileAside(oldFile);
+    } else {
+      CKVFRsrcDatabase old;
+      if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk) old.deleteDatabase();
+    }
   }
   return kKVOk;
 }

@@ -216,9 +216,17 @@ TEST(UserData, DamagedFormRecordsKeepTheSlotsAndTheFile) {
     EXPECT_EQ(second.app()->getCurrentUser(), 0) << c.what;
     ASSERT_NE(userFormOf(second), nullptr) << c.what;
     EXPECT_EQ(std::u16string(userFormOf(second)->slot(2).description), u"Ann's voyage") << c.what;
-    EXPECT_EQ(second.app()->saveCurrentUser(), kKVOk) << c.what;
+    // The next write of the profile, a save or a rename, keeps the damaged file first.
+    const bool rename = &c - cases == 1;
+    if (rename) {
+      second.app()->requestRenameUser(u"Anna", 0);
+      second.run(300);
+      EXPECT_EQ(slotsIn(u"Anna-ML2User"), onlySlot2(u"Ann's voyage")) << c.what;
+    } else {
+      EXPECT_EQ(second.app()->saveCurrentUser(), kKVOk) << c.what;
+      EXPECT_EQ(slotsIn(u"Ann-ML2User"), onlySlot2(u"Ann's voyage")) << c.what;
+    }
     EXPECT_EQ(kvtest::readFile((folder / "Ann-ML2User.pdb.damaged").string()), damaged) << c.what;
-    EXPECT_EQ(slotsIn(u"Ann-ML2User"), onlySlot2(u"Ann's voyage")) << c.what;
   }
 }
 
