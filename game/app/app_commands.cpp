@@ -1,34 +1,8 @@
 #include "game/app/app_application.h"
 
-#include <new>
-
-#include "core/kv_dbfolders.h"
-#include "core/kv_draw.h"
-#include "core/kv_startup.h"
-#include "core/kv_system.h"
-#include "framework/kvf_app_bridge.h"
-#include "framework/kvf_audio_manager.h"
-#include "framework/kvf_controls.h"
 #include "framework/kvf_events.h"
-#include "framework/kvf_form.h"
-#include "framework/kvf_form_handler.h"
-#include "framework/kvf_graphics.h"
-#include "framework/kvf_highscores.h"
-#include "framework/kvf_load_screen.h"
-#include "framework/kvf_minimise.h"
-#include "framework/kvf_resource_lock.h"
-#include "framework/kvf_resource_manager.h"
-#include "framework/kvf_rsrc_database.h"
-#include "framework/kvf_ui.h"
-#include "framework/kvf_utilities.h"
-#include "game/model/app_font_manager.h"
 #include "game/app/app_form_registry.h"
-#include "game/model/app_load_screen.h"
-#include "game/model/app_minimise.h"
-#include "game/model/app_preferences.h"
 #include "game/model/app_ids.h"
-#include "game/screens/app_form_user.h"
-
 
 int32_t CAppApplication::handleCommand(const MenuEvent& event) {
   if (event.kind != kMenuEventItemChosen) return kKVNotHandled;

@@ -2,21 +2,9 @@
 
 #include <new>
 
-#include "framework/kvf_form_handler.h"
-#include "framework/kvf_gadget_list.h"
-#include "framework/kvf_resource_manager.h"
 #include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/app_form_create_user.h"
-#include "game/screens/app_form_delete_user.h"
-#include "game/screens/app_form_rename_user.h"
-#include "game/screens/app_form_select_user.h"
 #include "game/screens/app_form_user.h"
-#include "game/screens/app_screen_support.h"
-
-namespace {
-constexpr size_t kNameSize = CAppPreferences::kNameSize;
-}  // namespace
 
 KVStatus CAppImportUserForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CAppUserSetupForm::load(formId, argument);

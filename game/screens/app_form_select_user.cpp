@@ -10,8 +10,6 @@
 #include "game/screens/app_form_create_user.h"
 #include "game/screens/app_form_delete_user.h"
 #include "game/screens/app_form_rename_user.h"
-#include "game/screens/app_form_select_user.h"
-#include "game/screens/app_form_user.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
