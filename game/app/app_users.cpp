@@ -125,12 +125,17 @@ KVStatus CAppApplication::carryOutLoad(uint16_t user, uint16_t returnForm) {
     }
     return st;
   }
+  signOn(user, returnForm);
+  return st;
+}
+
+void CAppApplication::signOn(uint16_t user, uint16_t returnForm) {
+  CKVFFormHandler* forms = ui->getFormHandler();
   preferences->setCurrentUser(int16_t(user));
   forms->closeFormsAbove(kAppFormUser, 0);
   openForm(kAppFormTitle, AppNewTitleForm(), 0);
   openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
   forms->closeFormsAbove(returnForm, 0);
-  return st;
 }
 
 // The old profile is read with its database kept: the user form writes the
@@ -199,7 +204,10 @@ KVStatus CAppApplication::carryOutCreate() {
       return kKVErrGeneral;
     }
     const KVStatus st = userForm->resetProfile(requestUser);
-    requestLoadUser(requestUser, requestReturnForm);
+    // A profile that could not be written (a save folder that cannot be
+    // written) is not read back: the player goes on with the one in memory.
+    if (st < 0) signOn(requestUser, requestReturnForm);
+    else requestLoadUser(requestUser, requestReturnForm);
     return st;
   }
   // The previous user stays current, on its own screens, until the player
