@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "tests/audio/song_fixture.h"
 
 namespace {
@@ -34,14 +36,19 @@ std::vector<float> readWavMono(const std::string& path) {
 }
 
 std::vector<float> renderOpenmpt(const std::vector<uint8_t>& module, const char* ext) {
-  std::string path = ::testing::TempDir() + "/kv_cmp." + ext;
+  // Tests of this file may run at once (ctest -j): each has its own file.
+  std::string path = ::testing::TempDir() + "/kv_cmp_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                     "_" + std::to_string(::getpid()) + "." + ext;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(module.data(), 1, module.size(), f);
   std::fclose(f);
   std::string cmd = "openmpt123 --quiet --render --force --no-float --channels 1 --samplerate 22050 "
                     "--filter 1 --ramping 0 --dither 0 " + path + " >/dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
-  return readWavMono(path + ".wav");
+  std::vector<float> pcm = readWavMono(path + ".wav");
+  std::remove(path.c_str());
+  std::remove((path + ".wav").c_str());
+  return pcm;
 }
 
 std::vector<float> renderOurs(std::unique_ptr<AuSong> song, size_t frames) {
