@@ -1,55 +1,15 @@
 // Our players against Debian's openmpt123 (libopenmpt) on small modules that
 // use only rules both agree on: held-note pitch and the loudness per row.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <unistd.h>
-
+#include "tests/audio/openmpt_fixture.h"
 #include "tests/audio/song_fixture.h"
 
 namespace {
 using namespace autest;
 
-constexpr int kRate = 22050;
-
-bool haveOpenmpt() { return std::system("openmpt123 --short-version >/dev/null 2>&1") == 0; }
-
-std::vector<float> readWavMono(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  std::vector<float> out;
-  size_t at = 12;
-  while (at + 8 <= b.size()) {
-    uint32_t size = uint32_t(b[at + 4] | (b[at + 5] << 8) | (b[at + 6] << 16) | (uint32_t(b[at + 7]) << 24));
-    if (std::memcmp(&b[at], "data", 4) == 0) {
-      for (size_t i = at + 8; i + 1 < b.size() && i < at + 8 + size; i += 2)
-        out.push_back(float(int16_t(b[i] | (b[i + 1] << 8))));
-      break;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return out;
-}
-
-std::vector<float> renderOpenmpt(const std::vector<uint8_t>& module, const char* ext) {
-  // Tests of this file may run at once (ctest -j): each has its own file.
-  std::string path = ::testing::TempDir() + "/kv_cmp_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                     "_" + std::to_string(::getpid()) + "." + ext;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(module.data(), 1, module.size(), f);
-  std::fclose(f);
-  std::string cmd = "openmpt123 --quiet --render --force --no-float --channels 1 --samplerate 22050 "
-                    "--filter 1 --ramping 0 --dither 0 " + path + " >/dev/null 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
-  std::vector<float> pcm = readWavMono(path + ".wav");
-  std::remove(path.c_str());
-  std::remove((path + ".wav").c_str());
-  return pcm;
-}
+constexpr int kRate = kOpenmptRate;
 
 std::vector<float> renderOurs(std::unique_ptr<AuSong> song, size_t frames) {
   AuMixer mixer;
@@ -63,31 +23,6 @@ std::vector<float> renderOurs(std::unique_ptr<AuSong> song, size_t frames) {
     mixer.render(pcm.data() + done, int32_t(std::min<size_t>(2560, frames - done)));
   player->setSong(nullptr);
   return std::vector<float>(pcm.begin(), pcm.end());
-}
-
-// Frequency from rising zero crossings in [from, to).
-double frequency(const std::vector<float>& s, size_t from, size_t to) {
-  size_t first = 0, last = 0, n = 0;
-  for (size_t i = from + 1; i < to && i < s.size(); ++i)
-    if (s[i - 1] < 0 && s[i] >= 0) {
-      if (n == 0) first = i;
-      last = i;
-      ++n;
-    }
-  return n > 1 ? double(n - 1) * kRate / double(last - first) : 0;
-}
-
-std::vector<double> rowRms(const std::vector<float>& s, size_t rowFrames, int rows) {
-  std::vector<double> r;
-  for (int i = 0; i < rows; ++i) {
-    double sum = 0;
-    size_t a = size_t(i) * rowFrames, b = std::min(s.size(), a + rowFrames);
-    for (size_t k = a; k < b; ++k) sum += double(s[k]) * s[k];
-    r.push_back(b > a ? std::sqrt(sum / double(b - a)) : 0);
-  }
-  double peak = *std::max_element(r.begin(), r.end());
-  for (double& v : r) v = peak > 0 ? v / peak : 0;
-  return r;
 }
 
 kvmod::Sample sine() {
@@ -137,7 +72,7 @@ void compare(const std::vector<uint8_t>& bytes, std::unique_ptr<AuSong> song, co
     EXPECT_NEAR(got / want, 1.0, 0.01) << "note " << i << ": " << got << " Hz vs " << want << " Hz";
   }
   if (pitchOnly) return;
-  auto r1 = rowRms(ref, rowFrames, 32), r2 = rowRms(ours, rowFrames, 32);
+  auto r1 = loudness(ref, rowFrames, 32), r2 = loudness(ours, rowFrames, 32);
   for (int i = 0; i < 32; ++i) EXPECT_NEAR(r2[i], r1[i], 0.08) << "row " << i;
 }
 
@@ -296,21 +231,8 @@ TEST(OpenmptComparison, SampleAndTimingRules) {
       e2 += double(ours[k]) * ours[k];
     }
     EXPECT_GT(dot / std::sqrt(e1 * e2 + 1), 0.8) << "the first note starts with the same waveform";
-    std::vector<double> r1, r2;
-    for (int half = 0; half < 64; ++half) {  // loudness per half row
-      const size_t a = size_t(half * rowFrames / 2), b = size_t((half + 1) * rowFrames / 2);
-      double s1 = 0, s2 = 0;
-      for (size_t k = a; k < b; ++k) {
-        s1 += double(ref[k]) * ref[k];
-        s2 += double(ours[k]) * ours[k];
-      }
-      r1.push_back(std::sqrt(s1 / double(b - a)));
-      r2.push_back(std::sqrt(s2 / double(b - a)));
-    }
-    const double p1 = *std::max_element(r1.begin(), r1.end()), p2 = *std::max_element(r2.begin(), r2.end());
-    ASSERT_GT(p1, 0);
-    ASSERT_GT(p2, 0);
-    for (int k = 0; k < 64; ++k) EXPECT_NEAR(r2[k] / p2, r1[k] / p1, 0.1) << "half row " << k;
+    const auto r1 = loudness(ref, size_t(rowFrames / 2), 64), r2 = loudness(ours, size_t(rowFrames / 2), 64);
+    for (int k = 0; k < 64; ++k) EXPECT_NEAR(r2[k], r1[k], 0.1) << "half row " << k;
   }
 }
 
