@@ -49,7 +49,7 @@ TEST(Content, EveryTrackOfTheMusicPlaysAsOpenmptPlaysIt) {
   AuImpulseTrackerSong song;
   ASSERT_EQ(song.load(path), 0);
   EXPECT_LE(song.countChannels(), 28);
-  if (!autest::haveOpenmpt()) GTEST_SKIP() << "openmpt123 missing";
+  const bool reference = autest::haveOpenmpt();
   const std::vector<uint8_t> bytes(song.fileImage.get(), song.fileImage.get() + song.fileSize);
   constexpr size_t kFrames = 22050 * 16, kBeat = 22050 / 20, kPhrase = 22050 / 4;
   for (int track = 0; track <= 9; ++track) {
@@ -64,6 +64,15 @@ TEST(Content, EveryTrackOfTheMusicPlaysAsOpenmptPlaysIt) {
     std::vector<int16_t> pcm(kFrames);
     mixer.render(pcm.data(), int32_t(pcm.size()));
     player->setSong(nullptr);
+    int clipped = 0;
+    double sum = 0;
+    for (int16_t v : pcm) {
+      clipped += std::abs(v) >= 32767;
+      sum += double(v) * v;
+    }
+    EXPECT_LT(clipped, 20);
+    EXPECT_GT(std::sqrt(sum / double(pcm.size())), 250) << "it sounds";
+    if (!reference) continue;
     const std::vector<float> ours(pcm.begin(), pcm.end());
     // openmpt stops where the track would start again (or once it has ended).
     const auto ref = autest::renderOpenmpt(bytes, "it", "--subsong " + std::to_string(track) + " --end-time 16");
@@ -75,10 +84,8 @@ TEST(Content, EveryTrackOfTheMusicPlaysAsOpenmptPlaysIt) {
     double mean = 0;
     for (size_t i = 0; i < a.size(); ++i) mean += std::abs(a[i] - b[i]) / double(a.size());
     EXPECT_LT(mean, 0.08);
-    int clipped = 0;
-    for (int16_t v : pcm) clipped += std::abs(v) >= 32767;
-    EXPECT_LT(clipped, 20);
   }
+  if (!reference) GTEST_SKIP() << "openmpt123 missing: the tracks were not compared";
 }
 
 }  // namespace
