@@ -162,6 +162,7 @@ TEST(S3MSong, HostileFilesAreRefused) {
   }
   AuScreamTrackerSong song;
   EXPECT_NE(song.load("/nonexistent/none.s3m"), 0);
+  EXPECT_NE(song.load(::testing::TempDir()), 0) << "a folder is no module";
 }
 
 // One bad sample costs that sample only: it takes notes and stays silent,
