@@ -42,12 +42,16 @@ bool sameName(const KVPdbHeader& h, const KVChar* name) {
 // Opens the first file of locations 0..12 named name whose header has this
 // creator and type (and name); the header is parsed into h.
 pf::ReadFile openMatching(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName, std::string& path,
-                     KVPdbHeader& h) {
+                          KVPdbHeader& h, bool* unreadable = nullptr) {
+  if (unreadable) *unreadable = false;
   for (int loc = 0; loc < kKVDatabaseLocations; ++loc) {
     std::string p;
     if (KVBuildDatabasePath(p, name, true, loc, false) != kKVOk) continue;
     pf::ReadFile f;
-    if (!f.open(p)) continue;
+    if (!f.open(p)) {
+      if (unreadable && pf::pathExists(p)) *unreadable = true;
+      continue;
+    }
     uint8_t head[kKVPdbHeaderSize];
     if (!f.readAt(0, head, sizeof head)) continue;
     if (KVParsePdbHeader(head, sizeof head, h) != kKVOk) continue;
@@ -161,8 +165,9 @@ KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, ui
   if (mOpen) return kKVErrDatabaseNotFound;
   std::string path;
   KVPdbHeader h;
-  pf::ReadFile f = openMatching(name, creator, type, ignoreName, path, h);
-  if (!f.isOpen()) return kKVErrDatabaseNotFound;
+  bool unreadable = false;
+  pf::ReadFile f = openMatching(name, creator, type, ignoreName, path, h, &unreadable);
+  if (!f.isOpen()) return unreadable ? kKVErrUnreadable : kKVErrDatabaseNotFound;
   std::vector<KVPdbEntryInfo> table;
   if (readTable(f, true, h, table) != kKVOk) return kKVErrGeneral;
   std::vector<Entry> entries;
@@ -289,7 +294,7 @@ KVStatus CKVResourceDatabaseWin32::removeResource(uint32_t type, uint16_t id) {
 }
 
 uint8_t* CKVResourceDatabaseWin32::getResource(uint32_t type, uint16_t id) {
-  if (id == 0xFFFF) return nullptr;
+  if (id == kKVNoId) return nullptr;
   Entry* e = find(type, id);
   if (!e || load(*e) != kKVOk) return nullptr;
   return e->data.get();
@@ -302,7 +307,7 @@ bool CKVResourceDatabaseWin32::hasResource(uint32_t type, uint16_t id) const {
 }
 
 KVSharedBlock CKVResourceDatabaseWin32::shareResource(uint32_t type, uint16_t id) {
-  if (id == 0xFFFF) return {};
+  if (id == kKVNoId) return {};
   Entry* e = find(type, id);
   if (!e || load(*e) != kKVOk) return {};
   return e->data;
@@ -470,8 +475,10 @@ KVStatus KVMoveDatabaseFileAside(const KVChar* name) {
   if (KVBuildDatabasePath(path, name, true, 0, false) != kKVOk &&
       KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
     return kKVErrGeneral;
+  if (!pf::pathExists(path)) return kKVOk;
   pf::ReadFile probe;
-  if (!probe.open(path)) return kKVOk;
+  // A file that cannot even be read is not ours to move or replace.
+  if (!probe.open(path)) return kKVErrUnreadable;
   probe.close();
   return pf::moveFileAside(path) ? kKVOk : kKVErrGeneral;
 }

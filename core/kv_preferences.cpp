@@ -103,7 +103,7 @@ KVStatus KVOpenPreferences() {
   std::string path;
   if (KVBuildDatabasePath(path, name.text, true, 0, false) != kKVOk)
     KVBuildDatabasePath(path, name.text, true, kKVCurrentFolderLocation, false);
-  if (!path.empty() && pf::fileExists(path)) pf::moveFileAside(path);
+  if (!path.empty() && pf::pathExists(path)) pf::moveFileAside(path);
   status = KVCreateSettingsDatabase(h);
   if (status < 0) return status;
   return KVOpenSettingsDatabase(h);
@@ -181,8 +181,8 @@ KVStatus KVLoadLibraryPreferences() {
   if (KVReadPreferences(kKVPrefsIdLibrary, false, &gKVLibraryState, sizeof gKVLibraryState) != kKVOk) {
     gKVLibraryState.timerOption = 10;
     gKVLibraryState.tickInterval = -1;
-    gKVLibraryState.currentState = 512;
-    gKVLibraryState.requestedState = 512;
+    gKVLibraryState.currentState = kKVStateRunning;
+    gKVLibraryState.requestedState = kKVStateRunning;
   }
   if (KVReadPreferences(kKVPrefsIdLibrary, true, &gKVLibrarySettings, sizeof gKVLibrarySettings) != kKVOk) {
     std::memset(&gKVLibrarySettings, 0, sizeof gKVLibrarySettings);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/kv_codepage.h"
-#include "core/kv_seams.h"
+#include "core/kv_resource.h"
 #include "core/kv_system.h"
 #include "platform/pf_utf8.h"
 

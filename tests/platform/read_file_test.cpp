@@ -41,13 +41,13 @@ TEST_F(ReadFileTest, ReadsStopAtTheEndOfTheFile) {
   pf::ReadFile moved = std::move(f);
   EXPECT_FALSE(f.isOpen());
   EXPECT_TRUE(moved.isOpen());
-  EXPECT_TRUE(pf::fileExists(path("b.pdb")));
+  EXPECT_TRUE(pf::pathExists(path("b.pdb")));
 
   pf::ReadFile missing;
   EXPECT_FALSE(missing.open(path("none.pdb")));
   EXPECT_EQ(missing.size(), -1);
   EXPECT_FALSE(missing.readAt(0, nullptr, 0));
-  EXPECT_FALSE(pf::fileExists(path("none.pdb")));
+  EXPECT_FALSE(pf::pathExists(path("none.pdb")));
 }
 
 TEST_F(ReadFileTest, ListingsHoldRegularFilesInOrder) {
