@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/kv_bytes.h"
+
 const uint16_t kAuPeriodTable[12] = {1712, 1616, 1524, 1440, 1356, 1280,
                                      1208, 1140, 1076, 1016, 960,  907};
 
@@ -121,7 +123,7 @@ inline int32_t term(const uint8_t* p, int32_t volume) {
   } else if constexpr (Type == kAuSampleS8) {
     return int32_t(int8_t(*p)) * volume;
   } else {
-    int32_t s = int16_t(uint16_t(p[0]) | (uint16_t(p[1]) << 8));
+    int32_t s = int16_t(KVReadLE16(p));
     return (s * volume) / 256;
   }
 }
