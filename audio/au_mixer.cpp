@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const uint16_t kAuPeriodTable[12] = {1712, 1616, 1524, 1440, 1356, 1280,
                                      1208, 1140, 1076, 1016, 960,  907};
 
@@ -115,44 +119,175 @@ void AuMixer::render(int16_t* out, int32_t frames) {
 namespace {
 
 template <int Type>
-inline int32_t term(const uint8_t* p, int32_t volume) {
+inline int32_t sampleAt(const uint8_t* p) {
   if constexpr (Type == kAuSampleU8) {
-    return (int32_t(*p) - 128) * volume;
+    return int32_t(*p) - 128;
   } else if constexpr (Type == kAuSampleS8) {
-    return int32_t(int8_t(*p)) * volume;
+    return int32_t(int8_t(*p));
   } else {
-    int32_t s = int16_t(uint16_t(p[0]) | (uint16_t(p[1]) << 8));
-    return (s * volume) / 256;
+    return int16_t(uint16_t(p[0]) | (uint16_t(p[1]) << 8));
   }
 }
 
+template <int Type>
+inline int32_t term(const uint8_t* p, int32_t volume) {
+  if constexpr (Type == kAuSampleS16) return (sampleAt<Type>(p) * volume) / 256;
+  else return sampleAt<Type>(p) * volume;
+}
+
+template <int Type>
+constexpr size_t kBytesPerSample = Type == kAuSampleS16 ? 2 : 1;
+
+// One frame with the bounds test; the path for states the runs below do not
+// take (a fraction carrying whole samples, a step so large it could wrap).
 template <int Type, bool Stereo>
-void mixVoice(AuVoice& v, int32_t* acc, int32_t frames) {
-  constexpr size_t bytesPerSample = Type == kAuSampleS16 ? 2 : 1;
-  const uint8_t* pos = v.position;
-  const uint8_t* const end = v.end;
-  const uint8_t* const loop = v.loopStart;
-  const int32_t volume = v.volume;
-  const int32_t left = 15 - v.pan, right = v.pan;
-  const uint32_t step = v.step;
-  uint32_t frac = v.fraction;
-  if (pos < v.start || pos >= end) pos = loop;
-  for (int32_t i = 0; i < frames && pos; ++i) {
-    int32_t t = term<Type>(pos, volume);
+inline void mixOneFrame(const uint8_t*& pos, uint32_t& frac, const AuVoice& v, int32_t* acc) {
+  const int32_t t = term<Type>(pos, v.volume);
+  if constexpr (Stereo) {
+    acc[0] += ((15 - v.pan) * t) / 16;
+    acc[1] += (v.pan * t) / 16;
+  } else {
+    acc[0] += t;
+  }
+  frac += v.step;
+  const size_t advance = size_t(frac >> 16) * kBytesPerSample<Type>;
+  frac &= 0xFFFF;
+  pos = advance >= size_t(v.end - pos) ? v.loopStart : pos + advance;
+}
+
+// A run of n frames that never reaches the sample's end, so no frame needs a
+// bounds test. The phase counts 16.16 samples from base; with a fraction
+// below one sample and a step that cannot wrap 32 bits, adding the step to a
+// 64-bit phase gives exactly the positions of the per-frame 32-bit update.
+template <int Type, bool Stereo>
+inline uint64_t mixRunScalar(const uint8_t* base, uint64_t phase, uint32_t step, int32_t n, int32_t* acc,
+                             int32_t volume, int32_t left, int32_t right) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t t = term<Type>(base + size_t(phase >> 16) * kBytesPerSample<Type>, volume);
     if constexpr (Stereo) {
       acc[2 * i] += (left * t) / 16;
       acc[2 * i + 1] += (right * t) / 16;
     } else {
       acc[i] += t;
     }
-    frac += step;
-    size_t advance = size_t(frac >> 16) * bytesPerSample;
-    frac &= 0xFFFF;
-    if (advance >= size_t(end - pos)) {
-      pos = loop;  // the overshoot is dropped; null ends a one-shot
-    } else {
-      pos += advance;
+    phase += step;
+  }
+  return phase;
+}
+
+#if defined(__SSE2__)
+// x / 2^bits truncating toward zero, as the C++ division does.
+template <int Bits>
+inline __m128i divPow2(__m128i x) {
+  const __m128i bias = _mm_and_si128(_mm_srai_epi32(x, 31), _mm_set1_epi32((1 << Bits) - 1));
+  return _mm_srai_epi32(_mm_add_epi32(x, bias), Bits);
+}
+
+// Each 32-bit lane holds a 16-bit value in its low half and zero above, so
+// the pairwise multiply-add is a plain signed 16 x 16 -> 32 multiply.
+inline __m128i mul16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
+
+inline __m128i lanes16(int32_t a, int32_t b, int32_t c, int32_t d) {
+  return _mm_setr_epi32(int32_t(uint16_t(a)), int32_t(uint16_t(b)), int32_t(uint16_t(c)), int32_t(uint16_t(d)));
+}
+
+inline void addTo(int32_t* acc, __m128i v) {
+  __m128i* p = reinterpret_cast<__m128i*>(acc);
+  _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), v));
+}
+
+// The same run four frames at a time: the samples are fetched one by one,
+// the products, the pan split and the sums are formed four lanes at once.
+// Needs every multiplier to fit 16 bits (see vectorFits).
+template <int Type, bool Stereo>
+inline uint64_t mixRunVector(const uint8_t* base, uint64_t phase, uint32_t step, int32_t n, int32_t* acc,
+                             int32_t volume, int32_t left, int32_t right) {
+  constexpr size_t bps = kBytesPerSample<Type>;
+  const uint64_t step2 = uint64_t(step) * 2, step3 = uint64_t(step) * 3, step4 = uint64_t(step) * 4;
+  int32_t i = 0;
+  if constexpr (!Stereo) {
+    const __m128i vol = _mm_set1_epi32(uint16_t(volume));
+    for (; i + 4 <= n; i += 4) {
+      const int32_t s0 = sampleAt<Type>(base + size_t(phase >> 16) * bps);
+      const int32_t s1 = sampleAt<Type>(base + size_t((phase + step) >> 16) * bps);
+      const int32_t s2 = sampleAt<Type>(base + size_t((phase + step2) >> 16) * bps);
+      const int32_t s3 = sampleAt<Type>(base + size_t((phase + step3) >> 16) * bps);
+      phase += step4;
+      __m128i t = mul16(lanes16(s0, s1, s2, s3), vol);
+      if constexpr (Type == kAuSampleS16) t = divPow2<8>(t);
+      addTo(acc + i, t);
     }
+  } else {
+    const __m128i mask16 = _mm_set1_epi32(0xFFFF);
+    // 8-bit: (pan * (s * volume)) / 16 == (s * (pan * volume)) / 16 exactly.
+    const int32_t l = Type == kAuSampleS16 ? left : left * volume;
+    const int32_t r = Type == kAuSampleS16 ? right : right * volume;
+    const __m128i pan = lanes16(l, r, l, r);
+    const __m128i vol = _mm_set1_epi32(uint16_t(volume));
+    for (; i + 4 <= n; i += 4) {
+      const int32_t s0 = sampleAt<Type>(base + size_t(phase >> 16) * bps);
+      const int32_t s1 = sampleAt<Type>(base + size_t((phase + step) >> 16) * bps);
+      const int32_t s2 = sampleAt<Type>(base + size_t((phase + step2) >> 16) * bps);
+      const int32_t s3 = sampleAt<Type>(base + size_t((phase + step3) >> 16) * bps);
+      phase += step4;
+      __m128i a = lanes16(s0, s0, s1, s1), b = lanes16(s2, s2, s3, s3);
+      if constexpr (Type == kAuSampleS16) {
+        a = _mm_and_si128(divPow2<8>(mul16(a, vol)), mask16);
+        b = _mm_and_si128(divPow2<8>(mul16(b, vol)), mask16);
+      }
+      addTo(acc + 2 * i, divPow2<4>(mul16(a, pan)));
+      addTo(acc + 2 * i + 4, divPow2<4>(mul16(b, pan)));
+    }
+  }
+  return mixRunScalar<Type, Stereo>(base, phase, step, n - i, Stereo ? acc + 2 * i : acc + i, volume, left, right);
+}
+
+// Whether every factor of the vector run fits a signed 16-bit lane.
+template <int Type, bool Stereo>
+inline bool vectorFits(int32_t volume) {
+  if constexpr (!Stereo) return true;
+  else if constexpr (Type == kAuSampleS16) return volume >= -255 && volume <= 256;  // |s * v / 256| fits
+  else return volume >= -2184 && volume <= 2184;  // 15 * v fits
+}
+#endif
+
+template <int Type, bool Stereo>
+void mixVoice(AuVoice& v, int32_t* acc, int32_t frames) {
+  constexpr size_t bps = kBytesPerSample<Type>;
+  constexpr int channels = Stereo ? 2 : 1;
+  const uint8_t* pos = v.position;
+  const uint8_t* const end = v.end;
+  const uint32_t step = v.step;
+  const int32_t volume = v.volume;
+  const int32_t left = 15 - v.pan, right = v.pan;
+  uint32_t frac = v.fraction;
+  if (pos < v.start || pos >= end) pos = v.loopStart;
+  int32_t i = 0;
+  while (i < frames && pos) {
+    if (frac > 0xFFFF || step > 0xFFFF0000u) {
+      mixOneFrame<Type, Stereo>(pos, frac, v, acc + channels * i);
+      ++i;
+      continue;
+    }
+    // The frames whose sample lies before the end; the last of them moves
+    // the position to the end or past it.
+    const uint64_t room = (uint64_t(end - pos) + bps - 1) / bps;
+    const uint64_t reach = (room << 16) - frac;
+    const uint64_t toEnd = step ? (reach + step - 1) / step : ~uint64_t(0);
+    const int32_t n = int32_t(std::min<uint64_t>(toEnd, uint64_t(frames - i)));
+#if defined(__SSE2__)
+    const uint64_t phase =
+        vectorFits<Type, Stereo>(volume)
+            ? mixRunVector<Type, Stereo>(pos, frac, step, n, acc + channels * i, volume, left, right)
+            : mixRunScalar<Type, Stereo>(pos, frac, step, n, acc + channels * i, volume, left, right);
+#else
+    const uint64_t phase = mixRunScalar<Type, Stereo>(pos, frac, step, n, acc + channels * i, volume, left, right);
+#endif
+    i += n;
+    frac = uint32_t(phase & 0xFFFF);
+    const uint64_t whole = phase >> 16;
+    // Reaching the end drops the overshoot: the loop start, or null for a one-shot.
+    pos = whole >= room ? v.loopStart : pos + size_t(whole) * bps;
   }
   v.position = pos;
   v.fraction = frac;

@@ -229,7 +229,8 @@ std::vector<VoiceSetup> randomVoices(Lcg& rng, size_t n) {
       case 3: s.step = rng.next(); break;
       default: s.step = rng.below(0x20000); break;
     }
-    s.volume = int32_t(rng.below(257));
+    // Now and then a volume past the callers' 0..256, where the products need 32 bits.
+    s.volume = rng.below(8) ? int32_t(rng.below(257)) : int32_t(rng.below(8001)) - 4000;
     s.pan = int32_t(rng.below(18)) - 1;
     s.offset = rng.below(4) ? 0 : rng.below(s.bytes + 4);
     s.fraction = rng.below(0x10000);
@@ -272,7 +273,7 @@ TEST(MixerOutput, RandomVoiceSetupsMatchTheirChecksum) {
     c.block = kBlocks[rng.below(5)];
     h = mixHash(c, h);
   }
-  EXPECT_EQ(h, 3249884450u);
+  EXPECT_EQ(h, 3046986996u);
 }
 
 struct Spacing {
