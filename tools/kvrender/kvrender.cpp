@@ -2,6 +2,7 @@
 // parsers, players and mixer.
 //   kvrender IN OUT.wav [--rate HZ] [--seconds S] [--order N] [--mono]
 //                       [--effect-voices N]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,11 +27,8 @@ bool isS3M(const std::string& path) {
 
 void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
 
-bool writeWav(const std::string& path, const std::vector<int16_t>& pcm, int channels, uint32_t rate) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+bool writeHeader(std::FILE* f, uint32_t bytes, int channels, uint32_t rate) {
   uint8_t h[44] = {};
-  uint32_t bytes = uint32_t(pcm.size() * 2);
   std::memcpy(h, "RIFF", 4);
   put32(h + 4, 36 + bytes);
   std::memcpy(h + 8, "WAVEfmt ", 8);
@@ -43,7 +41,28 @@ bool writeWav(const std::string& path, const std::vector<int16_t>& pcm, int chan
   h[34] = 16;
   std::memcpy(h + 36, "data", 4);
   put32(h + 40, bytes);
-  bool ok = std::fwrite(h, 1, 44, f) == 44 && std::fwrite(pcm.data(), 2, pcm.size(), f) == pcm.size();
+  return std::fwrite(h, 1, 44, f) == 44;
+}
+
+// Renders and writes block by block, so memory stays small whatever the length.
+bool renderWav(const std::string& path, AuMixer& mixer, uint64_t frames, int channels, uint32_t rate) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  constexpr uint32_t kBlock = 8192;
+  std::vector<int16_t> pcm(size_t(kBlock) * size_t(channels));
+  std::vector<uint8_t> bytes(pcm.size() * 2);
+  bool ok = writeHeader(f, uint32_t(frames * uint64_t(channels) * 2), channels, rate);
+  for (uint64_t done = 0; ok && done < frames;) {
+    const uint32_t k = uint32_t(std::min<uint64_t>(kBlock, frames - done));
+    mixer.render(pcm.data(), int32_t(k));
+    const size_t n = size_t(k) * size_t(channels);
+    for (size_t i = 0; i < n; ++i) {  // WAV is little-endian whatever the host
+      bytes[2 * i] = uint8_t(pcm[i]);
+      bytes[2 * i + 1] = uint8_t(uint16_t(pcm[i]) >> 8);
+    }
+    ok = std::fwrite(bytes.data(), 2, n, f) == n;
+    done += k;
+  }
   return std::fclose(f) == 0 && ok;
 }
 
@@ -72,7 +91,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (rate < 1000 || rate > 65535 || seconds <= 0 || effectVoices < 0 || effectVoices > 4) {
+  // A WAV file counts its bytes in 32 bits.
+  const bool fits = seconds * rate * (stereo ? 4 : 2) <= double(0xFFFFFFFFu - 36);
+  if (rate < 1000 || rate > 65535 || seconds <= 0 || !fits || effectVoices < 0 || effectVoices > 4) {
     std::fprintf(stderr, "kvrender: bad rate, length or voice count\n");
     return 2;
   }
@@ -92,10 +113,9 @@ int main(int argc, char** argv) {
   player->setSong(song.get());
   player->setOrderPosition(order);
   const int channels = stereo ? 2 : 1;
-  std::vector<int16_t> pcm(size_t(seconds * rate) * size_t(channels));
-  mixer.render(pcm.data(), int32_t(pcm.size() / size_t(channels)));
+  const bool ok = renderWav(out, mixer, uint64_t(seconds * rate), channels, rate);
   player->setSong(nullptr);
-  if (!writeWav(out, pcm, channels, rate)) {
+  if (!ok) {
     std::fprintf(stderr, "kvrender: cannot write %s\n", out.c_str());
     return 1;
   }
