@@ -204,39 +204,31 @@ inline uint64_t mixRunVector(const uint8_t* base, uint64_t phase, uint32_t step,
                              int32_t volume, int32_t left, int32_t right) {
   constexpr size_t bps = kBytesPerSample<Type>;
   const uint64_t step2 = uint64_t(step) * 2, step3 = uint64_t(step) * 3, step4 = uint64_t(step) * 4;
+  // Multipliers sit in the low half of each lane with zero above, so the
+  // multiply-add ignores whatever the other operand holds in its high half.
+  const __m128i vol = _mm_set1_epi32(uint16_t(volume));
+  // 8-bit: (pan * (s * volume)) / 16 == (s * (pan * volume)) / 16 exactly.
+  const int32_t l = Type == kAuSampleS16 ? left : left * volume;
+  const int32_t r = Type == kAuSampleS16 ? right : right * volume;
+  const __m128i pan = lanes16(l, r, l, r);
   int32_t i = 0;
-  if constexpr (!Stereo) {
-    const __m128i vol = _mm_set1_epi32(uint16_t(volume));
-    for (; i + 4 <= n; i += 4) {
-      const int32_t s0 = sampleAt<Type>(base + size_t(phase >> 16) * bps);
-      const int32_t s1 = sampleAt<Type>(base + size_t((phase + step) >> 16) * bps);
-      const int32_t s2 = sampleAt<Type>(base + size_t((phase + step2) >> 16) * bps);
-      const int32_t s3 = sampleAt<Type>(base + size_t((phase + step3) >> 16) * bps);
-      phase += step4;
-      __m128i t = mul16(lanes16(s0, s1, s2, s3), vol);
-      if constexpr (Type == kAuSampleS16) t = divPow2<8>(t);
-      addTo(acc + i, t);
-    }
-  } else {
-    const __m128i mask16 = _mm_set1_epi32(0xFFFF);
-    // 8-bit: (pan * (s * volume)) / 16 == (s * (pan * volume)) / 16 exactly.
-    const int32_t l = Type == kAuSampleS16 ? left : left * volume;
-    const int32_t r = Type == kAuSampleS16 ? right : right * volume;
-    const __m128i pan = lanes16(l, r, l, r);
-    const __m128i vol = _mm_set1_epi32(uint16_t(volume));
-    for (; i + 4 <= n; i += 4) {
-      const int32_t s0 = sampleAt<Type>(base + size_t(phase >> 16) * bps);
-      const int32_t s1 = sampleAt<Type>(base + size_t((phase + step) >> 16) * bps);
-      const int32_t s2 = sampleAt<Type>(base + size_t((phase + step2) >> 16) * bps);
-      const int32_t s3 = sampleAt<Type>(base + size_t((phase + step3) >> 16) * bps);
-      phase += step4;
-      __m128i a = lanes16(s0, s0, s1, s1), b = lanes16(s2, s2, s3, s3);
-      if constexpr (Type == kAuSampleS16) {
-        a = _mm_and_si128(divPow2<8>(mul16(a, vol)), mask16);
-        b = _mm_and_si128(divPow2<8>(mul16(b, vol)), mask16);
-      }
-      addTo(acc + 2 * i, divPow2<4>(mul16(a, pan)));
-      addTo(acc + 2 * i + 4, divPow2<4>(mul16(b, pan)));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_setr_epi32(sampleAt<Type>(base + size_t(phase >> 16) * bps),
+                                     sampleAt<Type>(base + size_t((phase + step) >> 16) * bps),
+                                     sampleAt<Type>(base + size_t((phase + step2) >> 16) * bps),
+                                     sampleAt<Type>(base + size_t((phase + step3) >> 16) * bps));
+    phase += step4;
+    if constexpr (!Stereo) {
+      if constexpr (Type == kAuSampleS16) addTo(acc + i, divPow2<8>(mul16(s, vol)));
+      else addTo(acc + i, mul16(s, vol));
+    } else {
+      __m128i t = s;
+      if constexpr (Type == kAuSampleS16) t = divPow2<8>(mul16(s, vol));
+      // Each t twice in a lane, each lane twice: t0 t0 t1 t1 | t2 t2 t3 t3.
+      const __m128i t16 = _mm_packs_epi32(t, t);
+      const __m128i pairs = _mm_unpacklo_epi16(t16, t16);
+      addTo(acc + 2 * i, divPow2<4>(mul16(_mm_unpacklo_epi32(pairs, pairs), pan)));
+      addTo(acc + 2 * i + 4, divPow2<4>(mul16(_mm_unpackhi_epi32(pairs, pairs), pan)));
     }
   }
   return mixRunScalar<Type, Stereo>(base, phase, step, n - i, Stereo ? acc + 2 * i : acc + i, volume, left, right);
@@ -303,13 +295,47 @@ void mixVoiceAnyType(AuVoice& v, int32_t* acc, int32_t frames) {
   }
 }
 
+// out = clamp((gain * acc) >> shift, -32767, 32767) for n samples.
+void writeOutput(int16_t* out, const int32_t* acc, int32_t n, int32_t gain, int shift) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Past +-limit the result is clamped anyway, so the accumulator may be
+  // clamped there first; gain * limit then fits 32 bits.
+  const int32_t limit = int32_t(((int64_t(32767) << shift) + gain - 1) / gain) + 1;
+  const __m128i hi = _mm_set1_epi32(limit), lo = _mm_set1_epi32(-limit);
+  const __m128i g = _mm_set1_epi32(gain), floor = _mm_set1_epi16(-32767);
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  auto scale = [&](__m128i a) {
+    __m128i m = _mm_cmpgt_epi32(a, hi);
+    a = _mm_or_si128(_mm_and_si128(m, hi), _mm_andnot_si128(m, a));
+    m = _mm_cmpgt_epi32(lo, a);
+    a = _mm_or_si128(_mm_and_si128(m, lo), _mm_andnot_si128(m, a));
+    // The low 32 bits of the unsigned products are the signed ones.
+    const __m128i even = _mm_mul_epu32(a, g);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), g);
+    const __m128i p = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                         _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    return _mm_sra_epi32(p, count);
+  };
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a = scale(_mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i)));
+    const __m128i b = scale(_mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i + 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_max_epi16(_mm_packs_epi32(a, b), floor));
+  }
+#endif
+  for (; i < n; ++i) {
+    const int64_t s = (int64_t(gain) * acc[i]) >> shift;
+    out[i] = int16_t(std::clamp<int64_t>(s, -32767, 32767));
+  }
+}
+
 }  // namespace
 
 void AuMixer::mix(int16_t* out, int32_t frames) {
   const int channels = stereo_ ? 2 : 1;
   const int32_t perChunk = chunk_ / channels;
   const int32_t count = voiceCount_;
-  const int64_t gain = 768 / (count > 0 ? count : 1);
+  const int32_t gain = 768 / (count > 0 ? count : 1);
   const int shift = stereo_ ? 5 : 6;
   int32_t* acc = buffer_.get();
   while (frames > 0) {
@@ -321,10 +347,7 @@ void AuMixer::mix(int16_t* out, int32_t frames) {
       if (stereo_) mixVoiceAnyType<true>(v, acc, k);
       else mixVoiceAnyType<false>(v, acc, k);
     }
-    for (int32_t i = 0; i < k * channels; ++i) {
-      int64_t s = (gain * acc[i]) >> shift;
-      out[i] = int16_t(std::clamp<int64_t>(s, -32767, 32767));
-    }
+    writeOutput(out, acc, k * channels, gain, shift);
     out += k * channels;
     frames -= k;
   }
