@@ -196,14 +196,25 @@ inline void addTo(int32_t* acc, __m128i v) {
   _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), v));
 }
 
-// The same run four frames at a time: the samples are fetched one by one,
-// the products, the pan split and the sums are formed four lanes at once.
-// Needs every multiplier to fit 16 bits (see vectorFits).
+// Inserts the sample at base + index lane J of idx into 16-bit lane L of v.
+template <int Type, int J, int L>
+inline __m128i fetch(__m128i v, const uint8_t* base, __m128i idx) {
+  const size_t at = size_t(_mm_extract_epi16(idx, 2 * J)) * kBytesPerSample<Type>;
+  return _mm_insert_epi16(v, sampleAt<Type>(base + at), L);
+}
+
+// The same run eight frames at a time: the offsets of the eight samples come
+// from one vector add, the samples are fetched one by one, and the products,
+// the pan split and the sums are formed four lanes at once. Needs every
+// multiplier to fit 16 bits (see vectorFits) and a step below 4096 samples,
+// so that eight steps fit 32 bits and each offset 15.
 template <int Type, bool Stereo>
 inline uint64_t mixRunVector(const uint8_t* base, uint64_t phase, uint32_t step, int32_t n, int32_t* acc,
                              int32_t volume, int32_t left, int32_t right) {
   constexpr size_t bps = kBytesPerSample<Type>;
-  const uint64_t step2 = uint64_t(step) * 2, step3 = uint64_t(step) * 3, step4 = uint64_t(step) * 4;
+  const __m128i stepsLo = _mm_setr_epi32(0, int32_t(step), int32_t(2 * step), int32_t(3 * step));
+  const __m128i stepsHi = _mm_add_epi32(stepsLo, _mm_set1_epi32(int32_t(4 * step)));
+  const uint32_t step8 = 8 * step;
   // Multipliers sit in the low half of each lane with zero above, so the
   // multiply-add ignores whatever the other operand holds in its high half.
   const __m128i vol = _mm_set1_epi32(uint16_t(volume));
@@ -211,32 +222,61 @@ inline uint64_t mixRunVector(const uint8_t* base, uint64_t phase, uint32_t step,
   const int32_t l = Type == kAuSampleS16 ? left : left * volume;
   const int32_t r = Type == kAuSampleS16 ? right : right * volume;
   const __m128i pan = lanes16(l, r, l, r);
+  const uint8_t* p = base;
+  uint32_t frac = uint32_t(phase);  // below 0x10000 on entry
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_setr_epi32(sampleAt<Type>(base + size_t(phase >> 16) * bps),
-                                     sampleAt<Type>(base + size_t((phase + step) >> 16) * bps),
-                                     sampleAt<Type>(base + size_t((phase + step2) >> 16) * bps),
-                                     sampleAt<Type>(base + size_t((phase + step3) >> 16) * bps));
-    phase += step4;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i f = _mm_set1_epi32(int32_t(frac));
+    const __m128i ia = _mm_srli_epi32(_mm_add_epi32(f, stepsLo), 16);
+    const __m128i ib = _mm_srli_epi32(_mm_add_epi32(f, stepsHi), 16);
+    const uint32_t next = frac + step8;
+    __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
     if constexpr (!Stereo) {
-      if constexpr (Type == kAuSampleS16) addTo(acc + i, divPow2<8>(mul16(s, vol)));
-      else addTo(acc + i, mul16(s, vol));
+      // One sample in the low half of each 32-bit lane.
+      a = fetch<Type, 0, 0>(a, p, ia); a = fetch<Type, 1, 2>(a, p, ia);
+      a = fetch<Type, 2, 4>(a, p, ia); a = fetch<Type, 3, 6>(a, p, ia);
+      b = fetch<Type, 0, 0>(b, p, ib); b = fetch<Type, 1, 2>(b, p, ib);
+      b = fetch<Type, 2, 4>(b, p, ib); b = fetch<Type, 3, 6>(b, p, ib);
+      a = mul16(a, vol);
+      b = mul16(b, vol);
+      if constexpr (Type == kAuSampleS16) {
+        a = divPow2<8>(a);
+        b = divPow2<8>(b);
+      }
+      addTo(acc + i, a);
+      addTo(acc + i + 4, b);
     } else {
-      __m128i t = s;
-      if constexpr (Type == kAuSampleS16) t = divPow2<8>(mul16(s, vol));
-      // Each t twice in a lane, each lane twice: t0 t0 t1 t1 | t2 t2 t3 t3.
-      const __m128i t16 = _mm_packs_epi32(t, t);
-      const __m128i pairs = _mm_unpacklo_epi16(t16, t16);
-      addTo(acc + 2 * i, divPow2<4>(mul16(_mm_unpacklo_epi32(pairs, pairs), pan)));
-      addTo(acc + 2 * i + 4, divPow2<4>(mul16(_mm_unpackhi_epi32(pairs, pairs), pan)));
+      // Each sample twice in a 32-bit lane: s0 s0 s1 s1 ... in a, s4 s4 ... in b.
+      a = fetch<Type, 0, 0>(a, p, ia); a = fetch<Type, 1, 2>(a, p, ia);
+      a = fetch<Type, 2, 4>(a, p, ia); a = fetch<Type, 3, 6>(a, p, ia);
+      b = fetch<Type, 0, 0>(b, p, ib); b = fetch<Type, 1, 2>(b, p, ib);
+      b = fetch<Type, 2, 4>(b, p, ib); b = fetch<Type, 3, 6>(b, p, ib);
+      if constexpr (Type == kAuSampleS16) {
+        a = divPow2<8>(mul16(a, vol));
+        b = divPow2<8>(mul16(b, vol));
+      } else {
+        a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+        b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+      }
+      const __m128i t16 = _mm_packs_epi32(a, b);  // t0 .. t7, each fits 16 bits
+      const __m128i lo = _mm_unpacklo_epi16(t16, t16), hi = _mm_unpackhi_epi16(t16, t16);
+      int32_t* out = acc + 2 * i;
+      addTo(out, divPow2<4>(mul16(_mm_unpacklo_epi32(lo, lo), pan)));
+      addTo(out + 4, divPow2<4>(mul16(_mm_unpackhi_epi32(lo, lo), pan)));
+      addTo(out + 8, divPow2<4>(mul16(_mm_unpacklo_epi32(hi, hi), pan)));
+      addTo(out + 12, divPow2<4>(mul16(_mm_unpackhi_epi32(hi, hi), pan)));
     }
+    p += size_t(next >> 16) * bps;
+    frac = next & 0xFFFF;
   }
+  phase = (uint64_t(p - base) / bps << 16) | frac;
   return mixRunScalar<Type, Stereo>(base, phase, step, n - i, Stereo ? acc + 2 * i : acc + i, volume, left, right);
 }
 
 // Whether every factor of the vector run fits a signed 16-bit lane.
 template <int Type, bool Stereo>
-inline bool vectorFits(int32_t volume) {
+inline bool vectorFits(int32_t volume, uint32_t step) {
+  if (step >= 0x10000000u) return false;
   if constexpr (!Stereo) return true;
   else if constexpr (Type == kAuSampleS16) return volume >= -255 && volume <= 256;  // |s * v / 256| fits
   else return volume >= -2184 && volume <= 2184;  // 15 * v fits
@@ -269,7 +309,7 @@ void mixVoice(AuVoice& v, int32_t* acc, int32_t frames) {
     const int32_t n = int32_t(std::min<uint64_t>(toEnd, uint64_t(frames - i)));
 #if defined(__SSE2__)
     const uint64_t phase =
-        vectorFits<Type, Stereo>(volume)
+        vectorFits<Type, Stereo>(volume, step)
             ? mixRunVector<Type, Stereo>(pos, frac, step, n, acc + channels * i, volume, left, right)
             : mixRunScalar<Type, Stereo>(pos, frac, step, n, acc + channels * i, volume, left, right);
 #else
