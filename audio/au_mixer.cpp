@@ -305,8 +305,9 @@ void mixVoice(AuVoice& v, int32_t* acc, int32_t frames) {
     // the position to the end or past it.
     const uint64_t room = (uint64_t(end - pos) + bps - 1) / bps;
     const uint64_t reach = (room << 16) - frac;
-    const uint64_t toEnd = step ? (reach + step - 1) / step : ~uint64_t(0);
-    const int32_t n = int32_t(std::min<uint64_t>(toEnd, uint64_t(frames - i)));
+    // Most runs end with the chunk, which a multiply shows without a divide.
+    const uint64_t remaining = uint64_t(frames - i);
+    const int32_t n = int32_t(remaining * step < reach ? remaining : std::min(remaining, (reach + step - 1) / step));
 #if defined(__SSE2__)
     const uint64_t phase =
         vectorFits<Type, Stereo>(volume, step)

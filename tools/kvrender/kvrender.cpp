@@ -48,7 +48,7 @@ bool writeHeader(std::FILE* f, uint32_t bytes, int channels, uint32_t rate) {
 bool renderWav(const std::string& path, AuMixer& mixer, uint64_t frames, int channels, uint32_t rate) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  constexpr uint32_t kBlock = 8192;
+  constexpr uint32_t kBlock = 32768;
   std::vector<int16_t> pcm(size_t(kBlock) * size_t(channels));
   std::vector<uint8_t> bytes(pcm.size() * 2);
   bool ok = writeHeader(f, uint32_t(frames * uint64_t(channels) * 2), channels, rate);
