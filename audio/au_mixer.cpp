@@ -6,6 +6,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Wider runs where the processor has them, chosen once at start.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KV_MIX_AVX2 1
+#include <immintrin.h>
+#else
+#define KV_MIX_AVX2 0
+#endif
 
 const uint16_t kAuPeriodTable[12] = {1712, 1616, 1524, 1440, 1356, 1280,
                                      1208, 1140, 1076, 1016, 960,  907};
@@ -222,8 +229,8 @@ inline uint64_t mixRunVector(const uint8_t* base, uint64_t phase, uint32_t step,
   const int32_t l = Type == kAuSampleS16 ? left : left * volume;
   const int32_t r = Type == kAuSampleS16 ? right : right * volume;
   const __m128i pan = lanes16(l, r, l, r);
-  const uint8_t* p = base;
-  uint32_t frac = uint32_t(phase);  // below 0x10000 on entry
+  const uint8_t* p = base + size_t(phase >> 16) * bps;
+  uint32_t frac = uint32_t(phase & 0xFFFF);
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m128i f = _mm_set1_epi32(int32_t(frac));
@@ -273,6 +280,78 @@ inline uint64_t mixRunVector(const uint8_t* base, uint64_t phase, uint32_t step,
   return mixRunScalar<Type, Stereo>(base, phase, step, n - i, Stereo ? acc + 2 * i : acc + i, volume, left, right);
 }
 
+#if KV_MIX_AVX2
+#define KV_AVX2 __attribute__((target("avx2")))
+
+template <int Bits>
+KV_AVX2 inline __m256i divPow2x8(__m256i x) {
+  const __m256i bias = _mm256_and_si256(_mm256_srai_epi32(x, 31), _mm256_set1_epi32((1 << Bits) - 1));
+  return _mm256_srai_epi32(_mm256_add_epi32(x, bias), Bits);
+}
+
+KV_AVX2 inline void addTo8(int32_t* acc, __m256i v) {
+  __m256i* p = reinterpret_cast<__m256i*>(acc);
+  _mm256_storeu_si256(p, _mm256_add_epi32(_mm256_loadu_si256(p), v));
+}
+
+// The run eight frames at a time with one gather of four bytes per sample;
+// stops where such a fetch could pass the sample's end, and leaves the rest
+// to the narrower run. Same limits as mixRunVector.
+template <int Type, bool Stereo>
+KV_AVX2 uint64_t mixRunAvx2(const uint8_t* base, const uint8_t* end, uint64_t phase, uint32_t step, int32_t n,
+                            int32_t* acc, int32_t volume, int32_t left, int32_t right) {
+  constexpr size_t bps = kBytesPerSample<Type>;
+  const int32_t st = int32_t(step);
+  const __m256i steps = _mm256_setr_epi32(0, st, 2 * st, 3 * st, 4 * st, 5 * st, 6 * st, 7 * st);
+  const uint32_t step7 = 7 * step, step8 = 8 * step;
+  const __m256i vol = _mm256_set1_epi32(uint16_t(volume));
+  const int32_t l = uint16_t(Type == kAuSampleS16 ? left : left * volume);
+  const int32_t r = uint16_t(Type == kAuSampleS16 ? right : right * volume);
+  const __m256i pan = _mm256_setr_epi32(l, r, l, r, l, r, l, r);
+  const __m256i firstFour = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i lastFour = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+  const size_t bytes = size_t(end - base);
+  const uint8_t* p = base + size_t(phase >> 16) * bps;
+  uint32_t frac = uint32_t(phase & 0xFFFF);
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    if (size_t(p - base) + size_t((frac + step7) >> 16) * bps + 4 > bytes) break;
+    const __m256i idx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)), steps), 16);
+    __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(p), idx, int(bps));
+    if constexpr (Type == kAuSampleU8) {
+      s = _mm256_sub_epi32(_mm256_and_si256(s, _mm256_set1_epi32(0xFF)), _mm256_set1_epi32(128));
+    } else if constexpr (Type == kAuSampleS8) {
+      s = _mm256_srai_epi32(_mm256_slli_epi32(s, 24), 24);
+    }
+    // A 16-bit sample is the low half of its lane; the multiply-add by a
+    // multiplier with zero above ignores the next sample in the high half.
+    if constexpr (!Stereo) {
+      __m256i t = _mm256_madd_epi16(s, vol);
+      if constexpr (Type == kAuSampleS16) t = divPow2x8<8>(t);
+      addTo8(acc + i, t);
+    } else {
+      __m256i t = s;
+      if constexpr (Type == kAuSampleS16) t = divPow2x8<8>(_mm256_madd_epi16(s, vol));
+      const __m256i a = _mm256_permutevar8x32_epi32(t, firstFour);
+      const __m256i b = _mm256_permutevar8x32_epi32(t, lastFour);
+      addTo8(acc + 2 * i, divPow2x8<4>(_mm256_madd_epi16(a, pan)));
+      addTo8(acc + 2 * i + 8, divPow2x8<4>(_mm256_madd_epi16(b, pan)));
+    }
+    const uint32_t next = frac + step8;
+    p += size_t(next >> 16) * bps;
+    frac = next & 0xFFFF;
+  }
+  phase = (uint64_t(p - base) / bps << 16) | frac;
+  return mixRunVector<Type, Stereo>(base, phase, step, n - i, Stereo ? acc + 2 * i : acc + i, volume, left, right);
+}
+
+bool detectAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool kHasAvx2 = detectAvx2();
+#endif
+
 // Whether every factor of the vector run fits a signed 16-bit lane.
 template <int Type, bool Stereo>
 inline bool vectorFits(int32_t volume, uint32_t step) {
@@ -309,10 +388,13 @@ void mixVoice(AuVoice& v, int32_t* acc, int32_t frames) {
     const uint64_t remaining = uint64_t(frames - i);
     const int32_t n = int32_t(remaining * step < reach ? remaining : std::min(remaining, (reach + step - 1) / step));
 #if defined(__SSE2__)
-    const uint64_t phase =
-        vectorFits<Type, Stereo>(volume, step)
-            ? mixRunVector<Type, Stereo>(pos, frac, step, n, acc + channels * i, volume, left, right)
-            : mixRunScalar<Type, Stereo>(pos, frac, step, n, acc + channels * i, volume, left, right);
+    int32_t* const a = acc + channels * i;
+    uint64_t phase;
+    if (!vectorFits<Type, Stereo>(volume, step)) phase = mixRunScalar<Type, Stereo>(pos, frac, step, n, a, volume, left, right);
+#if KV_MIX_AVX2
+    else if (kHasAvx2) phase = mixRunAvx2<Type, Stereo>(pos, end, frac, step, n, a, volume, left, right);
+#endif
+    else phase = mixRunVector<Type, Stereo>(pos, frac, step, n, a, volume, left, right);
 #else
     const uint64_t phase = mixRunScalar<Type, Stereo>(pos, frac, step, n, acc + channels * i, volume, left, right);
 #endif
