@@ -294,9 +294,10 @@ KV_AVX2 inline void addTo8(int32_t* acc, __m256i v) {
   _mm256_storeu_si256(p, _mm256_add_epi32(_mm256_loadu_si256(p), v));
 }
 
-// The run eight frames at a time with one gather of four bytes per sample;
-// stops where such a fetch could pass the sample's end, and leaves the rest
-// to the narrower run. Same limits as mixRunVector.
+// The run eight frames at a time: the eight samples come from one 32-byte
+// load when they lie that close together, else from one gather of four bytes
+// per sample; stops where a fetch could pass the sample's end, and leaves the
+// rest to the narrower run. Same limits as mixRunVector.
 template <int Type, bool Stereo>
 KV_AVX2 uint64_t mixRunAvx2(const uint8_t* base, const uint8_t* end, uint64_t phase, uint32_t step, int32_t n,
                             int32_t* acc, int32_t volume, int32_t left, int32_t right) {
@@ -315,9 +316,21 @@ KV_AVX2 uint64_t mixRunAvx2(const uint8_t* base, const uint8_t* end, uint64_t ph
   uint32_t frac = uint32_t(phase & 0xFFFF);
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    if (size_t(p - base) + size_t((frac + step7) >> 16) * bps + 4 > bytes) break;
+    const size_t at = size_t(p - base), last = size_t((frac + step7) >> 16) * bps;
+    if (at + last + 4 > bytes) break;
     const __m256i idx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)), steps), 16);
-    __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(p), idx, int(bps));
+    __m256i s;
+    if (last + 4 <= 32 && at + 32 <= bytes) {
+      // All eight within the next 32 bytes: one load, then each lane picks
+      // its 32-bit word and shifts its sample down to the low bits.
+      constexpr int perWord = int(4 / bps), wordShift = perWord == 2 ? 1 : 2;
+      const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m256i words = _mm256_permutevar8x32_epi32(block, _mm256_srli_epi32(idx, wordShift));
+      const __m256i within = _mm256_and_si256(idx, _mm256_set1_epi32(perWord - 1));
+      s = _mm256_srlv_epi32(words, _mm256_slli_epi32(within, bps == 2 ? 4 : 3));
+    } else {
+      s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(p), idx, int(bps));
+    }
     if constexpr (Type == kAuSampleU8) {
       s = _mm256_sub_epi32(_mm256_and_si256(s, _mm256_set1_epi32(0xFF)), _mm256_set1_epi32(128));
     } else if constexpr (Type == kAuSampleS8) {
