@@ -465,6 +465,27 @@ void writeOutput(int16_t* out, const int32_t* acc, int32_t n, int32_t gain, int 
   }
 }
 
+#if KV_MIX_AVX2
+// writeOutput sixteen samples at a time.
+KV_AVX2 void writeOutputAvx2(int16_t* out, const int32_t* acc, int32_t n, int32_t gain, int shift) {
+  const int32_t limit = int32_t(((int64_t(32767) << shift) + gain - 1) / gain) + 1;
+  const __m256i hi = _mm256_set1_epi32(limit), lo = _mm256_set1_epi32(-limit);
+  const __m256i g = _mm256_set1_epi32(gain), floor = _mm256_set1_epi16(-32767);
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + i));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + i + 8));
+    a = _mm256_sra_epi32(_mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(a, lo), hi), g), count);
+    b = _mm256_sra_epi32(_mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(b, lo), hi), g), count);
+    // The pack works within 128-bit halves; put the quarters back in order.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_max_epi16(packed, floor));
+  }
+  writeOutput(out + i, acc + i, n - i, gain, shift);
+}
+#endif
+
 }  // namespace
 
 void AuMixer::mix(int16_t* out, int32_t frames) {
@@ -483,7 +504,12 @@ void AuMixer::mix(int16_t* out, int32_t frames) {
       if (stereo_) mixVoiceAnyType<true>(v, acc, k);
       else mixVoiceAnyType<false>(v, acc, k);
     }
+#if KV_MIX_AVX2
+    if (kHasAvx2) writeOutputAvx2(out, acc, k * channels, gain, shift);
+    else writeOutput(out, acc, k * channels, gain, shift);
+#else
     writeOutput(out, acc, k * channels, gain, shift);
+#endif
     out += k * channels;
     frames -= k;
   }
