@@ -85,9 +85,8 @@ double timeCommand(const std::string& cmd) {
 // counts, which keeps other load on the machine out of the ratio.
 // kv/openmpt is the goal's figure: at most 0.333 means three times as fast.
 void renderProcesses600s(benchmark::State& state, const std::string& module) {
-  if (module.empty() || !std::filesystem::is_regular_file(module)) {
-    state.SkipWithError(module.empty() ? "no module given (see the benchmark's name)"
-                                       : ("no module at " + module).c_str());
+  if (!std::filesystem::is_regular_file(module)) {
+    state.SkipWithError(("no module at " + module + " (see the benchmark's source)").c_str());
     return;
   }
   if (std::system("openmpt123 --version >/dev/null 2>&1") != 0) {
@@ -122,11 +121,14 @@ void renderProcesses600s(benchmark::State& state, const std::string& module) {
   state.counters["kv/openmpt"] = kvBest / mptBest;
 }
 BENCHMARK_CAPTURE(renderProcesses600s, gameModule, kModule)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-// A real module of 32 channels is not part of the project: give its path in
-// KV_BENCH_MODULE_32 (an IT or S3M the song parsers read); without it this
-// one is skipped.
-BENCHMARK_CAPTURE(renderProcesses600s, module32ch_from_KV_BENCH_MODULE_32,
-                  std::getenv("KV_BENCH_MODULE_32") ? std::getenv("KV_BENCH_MODULE_32") : "")
+// A real module of 32 channels, not part of the project: Debian's pingus-data
+// ships one (apt-get install pingus-data), or name another IT or S3M in
+// KV_BENCH_MODULE_32. Without either this one is skipped.
+std::string module32() {
+  const char* env = std::getenv("KV_BENCH_MODULE_32");
+  return env && *env ? env : "/usr/share/games/pingus/data/music/gd-giirm.s3m";
+}
+BENCHMARK_CAPTURE(renderProcesses600s, module32ch, module32())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
