@@ -229,10 +229,12 @@ inline uint64_t mixRunVector(const uint8_t* base, uint64_t phase, uint32_t step,
   const int32_t l = Type == kAuSampleS16 ? left : left * volume;
   const int32_t r = Type == kAuSampleS16 ? right : right * volume;
   const __m128i pan = lanes16(l, r, l, r);
-  const uint8_t* p = base + size_t(phase >> 16) * bps;
+  // Offsets, not pointers: after the last block the next one may lie past the end.
+  size_t at = size_t(phase >> 16) * bps;
   uint32_t frac = uint32_t(phase & 0xFFFF);
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
+    const uint8_t* const p = base + at;
     const __m128i f = _mm_set1_epi32(int32_t(frac));
     const __m128i ia = _mm_srli_epi32(_mm_add_epi32(f, stepsLo), 16);
     const __m128i ib = _mm_srli_epi32(_mm_add_epi32(f, stepsHi), 16);
@@ -273,10 +275,10 @@ inline uint64_t mixRunVector(const uint8_t* base, uint64_t phase, uint32_t step,
       addTo(out + 8, divPow2<4>(mul16(_mm_unpacklo_epi32(hi, hi), pan)));
       addTo(out + 12, divPow2<4>(mul16(_mm_unpackhi_epi32(hi, hi), pan)));
     }
-    p += size_t(next >> 16) * bps;
+    at += size_t(next >> 16) * bps;
     frac = next & 0xFFFF;
   }
-  phase = (uint64_t(p - base) / bps << 16) | frac;
+  phase = (uint64_t(at / bps) << 16) | frac;
   return mixRunScalar<Type, Stereo>(base, phase, step, n - i, Stereo ? acc + 2 * i : acc + i, volume, left, right);
 }
 
@@ -312,12 +314,13 @@ KV_AVX2 uint64_t mixRunAvx2(const uint8_t* base, const uint8_t* end, uint64_t ph
   const __m256i firstFour = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
   const __m256i lastFour = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
   const size_t bytes = size_t(end - base);
-  const uint8_t* p = base + size_t(phase >> 16) * bps;
+  size_t at = size_t(phase >> 16) * bps;
   uint32_t frac = uint32_t(phase & 0xFFFF);
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const size_t at = size_t(p - base), last = size_t((frac + step7) >> 16) * bps;
+    const size_t last = size_t((frac + step7) >> 16) * bps;
     if (at + last + 4 > bytes) break;
+    const uint8_t* const p = base + at;
     const __m256i idx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)), steps), 16);
     __m256i s;
     if (last + 4 <= 32 && at + 32 <= bytes) {
@@ -351,10 +354,10 @@ KV_AVX2 uint64_t mixRunAvx2(const uint8_t* base, const uint8_t* end, uint64_t ph
       addTo8(acc + 2 * i + 8, divPow2x8<4>(_mm256_madd_epi16(b, pan)));
     }
     const uint32_t next = frac + step8;
-    p += size_t(next >> 16) * bps;
+    at += size_t(next >> 16) * bps;
     frac = next & 0xFFFF;
   }
-  phase = (uint64_t(p - base) / bps << 16) | frac;
+  phase = (uint64_t(at / bps) << 16) | frac;
   return mixRunVector<Type, Stereo>(base, phase, step, n - i, Stereo ? acc + 2 * i : acc + i, volume, left, right);
 }
 
