@@ -252,6 +252,7 @@ TEST(MixerOutput, TableOfVoiceSetupsMatchesItsChecksum) {
        {{kAuSampleS8, 50, -1, 0, 256, 10, 7, 0}, {kAuSampleU8, 50, 5, 0xFFFFFFFFu, 256, 2, 0, 0}}, 300, 300, 164640142u},
       {"clipping at both ends", true, 1, {loud16}, 64, 64, 3125574565u},
       {"clipping mono", false, 2, {loud16, loud16}, 64, 1, 3980189237u},
+      {"fraction holding whole samples", true, 1, {{kAuSampleS16, 400, 100, 0x14000, 200, 6, 0, 0x3A000}}, 300, 300, 1164000023u},
       {"offset past the end", false, 2,
        {{kAuSampleU8, 30, -1, 0x10000, 64, 0, 30, 0}, {kAuSampleS16, 30, 8, 0x10000, 64, 0, 31, 0}}, 100, 100, 3200739868u},
       {"twenty voices, some idle", false, 20,
