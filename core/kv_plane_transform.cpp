@@ -61,19 +61,44 @@ bool clipToTarget(Rect& r, const KVPlane& target) {
   return r.w > 0 && r.h > 0;
 }
 
+// Narrows [first, last] to the steps i where lo <= f0 + i * k <= hi.
+void keepInside(int64_t f0, int64_t k, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+  auto floorDiv = [](int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+  };
+  auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
+  if (k == 0) {
+    if (f0 < lo || f0 > hi) last = first - 1;
+    return;
+  }
+  const int64_t from = k > 0 ? ceilDiv(lo - f0, k) : ceilDiv(hi - f0, k);
+  const int64_t to = k > 0 ? floorDiv(hi - f0, k) : floorDiv(lo - f0, k);
+  first = std::max(first, from);
+  last = std::min(last, to);
+}
+
 // The inverse turn of each destination pixel, stepped per column and row.
+// The source position moves linearly along a row, so the pixels that land
+// inside the source form one run, found per row; within it no position needs
+// testing.
 template <class Pixel>
 void sample(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourceHeight, uint16_t* dest,
             int32_t destRowLength, const KVRect& rect, int32_t c, int32_t s, Pixel pixel) {
+  if (sourceWidth <= 0 || sourceHeight <= 0) return;
   const int32_t u0 = rect.x - centreX, v0 = rect.y - centreY;
   int32_t rowX = u0 * c + v0 * s + (sourceWidth / 2) * 256;
   int32_t rowY = v0 * c - u0 * s + (sourceHeight / 2) * 256;
   for (int32_t j = 0; j < rect.height; ++j, rowX += s, rowY += c) {
+    // Truncating division by 256: positions -255..-1 still read column or row 0.
+    int64_t first = 0, last = int64_t(rect.width) - 1;
+    keepInside(rowX, c, -255, int64_t(sourceWidth) * 256 - 1, first, last);
+    keepInside(rowY, -int64_t(s), -255, int64_t(sourceHeight) * 256 - 1, first, last);
+    if (first > last) continue;
     uint16_t* d = dest + ptrdiff_t(rect.y + j) * destRowLength + rect.x;
-    int32_t sx = rowX, sy = rowY;
-    for (int32_t i = 0; i < rect.width; ++i, sx += c, sy -= s) {
-      const int32_t px = sx / 256, py = sy / 256;  // truncating: -1 < s < 0 reads 0
-      if (px < 0 || py < 0 || px >= sourceWidth || py >= sourceHeight) continue;
+    int32_t sx = rowX + int32_t(first) * c, sy = rowY - int32_t(first) * s;
+    for (int32_t i = int32_t(first); i <= int32_t(last); ++i, sx += c, sy -= s) {
+      const int32_t px = std::max(sx, 0) >> 8, py = std::max(sy, 0) >> 8;
       pixel(d + i, ptrdiff_t(py) * sourceWidth + px);
     }
   }
@@ -172,15 +197,19 @@ KVStatus KVDrawPlaneScaled(int32_t planeId, int32_t centreX, int32_t centreY, in
   const bool masked = plane->mask && !(planeId & 0x4000);
   // Source steps of 2048 / scale in 11-bit fixed point.
   const int64_t step = (int64_t(2048) << 11) / scale;
+  // The source column only grows along a row: the row stops where it leaves
+  // the plane, at the same column on every row.
+  int32_t columns = 0;
+  while (columns < r.w && ((int64_t(r.x - x0 + columns) * step) >> 11) < plane->width) ++columns;
   for (int32_t j = 0; j < r.h; ++j) {
     const int64_t sy = ((int64_t(r.y - y0 + j) * step) >> 11);
     if (sy >= plane->height) break;
     uint16_t* d = target->pixels + ptrdiff_t(r.y + j) * target->rowLength + r.x;
-    for (int32_t i = 0; i < r.w; ++i) {
-      const int64_t sx = ((int64_t(r.x - x0 + i) * step) >> 11);
-      if (sx >= plane->width) break;
-      const ptrdiff_t at = ptrdiff_t(sy) * plane->rowLength + ptrdiff_t(sx);
-      if (!masked || plane->mask[at] == 0) d[i] = plane->pixels[at];
+    const uint16_t* pixels = plane->pixels + ptrdiff_t(sy) * plane->rowLength;
+    const uint16_t* mask = masked ? plane->mask + ptrdiff_t(sy) * plane->rowLength : nullptr;
+    for (int32_t i = 0; i < columns; ++i) {
+      const ptrdiff_t sx = ptrdiff_t((int64_t(r.x - x0 + i) * step) >> 11);
+      if (!mask || mask[sx] == 0) d[i] = pixels[sx];
     }
   }
   return kKVOk;
@@ -223,13 +252,16 @@ KVStatus KVDrawPlanesTransformed(int32_t planeId, int32_t centreX, int32_t centr
   const int64_t stepXc = (c << 13) * 256 / (int64_t(scale) * 256), stepXs = (s << 13) * 256 / (int64_t(scale) * 256);
   for (int32_t j = 0; j < r.h; ++j) {
     const int64_t u0 = r.x - centreX, v = r.y + j - centreY;
-    int64_t fx = (u0 * c + v * s) * 8192 / scale + (hw << 13);
-    int64_t fy = (v * c - u0 * s) * 8192 / scale + (hh << 13);
+    const int64_t fx0 = (u0 * c + v * s) * 8192 / scale + (hw << 13);
+    const int64_t fy0 = (v * c - u0 * s) * 8192 / scale + (hh << 13);
+    // Only the run of the row that lands inside the plane.
+    int64_t first = 0, last = int64_t(r.w) - 1;
+    keepInside(fx0, stepXc, 0, (int64_t(plane->width) << 13) - 1, first, last);
+    keepInside(fy0, -stepXs, 0, (int64_t(plane->height) << 13) - 1, first, last);
     uint16_t* d = target->pixels + ptrdiff_t(r.y + j) * target->rowLength + r.x;
-    for (int32_t i = 0; i < r.w; ++i, fx += stepXc, fy -= stepXs) {
-      const int64_t px = fx >> 13, py = fy >> 13;
-      if (px < 0 || py < 0 || px >= plane->width || py >= plane->height) continue;
-      const ptrdiff_t at = ptrdiff_t(py) * plane->rowLength + ptrdiff_t(px);
+    int64_t fx = fx0 + first * stepXc, fy = fy0 - first * stepXs;
+    for (int64_t i = first; i <= last; ++i, fx += stepXc, fy -= stepXs) {
+      const ptrdiff_t at = ptrdiff_t(fy >> 13) * plane->rowLength + ptrdiff_t(fx >> 13);
       if (!masked || plane->mask[at] == 0) d[i] = plane->pixels[at];
     }
   }
