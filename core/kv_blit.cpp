@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define KV_BLIT_SSE2 1
-#endif
+#include "core/kv_blit_simd.h"
 
 namespace {
+#if KV_BLIT_SSE2
+using namespace kvsimd;
+#endif
 
 inline uint16_t opaque4444(uint16_t c) {
   return uint16_t((c & 0xF000) | (((c & 0x0F00) | ((c & 0x00F0) >> 2)) >> 1));
@@ -37,60 +37,6 @@ inline uint16_t blend4444Alpha(uint16_t d, uint16_t c, uint32_t alpha) {
   return weighted4444(d, c, int16_t((alpha * (c & 15u)) >> 8));
 }
 
-#if KV_BLIT_SSE2
-// Eight pixels at once, each lane computing exactly what the scalar form
-// computes. Every intermediate fits a 16-bit lane: the 565 blend and the
-// additive sum work per channel (their spread forms never carry from one
-// field into the next for these weights), and the 4444 blend keeps its green
-// carry into the red bits because the lane is the pixel itself.
-using V = __m128i;
-inline V k16(int v) { return _mm_set1_epi16(int16_t(v)); }
-
-inline V blend565(V d, V c, V a) {
-  const V m5 = k16(0x1F), m6 = k16(0x3F);
-  const V db = _mm_and_si128(d, m5), cb = _mm_and_si128(c, m5);
-  const V dg = _mm_and_si128(_mm_srli_epi16(d, 5), m6), cg = _mm_and_si128(_mm_srli_epi16(c, 5), m6);
-  const V dr = _mm_srli_epi16(d, 11), cr = _mm_srli_epi16(c, 11);
-  const V b = _mm_add_epi16(db, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cb, db), a), 5));
-  const V g = _mm_add_epi16(dg, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cg, dg), a), 5));
-  const V r = _mm_add_epi16(dr, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cr, dr), a), 5));
-  return _mm_or_si128(_mm_or_si128(b, _mm_slli_epi16(g, 5)), _mm_slli_epi16(r, 11));
-}
-
-// weight: alpha >> 4, at most 16, so each scaled channel is at most its maximum
-// and the saturating add at the top of the lane is the clamp.
-inline V add565(V d, V c, V weight) {
-  const V ab = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(c, k16(0x1F)), weight), 4);
-  const V ag = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(c, 5), k16(0x3F)), weight), 4);
-  const V ar = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(c, 11), weight), 4);
-  const V r = _mm_and_si128(_mm_adds_epu16(_mm_and_si128(d, k16(0xF800)), _mm_slli_epi16(ar, 11)), k16(0xF800));
-  const V g = _mm_adds_epu16(_mm_and_si128(_mm_slli_epi16(d, 5), k16(0xFC00)), _mm_slli_epi16(ag, 10));
-  const V b = _mm_adds_epu16(_mm_slli_epi16(d, 11), _mm_slli_epi16(ab, 11));
-  return _mm_or_si128(_mm_or_si128(r, _mm_and_si128(_mm_srli_epi16(g, 5), k16(0x07E0))), _mm_srli_epi16(b, 11));
-}
-
-inline V opaque4444(V c) {
-  const V gb = _mm_or_si128(_mm_and_si128(c, k16(0x0F00)), _mm_srli_epi16(_mm_and_si128(c, k16(0x00F0)), 2));
-  return _mm_or_si128(_mm_and_si128(c, k16(0xF000)), _mm_srli_epi16(gb, 1));
-}
-
-inline V weighted4444(V d, V c, V a) {
-  const V dr = _mm_srli_epi16(d, 11), dg = _mm_and_si128(d, k16(0x07E0)), db = _mm_and_si128(d, k16(0x1F));
-  const V tr = _mm_srli_epi16(_mm_and_si128(c, k16(0xF000)), 11);
-  const V tg = _mm_srli_epi16(_mm_and_si128(c, k16(0x0F00)), 1);
-  const V tb = _mm_srli_epi16(_mm_and_si128(c, k16(0x00F0)), 3);
-  const V red = _mm_add_epi16(dr, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(tr, dr), a), 4));
-  const V green = _mm_add_epi16(
-      _mm_and_si128(_mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(tg, dg), a), 4), k16(0x07E0)), dg);
-  const V blue = _mm_add_epi16(db, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(tb, db), a), 4));
-  return _mm_or_si128(_mm_or_si128(green, _mm_slli_epi16(red, 11)), blue);
-}
-
-// Lanes where opaque is set take the opaque colour, the others the weighted one.
-inline V over4444(V d, V c, V a, V opaque) {
-  return _mm_or_si128(_mm_and_si128(opaque, opaque4444(c)), _mm_andnot_si128(opaque, weighted4444(d, c, a)));
-}
-#endif
 
 // Pixel operations as functors so each traversal is compiled per operation;
 // vec is the same operation on eight pixels.
@@ -145,14 +91,12 @@ struct Over4444Alpha {
 };
 
 #if KV_BLIT_SSE2
-inline V load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
 inline V load4(const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const V*>(p)); }
 inline V load2(const uint16_t* p) {
   int32_t v;
   std::memcpy(&v, p, 4);
   return _mm_cvtsi32_si128(v);
 }
-inline void store8(uint16_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
 inline void store4(uint16_t* p, V v) { _mm_storel_epi64(reinterpret_cast<V*>(p), v); }
 inline void store2(uint16_t* p, V v) {
   const int32_t w = _mm_cvtsi128_si32(v);
@@ -251,7 +195,12 @@ inline void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
     std::memcpy(d + n - 4, src + n - 4, 8);
     return;
   }
-  for (int32_t i = 0; i < n; ++i) d[i] = src[i];
+  if (n >= 2) {
+    std::memcpy(d, src, 4);
+    std::memcpy(d + n - 2, src + n - 2, 4);
+  } else if (n == 1) {
+    d[0] = src[0];
+  }
 }
 
 // Runs one destination row of cw pixels from src (source columns c0..), in

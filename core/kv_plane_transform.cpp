@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/kv_blit.h"
+#include "core/kv_blit_simd.h"
 #include "core/kv_plane_copy.h"
 
 namespace {
@@ -78,13 +79,81 @@ void keepInside(int64_t f0, int64_t k, int64_t lo, int64_t hi, int64_t& first, i
   last = std::min(last, to);
 }
 
+// The operations of the turned drawings, on one pixel and (where there are
+// vector forms) on eight.
+struct CopyOp {
+  uint16_t operator()(uint16_t, uint16_t c) const { return c; }
+#if KV_BLIT_SSE2
+  kvsimd::V vec(kvsimd::V, kvsimd::V c) const { return c; }
+#endif
+};
+struct BlendOp {
+  uint32_t alpha;  // at most 256
+  uint16_t operator()(uint16_t d, uint16_t c) const { return KVBlend565(d, c, alpha); }
+#if KV_BLIT_SSE2
+  kvsimd::V a = kvsimd::k16(int(alpha >> 3));
+  kvsimd::V vec(kvsimd::V d, kvsimd::V c) const { return kvsimd::blend565(d, c, a); }
+#endif
+};
+struct AddOp {
+  uint32_t alpha;  // at most 256
+  uint16_t operator()(uint16_t d, uint16_t c) const { return KVAdd565(d, c, alpha); }
+#if KV_BLIT_SSE2
+  kvsimd::V weight = kvsimd::k16(int(alpha >> 4));
+  kvsimd::V vec(kvsimd::V d, kvsimd::V c) const { return kvsimd::add565(d, c, weight); }
+#endif
+};
+
+#if KV_BLIT_SSE2
+// Pixels first..end-1 (at least eight) of a destination row, all inside the
+// source, eight at a time; the last eight are worked out first and stored
+// last, so a pixel covered twice gets the same value both times. Source
+// position (x, y) of pixel i is (rowX + i c, rowY - i s); its offset
+// py * width + px comes from one multiply-add of the 16-bit pairs (px, py)
+// and (1, width).
+template <class Op>
+void sampleEights(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
+                  const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, const Op& op) {
+  using kvsimd::V;
+  const V laneX = _mm_setr_epi32(0, c, 2 * c, 3 * c), laneY = _mm_setr_epi32(0, s, 2 * s, 3 * s);
+  const V fourX = _mm_set1_epi32(4 * c), fourY = _mm_set1_epi32(4 * s);
+  const V pair = _mm_set1_epi32(1 | (sourceWidth << 16));
+  // Truncating division by 256 of positions no lower than -255: clamp at 0.
+  auto offsets = [&](V x, V y) {
+    const V px = _mm_srai_epi32(_mm_andnot_si128(_mm_srai_epi32(x, 31), x), 8);
+    const V py = _mm_srai_epi32(_mm_andnot_si128(_mm_srai_epi32(y, 31), y), 8);
+    return _mm_madd_epi16(_mm_or_si128(px, _mm_slli_epi32(py, 16)), pair);
+  };
+  auto eight = [&](int32_t i) {
+    const V x = _mm_add_epi32(_mm_set1_epi32(rowX + i * c), laneX);
+    const V y = _mm_sub_epi32(_mm_set1_epi32(rowY - i * s), laneY);
+    alignas(16) int32_t at[8];
+    _mm_store_si128(reinterpret_cast<V*>(at), offsets(x, y));
+    _mm_store_si128(reinterpret_cast<V*>(at + 4), offsets(_mm_add_epi32(x, fourX), _mm_sub_epi32(y, fourY)));
+    alignas(16) uint16_t picked[8];
+    for (int k = 0; k < 8; ++k) picked[k] = source[at[k]];
+    const V dv = kvsimd::load8(d + i);
+    const V r = op.vec(dv, _mm_load_si128(reinterpret_cast<const V*>(picked)));
+    if (!mask) return r;
+    alignas(16) uint16_t cover[8];
+    for (int k = 0; k < 8; ++k) cover[k] = mask[at[k]];
+    const V drawn = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const V*>(cover)), _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(drawn, r), _mm_andnot_si128(drawn, dv));
+  };
+  const V last = eight(end - 8);
+  for (int32_t i = first; i < end - 8; i += 8) kvsimd::store8(d + i, eight(i));
+  kvsimd::store8(d + end - 8, last);
+}
+#endif
+
 // The inverse turn of each destination pixel, stepped per column and row.
 // The source position moves linearly along a row, so the pixels that land
 // inside the source form one run, found per row; within it no position needs
-// testing.
-template <class Pixel>
+// testing. Pixels whose mask word is set (when there is a mask) stay.
+template <class Op>
 void sample(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourceHeight, uint16_t* dest,
-            int32_t destRowLength, const KVRect& rect, int32_t c, int32_t s, Pixel pixel) {
+            int32_t destRowLength, const KVRect& rect, int32_t c, int32_t s, const uint16_t* source,
+            const uint16_t* mask, const Op& op) {
   if (sourceWidth <= 0 || sourceHeight <= 0) return;
   const int32_t u0 = rect.x - centreX, v0 = rect.y - centreY;
   int32_t rowX = u0 * c + v0 * s + (sourceWidth / 2) * 256;
@@ -96,10 +165,18 @@ void sample(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourc
     keepInside(rowY, -int64_t(s), -255, int64_t(sourceHeight) * 256 - 1, first, last);
     if (first > last) continue;
     uint16_t* d = dest + ptrdiff_t(rect.y + j) * destRowLength + rect.x;
-    int32_t sx = rowX + int32_t(first) * c, sy = rowY - int32_t(first) * s;
-    for (int32_t i = int32_t(first); i <= int32_t(last); ++i, sx += c, sy -= s) {
-      const int32_t px = std::max(sx, 0) >> 8, py = std::max(sy, 0) >> 8;
-      pixel(d + i, ptrdiff_t(py) * sourceWidth + px);
+    int32_t i = int32_t(first);
+    const int32_t end = int32_t(last) + 1;
+#if KV_BLIT_SSE2
+    if (end - i >= 8 && sourceWidth < 32768 && sourceHeight < 32768) {
+      sampleEights(d, i, end, rowX, rowY, c, s, source, mask, sourceWidth, op);
+      continue;
+    }
+#endif
+    int32_t sx = rowX + i * c, sy = rowY - i * s;
+    for (; i < end; ++i, sx += c, sy -= s) {
+      const ptrdiff_t at = ptrdiff_t(std::max(sy, 0) >> 8) * sourceWidth + (std::max(sx, 0) >> 8);
+      if (!mask || mask[at] == 0) d[i] = op(d[i], source[at]);
     }
   }
 }
@@ -114,20 +191,14 @@ void KVBlitTransformedAlpha(const uint16_t* source, const uint16_t* sourceMask, 
                             const KVRect& rect, int32_t cosine, int32_t sine, uint32_t alpha, int32_t additive) {
   alpha = std::min(alpha, kKVAlphaOpaque);
   if (additive) {
-    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
-           [&](uint16_t* d, ptrdiff_t at) {
-             if (sourceMask[at] == 0) *d = KVAdd565(*d, source[at], alpha);
-           });
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, sourceMask,
+           AddOp{alpha});
   } else if (alpha >= kKVAlphaOpaque) {
-    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
-           [&](uint16_t* d, ptrdiff_t at) {
-             if (sourceMask[at] == 0) *d = source[at];
-           });
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, sourceMask,
+           CopyOp{});
   } else {
-    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
-           [&](uint16_t* d, ptrdiff_t at) {
-             if (sourceMask[at] == 0) *d = KVBlend565(*d, source[at], alpha);
-           });
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, sourceMask,
+           BlendOp{alpha});
   }
 }
 
@@ -136,8 +207,8 @@ void KVBlitTransformedAlphaNoMask(const uint16_t* source, uint16_t* dest, int32_
                                   const KVRect& rect, int32_t cosine, int32_t sine, uint32_t alpha) {
   // Always the blend; at alpha 256 it gives the source exactly.
   alpha = std::min(alpha, kKVAlphaOpaque);
-  sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
-         [&](uint16_t* d, ptrdiff_t at) { *d = KVBlend565(*d, source[at], alpha); });
+  sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, nullptr,
+         BlendOp{alpha});
 }
 
 KVStatus KVDrawPlaneTransformed(KVPlane* plane, int32_t centreX, int32_t centreY, int32_t, int32_t sine,
