@@ -97,6 +97,7 @@ class ScaledDraws : public ::testing::Test {
   void TearDown() override {
     KVDrawToScreen();
     KVClearSpriteClip();
+    KVDeleteAllPlanes();
     KVStopPlanes();
   }
 };
