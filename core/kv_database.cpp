@@ -72,12 +72,16 @@ bool readAt(std::FILE* f, uint64_t offset, void* dst, size_t size) {
 // Opens the first file of locations 0..12 named name whose header has this
 // creator and type (and name); the header is parsed into h.
 FilePtr openMatching(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName, std::string& path,
-                     KVPdbHeader& h) {
+                     KVPdbHeader& h, bool* unreadable = nullptr) {
+  if (unreadable) *unreadable = false;
   for (int loc = 0; loc < kKVDatabaseLocations; ++loc) {
     std::string p;
     if (KVBuildDatabasePath(p, name, true, loc, false) != kKVOk) continue;
     FilePtr f(std::fopen(p.c_str(), "rb"));
-    if (!f) continue;
+    if (!f) {
+      if (unreadable && pf::pathExists(p)) *unreadable = true;
+      continue;
+    }
     uint8_t head[kKVPdbHeaderSize];
     if (std::fread(head, 1, sizeof head, f.get()) != sizeof head) continue;
     if (KVParsePdbHeader(head, sizeof head, h) != kKVOk) continue;
@@ -173,17 +177,17 @@ KVStatus KVParsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool 
   KVPdbHeader h;
   if (KVParsePdbHeader(d, available, h) != kKVOk) return kKVErrGeneral;
   if (available > fileSize) return kKVErrGeneral;
+  if (bool(h.attributes & kKVPdbResourceAttribute) != resource) return kKVErrGeneral;  // the other kind
   if (fileSize > UINT32_MAX) return kKVErrGeneral;  // offsets are 32-bit
   const uint32_t es = resource ? kKVResourceEntrySize : kKVRecordEntrySize;
   const uint64_t start = KVPdbDataStart(resource, h.count);
   if (start > fileSize || start > available) return kKVErrGeneral;  // short table or zero pair
-  const uint64_t tableEnd = kKVPdbHeaderSize + uint64_t(h.count) * es;
   try {
     entries.resize(h.count);
   } catch (...) {
     return kKVErrGeneral;
   }
-  uint64_t prev = tableEnd;
+  uint64_t prev = start;
   for (uint32_t i = 0; i < h.count; ++i) {
     const uint8_t* e = d + kKVPdbHeaderSize + size_t(i) * es;
     KVPdbEntryInfo& info = entries[i];
@@ -195,7 +199,8 @@ KVStatus KVParsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool 
       info.offset = be32(e);
       info.attributes = e[4];
     }
-    if (info.offset < tableEnd || info.offset < prev || info.offset > fileSize) {
+    // Data begin after the two zero bytes that close the table.
+    if (info.offset < start || info.offset < prev || info.offset > fileSize) {
       entries.clear();
       return kKVErrGeneral;
     }
@@ -304,8 +309,9 @@ KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, ui
   if (mOpen) return kKVErrDatabaseNotFound;
   std::string path;
   KVPdbHeader h;
-  FilePtr f = openMatching(name, creator, type, ignoreName, path, h);
-  if (!f) return kKVErrDatabaseNotFound;
+  bool unreadable = false;
+  FilePtr f = openMatching(name, creator, type, ignoreName, path, h, &unreadable);
+  if (!f) return unreadable ? kKVErrUnreadable : kKVErrDatabaseNotFound;
   std::vector<KVPdbEntryInfo> table;
   if (readTable(f.get(), true, h, table) != kKVOk) return kKVErrGeneral;
   std::vector<Entry> entries;
@@ -433,7 +439,7 @@ KVStatus CKVResourceDatabaseWin32::removeResource(uint32_t type, uint16_t id) {
 }
 
 uint8_t* CKVResourceDatabaseWin32::getResource(uint32_t type, uint16_t id) {
-  if (id == 0xFFFF) return nullptr;
+  if (id == kKVNoId) return nullptr;
   Entry* e = find(type, id);
   if (!e || load(*e) != kKVOk) return nullptr;
   return e->data.get();
@@ -446,7 +452,7 @@ bool CKVResourceDatabaseWin32::hasResource(uint32_t type, uint16_t id) const {
 }
 
 KVSharedBlock CKVResourceDatabaseWin32::shareResource(uint32_t type, uint16_t id) {
-  if (id == 0xFFFF) return {};
+  if (id == kKVNoId) return {};
   Entry* e = find(type, id);
   if (!e || load(*e) != kKVOk) return {};
   return e->data;
@@ -614,8 +620,10 @@ KVStatus KVMoveDatabaseFileAside(const KVChar* name) {
   if (KVBuildDatabasePath(path, name, true, 0, false) != kKVOk &&
       KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
     return kKVErrGeneral;
+  if (!pf::pathExists(path)) return kKVOk;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return kKVOk;
+  // A file that cannot even be read is not ours to move or replace.
+  if (!f) return kKVErrUnreadable;
   std::fclose(f);
   return pf::moveFileAside(path) ? kKVOk : kKVErrGeneral;
 }

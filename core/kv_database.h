@@ -26,6 +26,7 @@ constexpr uint32_t kKVResourceEntrySize = 10;
 constexpr uint32_t kKVRecordEntrySize = 8;
 constexpr uint16_t kKVResourceDatabaseAttributes = 9;  // resource bit 1 + backup bit 8
 constexpr uint16_t kKVRecordDatabaseAttributes = 8;
+constexpr uint16_t kKVPdbResourceAttribute = 1;  // set in resource databases only
 
 // The stored header fields, carried through unchanged from open to save.
 struct KVPdbHeader {
@@ -58,8 +59,9 @@ struct KVPdbEntryInfo {
 // the dump tool. KVParsePdb checks the header and table of a file image whose
 // first `available` bytes are given and whose full size is fileSize (the
 // data need not be in memory). -1 for a short header or table, missing zero
-// bytes, a wrong attribute kind, offsets below the table, decreasing or past
-// the end of the file. 0 on success.
+// bytes, a wrong attribute kind (the resource bit against resource), offsets
+// inside the table or its zero pair, decreasing or past the end of the file.
+// 0 on success.
 KVStatus KVParsePdbHeader(const uint8_t* data, size_t available, KVPdbHeader& header);
 KVStatus KVParsePdb(const uint8_t* data, size_t available, uint64_t fileSize, bool resource,
                     KVPdbHeader& header, std::vector<KVPdbEntryInfo>& entries);
@@ -116,7 +118,8 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   // is not safe or the file cannot be written.
   KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) override;
   // -12 when already open or no file in locations 0..12 has this name,
-  // creator, type (and header name unless ignoreName). -1 when the file is
+  // creator, type (and header name unless ignoreName); -19 instead when a
+  // file of the name is there but cannot be read. -1 when the file is
   // damaged (the object stays closed). A lazy opening reads only header and
   // table and is read-only.
   KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy, bool ignoreName) override;
@@ -241,7 +244,8 @@ class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
 // A file in location 0 (else the current folder) that has the database's
 // file name but could not be opened as that database is renamed
 // "<file>.damaged" (see pf::moveFileAside), so that writing a new database
-// of the name never destroys it. 0 when no such file is left in the way.
+// of the name never destroys it. 0 when no such file is left in the way;
+// -19 for a file that cannot be read, which is left where it is.
 KVStatus KVMoveDatabaseFileAside(const KVChar* name);
 
 // New closed database objects; none when memory runs out. The caller owns them.

@@ -183,13 +183,22 @@ KVStatus KVLoadLibraryPreferences() {
   if (KVReadPreferences(kKVPrefsIdLibrary, false, &gKVLibraryState, sizeof gKVLibraryState) != kKVOk) {
     gKVLibraryState.timerOption = 10;
     gKVLibraryState.tickInterval = -1;
-    gKVLibraryState.currentState = 512;
-    gKVLibraryState.requestedState = 512;
+    gKVLibraryState.currentState = kKVStateRunning;
+    gKVLibraryState.requestedState = kKVStateRunning;
   }
   if (KVReadPreferences(kKVPrefsIdLibrary, true, &gKVLibrarySettings, sizeof gKVLibrarySettings) != kKVOk) {
     std::memset(&gKVLibrarySettings, 0, sizeof gKVLibrarySettings);
     gKVLibrarySettings.soundMode = 3;
   }
+  // The stored blocks are not trusted. 256 is never stored as a request (it
+  // only sets the quit flag), so a stored one would end every start at once.
+  KVLibraryState& state = gKVLibraryState;
+  if (state.requestedState == 256) state.requestedState = state.currentState;
+  if (state.requestedState == 256) state.currentState = state.requestedState = 512;
+  KVLibrarySettings& settings = gKVLibrarySettings;
+  if (settings.musicVolume > 256) settings.musicVolume = 256;
+  if (settings.effectsVolume > 256) settings.effectsVolume = 256;
+  if (settings.orientation > 4) settings.orientation = 4;
   return kKVOk;
 }
 
