@@ -41,19 +41,26 @@ int run(const std::vector<std::string>& args) {
 void BM_ColdStart(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("kvbench-start-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  // The first start signs a new user on, so that the measured starts open
-  // straight on the title.
-  std::ofstream(dir / "first.txt") << "tick 40\ntype Ann\npen down 140 295\ntick 2\npen up 140 295\ntick 20\n"
-                                      "pen down 154 469\ntick 2\npen up 154 469\ntick 40\nquit\n";
+  // A first start walks a new player through the front door (the end-to-end
+  // script), so that the measured starts open straight on the title.
+  const std::string walk = std::string(KV_SOURCE_DIR) + "/tests/e2e/front_door/walk_J.txt";
   std::ofstream(dir / "title.txt") << "tick 60\nscreenshot title.png\nquit\n";
-  auto program = [&](const char* script) {
-    return std::vector<std::string>{std::string(KV_BUILD_DIR) + "/game/maralto2", "--headless", "--script",
-                                    (dir / script).string(), "--savedir", (dir / "save").string(), "--frames",
-                                    (dir / "frames").string(), "--installdir", std::string(KV_BUILD_DIR) + "/data",
-                                    "--display", "480x640", "--seed", "5"};
+  auto program = [&](const std::string& script) {
+    return std::vector<std::string>{std::string(KV_BUILD_DIR) + "/game/maralto2",
+                                    "--headless",
+                                    "--script",
+                                    script,
+                                    "--savedir",
+                                    (dir / "save").string(),
+                                    "--frames",
+                                    (dir / "frames").string(),
+                                    "--installdir",
+                                    std::string(KV_BUILD_DIR) + "/data",
+                                    "--seed",
+                                    "5"};
   };
-  const std::vector<std::string> title = program("title.txt"), nothing = {"/bin/true"};
-  if (run(program("first.txt")) != 0 || run(title) != 0 || !fs::exists(dir / "frames" / "title.png")) {
+  const std::vector<std::string> title = program((dir / "title.txt").string()), nothing = {"/bin/true"};
+  if (run(program(walk)) != 0 || run(title) != 0 || !fs::exists(dir / "frames" / "title.png")) {
     state.SkipWithError("the program did not start (build it first)");
   } else {
     for (auto _ : state) run(title);
