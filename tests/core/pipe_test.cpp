@@ -37,6 +37,10 @@ class PipeTest : public ::testing::Test {
     KVClearSpriteClip();
   }
   void TearDown() override {
+    // The clips are global: a later test drawing to the screen must not
+    // find a test's bounds.
+    KVClipBlobsToScreen();
+    KVClearSpriteClip();
     KVDrawToScreen();
     KVDeleteAllPlanes();
     KVStopGraphicsBlob();
