@@ -3,6 +3,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <ostream>
+
 #include "core/kv_alert.h"
 #include "core/kv_preferences.h"
 #include "platform/pf_instance.h"
@@ -25,6 +27,8 @@ struct FailCase {
   std::vector<std::string> calls;   // hooks and sound calls, in order
   const char16_t* alertCaption;     // nullptr: no alert
 };
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class StartFailure : public ShellTest, public ::testing::WithParamInterface<FailCase> {};
 

@@ -1,5 +1,7 @@
 // The tick pacing under the virtual clock, activation, power notices, pen
 // actions and the guard against ticks inside ticks.
+#include <ostream>
+
 #include "core/kv_alert.h"
 #include "core/kv_preferences.h"
 #include "platform/pf_msgbox.h"
@@ -17,6 +19,8 @@ struct Cadence {
   int steps;            // 10 ms each
   size_t expectedTicks;
 };
+
+void PrintTo(const Cadence& c, std::ostream* os) { *os << c.name; }
 
 class TickCadence : public ShellTest, public ::testing::WithParamInterface<Cadence> {};
 

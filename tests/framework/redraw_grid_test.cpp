@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -119,6 +120,8 @@ KVRect randomRect(std::mt19937& rng, int sw, int sh) {
 struct Screen {
   int w, h;
 };
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.w << "x" << s.h; }
 
 class RedrawGridRandom : public ::testing::TestWithParam<Screen> {};
 
@@ -240,7 +243,8 @@ TEST_P(RedrawGridRandom, FormStacksClaimAndDrawLikeTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, RedrawGridRandom,
                          ::testing::Values(Screen{240, 240}, Screen{240, 320}, Screen{320, 240},
-                                           Screen{480, 640}, Screen{640, 480}, Screen{250, 330}));
+                                           Screen{480, 640}, Screen{640, 480}, Screen{250, 330}),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 struct CellCase {
   KVRect rect;
