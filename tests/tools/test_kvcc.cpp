@@ -6,7 +6,7 @@
 
 #include "core/kv_database.h"
 #include "tools/kvcc/kinds.h"
-#include "tools/kvcc/test_fixture.h"
+#include "tests/tools/kvcc_fixture.h"
 
 namespace fs = std::filesystem;
 

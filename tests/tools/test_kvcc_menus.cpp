@@ -7,7 +7,7 @@
 #include "framework/kvf_menu_resource.h"
 #include "tools/kvcc/kinds.h"
 #include "tools/kvcc/kvcc.h"
-#include "tools/kvcc/test_fixture.h"
+#include "tests/tools/kvcc_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "core/kv_database.h"
 #include "core/kv_plane.h"
 #include "tools/kvcc/kvcc.h"
-#include "tools/kvcc/test_fixture.h"
+#include "tests/tools/kvcc_fixture.h"
 #include "tools/kvpack/kv_pack.h"
 
 namespace fs = std::filesystem;
