@@ -14,7 +14,7 @@
 //   tap FORM GADGET      pen down at the centre of gadget GADGET of the open
 //                        form FORM (ids), 20 ms, pen up: the same in every mode
 //   expect-form FORM     the form on top is FORM
-//   expect-text GADGET TEXT   gadget GADGET of the form on top shows TEXT
+//   expect-text GADGET TEXT   the text of gadget GADGET of the form on top holds TEXT
 //   screenshot FILE.png  writes the last presented frame into the frames folder
 //   quit                 asks the window to close (also at the end of the script)
 // A word starting with '#' after a command's words starts a comment, except
