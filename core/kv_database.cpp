@@ -173,17 +173,17 @@ KVStatus KVParsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool 
   KVPdbHeader h;
   if (KVParsePdbHeader(d, available, h) != kKVOk) return kKVErrGeneral;
   if (available > fileSize) return kKVErrGeneral;
+  if (bool(h.attributes & kKVPdbResourceAttribute) != resource) return kKVErrGeneral;  // the other kind
   if (fileSize > UINT32_MAX) return kKVErrGeneral;  // offsets are 32-bit
   const uint32_t es = resource ? kKVResourceEntrySize : kKVRecordEntrySize;
   const uint64_t start = KVPdbDataStart(resource, h.count);
   if (start > fileSize || start > available) return kKVErrGeneral;  // short table or zero pair
-  const uint64_t tableEnd = kKVPdbHeaderSize + uint64_t(h.count) * es;
   try {
     entries.resize(h.count);
   } catch (...) {
     return kKVErrGeneral;
   }
-  uint64_t prev = tableEnd;
+  uint64_t prev = start;
   for (uint32_t i = 0; i < h.count; ++i) {
     const uint8_t* e = d + kKVPdbHeaderSize + size_t(i) * es;
     KVPdbEntryInfo& info = entries[i];
@@ -195,7 +195,8 @@ KVStatus KVParsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool 
       info.offset = be32(e);
       info.attributes = e[4];
     }
-    if (info.offset < tableEnd || info.offset < prev || info.offset > fileSize) {
+    // Data begin after the two zero bytes that close the table.
+    if (info.offset < start || info.offset < prev || info.offset > fileSize) {
       entries.clear();
       return kKVErrGeneral;
     }

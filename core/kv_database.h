@@ -26,6 +26,7 @@ constexpr uint32_t kKVResourceEntrySize = 10;
 constexpr uint32_t kKVRecordEntrySize = 8;
 constexpr uint16_t kKVResourceDatabaseAttributes = 9;  // resource bit 1 + backup bit 8
 constexpr uint16_t kKVRecordDatabaseAttributes = 8;
+constexpr uint16_t kKVPdbResourceAttribute = 1;  // set in resource databases only
 
 // The stored header fields, carried through unchanged from open to save.
 struct KVPdbHeader {
@@ -58,8 +59,9 @@ struct KVPdbEntryInfo {
 // the dump tool. KVParsePdb checks the header and table of a file image whose
 // first `available` bytes are given and whose full size is fileSize (the
 // data need not be in memory). -1 for a short header or table, missing zero
-// bytes, a wrong attribute kind, offsets below the table, decreasing or past
-// the end of the file. 0 on success.
+// bytes, a wrong attribute kind (the resource bit against resource), offsets
+// inside the table or its zero pair, decreasing or past the end of the file.
+// 0 on success.
 KVStatus KVParsePdbHeader(const uint8_t* data, size_t available, KVPdbHeader& header);
 KVStatus KVParsePdb(const uint8_t* data, size_t available, uint64_t fileSize, bool resource,
                     KVPdbHeader& header, std::vector<KVPdbEntryInfo>& entries);

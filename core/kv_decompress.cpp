@@ -98,6 +98,7 @@ int32_t decompress(const uint8_t* stream, size_t streamSize, uint8_t* output, si
       if (!positions.next(d)) return -1;
       size_t back = c <= d ? d : size_t(511 - c);
       size_t length = c <= d ? c : d;
+      if (length == 0) continue;  // d = 0 copies nothing, from wherever it points
       if (back > out) return -1;
       if (!copyFrom(out - back, length)) return -1;
     }

@@ -190,6 +190,15 @@ KVStatus KVLoadLibraryPreferences() {
     std::memset(&gKVLibrarySettings, 0, sizeof gKVLibrarySettings);
     gKVLibrarySettings.soundMode = 3;
   }
+  // The stored blocks are not trusted. 256 is never stored as a request (it
+  // only sets the quit flag), so a stored one would end every start at once.
+  KVLibraryState& state = gKVLibraryState;
+  if (state.requestedState == 256) state.requestedState = state.currentState;
+  if (state.requestedState == 256) state.currentState = state.requestedState = 512;
+  KVLibrarySettings& settings = gKVLibrarySettings;
+  if (settings.musicVolume > 256) settings.musicVolume = 256;
+  if (settings.effectsVolume > 256) settings.effectsVolume = 256;
+  if (settings.orientation > 4) settings.orientation = 4;
   return kKVOk;
 }
 

@@ -19,6 +19,7 @@ KVShellState gKVShell;
 
 namespace {
 bool gHoldsInstanceLock = false;
+KVStatus gStartStatus = kKVOk;
 
 void releaseInstanceLock() {
   if (gHoldsInstanceLock) pf::releaseInstance();
@@ -51,8 +52,10 @@ int32_t WinMain(uintptr_t instance, uintptr_t, const char*, int32_t showCommand)
   gKVShell.powerOn = 1;
   KVGetStartupParameters(&gKVStartup);
 
+  gStartStatus = kKVOk;
   KVStatus status = KVInitInstance(instance, showCommand);
   if (status < 0) {
+    gStartStatus = status;
     KVOnError(status);
     KVStopApplication();
     if (gKVShell.mainWindow) {
@@ -70,6 +73,8 @@ int32_t WinMain(uintptr_t instance, uintptr_t, const char*, int32_t showCommand)
   releaseInstanceLock();
   return code;
 }
+
+KVStatus KVGetStartStatus() { return gStartStatus; }
 
 int32_t KVRunMessageLoop() {
   pf::Message message;

@@ -79,6 +79,10 @@ constexpr uint32_t kKVDefaultCreator = KV_FOURCC('K', 'v', 'Z', 'Z');
 
 // The process entry: returns the loop's exit code, 0 after a failed start.
 int32_t WinMain(uintptr_t instance, uintptr_t previousInstance, const char* commandLine, int32_t showCommand);
+// Why the last WinMain did not reach its loop (the status of its failed
+// start, -16 for another copy running), 0 when it started. The desktop entry
+// turns it into the process's exit code.
+KVStatus KVGetStartStatus();
 
 int32_t KVGetStartupParameters(KVStartupParameters* record);
 KVStatus KVInitInstance(uintptr_t instance, int32_t showCommand);

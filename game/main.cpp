@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "audio/au_sound_api.h"
@@ -12,10 +13,13 @@
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
 #include "game/model/app_application.h"
+#include "game/model/app_delivered_data.h"
 #include "platform/pf_audio.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_folders.h"
+#include "platform/pf_msgbox.h"
 #include "platform/pf_script.h"
+#include "platform/pf_utf8.h"
 #include "resources/linked_resources.h"
 
 namespace {
@@ -49,6 +53,48 @@ bool parseSize(const char* text, int* w, int* h) {
   *w = int(a);
   *h = int(b);
   return true;
+}
+
+std::string saveFolder() {
+  std::string folder = pf::folderSetting("SaveDir");
+  return folder.empty() ? pf::currentFolder() : folder;
+}
+
+// Says what is wrong where it is seen: on stderr and in a box.
+void tell(const std::u16string& text, bool fatal) {
+  std::fprintf(stderr, "maralto2: %s\n", pf::utf8FromUtf16(text.c_str()).c_str());
+  pf::messageBox(0, text.c_str(), u"Maralto 2", pf::kBoxOk | (fatal ? pf::kBoxIconStop : pf::kBoxIconExclamation));
+}
+
+// The databases delivered beside the program; false when the game cannot run.
+bool checkDeliveredData() {
+  const AppMissingData missing = AppFindMissingData();
+  if (missing.files.empty()) return true;
+  const std::string folder = pf::folderSetting("InstallDir");
+  const std::u16string where = pf::utf16FromUtf8(folder.empty() ? "(none)" : folder.c_str());
+  std::error_code ec;
+  std::u16string text;
+  if (!missing.canRun && (folder.empty() || !std::filesystem::is_directory(folder, ec))) {
+    text = u"The game's data folder " + where + u" does not exist. The game cannot run without it.";
+  } else if (missing.files.size() == AppDeliveredDataCount()) {
+    text = u"The game's data folder " + where + u" holds none of its databases. The game cannot run without them.";
+  } else {
+    text = u"The game's data folder " + where + u" lacks ";
+    for (size_t i = 0; i < missing.files.size(); ++i) text += (i ? u", " : u"") + missing.files[i];
+    text += missing.canRun ? u". The game runs without sound." : u". The game cannot run without them.";
+  }
+  tell(text, !missing.canRun);
+  return missing.canRun;
+}
+
+// A save folder that cannot be written is named once; the game goes on
+// without saving.
+void checkSaveFolder() {
+  const std::string folder = saveFolder();
+  std::string why;
+  if (pf::canWriteInFolder(folder, &why)) return;
+  tell(u"The save folder " + pf::utf16FromUtf8(folder.c_str()) + u" cannot be written (" +
+       pf::utf16FromUtf8(why.c_str()) + u"). The game runs, but nothing will be saved.", false);
 }
 
 }  // namespace
@@ -132,10 +178,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "maralto2: --audio-out needs --headless and a file it can write: '%s'\n", o.audioOut.c_str());
     return 2;
   }
+  if (!checkDeliveredData()) {
+    pf::stopBackend();
+    return 1;
+  }
+  checkSaveFolder();
 
   const int32_t code = WinMain(1, 0, "", 1);
+  const KVStatus start = KVGetStartStatus();
   pf::setAudioOutFile("");
   pf::stopBackend();
+  if (start == kKVErrOtherInstance) {
+    // The running copy has been brought to the front; a script must not pass
+    // without having run.
+    if (o.script.empty()) return 0;
+    std::fprintf(stderr, "maralto2: another copy is running with the save folder %s; the script did not run\n",
+                 saveFolder().c_str());
+    return 1;
+  }
+  if (start < 0) {
+    std::fprintf(stderr, "maralto2: the game could not start (status %d)\n", int(start));
+    return 1;
+  }
   if (runner.failed()) {
     std::fprintf(stderr, "maralto2: %s\n", runner.error().c_str());
     return 1;

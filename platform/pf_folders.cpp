@@ -1,6 +1,10 @@
 #include "platform/pf_folders.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -78,6 +82,29 @@ std::string currentFolder() {
   std::error_code ec;
   auto p = std::filesystem::current_path(ec);
   return ec ? std::string(".") : p.string();
+}
+
+bool canWriteInFolder(const std::string& folder, std::string* why) {
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (folder.empty()) return fail("no folder is set");
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!std::filesystem::is_directory(folder, ec)) {
+    return fail(std::filesystem::exists(folder, ec) ? "it is not a folder" : "it cannot be made");
+  }
+  std::string probe = folder + "/.maralto2-probe-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return fail(std::strerror(errno));
+  // A full disk may take the name but not the bytes.
+  const char byte = 0;
+  int error = 0;
+  if (::write(fd, &byte, 1) != 1 || ::fsync(fd) != 0) error = errno ? errno : EIO;
+  if (::close(fd) != 0 && !error) error = errno;
+  ::unlink(probe.c_str());
+  return error ? fail(std::strerror(error)) : true;
 }
 
 }  // namespace pf

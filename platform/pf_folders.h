@@ -22,4 +22,9 @@ void clearFolderOverrides();
 // The current folder (location 12 of the database search).
 std::string currentFolder();
 
+// true when files can be made in the folder (made first when missing): a
+// small probe file is written, flushed and removed. On false, why says what
+// stood in the way (a file in the folder's place, no permission, a full disk).
+bool canWriteInFolder(const std::string& folder, std::string* why);
+
 }  // namespace pf

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -41,6 +42,12 @@ pid_t readHolder(int fd) {
   return v > 0 ? pid_t(v) : 0;
 }
 
+InstanceResult lockFailed(const std::string& path, const char* why) {
+  std::fprintf(stderr, "maralto2: cannot take the lock %s (%s); another copy could share this save folder\n",
+               path.c_str(), why);
+  return InstanceResult::Failed;
+}
+
 }  // namespace
 
 InstanceResult acquireInstance(const std::string& folder) {
@@ -50,13 +57,21 @@ InstanceResult acquireInstance(const std::string& folder) {
   std::string dir = folder.empty() ? std::string(".") : folder;
   std::filesystem::create_directories(dir, ec);
   std::string path = dir + "/maralto2.lock";
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return InstanceResult::Failed;
+  // The lock file is emptied and written: never through a link, never
+  // anything but a plain file of our own.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) return lockFailed(path, std::strerror(errno));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return lockFailed(path, "not a regular file");
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool busy = errno == EWOULDBLOCK;
+    const int error = errno;
+    const bool busy = error == EWOULDBLOCK;
     pid_t holder = busy ? readHolder(fd) : 0;
     ::close(fd);
-    if (!busy) return InstanceResult::Failed;
+    if (!busy) return lockFailed(path, std::strerror(error));
     // The holder's handler raises its window; a signal is all it takes.
     if (holder > 0) kill(holder, SIGUSR1);
     return InstanceResult::OtherRunning;

@@ -22,11 +22,15 @@
 // through pf_screen_query.h. Errors name the file and line; a failed script
 // ends the run.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pf {
+
+// The largest script file read; a script is a regular file.
+constexpr size_t kMaxScriptBytes = 1024 * 1024;
 
 class ScriptRunner {
  public:

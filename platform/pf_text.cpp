@@ -3,10 +3,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -15,7 +20,19 @@
 namespace pf {
 namespace {
 
-constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+// Debian's place for the DejaVu faces, used when fontconfig does not know them.
+constexpr const char* kDebianFontFolder = "/usr/share/fonts/truetype/dejavu/";
+
+struct FontSearch {
+  std::mutex mutex;
+  bool useFontconfig = true;
+  std::string fallbackFolder = kDebianFontFolder;
+  std::map<std::string, std::string> known;  // family and weight -> file, "" for none
+};
+FontSearch& fontSearch() {
+  static FontSearch search;
+  return search;
+}
 
 FT_Library library() {
   static FT_Library lib = [] {
@@ -32,17 +49,74 @@ std::string lowerAscii(const char16_t* face) {
   return s;
 }
 
-std::string faceFile(const char16_t* face, bool bold) {
+// One of the three DejaVu families, by the face name asked for.
+struct Family {
+  const char* name;  // fontconfig's family name
+  const char* file;  // the file's stem in Debian's folder
+};
+
+Family familyFor(const char16_t* face) {
   const std::string name = lowerAscii(face);
-  std::string family = "DejaVuSans";
-  if (name.find("mono") != std::string::npos || name.find("courier") != std::string::npos) {
-    family = "DejaVuSansMono";
-  } else if (name.find("serif") != std::string::npos && name.find("sans") == std::string::npos) {
-    family = "DejaVuSerif";
-  } else if (name.find("times") != std::string::npos) {
-    family = "DejaVuSerif";
+  if (name.find("mono") != std::string::npos || name.find("courier") != std::string::npos)
+    return {"DejaVu Sans Mono", "DejaVuSansMono"};
+  if ((name.find("serif") != std::string::npos && name.find("sans") == std::string::npos) ||
+      name.find("times") != std::string::npos)
+    return {"DejaVu Serif", "DejaVuSerif"};
+  return {"DejaVu Sans", "DejaVuSans"};
+}
+
+// The file fontconfig gives for the family and weight; with exact set only
+// when it is of that family, else the desktop's nearest face. "" for none.
+std::string fontconfigFile(const char* family, bool bold, bool exact) {
+  // An own configuration, destroyed afterwards: nothing stays allocated.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
+  std::string file;
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern) {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    if (match) {
+      FcChar8* path = nullptr;
+      FcChar8* found = nullptr;
+      const bool named = FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && found &&
+                         FcStrCmpIgnoreCase(found, reinterpret_cast<const FcChar8*>(family)) == 0;
+      if ((named || !exact) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+        file = reinterpret_cast<const char*>(path);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
   }
-  return std::string(kFontFolder) + family + (bold ? "-Bold" : "") + ".ttf";
+  FcConfigDestroy(config);
+  return file;
+}
+
+// The typeface's file: fontconfig's face of the family, else Debian's file,
+// else the nearest face fontconfig offers. Looked up once per family and weight.
+std::string faceFile(const char16_t* face, bool bold) {
+  const Family family = familyFor(face);
+  const std::string key = std::string(family.name) + (bold ? " bold" : "");
+  FontSearch& search = fontSearch();
+  std::lock_guard<std::mutex> lock(search.mutex);
+  auto it = search.known.find(key);
+  if (it != search.known.end()) return it->second;
+  std::string file = search.useFontconfig ? fontconfigFile(family.name, bold, true) : std::string();
+  if (file.empty()) {
+    const std::string debian = search.fallbackFolder + "/" + family.file + (bold ? "-Bold" : "") + ".ttf";
+    if (::access(debian.c_str(), R_OK) == 0) file = debian;
+  }
+  if (file.empty() && search.useFontconfig) file = fontconfigFile(family.name, bold, false);
+  if (file.empty()) {
+    std::fprintf(stderr, "maralto2: no typeface for the text: %s%s is known neither to fontconfig nor in %s "
+                 "(install fonts-dejavu-core)\n", family.name, bold ? " Bold" : "", search.fallbackFolder.c_str());
+  }
+  search.known.emplace(key, file);
+  return file;
 }
 
 struct Glyph {
@@ -123,8 +197,11 @@ FontHandle createFont(const char16_t* face, int cellHeight, bool bold, bool ital
   if (!lib || cellHeight <= 0 || cellHeight > 1000) return 0;
   std::unique_ptr<Font> font(new (std::nothrow) Font);
   if (!font) return 0;
-  if (FT_New_Face(lib, faceFile(face, bold).c_str(), 0, &font->face) != 0) {
+  const std::string file = faceFile(face, bold);
+  if (file.empty()) return 0;
+  if (FT_New_Face(lib, file.c_str(), 0, &font->face) != 0) {
     font->face = nullptr;
+    std::fprintf(stderr, "maralto2: the typeface %s cannot be read\n", file.c_str());
     return 0;
   }
   // The requested height is the cell height (ascent + descent).
@@ -170,6 +247,14 @@ void drawText(FontHandle handle, const char16_t* text, int length, uint16_t* pix
     }
     penX += g.advance;
   });
+}
+
+void setFontSearch(bool useFontconfig, const std::string& fallbackFolder) {
+  FontSearch& search = fontSearch();
+  std::lock_guard<std::mutex> lock(search.mutex);
+  search.useFontconfig = useFontconfig;
+  search.fallbackFolder = fallbackFolder.empty() ? std::string(kDebianFontFolder) : fallbackFolder;
+  search.known.clear();
 }
 
 }  // namespace pf

@@ -1,8 +1,11 @@
 // System fonts: single-line text measured and drawn into RGB565 pixels,
 // rendered with FreeType from the DejaVu faces (in place of the handheld's
-// system font).
+// system font). The face is found through fontconfig, else in Debian's
+// folder of the DejaVu fonts; when neither has it, fontconfig's nearest face
+// stands in. A typeface that cannot be found is named once on stderr.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace pf {
 
@@ -14,6 +17,10 @@ using FontHandle = uintptr_t;  // 0: none
 // Returns 0 when the face cannot be loaded.
 FontHandle createFont(const char16_t* face, int cellHeight, bool bold, bool italic);
 void deleteFont(FontHandle font);
+
+// Where faces are looked for (tests): fontconfig or not, and the folder in
+// place of Debian's ("" for Debian's). Forgets the faces found so far.
+void setFontSearch(bool useFontconfig, const std::string& fallbackFolder);
 
 struct TextExtent {
   int width = 0;

@@ -229,12 +229,17 @@ KVStatus CAppApplication::carryOutLoad(uint16_t user, uint16_t returnForm) {
     }
     return st;
   }
+  signOn(user, returnForm);
+  return st;
+}
+
+void CAppApplication::signOn(uint16_t user, uint16_t returnForm) {
+  CKVFFormHandler* forms = ui->getFormHandler();
   preferences->setCurrentUser(int16_t(user));
   forms->closeFormsAbove(kFormUser, 0);
   openForm(kFormTitle, AppNewTitleForm(), 0);
   openForm(kFormSelectUser, AppNewSelectUserForm(), 0);
   forms->closeFormsAbove(returnForm, 0);
-  return st;
 }
 
 // The old profile is read with its database kept: the user form writes the
@@ -292,7 +297,10 @@ KVStatus CAppApplication::carryOutCreate() {
       return kKVErrGeneral;
     }
     const KVStatus st = userForm->resetProfile(requestUser);
-    requestLoadUser(requestUser, requestReturnForm);
+    // A profile that could not be written (a save folder that cannot be
+    // written) is not read back: the player goes on with the one in memory.
+    if (st < 0) signOn(requestUser, requestReturnForm);
+    else requestLoadUser(requestUser, requestReturnForm);
     return st;
   }
   // A database of that name is already there: the previous user stays

@@ -63,6 +63,9 @@ class CAppApplication : public CKVFApplication {
   void setPendingError(uint32_t code) { pendingError = code; }
   CKVFForm* showAlert(uint16_t titleStringId, uint16_t textStringId, uint32_t buttonValue);
   void showFatalAlert();
+  // Makes the user current over its open user form: the title and the
+  // select-user screen, then the forms above returnForm closed.
+  void signOn(uint16_t user, uint16_t returnForm);
 
   KVStatus loadBlobSets();
   void unloadBlobSets();

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/model/app_application.h"
 #include "game/screens/app_screen_support.h"
 
 CAppAlertForm::CAppAlertForm() = default;
@@ -13,6 +14,10 @@ int32_t CAppAlertForm::onGadgetEvent(const GadgetEvent& event) {
     case 1:
     case 2:
       markClosing();
+      // The fatal alert says the game must close: its answer closes it.
+      if (getFormId() == kAppFormFatalAlert) {
+        if (CAppApplication* app = AppOf(this)) app->requestQuit();
+      }
       return kKVHandled;
     case 4170:
       AppOpenScreen(this, kAppFormPage1907, new (std::nothrow) CAppAlertForm(), 0);

@@ -1,8 +1,13 @@
 #include "platform/pf_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/pf_display.h"
@@ -46,14 +51,42 @@ std::string rest(const std::string& line, size_t words) {
 }  // namespace
 
 bool ScriptRunner::load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot read the script";
+  auto fail = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
     return false;
+  };
+  // Non-blocking, so a FIFO is refused below instead of waiting for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(std::string("cannot read the script (") + std::strerror(errno) + ")");
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("a script must be a regular file");
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return loadText(ss.str(), path, error);
+  if (st.st_size > off_t(kMaxScriptBytes)) {
+    ::close(fd);
+    return fail("a script may hold at most " + std::to_string(kMaxScriptBytes / 1024) + " KiB");
+  }
+  // Read to the end, but never past the limit even if the file grows meanwhile.
+  std::string text;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return fail(std::string("cannot read the script (") + std::strerror(e) + ")");
+    }
+    if (n == 0) break;
+    if (text.size() + size_t(n) > kMaxScriptBytes) {
+      ::close(fd);
+      return fail("a script may hold at most " + std::to_string(kMaxScriptBytes / 1024) + " KiB");
+    }
+    text.append(buffer, size_t(n));
+  }
+  ::close(fd);
+  return loadText(text, path, error);
 }
 
 bool ScriptRunner::loadText(const std::string& text, const std::string& name, std::string* error) {

@@ -56,6 +56,16 @@ class SdlBackend final : public Backend {
       if (error) *error = std::string("cannot start the display: ") + SDL_GetError();
       return false;
     }
+    // Without a desktop SDL falls back to a driver that shows nothing; a
+    // window nobody can see would hold the save folder's lock for ever. Those
+    // drivers serve only when asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (invisible && !(asked && SDL_strstr(asked, driver))) {
+      if (error) *error = "cannot start the display: no desktop found (DISPLAY and WAYLAND_DISPLAY are not set)";
+      return false;
+    }
     return true;
   }
 

@@ -52,6 +52,9 @@ TEST(Decompress, CommandTable) {
       {"short run does nothing, literal left", {1, 0, 3}, {}, "x", ""},
       {"long absolute form", {1, 4, 2, 0, 0, 6}, {0, 1}, "abcd", "abcdbcdbcd"},
       {"relative copy from further back", {1, 5, 3}, {5}, "abcde", "abcdeabc"},
+      // d = 0 copies nothing, even when 511 - c points before the output.
+      {"zero-length copy at the start", {3, 0}, {0}, "a", "a"},
+      {"zero-length far copy", {0, 255, 0}, {0}, "ab", "ab"},
   };
   for (const Case& c : cases) {
     Bytes lit(c.literals.begin(), c.literals.end());

@@ -3,12 +3,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 
 #include "core/kv_alert.h"
 #include "core/kv_preferences.h"
 #include "platform/pf_instance.h"
 #include "platform/pf_msgbox.h"
+#include "platform/pf_text.h"
 #include "platform/pf_window.h"
 #include "shell_fixture.h"
 
@@ -119,6 +122,7 @@ TEST_F(ShellTest, SecondInstanceIsRefusedWithoutAlert) {
 
   const int32_t code = WinMain(1, 0, "", 1);
   EXPECT_EQ(code, 0);
+  EXPECT_EQ(KVGetStartStatus(), kKVErrOtherInstance);
   EXPECT_TRUE(pf::headless::boxes().empty());
   // Nothing was started; the stop sequence still ran its steps.
   EXPECT_EQ(record_.calls, (std::vector<std::string>{"SoundStop"}));
@@ -138,6 +142,7 @@ TEST_F(ShellTest, WinMainRunsUntilTheWindowCloses) {
     return true;
   });
   EXPECT_EQ(WinMain(1, 0, "", 1), 0);
+  EXPECT_EQ(KVGetStartStatus(), kKVOk);
   EXPECT_EQ(record_.calls, kFullRun);
   EXPECT_EQ(record_.tickTimes.size(), 3u);   // 300 ms at a 100 ms interval
   EXPECT_EQ(pf::mainWindow(), 0u);
@@ -146,6 +151,20 @@ TEST_F(ShellTest, WinMainRunsUntilTheWindowCloses) {
   pf::headless::setIdleHandler(nullptr);
   EXPECT_EQ(WinMain(1, 0, "", 1), 0);
   EXPECT_FALSE(record_.calls.empty());
+}
+
+// Without a typeface the start ends at level 4, named on stderr, and says
+// why it did not start.
+TEST_F(ShellTest, NoTypefaceEndsTheStart) {
+  pf::setFontSearch(false, "/nonexistent-fonts");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(WinMain(1, 0, "", 1), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  pf::setFontSearch(true, "");
+  EXPECT_LT(KVGetStartStatus(), 0);
+  EXPECT_NE(said.find("no typeface for the text: DejaVu Sans"), std::string::npos) << said;
+  EXPECT_EQ(std::count(record_.calls.begin(), record_.calls.end(), "AppStart"), 0);
+  EXPECT_EQ(pf::headless::boxes().size(), 1u);
 }
 
 TEST_F(ShellTest, ApplicationMayHandleStartErrors) {

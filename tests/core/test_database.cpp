@@ -236,6 +236,16 @@ TEST(Database, DamagedFilesAreRefused) {
   }
   {
     auto f = good();
+    kvtest::put32(f, 84, 98);
+    cases.push_back({"offset inside the zero pair", f});
+  }
+  {
+    auto f = good();
+    kvtest::put16(f, 32, 8);
+    cases.push_back({"record database attributes", f});
+  }
+  {
+    auto f = good();
     kvtest::put16(f, 76, 0xFFFF);
     cases.push_back({"huge count", f});
   }

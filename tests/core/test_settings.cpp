@@ -157,6 +157,42 @@ TEST_F(Settings, LibraryBlocksDefaultThenPersist) {
   EXPECT_EQ(gKVLibrarySettings.soundMode, 3u);
 }
 
+// Stored library blocks out of range are brought back into it on load; a
+// stored quit request would otherwise end every start at once.
+TEST_F(Settings, LibraryBlocksOutOfRangeAreMended) {
+  struct Case {
+    uint32_t current, requested, wantCurrent, wantRequested;
+    uint16_t music, effects, wantMusic, wantEffects;
+    uint32_t orientation, wantOrientation;
+  };
+  const Case cases[] = {
+      {512, 256, 512, 512, 300, 0xFFFF, 256, 256, 9, 4},
+      {7, 256, 7, 7, 256, 12, 256, 12, 0, 0},
+      {256, 256, 512, 512, 0, 256, 0, 256, 3, 3},
+      {1024, 2048, 1024, 2048, 257, 255, 256, 255, 0xFFFFFFFF, 4},
+  };
+  ASSERT_EQ(KVOpenPreferences(), kKVOk);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requested);
+    KVLibraryState state = {10, 10, c.current, c.requested};
+    KVLibrarySettings settings = {};
+    settings.firstRun = 1;
+    settings.musicVolume = c.music;
+    settings.effectsVolume = c.effects;
+    settings.orientation = c.orientation;
+    ASSERT_EQ(KVWritePreferences(kKVPrefsIdLibrary, false, &state, sizeof state), kKVOk);
+    ASSERT_EQ(KVWritePreferences(kKVPrefsIdLibrary, true, &settings, sizeof settings), kKVOk);
+    ASSERT_EQ(KVLoadLibraryPreferences(), kKVOk);
+    EXPECT_EQ(gKVLibraryState.currentState, c.wantCurrent);
+    EXPECT_EQ(gKVLibraryState.requestedState, c.wantRequested);
+    EXPECT_EQ(gKVLibraryState.tickInterval, 10);
+    EXPECT_EQ(gKVLibrarySettings.musicVolume, c.wantMusic);
+    EXPECT_EQ(gKVLibrarySettings.effectsVolume, c.wantEffects);
+    EXPECT_EQ(gKVLibrarySettings.orientation, c.wantOrientation);
+    EXPECT_EQ(gKVLibrarySettings.firstRun, 1);
+  }
+}
+
 TEST_F(Settings, DamagedFileIsMovedAsideNotReplaced) {
   std::vector<uint8_t> junk(200, 0x5A);
   writeFile(file(), junk);

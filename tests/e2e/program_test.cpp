@@ -1,7 +1,9 @@
 // The program end to end: maralto2 --headless --script, and its own resources.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/kv_alert.h"
 #include "core/kv_system.h"
@@ -37,9 +40,11 @@ class ProgramTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  RunResult run(const std::string& args) {
+  // noDisplay: as started without a desktop (no DISPLAY, no Wayland, no driver asked for).
+  RunResult run(const std::string& args, bool noDisplay = false) {
     const std::string out = (dir_ / "output.txt").string();
-    const std::string cmd = std::string(KV_BUILD_DIR) + "/game/maralto2 " + args + " > " + out + " 2>&1";
+    const std::string env = noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " : "";
+    const std::string cmd = env + std::string(KV_BUILD_DIR) + "/game/maralto2 " + args + " > " + out + " 2>&1";
     RunResult r;
     int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -101,6 +106,102 @@ TEST_F(ProgramTest, OptionsAreChecked) {
   EXPECT_EQ(run("--frobnicate").code, 2);
   // Headless without a script starts and stops at once.
   EXPECT_EQ(run("--headless --display 240x320 " + common()).code, 0);
+}
+
+TEST_F(ProgramTest, ScriptsAreRegularFilesOnly) {
+  for (const std::string& path : {dir_.string(), std::string("/dev/zero")}) {
+    RunResult r = run("--script " + path + " " + common());
+    EXPECT_EQ(r.code, 2) << path;
+    EXPECT_NE(r.output.find(path + ": a script must be a regular file"), std::string::npos) << r.output;
+  }
+}
+
+// What is missing from the data folder is named; without any database but
+// the sounds' the game does not start.
+TEST_F(ProgramTest, MissingDataIsNamed) {
+  const fs::path data = fs::path(KV_BUILD_DIR) / "data";
+  struct Case {
+    const char* folder;
+    std::vector<std::string> removed;  // from a copy of the data folder
+    int code;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"absent", {}, 1, "data folder @ does not exist"},
+      {"empty", {}, 1, "data folder @ holds none of its databases"},
+      {"no-art", {"Maralto 2-Art.pdb", "Maralto 2-Fonts.pdb"}, 1,
+       "data folder @ lacks Maralto 2-Art.pdb, Maralto 2-Fonts.pdb. The game cannot run"},
+      {"no-sounds", {"Maralto 2-Sounds.pdb"}, 0, "data folder @ lacks Maralto 2-Sounds.pdb. The game runs without sound"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path folder = dir_ / c.folder;
+    if (std::string(c.folder) != "absent") fs::create_directories(folder);
+    if (!c.removed.empty()) {
+      for (const auto& entry : fs::directory_iterator(data)) fs::create_symlink(entry.path(), folder / entry.path().filename());
+      for (const std::string& name : c.removed) fs::remove(folder / name);
+    }
+    const std::string s = script("expect-box " + std::string(c.said).substr(0, 11) + "\ntick 5\n");
+    RunResult r = run("--script " + s + " --installdir " + folder.string() + " " + common());
+    EXPECT_EQ(r.code, c.code) << r.output;
+    std::string said = c.said;
+    said.replace(said.find('@'), 1, folder.string());
+    EXPECT_NE(r.output.find("maralto2: The game's " + said), std::string::npos) << r.output;
+  }
+}
+
+// A save folder that cannot be written is named once; the new captain signs
+// on as in a folder that can be written.
+TEST_F(ProgramTest, AnUnwritableSaveFolderIsNamedAndTheGameGoesOn) {
+  const std::string walk =
+      "tick 40\ntype Anne\npen down 77 235\ntick 2\npen up 77 235\ntick 40\nscreenshot title.png\n";
+  const std::string blocked = (dir_ / "blocked").string();
+  std::ofstream(blocked) << "a file where the save folder should be";
+  RunResult good = run("--script " + script(walk) + " --display 240x320 --savedir " + (dir_ / "save").string() +
+                       " --frames " + (dir_ / "good").string());
+  ASSERT_EQ(good.code, 0) << good.output;
+  RunResult r = run("--script " + script(walk) + " --display 240x320 --savedir " + blocked + " --frames " +
+                    (dir_ / "blocked-frames").string());
+  EXPECT_EQ(r.code, 0) << r.output;
+  const std::string notice = "maralto2: The save folder " + blocked + " cannot be written (it is not a folder)";
+  const size_t at = r.output.find(notice);
+  EXPECT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(notice, at + 1), std::string::npos) << "said once";
+  std::ifstream a(dir_ / "good/title.png", std::ios::binary), b(dir_ / "blocked-frames/title.png", std::ios::binary);
+  std::stringstream sa, sb;
+  sa << a.rdbuf();
+  sb << b.rdbuf();
+  EXPECT_FALSE(sa.str().empty());
+  EXPECT_EQ(sa.str(), sb.str()) << "the same title menu as with a save folder";
+}
+
+// A second copy gives way to the running one; a scripted one says so and
+// fails, so that a script never passes without having run.
+TEST_F(ProgramTest, ASecondScriptedCopyFails) {
+  const std::string save = (dir_ / "save").string();
+  fs::create_directories(save);
+  const std::string lock = save + "/maralto2.lock";
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  RunResult scripted = run("--script " + script("tick 5\n") + " " + common());
+  RunResult plain = run("--headless " + common());
+  ::close(fd);
+  EXPECT_EQ(scripted.code, 1);
+  EXPECT_NE(scripted.output.find("another copy is running with the save folder " + save + "; the script did not run"),
+            std::string::npos)
+      << scripted.output;
+  EXPECT_EQ(plain.code, 0) << plain.output;
+}
+
+// Without a desktop (no DISPLAY, as over SSH) the program does not run
+// invisibly: it says so and ends with 1, holding nothing.
+TEST_F(ProgramTest, NoDisplayEndsWithExitOne) {
+  const std::string save = (dir_ / "save").string();
+  RunResult r = run("--savedir " + save + " --display 240x320", true);
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("cannot start the display"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(save + "/maralto2.lock")) << "the save folder is not locked";
 }
 
 // The SDL back end on SDL's offscreen video driver: the window opens, a

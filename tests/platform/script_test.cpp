@@ -1,5 +1,10 @@
 // Parsing and stepping headless scripts.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/pf_backend.h"
 #include "platform/pf_clock.h"
@@ -42,10 +47,38 @@ TEST(Script, MistakesNameTheFileAndLine) {
     EXPECT_FALSE(r.loadText(c.text, "s.txt", &error)) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
   }
-  pf::ScriptRunner r;
-  std::string error;
-  EXPECT_FALSE(r.load("/nonexistent/script.txt", &error));
-  EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// Only regular files of a bounded size are read as scripts.
+TEST(Script, OnlyRegularFilesOfBoundedSizeAreRead) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kvscript-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string big = (dir / "big.txt").string();
+  std::ofstream(big) << "tick 1\n";
+  std::filesystem::resize_file(big, pf::kMaxScriptBytes + 1);
+  const std::string fits = (dir / "fits.txt").string();
+  std::ofstream(fits) << "tick 1\n";
+  struct Case {
+    std::string path;
+    const char* error;  // nullptr: loads
+  };
+  const Case cases[] = {
+      {"/nonexistent/script.txt", "cannot read the script"},
+      {dir.string(), "a script must be a regular file"},
+      {"/dev/zero", "a script must be a regular file"},
+      {big, "a script may hold at most 1024 KiB"},
+      {fits, nullptr},
+  };
+  for (const Case& c : cases) {
+    pf::ScriptRunner r;
+    std::string error;
+    EXPECT_EQ(r.load(c.path, &error), c.error == nullptr) << c.path;
+    if (c.error) {
+      EXPECT_EQ(error.rfind(c.path + ": " + c.error, 0), 0u) << error;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Script, StepsDriveTheClockAndInput) {

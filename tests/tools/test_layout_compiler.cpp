@@ -137,6 +137,12 @@ TEST(LayoutCompiler, EveryContentLayoutCompiles) {
   std::string namesError;
   ASSERT_TRUE(kvlt::readLayoutIndexNames(std::string(KV_SOURCE_DIR) + "/content/layout_tables", names, namesError))
       << namesError;
+  LayoutPieces pieces;
+  {
+    std::ifstream in(dir / "shared/pieces.json");
+    std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(ReadLayoutPieces(src, "pieces.json", pieces, namesError), kKVOk) << namesError;
+  }
   std::set<uint16_t> ids;
   std::map<uint16_t, std::vector<uint8_t>> strings;
   int n = 0;
@@ -146,7 +152,7 @@ TEST(LayoutCompiler, EveryContentLayoutCompiles) {
     std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CompiledLayout c;
     std::string error;
-    ASSERT_EQ(CompileLayoutSource(src, e.path().string(), c, error, &names), kKVOk) << error;
+    ASSERT_EQ(CompileLayoutSource(src, e.path().string(), c, error, &names, &pieces), kKVOk) << error;
     EXPECT_TRUE(ids.insert(c.formId).second) << e.path();
     EXPECT_EQ(e.path().filename().string(), "form_" + std::to_string(c.formId) + ".json");
     EXPECT_EQ(MergeLayoutStrings(c, e.path().string(), strings, error), kKVOk) << error;
@@ -182,3 +188,55 @@ TEST(LayoutCompiler, IndexesByNameAndOnlyNamedOnes) {
 }
 
 }  // namespace
+
+// Shared pieces: a form or gadget that names them compiles to the same bytes
+// as one that spells them out; its own fields win over a style's; a style may
+// name another; every wrong name is refused with the place it was written.
+TEST(LayoutCompiler, SharedPiecesCompileAsIfSpelledOut) {
+  const char* piecesSource = R"({
+    "frames": {"plain": [1, 2, 3, 4, 5, 6, 7, 8]},
+    "titleBars": {"ribbon": [10, 11, 12]},
+    "styles": {
+      "page": {"background": "#102030", "focusAlpha": 100},
+      "dialog": {"style": "page", "frame": "@plain", "titleBar": "@ribbon", "titleFont": 3},
+      "button": {"normalLeft": 20, "normalMiddle": 21, "normalRight": 22, "font": 1},
+      "wide": {"fixedWidth": 9},
+      "loop": {"style": "loop"}
+    }
+  })";
+  LayoutPieces pieces;
+  std::string error;
+  ASSERT_EQ(ReadLayoutPieces(piecesSource, "p.json", pieces, error), kKVOk) << error;
+  const std::string spelled = R"({"formId": 9, "frame": [1, 2, 3, 4, 5, 6, 7, 8], "titleBar": [10, 11, 12],
+    "titleFont": 3, "background": "#102030", "focusAlpha": 50, "width": 0, "height": "fit", "gadgets": [
+    {"id": 1, "kind": "button", "x": 0, "y": 0, "normalLeft": 20, "normalMiddle": 21, "normalRight": 22,
+     "font": 2, "fixedWidth": 9}]})";
+  const std::string named = R"({"formId": 9, "style": "dialog", "focusAlpha": 50, "width": 0, "height": "fit",
+    "gadgets": [{"id": 1, "kind": "button", "style": ["button", "wide"], "x": 0, "y": 0, "font": 2}]})";
+  CompiledLayout a, b;
+  ASSERT_EQ(CompileLayoutSource(spelled, "a.json", a, error), kKVOk) << error;
+  ASSERT_EQ(CompileLayoutSource(named, "b.json", b, error, nullptr, &pieces), kKVOk) << error;
+  EXPECT_EQ(a.kfrm, b.kfrm);
+
+  struct Case { std::string src; const char* expect; } cases[] = {
+    {R"({"formId": 1, "style": "nope", "width": 0, "height": 0})", "\"nope\" is no style of p.json"},
+    {R"({"formId": 1, "frame": "@ribbon", "width": 0, "height": 0})", "\"@ribbon\" is no frame"},
+    {R"({"formId": 1, "titleBar": "@plain", "width": 0, "height": 0})", "\"@plain\" is no title bar"},
+    {R"({"formId": 1, "style": "loop", "width": 0, "height": 0})", "circle"},
+    {R"({"formId": 1, "width": 0, "height": 0, "gadgets": [{"id": 5, "kind": "label", "style": 3, "x": 0, "y": 0}]})", "gadget 0.style"},
+  };
+  for (const auto& k : cases) {
+    CompiledLayout c;
+    EXPECT_EQ(CompileLayoutSource(k.src, "bad.json", c, error, nullptr, &pieces), kKVErrFormatRefused) << k.src;
+    EXPECT_NE(error.find(k.expect), std::string::npos) << error;
+  }
+  // Without pieces a layout cannot name any.
+  CompiledLayout c;
+  EXPECT_EQ(CompileLayoutSource(named, "b.json", c, error), kKVErrFormatRefused);
+  // A pieces file of the wrong shape is refused with the piece named.
+  for (const char* bad : {R"({"frames": {"x": [1, 2]}})", R"({"styles": {"x": 3}})", R"({"colours": {}})", "[]"}) {
+    LayoutPieces p;
+    EXPECT_EQ(ReadLayoutPieces(bad, "bad.json", p, error), kKVErrFormatRefused) << bad;
+    EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+  }
+}

@@ -1,0 +1,17 @@
+// The resource databases delivered beside the program, and which of them the
+// database search cannot find.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct AppMissingData {
+  std::vector<std::u16string> files;  // "<name>.pdb" of each database not found
+  bool canRun = true;                 // false when the game cannot start without them
+};
+
+// Looks for each delivered database (the game's creator, type KRES) over all
+// database locations. Without the sounds the game still runs, silent.
+AppMissingData AppFindMissingData();
+// How many databases are delivered.
+size_t AppDeliveredDataCount();
