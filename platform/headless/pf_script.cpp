@@ -249,8 +249,10 @@ bool ScriptRunner::step() {
     } else if (c.verb == "expect-form") {
       const ScreenQuery& q = screenQuery();
       const int32_t top = q.topForm ? q.topForm() : -1;
-      if (top != std::stoi(a[0]))
-        return fail(c, "form " + a[0] + " is not on top (" + (top < 0 ? "no form is" : "form " + std::to_string(top) + " is") + ")");
+      if (top != std::stoi(a[0])) {
+        const std::string onTop = top < 0 ? "no form is" : "form " + std::to_string(top) + " is";
+        return fail(c, "form " + a[0] + " is not on top (" + onTop + ")");
+      }
     } else if (c.verb == "expect-text") {
       const ScreenQuery& q = screenQuery();
       std::u16string shown;
