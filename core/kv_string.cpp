@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/kv_seams.h"
+#include "core/kv_resource.h"
 #include "core/kv_system.h"
 #include "platform/pf_utf8.h"
 

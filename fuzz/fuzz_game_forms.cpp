@@ -8,7 +8,7 @@
 
 #include "framework/kvf_form.h"
 #include "framework/kvf_stream.h"
-#include "game/model/app_form_registry.h"
+#include "game/app/app_form_registry.h"
 
 namespace {
 

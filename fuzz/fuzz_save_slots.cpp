@@ -9,7 +9,7 @@
 
 #include "framework/kvf_form.h"
 #include "fuzz/fuzz_form_world.h"
-#include "game/model/app_form_registry.h"
+#include "game/app/app_form_registry.h"
 #include "game/screens/app_form_user.h"
 
 namespace {
