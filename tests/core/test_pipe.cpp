@@ -44,6 +44,8 @@ class PipeTest : public ::testing::Test {
     KVDrawToScreen();
     KVDeleteAllPlanes();
     KVStopGraphicsBlob();
+    // The size given at the start became the default: put the usual one back.
+    KVStartPlanes(32);
     KVStopPlanes();
   }
 };

@@ -98,6 +98,8 @@ class ScaledDraws : public ::testing::Test {
     KVDrawToScreen();
     KVClearSpriteClip();
     KVDeleteAllPlanes();
+    // The size given at the start became the default: put the usual one back.
+    KVStartPlanes(32);
     KVStopPlanes();
   }
 };

@@ -52,6 +52,8 @@ class ResourceService : public ::testing::Test {
   void TearDown() override {
     KVDeleteAllPlanes();
     KVStopGraphicsBlob();
+    // The size given at the start became the default: put the usual one back.
+    KVStartPlanes(32);
     KVStopPlanes();
   }
 
