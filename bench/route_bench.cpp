@@ -1,6 +1,6 @@
 // Route search across the 60 x 100 sailing map: a coast of land, islands in
 // the way, from the west edge to the east edge; and a walled-in goal, where
-// the search runs until the node lists are full.
+// the search runs until the closed list is full.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -16,9 +16,9 @@ std::vector<uint8_t> islandMap() {
   auto land = [&](int x, int y) { cells[x + kColumns * y] = 1; };
   for (int x = 0; x < kColumns; ++x) land(x, 0), land(x, kRows - 1);
   for (int y = 0; y < kRows; ++y) land(0, y), land(kColumns - 1, y);
-  // Islands across the direct line, each with a long north-south coast.
+  // Islands across the direct line, staggered north and south of it.
   for (int i = 0; i < 6; ++i)
-    for (int y = 10 + 3 * i; y < 45 + 2 * i; ++y)
+    for (int y = 22 + 3 * (i % 3); y < 36 + 2 * (i % 2); ++y)
       for (int x = 12 + 14 * i; x < 16 + 14 * i; ++x) land(x, y);
   return cells;
 }
@@ -32,6 +32,7 @@ void BM_RouteAcrossMap(benchmark::State& state) {
     benchmark::DoNotOptimize(route);
   }
   state.counters["length"] = length;
+  if (length == 0) state.SkipWithError("no route across the map");
 }
 BENCHMARK(BM_RouteAcrossMap);
 
