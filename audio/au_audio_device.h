@@ -17,15 +17,15 @@ namespace pf { struct WaveOut; struct WaveHeader; }
 class AuAudioDevice {
  public:
   virtual ~AuAudioDevice() = default;
-  virtual KVStatus init() = 0;
-  virtual KVStatus close() = 0;
-  virtual KVStatus setActive(bool on) = 0;
-  virtual KVStatus playSample(KVWaveData* sample, uint16_t period, uint16_t priority,
+  [[nodiscard]] virtual KVStatus init() = 0;
+  [[nodiscard]] virtual KVStatus close() = 0;
+  [[nodiscard]] virtual KVStatus setActive(bool on) = 0;
+  [[nodiscard]] virtual KVStatus playSample(KVWaveData* sample, uint16_t period, uint16_t priority,
                               int32_t* outChannel, uint8_t flag) = 0;
-  virtual KVStatus stopAll() = 0;
-  virtual KVStatus setVolume(int32_t volume) = 0;
+  [[nodiscard]] virtual KVStatus stopAll() = 0;
+  [[nodiscard]] virtual KVStatus setVolume(int32_t volume) = 0;
   virtual int16_t getVolume() = 0;
-  virtual KVStatus flushPendingSounds() = 0;
+  [[nodiscard]] virtual KVStatus flushPendingSounds() = 0;
   virtual int32_t getDeviceType() = 0;
   virtual bool supportsChannelControl() = 0;
   virtual bool supportsSamples() = 0;
@@ -46,12 +46,12 @@ class AuMultichannelAudioDevice : public AuAudioDevice {
 
   AuMultichannelAudioDevice();
 
-  KVStatus playSample(KVWaveData* sample, uint16_t period, uint16_t priority,
+  [[nodiscard]] KVStatus playSample(KVWaveData* sample, uint16_t period, uint16_t priority,
                       int32_t* outChannel, uint8_t flag) override;
-  KVStatus stopAll() override;
-  KVStatus setVolume(int32_t volume) override;
+  [[nodiscard]] KVStatus stopAll() override;
+  [[nodiscard]] KVStatus setVolume(int32_t volume) override;
   int16_t getVolume() override { return int16_t(volume_); }
-  KVStatus flushPendingSounds() override;
+  [[nodiscard]] KVStatus flushPendingSounds() override;
   bool supportsChannelControl() override { return isSupported(); }
   bool supportsSamples() override { return isSupported(); }
   bool supportsCapability() override { return isSupported(); }
@@ -91,10 +91,10 @@ class AuWin32AudioDevice final : public AuMultichannelAudioDevice {
   AuWin32AudioDevice() = default;
   ~AuWin32AudioDevice() override;
 
-  KVStatus init() override;
-  KVStatus close() override;
-  KVStatus setActive(bool on) override;
-  KVStatus playSample(KVWaveData* sample, uint16_t period, uint16_t priority,
+  [[nodiscard]] KVStatus init() override;
+  [[nodiscard]] KVStatus close() override;
+  [[nodiscard]] KVStatus setActive(bool on) override;
+  [[nodiscard]] KVStatus playSample(KVWaveData* sample, uint16_t period, uint16_t priority,
                       int32_t* outChannel, uint8_t flag) override;
   int32_t getDeviceType() override { return 3; }
   bool playing() const { return playing_.load(); }

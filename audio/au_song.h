@@ -69,14 +69,14 @@ class AuSong {
   AuSong& operator=(const AuSong&) = delete;
 
   // 0, or -1 when the file cannot be read or is not a valid module.
-  virtual KVStatus load(const std::string& path);
-  virtual KVStatus unload();
+  [[nodiscard]] virtual KVStatus load(const std::string& path);
+  [[nodiscard]] virtual KVStatus unload();
   virtual AuSongPlayer* createPlayer() = 0;
   virtual int countChannels() const;
 
   bool readFile(const std::string& path);
   // Takes the whole file image and parses it (the path load also ends here).
-  KVStatus loadImage(std::vector<uint8_t> bytes);
+  [[nodiscard]] KVStatus loadImage(std::vector<uint8_t> bytes);
   static void setSampleSpeed(AuSongSample& sample, uint32_t c);
 
   // An order entry that names a pattern of this song.
@@ -137,7 +137,7 @@ class AuScreamTrackerSong final : public AuSong {
 class AuImpulseTrackerSong final : public AuSong {
  public:
   AuSongPlayer* createPlayer() override;
-  KVStatus unload() override;
+  [[nodiscard]] KVStatus unload() override;
 
   uint8_t instrumentsFlag = 0;
   std::unique_ptr<AuInstrument[]> instruments;

@@ -45,8 +45,8 @@ class AuSongPlayer {
   // state is reset by resetFormat.
   virtual void reset();
   virtual void setVolume(int32_t volume);
-  virtual KVStatus attachDevice(AuAudioDevice* device);
-  virtual KVStatus setMixer(AuMixer* mixer);
+  [[nodiscard]] virtual KVStatus attachDevice(AuAudioDevice* device);
+  [[nodiscard]] virtual KVStatus setMixer(AuMixer* mixer);
   virtual void setSong(AuSong* song);
 
   // Starts playback from order entry n (after a reset: a track).

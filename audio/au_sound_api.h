@@ -21,7 +21,7 @@ class KVSample {
   KVSample(const KVSample&) = delete;
   KVSample& operator=(const KVSample&) = delete;
   // 0, -5 when neither a WAVE nor a kPCM resource exists, -1 without data.
-  KVStatus load(uint16_t soundId);
+  [[nodiscard]] KVStatus load(uint16_t soundId);
 
   KVWaveData* waveData = nullptr;
   KVResourceHandle resource;  // given back when the sample is deleted
@@ -37,12 +37,12 @@ uint32_t KVGetSoundMode();
 void KVSetSoundMode(uint32_t mode);
 
 // The backend operations (what the core's KVStartSound ... call).
-KVStatus AuStartSound();
-KVStatus AuStopSound();
-KVStatus AuActivateSound(int32_t on);
-KVStatus AuServiceSound();
+[[nodiscard]] KVStatus AuStartSound();
+[[nodiscard]] KVStatus AuStopSound();
+[[nodiscard]] KVStatus AuActivateSound(int32_t on);
+[[nodiscard]] KVStatus AuServiceSound();
 int32_t AuGetSoundDeviceType();
-KVStatus AuLoadSampleResources();
+[[nodiscard]] KVStatus AuLoadSampleResources();
 void AuUnloadSampleResources();
 
 // Installs the real device behind the core's sound calls.

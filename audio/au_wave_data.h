@@ -13,9 +13,9 @@ class KVWaveData {
   KVWaveData(const KVWaveData&) = delete;
   KVWaveData& operator=(const KVWaveData&) = delete;
 
-  KVStatus attach(const uint8_t* bytes, uint32_t size, uint32_t kind);
-  KVStatus requireKind(uint32_t kind);
-  KVStatus convertToPcm();
+  [[nodiscard]] KVStatus attach(const uint8_t* bytes, uint32_t size, uint32_t kind);
+  [[nodiscard]] KVStatus requireKind(uint32_t kind);
+  [[nodiscard]] KVStatus convertToPcm();
   static void decodeAdpcm(const uint8_t* input, uint32_t size, uint8_t* output);
   void clear();
 

@@ -28,7 +28,7 @@ uint16_t KVShowAlert(uint16_t id);
 uint16_t KVShowAlertText(const char16_t* alert);
 void KVShowApplicationMessage(const char16_t* text);
 int32_t KVShowBuildDetails(const char16_t* applicationDate, const char16_t* applicationTime);
-KVStatus KVCheckPlatform();
+[[nodiscard]] KVStatus KVCheckPlatform();
 int32_t KVRunDialog(const char16_t* name);
 
 // A copy of string resource id (at most 255 characters) in a new buffer the

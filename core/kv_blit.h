@@ -17,11 +17,11 @@ constexpr uint16_t KVFold565(uint32_t r) { return uint16_t((r | (r >> 16)) & 0xF
 // (none for the whole blob) is the part of the blob to draw at x, y, as the
 // blob clipping leaves it; flips and mirrors turn the picture first. The
 // caller keeps the drawn area inside the destination.
-KVStatus KVBlitBlob(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
+[[nodiscard]] KVStatus KVBlitBlob(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
                     int32_t x, int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha);
-KVStatus KVBlitBlob565(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
+[[nodiscard]] KVStatus KVBlitBlob565(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
                        int32_t x, int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha);
-KVStatus KVBlitBlob4444(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
+[[nodiscard]] KVStatus KVBlitBlob4444(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
                         int32_t x, int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha);
 
 // One pixel operation: format 17 (RGB565) or 19 (RGBA4444).

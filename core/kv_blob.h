@@ -49,14 +49,14 @@ class KVBlobSet {
   KVBlobSet(const KVBlobSet&) = delete;
   KVBlobSet& operator=(const KVBlobSet&) = delete;
 
-  KVStatus loadSet(int16_t setId, int32_t check);
-  KVStatus load(int16_t setId, int32_t check);
+  [[nodiscard]] KVStatus loadSet(int16_t setId, int32_t check);
+  [[nodiscard]] KVStatus load(int16_t setId, int32_t check);
   // Builds the set from a kBST resource of size bytes; 0, -9 or -1.
-  KVStatus parse(const uint8_t* data, size_t size, int32_t check);
-  KVStatus unload();
+  [[nodiscard]] KVStatus parse(const uint8_t* data, size_t size, int32_t check);
+  [[nodiscard]] KVStatus unload();
   KVBlobSet* copy(int16_t firstBlobId) const;
-  KVStatus tint(int8_t red, int8_t green, int8_t blue, const KVBlobSet* maskSet, uint16_t keyColour);
-  KVStatus check(int32_t argument);
+  [[nodiscard]] KVStatus tint(int8_t red, int8_t green, int8_t blue, const KVBlobSet* maskSet, uint16_t keyColour);
+  [[nodiscard]] KVStatus check(int32_t argument);
 
   int16_t setId = 0;
   uint16_t blobCount = 0;
@@ -66,26 +66,26 @@ class KVBlobSet {
 };
 
 // Blob-set list (blob-set side).
-KVStatus KVStartBlobSetList(int32_t size);  // size 0: the default 32
+[[nodiscard]] KVStatus KVStartBlobSetList(int32_t size);  // size 0: the default 32
 void KVStopBlobSetList();                   // unloads and deletes every listed set
-KVStatus KVLoadBlobSet(int16_t setId, int32_t check);
-KVStatus KVUnloadBlobSet(int16_t setId);
-KVStatus KVCopyBlobSet(int16_t sourceSetId, int16_t newSetId, int16_t firstBlobId);
-KVStatus KVTintBlobSet(int16_t setId, int8_t red, int8_t green, int8_t blue, uint16_t maskSetId,
+[[nodiscard]] KVStatus KVLoadBlobSet(int16_t setId, int32_t check);
+[[nodiscard]] KVStatus KVUnloadBlobSet(int16_t setId);
+[[nodiscard]] KVStatus KVCopyBlobSet(int16_t sourceSetId, int16_t newSetId, int16_t firstBlobId);
+[[nodiscard]] KVStatus KVTintBlobSet(int16_t setId, int8_t red, int8_t green, int8_t blue, uint16_t maskSetId,
                        uint16_t keyColour);
-KVStatus KVQueryBlobSet(int16_t setId, int32_t argument);
+[[nodiscard]] KVStatus KVQueryBlobSet(int16_t setId, int32_t argument);
 KVBlobSet* KVGetBlobSet(int16_t setId);
-KVStatus KVAddBlobSet(KVBlobSet* set);
-KVStatus KVRemoveBlobSet(KVBlobSet* set);
+[[nodiscard]] KVStatus KVAddBlobSet(KVBlobSet* set);
+[[nodiscard]] KVStatus KVRemoveBlobSet(KVBlobSet* set);
 int32_t KVGetBlobSetListSize();
 KVBlobSet* KVGetBlobSetAt(int32_t slot);  // none for an empty slot or one outside the list
 
 // Blob map (blob-map side).
-KVStatus KVStartGraphicsBlob();
+[[nodiscard]] KVStatus KVStartGraphicsBlob();
 // mapSize / listSize: the start-up record's sizes (0 keeps the default, a
 // non-zero value becomes the new default).
-KVStatus KVStartGraphicsBlobSized(int32_t mapSize, int32_t listSize);
-KVStatus KVStopGraphicsBlob();
+[[nodiscard]] KVStatus KVStartGraphicsBlobSized(int32_t mapSize, int32_t listSize);
+[[nodiscard]] KVStatus KVStopGraphicsBlob();
 KVBlob* KVGetBlob(int32_t id);   // entry at id AND 0x7FF
 int32_t _FindInactiveBlob();
 int32_t KVGetBlobMapSize();      // 0 while there is no map

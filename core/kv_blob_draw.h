@@ -18,15 +18,15 @@ int32_t KVGetBlobClipMode();
 // the result never reaches outside drawPlane.
 int32_t _ClipBlob(const KVPlane* drawPlane, KVRect* sourceRect, int32_t* xRef, int32_t* yRef);
 
-KVStatus KVDrawBlob(int32_t id, int32_t x, int32_t y, uint32_t flags, uint32_t alpha);
-KVStatus KVDrawBlobPointer(const KVBlob* blob, int32_t x, int32_t y, uint32_t flags, uint32_t alpha);
+[[nodiscard]] KVStatus KVDrawBlob(int32_t id, int32_t x, int32_t y, uint32_t flags, uint32_t alpha);
+[[nodiscard]] KVStatus KVDrawBlobPointer(const KVBlob* blob, int32_t x, int32_t y, uint32_t flags, uint32_t alpha);
 // Entries of three 16-bit values: id with drawing flags in its high bits, x, y.
 struct KVBlobEntry {
   int16_t id;
   int16_t x;
   int16_t y;
 };
-KVStatus KVDrawBlobs(int32_t count, const KVBlobEntry* entries);
+[[nodiscard]] KVStatus KVDrawBlobs(int32_t count, const KVBlobEntry* entries);
 
 // Hit test: a point hits where the blob drawn at blobX, blobY (unflipped)
 // puts a pixel: blobX <= x < blobX + width, blobY <= y < blobY + height and

@@ -26,12 +26,12 @@ constexpr uint8_t kKVNoButton = 255;
 class KVControlsManager {
  public:
   virtual ~KVControlsManager() = default;
-  virtual KVStatus init(const KVStartupParameters* startup, KVDefaultKeysFn defaultKeys);
-  virtual KVStatus shutdown();
-  virtual KVStatus setDefaultMapping();
-  virtual KVStatus loadMapping() = 0;
-  virtual KVStatus saveMapping() = 0;
-  virtual KVStatus poll() = 0;
+  [[nodiscard]] virtual KVStatus init(const KVStartupParameters* startup, KVDefaultKeysFn defaultKeys);
+  [[nodiscard]] virtual KVStatus shutdown();
+  [[nodiscard]] virtual KVStatus setDefaultMapping();
+  [[nodiscard]] virtual KVStatus loadMapping() = 0;
+  [[nodiscard]] virtual KVStatus saveMapping() = 0;
+  [[nodiscard]] virtual KVStatus poll() = 0;
   virtual void updateControlStatus(KVButtonMask mask);
   virtual int32_t isAvailable() = 0;
   virtual int32_t reserved() { return 0; }
@@ -58,13 +58,13 @@ class KVControlsManager {
 
 class KVWindowsControlsManager : public KVControlsManager {
  public:
-  KVStatus init(const KVStartupParameters* startup, KVDefaultKeysFn defaultKeys) override;
-  KVStatus shutdown() override;
-  KVStatus setDefaultMapping() override;
+  [[nodiscard]] KVStatus init(const KVStartupParameters* startup, KVDefaultKeysFn defaultKeys) override;
+  [[nodiscard]] KVStatus shutdown() override;
+  [[nodiscard]] KVStatus setDefaultMapping() override;
   // -1 when there is no stored map of 256 bytes (the defaults stay).
-  KVStatus loadMapping() override;
-  KVStatus saveMapping() override;
-  KVStatus poll() override;
+  [[nodiscard]] KVStatus loadMapping() override;
+  [[nodiscard]] KVStatus saveMapping() override;
+  [[nodiscard]] KVStatus poll() override;
   int32_t isAvailable() override { return 1; }
   uint8_t getDefaultKey(uint32_t index) override;
   void assignKey(uint8_t key, uint8_t button) override;

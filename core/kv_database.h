@@ -62,8 +62,8 @@ struct KVPdbEntryInfo {
 // bytes, a wrong attribute kind (the resource bit against resource), offsets
 // inside the table or its zero pair, decreasing or past the end of the file.
 // 0 on success.
-KVStatus KVParsePdbHeader(const uint8_t* data, size_t available, KVPdbHeader& header);
-KVStatus KVParsePdb(const uint8_t* data, size_t available, uint64_t fileSize, bool resource,
+[[nodiscard]] KVStatus KVParsePdbHeader(const uint8_t* data, size_t available, KVPdbHeader& header);
+[[nodiscard]] KVStatus KVParsePdb(const uint8_t* data, size_t available, uint64_t fileSize, bool resource,
                     KVPdbHeader& header, std::vector<KVPdbEntryInfo>& entries);
 // Bytes of header, table and zero pair for count entries.
 uint64_t KVPdbDataStart(bool resource, uint32_t count);
@@ -76,7 +76,7 @@ struct KVPdbWriteEntry {
   uint32_t size = 0;
 };
 // Builds a whole file image; -1 when the entries cannot fit the format.
-KVStatus KVBuildPdb(const KVPdbHeader& header, bool resource, const std::vector<KVPdbWriteEntry>& entries,
+[[nodiscard]] KVStatus KVBuildPdb(const KVPdbHeader& header, bool resource, const std::vector<KVPdbWriteEntry>& entries,
                     std::vector<uint8_t>& image);
 
 // Fills the header's name field from a name (low byte of each character).
@@ -85,22 +85,22 @@ void KVSetPdbName(KVPdbHeader& header, const KVChar* name);
 class CKVResourceDatabase {
  public:
   virtual ~CKVResourceDatabase() = default;
-  virtual KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) = 0;
-  virtual KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy, bool ignoreName) = 0;
-  virtual KVStatus save() = 0;
-  virtual KVStatus close() = 0;
-  virtual KVStatus remove() = 0;
-  virtual KVStatus addResource(uint32_t type, uint16_t id, uint32_t size, const void* data) = 0;
-  virtual KVStatus resizeResource(uint32_t type, uint16_t id, uint32_t newSize) = 0;
-  virtual KVStatus removeResource(uint32_t type, uint16_t id) = 0;
+  [[nodiscard]] virtual KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) = 0;
+  [[nodiscard]] virtual KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy, bool ignoreName) = 0;
+  [[nodiscard]] virtual KVStatus save() = 0;
+  [[nodiscard]] virtual KVStatus close() = 0;
+  [[nodiscard]] virtual KVStatus remove() = 0;
+  [[nodiscard]] virtual KVStatus addResource(uint32_t type, uint16_t id, uint32_t size, const void* data) = 0;
+  [[nodiscard]] virtual KVStatus resizeResource(uint32_t type, uint16_t id, uint32_t newSize) = 0;
+  [[nodiscard]] virtual KVStatus removeResource(uint32_t type, uint16_t id) = 0;
   virtual uint8_t* getResource(uint32_t type, uint16_t id) = 0;
   virtual int32_t readResource(uint32_t type, uint16_t id, uint32_t max, void* buffer) = 0;
   virtual uint32_t getResourceSize(uint32_t type, uint16_t id) = 0;
-  virtual KVStatus releaseResource(uint32_t type, uint16_t id) = 0;
-  virtual KVStatus loadResource(uint32_t type, uint16_t id) = 0;
-  virtual KVStatus unloadResource(uint32_t type, uint16_t id) = 0;
-  virtual KVStatus loadAll() = 0;
-  virtual KVStatus unloadAll() = 0;
+  [[nodiscard]] virtual KVStatus releaseResource(uint32_t type, uint16_t id) = 0;
+  [[nodiscard]] virtual KVStatus loadResource(uint32_t type, uint16_t id) = 0;
+  [[nodiscard]] virtual KVStatus unloadResource(uint32_t type, uint16_t id) = 0;
+  [[nodiscard]] virtual KVStatus loadAll() = 0;
+  [[nodiscard]] virtual KVStatus unloadAll() = 0;
 };
 
 // Resource data are shared blocks: a handle that keeps one (see
@@ -116,40 +116,40 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   // Writes an empty database file in location 0 (else the current folder),
   // replacing one that is there. Leaves the object closed. -1 when the name
   // is not safe or the file cannot be written.
-  KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) override;
+  [[nodiscard]] KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) override;
   // -12 when already open or no file in locations 0..12 has this name,
   // creator, type (and header name unless ignoreName); -19 instead when a
   // file of the name is there but cannot be read. -1 when the file is
   // damaged (the object stays closed). A lazy opening reads only header and
   // table and is read-only.
-  KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy, bool ignoreName) override;
+  [[nodiscard]] KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy, bool ignoreName) override;
   // Opens a new, empty, writable database that exists in memory only; its
   // first save or close writes it over the file of that name in location 0
   // (else the current folder). Until then no file changes, so a database
   // being rebuilt replaces the old one only once it is complete. -12 when
   // already open, -1 when the name is not safe.
-  KVStatus openNew(const KVChar* name, uint32_t creator, uint32_t type);
+  [[nodiscard]] KVStatus openNew(const KVChar* name, uint32_t creator, uint32_t type);
   // Closes without writing: the file on disk stays as it was.
   void discard();
   // -1 when not open, read-only or the write failed (old file kept).
-  KVStatus save() override;
+  [[nodiscard]] KVStatus save() override;
   // Writes back when writable. When that write fails the database stays open
   // with its entries and -1 is returned, so nothing is lost; a read-only
   // database closes with 0; -1 when not open.
-  KVStatus close() override;
-  KVStatus remove() override;
-  KVStatus addResource(uint32_t type, uint16_t id, uint32_t size, const void* data) override;
-  KVStatus resizeResource(uint32_t type, uint16_t id, uint32_t newSize) override;
-  KVStatus removeResource(uint32_t type, uint16_t id) override;
+  [[nodiscard]] KVStatus close() override;
+  [[nodiscard]] KVStatus remove() override;
+  [[nodiscard]] KVStatus addResource(uint32_t type, uint16_t id, uint32_t size, const void* data) override;
+  [[nodiscard]] KVStatus resizeResource(uint32_t type, uint16_t id, uint32_t newSize) override;
+  [[nodiscard]] KVStatus removeResource(uint32_t type, uint16_t id) override;
   uint8_t* getResource(uint32_t type, uint16_t id) override;
   // Copies min(size, max) bytes; the count, 0 when missing, -1 when unreadable.
   int32_t readResource(uint32_t type, uint16_t id, uint32_t max, void* buffer) override;
   uint32_t getResourceSize(uint32_t type, uint16_t id) override;
-  KVStatus releaseResource(uint32_t type, uint16_t id) override;
-  KVStatus loadResource(uint32_t type, uint16_t id) override;
-  KVStatus unloadResource(uint32_t type, uint16_t id) override;
-  KVStatus loadAll() override;
-  KVStatus unloadAll() override;
+  [[nodiscard]] KVStatus releaseResource(uint32_t type, uint16_t id) override;
+  [[nodiscard]] KVStatus loadResource(uint32_t type, uint16_t id) override;
+  [[nodiscard]] KVStatus unloadResource(uint32_t type, uint16_t id) override;
+  [[nodiscard]] KVStatus loadAll() override;
+  [[nodiscard]] KVStatus unloadAll() override;
 
   // The entry's data as a shared block (loaded on first use); empty when
   // missing or unreadable.
@@ -162,7 +162,7 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   const KVPdbHeader& header() const { return mHeader; }
   uint16_t getResourceCount() const { return uint16_t(mEntries.size()); }
   // Type and id of entry index (table order); 0 when past the end.
-  KVStatus getResourceInfo(uint16_t index, uint32_t& type, uint16_t& id, uint32_t& size) const;
+  [[nodiscard]] KVStatus getResourceInfo(uint16_t index, uint32_t& type, uint16_t& id, uint32_t& size) const;
   CKVCoreDatabase* getCoreDatabase() { return mCore.get(); }
 
  private:
@@ -174,8 +174,8 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
     KVSharedBlock data;  // none when not loaded
   };
   Entry* find(uint32_t type, uint16_t id);
-  KVStatus load(Entry& e);
-  KVStatus writeFile();
+  [[nodiscard]] KVStatus load(Entry& e);
+  [[nodiscard]] KVStatus writeFile();
   void clear();
 
   std::unique_ptr<CKVCoreDatabaseWin32> mCore;
@@ -191,16 +191,16 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
 class CKVRecordDatabase {
  public:
   virtual ~CKVRecordDatabase() = default;
-  virtual KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) = 0;
-  virtual KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName) = 0;
-  virtual KVStatus save() = 0;
-  virtual KVStatus close() = 0;
-  virtual KVStatus remove() = 0;
+  [[nodiscard]] virtual KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) = 0;
+  [[nodiscard]] virtual KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName) = 0;
+  [[nodiscard]] virtual KVStatus save() = 0;
+  [[nodiscard]] virtual KVStatus close() = 0;
+  [[nodiscard]] virtual KVStatus remove() = 0;
   virtual uint16_t getRecordCount() = 0;
   virtual uint8_t* getRecord(uint16_t index) = 0;
   virtual uint32_t getRecordSize(uint16_t index) = 0;
   virtual uint8_t* newRecord(uint32_t size, uint16_t* index) = 0;
-  virtual KVStatus reserved() = 0;
+  [[nodiscard]] virtual KVStatus reserved() = 0;
 };
 
 class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
@@ -208,18 +208,18 @@ class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
   CKVRecordDatabaseWin32();
   ~CKVRecordDatabaseWin32() override;  // closes, saving when open
 
-  KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) override;
-  KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName) override;
-  KVStatus save() override;
+  [[nodiscard]] KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) override;
+  [[nodiscard]] KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName) override;
+  [[nodiscard]] KVStatus save() override;
   // As for resource databases: a failed write keeps the database open.
-  KVStatus close() override;
-  KVStatus remove() override;
+  [[nodiscard]] KVStatus close() override;
+  [[nodiscard]] KVStatus remove() override;
   uint16_t getRecordCount() override;
   uint8_t* getRecord(uint16_t index) override;
   uint32_t getRecordSize(uint16_t index) override;
   // Appends a zeroed record; none when memory runs out or the list is full.
   uint8_t* newRecord(uint32_t size, uint16_t* index) override;
-  KVStatus reserved() override { return 0; }
+  [[nodiscard]] KVStatus reserved() override { return 0; }
 
   bool isOpen() const { return mOpen; }
   const std::string& path() const { return mPath; }
@@ -231,7 +231,7 @@ class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
     uint8_t attributes = 0;
     std::vector<uint8_t> data;
   };
-  KVStatus writeFile();
+  [[nodiscard]] KVStatus writeFile();
   void clear();
 
   std::unique_ptr<CKVCoreDatabaseWin32> mCore;
@@ -246,7 +246,7 @@ class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
 // "<file>.damaged" (see pf::moveFileAside), so that writing a new database
 // of the name never destroys it. 0 when no such file is left in the way;
 // -19 for a file that cannot be read, which is left where it is.
-KVStatus KVMoveDatabaseFileAside(const KVChar* name);
+[[nodiscard]] KVStatus KVMoveDatabaseFileAside(const KVChar* name);
 
 // New closed database objects; none when memory runs out. The caller owns them.
 CKVResourceDatabaseWin32* KVNewResourceDatabase();

@@ -32,11 +32,11 @@ std::string KVDatabaseFileName(const KVChar* name, bool withExtension);
 // Builds "<folder>/<name>[.pdb]" for a location. Returns 0, or -1 when the
 // location has no folder or the name is not safe. With createFolder set the
 // folder is made first.
-KVStatus KVBuildDatabasePath(std::string& path, const KVChar* name, bool withExtension, int location,
+[[nodiscard]] KVStatus KVBuildDatabasePath(std::string& path, const KVChar* name, bool withExtension, int location,
                              bool createFolder);
 
 // Makes every folder along the path. 0 when the folder exists afterwards.
-KVStatus KVCreateDirectoryPath(const std::string& path);
+[[nodiscard]] KVStatus KVCreateDirectoryPath(const std::string& path);
 
 // Length of a zero-terminated 16-bit text.
 size_t KVDatabaseNameLength(const KVChar* name);
@@ -54,22 +54,22 @@ class CKVCoreDatabase {
   // goes into name, which holds nameCapacity characters (at least 32 is
   // enough). -1 when there is none left; the next call then starts again
   // from location 0. restart starts from location 0 at once.
-  virtual KVStatus findDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name,
+  [[nodiscard]] virtual KVStatus findDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name,
                                 size_t nameCapacity) = 0;
 
-  virtual KVStatus writeBytes(uint8_t* buffer, const void* source, uint32_t offset, uint32_t count) = 0;
-  virtual KVStatus writeNarrowString(uint8_t* buffer, const KVChar* text, uint32_t offset, uint32_t count) = 0;
-  virtual KVStatus readBytes(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
-  virtual KVStatus readWideString(KVChar* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
-  virtual KVStatus putBlock(uint8_t* buffer, uint32_t offset, const void* source, uint32_t count) = 0;
-  virtual KVStatus getBlock(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
-  virtual KVStatus writeU8(uint8_t* buffer, uint32_t offset, uint8_t value) = 0;
+  [[nodiscard]] virtual KVStatus writeBytes(uint8_t* buffer, const void* source, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus writeNarrowString(uint8_t* buffer, const KVChar* text, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus readBytes(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus readWideString(KVChar* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus putBlock(uint8_t* buffer, uint32_t offset, const void* source, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus getBlock(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus writeU8(uint8_t* buffer, uint32_t offset, uint8_t value) = 0;
   virtual uint8_t readU8(const uint8_t* buffer, uint32_t offset) = 0;
-  virtual KVStatus writeU16(uint8_t* buffer, uint32_t offset, uint16_t value) = 0;
+  [[nodiscard]] virtual KVStatus writeU16(uint8_t* buffer, uint32_t offset, uint16_t value) = 0;
   virtual uint16_t readU16(const uint8_t* buffer, uint32_t offset) = 0;
-  virtual KVStatus writeU32(uint8_t* buffer, uint32_t offset, uint32_t value) = 0;
+  [[nodiscard]] virtual KVStatus writeU32(uint8_t* buffer, uint32_t offset, uint32_t value) = 0;
   virtual uint32_t readU32(const uint8_t* buffer, uint32_t offset) = 0;
-  virtual KVStatus writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) = 0;
+  [[nodiscard]] virtual KVStatus writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) = 0;
   virtual uint64_t readU64(const uint8_t* buffer, uint32_t offset) = 0;
 };
 
@@ -80,24 +80,24 @@ class CKVCoreDatabaseWin32 : public CKVCoreDatabase {
 
   // The next file "*.pdb" of a location; restart (or no open search) starts
   // a fresh listing. -1 when the location has no folder or no further file.
-  KVStatus findFile(bool restart, int location, std::string& fileName);
+  [[nodiscard]] KVStatus findFile(bool restart, int location, std::string& fileName);
 
-  KVStatus findDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name,
+  [[nodiscard]] KVStatus findDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name,
                         size_t nameCapacity) override;
 
-  KVStatus writeBytes(uint8_t* buffer, const void* source, uint32_t offset, uint32_t count) override;
-  KVStatus writeNarrowString(uint8_t* buffer, const KVChar* text, uint32_t offset, uint32_t count) override;
-  KVStatus readBytes(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) override;
-  KVStatus readWideString(KVChar* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) override;
-  KVStatus putBlock(uint8_t* buffer, uint32_t offset, const void* source, uint32_t count) override;
-  KVStatus getBlock(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) override;
-  KVStatus writeU8(uint8_t* buffer, uint32_t offset, uint8_t value) override;
+  [[nodiscard]] KVStatus writeBytes(uint8_t* buffer, const void* source, uint32_t offset, uint32_t count) override;
+  [[nodiscard]] KVStatus writeNarrowString(uint8_t* buffer, const KVChar* text, uint32_t offset, uint32_t count) override;
+  [[nodiscard]] KVStatus readBytes(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) override;
+  [[nodiscard]] KVStatus readWideString(KVChar* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) override;
+  [[nodiscard]] KVStatus putBlock(uint8_t* buffer, uint32_t offset, const void* source, uint32_t count) override;
+  [[nodiscard]] KVStatus getBlock(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) override;
+  [[nodiscard]] KVStatus writeU8(uint8_t* buffer, uint32_t offset, uint8_t value) override;
   uint8_t readU8(const uint8_t* buffer, uint32_t offset) override;
-  KVStatus writeU16(uint8_t* buffer, uint32_t offset, uint16_t value) override;
+  [[nodiscard]] KVStatus writeU16(uint8_t* buffer, uint32_t offset, uint16_t value) override;
   uint16_t readU16(const uint8_t* buffer, uint32_t offset) override;
-  KVStatus writeU32(uint8_t* buffer, uint32_t offset, uint32_t value) override;
+  [[nodiscard]] KVStatus writeU32(uint8_t* buffer, uint32_t offset, uint32_t value) override;
   uint32_t readU32(const uint8_t* buffer, uint32_t offset) override;
-  KVStatus writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) override;
+  [[nodiscard]] KVStatus writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) override;
   uint64_t readU64(const uint8_t* buffer, uint32_t offset) override;
 
  private:

@@ -38,20 +38,20 @@ int32_t KVFindClosestPaletteIndex(const KVColourRecord* record);
 void KVSplitColour(uint16_t pixel, uint8_t* redOut, uint8_t* greenOut, uint8_t* blueOut);
 
 // Fills with GDI colours (through the colour table for the indexed ones).
-KVStatus KVFillScreen(uint32_t colour);
-KVStatus KVFillRect(uint32_t colour, const KVRect* rect);
-KVStatus KVFillScreenIndexed(uint8_t index);
-KVStatus KVFillRectIndexed(uint8_t index, const KVRect* rect);
+[[nodiscard]] KVStatus KVFillScreen(uint32_t colour);
+[[nodiscard]] KVStatus KVFillRect(uint32_t colour, const KVRect* rect);
+[[nodiscard]] KVStatus KVFillScreenIndexed(uint8_t index);
+[[nodiscard]] KVStatus KVFillRectIndexed(uint8_t index, const KVRect* rect);
 
 // Pixel-memory fills of the draw target, clipped to it.
-KVStatus KVFillPlane(uint16_t value, int32_t which);  // which 0 colour, 1 mask
-KVStatus KVClearDrawPlane(uint16_t value);
-KVStatus KVFillPlaneBytes(uint8_t value);
+[[nodiscard]] KVStatus KVFillPlane(uint16_t value, int32_t which);  // which 0 colour, 1 mask
+[[nodiscard]] KVStatus KVClearDrawPlane(uint16_t value);
+[[nodiscard]] KVStatus KVFillPlaneBytes(uint8_t value);
 // Columns left..right-1, rows top..bottom-1.
-KVStatus KVLLFill16BPP(int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t colour, uint32_t flags,
+[[nodiscard]] KVStatus KVLLFill16BPP(int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t colour, uint32_t flags,
                        uint32_t alpha);
-KVStatus KVLLFill8BPP(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t value);
-KVStatus KVFillGradient(int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t topColour,
+[[nodiscard]] KVStatus KVLLFill8BPP(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t value);
+[[nodiscard]] KVStatus KVFillGradient(int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t topColour,
                         uint16_t bottomColour, uint32_t flags, uint32_t alpha);
 
 // Pixels and lines. Points outside the draw target are skipped.

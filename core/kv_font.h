@@ -7,12 +7,12 @@
 
 constexpr int32_t kKVFontCount = 16;
 
-KVStatus KVStartFont();
-KVStatus KVStopFont();
-KVStatus KVCreateDefaultFonts();
+[[nodiscard]] KVStatus KVStartFont();
+[[nodiscard]] KVStatus KVStopFont();
+[[nodiscard]] KVStatus KVCreateDefaultFonts();
 // Fails with -2 for an index outside the table and -1 when the platform
 // cannot make the font (the slot is then empty).
-KVStatus KVCreateFont(int32_t index, const char16_t* face, int32_t height, int32_t bold, int32_t italic);
+[[nodiscard]] KVStatus KVCreateFont(int32_t index, const char16_t* face, int32_t height, int32_t bold, int32_t italic);
 // The parts of a logical font record that the platform honours.
 struct KVLogicalFont {
   int32_t height = 0;
@@ -20,11 +20,11 @@ struct KVLogicalFont {
   uint8_t italic = 0;
   char16_t face[32] = {};
 };
-KVStatus KVCreateFontIndirect(int32_t index, const KVLogicalFont* logicalFont);
-KVStatus KVDeleteFont(int32_t index);
-KVStatus KVSetFont(int32_t index);
-KVStatus KVSwitchFont(int32_t index);
-KVStatus KVRestoreFont();
+[[nodiscard]] KVStatus KVCreateFontIndirect(int32_t index, const KVLogicalFont* logicalFont);
+[[nodiscard]] KVStatus KVDeleteFont(int32_t index);
+[[nodiscard]] KVStatus KVSetFont(int32_t index);
+[[nodiscard]] KVStatus KVSwitchFont(int32_t index);
+[[nodiscard]] KVStatus KVRestoreFont();
 int16_t KVGetFontHeight();
 // The font selected now (a platform handle; 0 none) and the stack depth.
 uintptr_t KVGetSelectedFont();
@@ -37,7 +37,7 @@ struct KVTextSize {
   int32_t height;
 };
 KVTextSize KVMeasureText(const char16_t* text);
-KVStatus KVDrawText(const char16_t* text, int32_t x, int32_t y, int32_t align, int32_t colourIndex);
+[[nodiscard]] KVStatus KVDrawText(const char16_t* text, int32_t x, int32_t y, int32_t align, int32_t colourIndex);
 // Copies a string resource into a buffer of 1024 characters; -5 when missing.
-KVStatus KVLoadStringToBuffer(char16_t* buffer, uint16_t stringId);
-KVStatus KVDrawStringResource(uint16_t stringId, int32_t x, int32_t y, int32_t align, int32_t colourIndex);
+[[nodiscard]] KVStatus KVLoadStringToBuffer(char16_t* buffer, uint16_t stringId);
+[[nodiscard]] KVStatus KVDrawStringResource(uint16_t stringId, int32_t x, int32_t y, int32_t align, int32_t colourIndex);

@@ -32,14 +32,14 @@ struct KVModeContext {
 
 // The choice itself; bestShape receives the winning shape code (2 means the
 // display has to be turned).
-KVStatus KVChooseGraphicsMode(const KVModeContext& context, int32_t count, const DisplayMode* table,
+[[nodiscard]] KVStatus KVChooseGraphicsMode(const KVModeContext& context, int32_t count, const DisplayMode* table,
                               int32_t* modeIdOut, int32_t* indexOut, int32_t* firstSupportedOut,
                               int32_t* firstAvailableOut, int32_t* bestShapeOut);
 
-KVStatus KVSelectGraphicsMode(int32_t count, const DisplayMode* table, int32_t* modeIdOut,
+[[nodiscard]] KVStatus KVSelectGraphicsMode(int32_t count, const DisplayMode* table, int32_t* modeIdOut,
                               int32_t* indexOut, int32_t* firstSupportedOut, int32_t* firstAvailableOut);
 int32_t KVIsGraphicsModeAvailable(int16_t modeId);
-KVStatus KVSetGraphicsMode(int16_t modeId);
+[[nodiscard]] KVStatus KVSetGraphicsMode(int16_t modeId);
 int16_t KVGetGraphicsMode();  // -1 until set
 void KVResetGraphicsMode();     // graphics start
 int32_t KVCompareScreenShape(int32_t displayWidth, int32_t displayHeight, int32_t width, int32_t height);

@@ -47,7 +47,7 @@ constexpr int kKVHighscoreDefaultTextMax = 256;
 uint32_t KVHighscoreTableSize(uint16_t count);
 
 KVHighscoreTable* KVCreateHighscoreTable(uint16_t count, uint8_t order);
-KVStatus KVDeleteHighscoreTable(KVHighscoreTable* table);
+[[nodiscard]] KVStatus KVDeleteHighscoreTable(KVHighscoreTable* table);
 uint16_t KVGetHighscoreCount(const KVHighscoreTable* table);
 KVHighscoreEntry* KVGetHighscoreEntries(KVHighscoreTable* table);
 // The position (0 = top) the score would take; -1 when it does not enter.
@@ -57,20 +57,20 @@ int32_t KVInsertHighscore(KVHighscoreTable* table, uint32_t score, const char16_
 // the string is missing or its count is not a number below the maximum.
 KVHighscoreTable* KVGetDefaultHighscoreTable(uint16_t stringId);
 // -5 no default text, -1 its count differs, else 0.
-KVStatus KVResetHighscoreTable(KVHighscoreTable* table, uint16_t stringId, uint16_t ignored);
+[[nodiscard]] KVStatus KVResetHighscoreTable(KVHighscoreTable* table, uint16_t stringId, uint16_t ignored);
 // 0, -1 (no block of the table's size, or a stored header that does not
 // describe this table: the table is unchanged), -13 checksum, -14 version.
-KVStatus KVReadHighscoreTable(KVHighscoreTable* table, uint16_t prefsId);
-KVStatus KVWriteHighscoreTable(KVHighscoreTable* table, uint16_t prefsId);
+[[nodiscard]] KVStatus KVReadHighscoreTable(KVHighscoreTable* table, uint16_t prefsId);
+[[nodiscard]] KVStatus KVWriteHighscoreTable(KVHighscoreTable* table, uint16_t prefsId);
 uint32_t KVComputeHighscoreChecksum(const KVHighscoreTable* table);
 void KVScrambleHighscoreTable(KVHighscoreTable* table);
-KVStatus KVDrawHighscoreTable(const KVHighscoreTable* table, int32_t rankX, int32_t nameX, int32_t scoreX,
+[[nodiscard]] KVStatus KVDrawHighscoreTable(const KVHighscoreTable* table, int32_t rankX, int32_t nameX, int32_t scoreX,
                               int32_t topY, int32_t lineHeight, int32_t colour);
 
 // Export code.
 int16_t KVGetProductNumber();
 // code holds kKVHighscoreCodeLength + 1 characters. -1 when the score is 0.
-KVStatus KVEncodeHighscore(int16_t productNumber, uint8_t version, uint16_t tableIndex, uint32_t score,
+[[nodiscard]] KVStatus KVEncodeHighscore(int16_t productNumber, uint8_t version, uint16_t tableIndex, uint32_t score,
                            uint32_t ignored, uint16_t value, char16_t* code);
 // Five symbols and a terminator.
 void KVGetPlatformCode(char16_t* text);

@@ -17,4 +17,4 @@ int32_t KVGetCompositionLength();
 // Device volume of waveform output device 0 (the low 16 bits are the level;
 // 0xFFFFFFFF at start); the platform's outputs scale what they play by it.
 uint32_t KVGetWaveOutVolume(uint32_t device);
-KVStatus KVSetWaveOutVolume(uint32_t device, uint32_t volume);
+[[nodiscard]] KVStatus KVSetWaveOutVolume(uint32_t device, uint32_t volume);

@@ -18,7 +18,7 @@ struct KVPlane {
 
 // Table. tableSize is the start-up record's plane-table size (0: keep the
 // default, 32; a non-zero value also becomes the default).
-KVStatus KVStartPlanes(uint16_t tableSize = 0);
+[[nodiscard]] KVStatus KVStartPlanes(uint16_t tableSize = 0);
 void KVStopPlanes();
 int32_t KVGetPlaneCount();
 KVPlane* KVGetPlane(int32_t id, int32_t evenInactive);
@@ -26,30 +26,30 @@ void KVInitPlane(KVPlane* plane);
 void KVSetPlaneSize(KVPlane* plane, uint16_t width, uint16_t height);
 
 // Loading, creating, deleting
-KVStatus KVLoadPlane(int32_t id);
-KVStatus KVLoadPlanes();
-KVStatus KVLoadPlaneFromTbmp(KVPlane* plane, int32_t bitmapId);
-KVStatus KVLoadPlaneFromPln(KVPlane* plane, int16_t resourceId, int32_t hookArgument, int32_t flag);
-KVStatus KVLoadPlaneFromPlnId(KVPlane* plane, int32_t index, int32_t flag);
+[[nodiscard]] KVStatus KVLoadPlane(int32_t id);
+[[nodiscard]] KVStatus KVLoadPlanes();
+[[nodiscard]] KVStatus KVLoadPlaneFromTbmp(KVPlane* plane, int32_t bitmapId);
+[[nodiscard]] KVStatus KVLoadPlaneFromPln(KVPlane* plane, int16_t resourceId, int32_t hookArgument, int32_t flag);
+[[nodiscard]] KVStatus KVLoadPlaneFromPlnId(KVPlane* plane, int32_t index, int32_t flag);
 // Builds the plane from a kPLN resource of size bytes. On failure the plane is
 // left freed and inactive.
-KVStatus KVLoadPlaneFromPLNMemPtr(KVPlane* plane, const uint8_t* data, size_t size,
+[[nodiscard]] KVStatus KVLoadPlaneFromPLNMemPtr(KVPlane* plane, const uint8_t* data, size_t size,
                                   int32_t hookArgument, int32_t flag);
-KVStatus KVPlaneLoadHook(KVPlane* plane, int32_t argument);
-KVStatus KVPlaneNoOp(int32_t id, int32_t value);
-KVStatus KVCreatePlane(int32_t id, uint16_t width, uint16_t height, int32_t withMask);
-KVStatus KVCreatePlaneBitmaps(KVPlane* plane, uint16_t width, uint16_t height, int32_t withMask);
+[[nodiscard]] KVStatus KVPlaneLoadHook(KVPlane* plane, int32_t argument);
+[[nodiscard]] KVStatus KVPlaneNoOp(int32_t id, int32_t value);
+[[nodiscard]] KVStatus KVCreatePlane(int32_t id, uint16_t width, uint16_t height, int32_t withMask);
+[[nodiscard]] KVStatus KVCreatePlaneBitmaps(KVPlane* plane, uint16_t width, uint16_t height, int32_t withMask);
 // Zeroed pixel memory of width x height words; -2 when it cannot be made.
-KVStatus KVCreatePlaneBitmap(uint16_t** pixelsOut, uint16_t width, uint32_t height);
+[[nodiscard]] KVStatus KVCreatePlaneBitmap(uint16_t** pixelsOut, uint16_t width, uint32_t height);
 void KVDeleteBitmap(uint16_t** pixelsRef);
 void KVFreePlane(KVPlane* plane);
-KVStatus KVDeletePlane(int32_t id);
+[[nodiscard]] KVStatus KVDeletePlane(int32_t id);
 void KVDeleteAllPlanes();
 
 // Draw target
 KVPlane* KVGetScreenPlane();     // the screen plane's record (filled by the screen setup)
 void KVDrawToScreen();
-KVStatus KVDrawToPlanePointer(KVPlane* plane);
-KVStatus KVDrawToPlane(int32_t id);
+[[nodiscard]] KVStatus KVDrawToPlanePointer(KVPlane* plane);
+[[nodiscard]] KVStatus KVDrawToPlane(int32_t id);
 KVPlane* KVGetDrawPlane();
 uint16_t* KVGetPlaneBits(KVPlane* plane, int32_t which);

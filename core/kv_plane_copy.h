@@ -11,15 +11,15 @@ void KVClearSpriteClip();
 // The sprite clip rectangle; false while the clip is off.
 bool KVGetSpriteClip(KVRect* rect);
 
-KVStatus KVSpriteDraw(KVPlane* plane, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
+[[nodiscard]] KVStatus KVSpriteDraw(KVPlane* plane, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
                       int32_t width, int32_t height);
-KVStatus KVDrawPlaneWhole(KVPlane* plane);
-KVStatus KVDrawPlane(int32_t planeId);
-KVStatus KVDrawPlaneRect(int32_t planeId, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
+[[nodiscard]] KVStatus KVDrawPlaneWhole(KVPlane* plane);
+[[nodiscard]] KVStatus KVDrawPlane(int32_t planeId);
+[[nodiscard]] KVStatus KVDrawPlaneRect(int32_t planeId, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
                          int32_t width, int32_t height);
-KVStatus KVDrawPlaneAt(int32_t planeId, const KVRect* sourceRect, int32_t destX, int32_t destY);
+[[nodiscard]] KVStatus KVDrawPlaneAt(int32_t planeId, const KVRect* sourceRect, int32_t destX, int32_t destY);
 // Entries of twelve values: plane id, source x, y, width, height, dest x, y, five unused.
-KVStatus KVDrawPlaneList(int32_t count, const int16_t* entries);
+[[nodiscard]] KVStatus KVDrawPlaneList(int32_t count, const int16_t* entries);
 
 // 0 nothing visible, 1 clipped, 2 untouched.
 int32_t KVClipCopy(const KVPlane* source, const KVPlane* dest, int32_t& sourceX, int32_t& sourceY,
@@ -37,5 +37,5 @@ void KVCopyPlaneTinted(const KVPlane* source, KVPlane* dest, int32_t sourceX, in
 KVPlane* KVCreateShadowPlane(const KVPlane* source, int32_t sourceX, int32_t sourceY, int32_t width,
                              int32_t height, int32_t border, uint32_t colour, int32_t startPercent,
                              int32_t endPercent);
-KVStatus KVBuildShadow(KVPlane* glow, const KVPlane* source, int32_t sourceX, int32_t sourceY, int32_t width,
+[[nodiscard]] KVStatus KVBuildShadow(KVPlane* glow, const KVPlane* source, int32_t sourceX, int32_t sourceY, int32_t width,
                        int32_t height, int32_t border, uint32_t colour, int32_t startPercent, int32_t endPercent);

@@ -18,7 +18,7 @@ enum : int32_t {
 // before allocating.
 constexpr uint16_t kKVMaxPlaneSide = 4096;
 
-KVStatus _Load16BPPPlaneFromPLNMemPtr(KVPlane* plane, int32_t hasMask, uint16_t transparentIndex,
+[[nodiscard]] KVStatus _Load16BPPPlaneFromPLNMemPtr(KVPlane* plane, int32_t hasMask, uint16_t transparentIndex,
                                       int32_t encoding, uint16_t width, uint16_t height,
                                       uint32_t dataLength, const uint8_t* data, uint32_t paletteCount,
                                       const uint8_t* palette);

@@ -20,9 +20,9 @@ KVAngle KVGetAngle(int32_t angle);  // angle taken modulo 256
 // The plane centred on centreX, centreY, turned by the angle whose sine and
 // cosine are given; -3 without plane or draw target, -1 when the target has
 // no pixel memory.
-KVStatus KVDrawPlaneTransformed(KVPlane* plane, int32_t centreX, int32_t centreY, int32_t angle, int32_t sine,
+[[nodiscard]] KVStatus KVDrawPlaneTransformed(KVPlane* plane, int32_t centreX, int32_t centreY, int32_t angle, int32_t sine,
                                 int32_t cosine, uint32_t alpha, uint32_t flags);
-KVStatus KVDrawPlaneRotatedId(int32_t planeId, int32_t centreX, int32_t centreY, int32_t angle, uint32_t alpha,
+[[nodiscard]] KVStatus KVDrawPlaneRotatedId(int32_t planeId, int32_t centreX, int32_t centreY, int32_t angle, uint32_t alpha,
                               int32_t additive);
 
 void KVBlitTransformedAlpha(const uint16_t* source, const uint16_t* sourceMask, uint16_t* dest, int32_t centreX,
@@ -33,7 +33,7 @@ void KVBlitTransformedAlphaNoMask(const uint16_t* source, uint16_t* dest, int32_
                                   const KVRect& rect, int32_t cosine, int32_t sine, uint32_t alpha);
 
 // Offered without a caller in the program.
-KVStatus KVDrawPlaneScaled(int32_t planeId, int32_t centreX, int32_t centreY, int32_t scale);
+[[nodiscard]] KVStatus KVDrawPlaneScaled(int32_t planeId, int32_t centreX, int32_t centreY, int32_t scale);
 struct KVRotatedPlaneEntry {
   int32_t planeId;
   int32_t x;
@@ -44,5 +44,5 @@ struct KVRotatedPlaneEntry {
 static_assert(sizeof(KVRotatedPlaneEntry) == 20);
 // One plane turned by angle and scaled by scale / 256 about its centre,
 // masked unless the id carries 0x4000; copied opaque.
-KVStatus KVDrawPlanesTransformed(int32_t planeId, int32_t centreX, int32_t centreY, int32_t angle, int32_t scale);
-KVStatus KVDrawPlanesRotated(int32_t count, const KVRotatedPlaneEntry* entries, uint32_t alpha, int32_t additive);
+[[nodiscard]] KVStatus KVDrawPlanesTransformed(int32_t planeId, int32_t centreX, int32_t centreY, int32_t angle, int32_t scale);
+[[nodiscard]] KVStatus KVDrawPlanesRotated(int32_t count, const KVRotatedPlaneEntry* entries, uint32_t alpha, int32_t additive);

@@ -49,10 +49,10 @@ extern KVLibrarySettings gKVLibrarySettings;
 // Fills both blocks with the defaults of a first run (no stored blocks).
 void KVSetDefaultLibraryPreferences();
 
-KVStatus KVOpenPreferences();
-KVStatus KVClosePreferences();
-KVStatus KVLoadLibraryPreferences();
-KVStatus KVSaveLibraryPreferences();
+[[nodiscard]] KVStatus KVOpenPreferences();
+[[nodiscard]] KVStatus KVClosePreferences();
+[[nodiscard]] KVStatus KVLoadLibraryPreferences();
+[[nodiscard]] KVStatus KVSaveLibraryPreferences();
 void KVSetLanguagePref(uint16_t language);
 uint16_t KVGetLanguagePref();
 void KVSetOrientation(uint32_t code);

@@ -86,10 +86,10 @@ class CKVResourceSource {
   // A new handle for (type, id), or none.
   virtual KVResourceHandle getResource(uint32_t type, uint16_t id) = 0;
   // Takes a handle's resource back and empties the handle.
-  virtual KVStatus releaseResource(CKVResource& handle) = 0;
-  virtual KVStatus preload(const KVPreloadNode* list) = 0;
-  virtual KVStatus loadAll() = 0;
-  virtual KVStatus unloadAll() = 0;
+  [[nodiscard]] virtual KVStatus releaseResource(CKVResource& handle) = 0;
+  [[nodiscard]] virtual KVStatus preload(const KVPreloadNode* list) = 0;
+  [[nodiscard]] virtual KVStatus loadAll() = 0;
+  [[nodiscard]] virtual KVStatus unloadAll() = 0;
 };
 
 // The program's own resources (pf::linkedResources): tSTR from the string
@@ -98,10 +98,10 @@ class CKVResourceSource {
 class CKVResourceSourceEXE : public CKVResourceSource {
  public:
   KVResourceHandle getResource(uint32_t type, uint16_t id) override;
-  KVStatus releaseResource(CKVResource& handle) override;
-  KVStatus preload(const KVPreloadNode*) override { return 0; }
-  KVStatus loadAll() override { return 0; }
-  KVStatus unloadAll() override { return 0; }
+  [[nodiscard]] KVStatus releaseResource(CKVResource& handle) override;
+  [[nodiscard]] KVStatus preload(const KVPreloadNode*) override { return 0; }
+  [[nodiscard]] KVStatus loadAll() override { return 0; }
+  [[nodiscard]] KVStatus unloadAll() override { return 0; }
 };
 
 // One resource database file, opened lazily and read-only unless writable.
@@ -111,10 +111,10 @@ class CKVResourceSourcePDB : public CKVResourceSource {
   CKVResourceSourcePDB(const KVChar* name, uint32_t creator, uint32_t type, bool writable);
   ~CKVResourceSourcePDB() override;
   KVResourceHandle getResource(uint32_t type, uint16_t id) override;
-  KVStatus releaseResource(CKVResource& handle) override;
-  KVStatus preload(const KVPreloadNode* list) override;
-  KVStatus loadAll() override;
-  KVStatus unloadAll() override;
+  [[nodiscard]] KVStatus releaseResource(CKVResource& handle) override;
+  [[nodiscard]] KVStatus preload(const KVPreloadNode* list) override;
+  [[nodiscard]] KVStatus loadAll() override;
+  [[nodiscard]] KVStatus unloadAll() override;
   bool hasDatabase() const { return mDatabase != nullptr; }
 
  private:
@@ -137,12 +137,12 @@ class CKVResourceManager {
   // Takes ownership; the source goes in front of the others.
   void addSource(std::unique_ptr<CKVResourceSource> source);
   // Every database of this creator and type becomes a source; -1 when none.
-  KVStatus addSourceDatabases(uint32_t creator, uint32_t type);
-  KVStatus setGraphicsMode(uint16_t mode, uint16_t language);
-  KVStatus removeSource(CKVResourceSource* source);
-  KVStatus reloadLists();
-  KVStatus loadIdRemapList(CKVResourceSource& source);
-  KVStatus loadGraphicsModeList(CKVResourceSource& source);
+  [[nodiscard]] KVStatus addSourceDatabases(uint32_t creator, uint32_t type);
+  [[nodiscard]] KVStatus setGraphicsMode(uint16_t mode, uint16_t language);
+  [[nodiscard]] KVStatus removeSource(CKVResourceSource* source);
+  [[nodiscard]] KVStatus reloadLists();
+  [[nodiscard]] KVStatus loadIdRemapList(CKVResourceSource& source);
+  [[nodiscard]] KVStatus loadGraphicsModeList(CKVResourceSource& source);
   void clearLists();
   // Drops every source and both lists (the state before start level 2).
   void reset();

@@ -50,25 +50,25 @@ void KVComputeScreenGeometry(KVScreen& screen, const KVDisplayInfo& display,
                              KVBackBufferMaker createBackBuffer);
 
 // Start and stop of the core's graphics as a whole.
-KVStatus KVStartGraphics();
-KVStatus KVStopGraphics();
+[[nodiscard]] KVStatus KVStartGraphics();
+[[nodiscard]] KVStatus KVStopGraphics();
 
 // Screen
 KVRect* KVSetupScreen(int32_t keep);
-KVStatus KVSetScreenMode(uint32_t depth, int32_t width, int32_t height);
+[[nodiscard]] KVStatus KVSetScreenMode(uint32_t depth, int32_t width, int32_t height);
 int32_t KVScreenSupportsMode(uint32_t depth);
-KVStatus KVCreateScreenPlane(int32_t width, int32_t height);
+[[nodiscard]] KVStatus KVCreateScreenPlane(int32_t width, int32_t height);
 void KVDeleteScreenPlane();
-KVStatus KVCreateBackBuffer(int32_t width, int32_t height);
+[[nodiscard]] KVStatus KVCreateBackBuffer(int32_t width, int32_t height);
 void KVDeleteBackBuffer();
-KVStatus KVUpdateScreen(const KVRect* rect);
-KVStatus KVUpdateScreenRect(int32_t x, int32_t y, int32_t width, int32_t height);
+[[nodiscard]] KVStatus KVUpdateScreen(const KVRect* rect);
+[[nodiscard]] KVStatus KVUpdateScreenRect(int32_t x, int32_t y, int32_t width, int32_t height);
 // Closest-pixel copy while scaled; rect is in destination coordinates and
 // must lie inside the destination (x and y not negative).
 void KVScaleBlit(const uint16_t* source, uint16_t* dest, int32_t sourceWidth, int32_t sourceHeight,
                  int32_t destRowLength, int32_t scale, const KVRect& rect);
-KVStatus KVPaintBorders();
-KVStatus KVSetScreenBackgrounds(uint16_t planeA, uint16_t planeB);
+[[nodiscard]] KVStatus KVPaintBorders();
+[[nodiscard]] KVStatus KVSetScreenBackgrounds(uint16_t planeA, uint16_t planeB);
 void KVSetPaintDC(uintptr_t context);
 
 uint32_t KVGetGraphicsDepth();
@@ -82,10 +82,10 @@ void KVDisplayToLogical(int32_t displayX, int32_t displayY, int16_t* x, int16_t*
 
 // Display orientation codes: 1 = 0 degrees, 2 = 90, 3 = 180, 4 = 270.
 int32_t KVCanRotateDisplay();
-KVStatus KVSetDisplayOrientation(int32_t code);
+[[nodiscard]] KVStatus KVSetDisplayOrientation(int32_t code);
 int32_t KVGetDisplayOrientation();
 void KVSaveOrientation();
-KVStatus KVRestoreOrientation();
+[[nodiscard]] KVStatus KVRestoreOrientation();
 
 // Application state words.
 struct KVStatePair {
@@ -109,5 +109,5 @@ uint32_t KVTakeRequestedState();
 
 // Offered without a caller in the program.
 void KVCopyPlaneRotated180(const KVPlane* source, KVPlane* dest, const KVRect& rect);
-KVStatus KVUpdateScreenOld(const KVRect* rect, int32_t planeId);
-KVStatus KVScreenNoOp();
+[[nodiscard]] KVStatus KVUpdateScreenOld(const KVRect* rect, int32_t planeId);
+[[nodiscard]] KVStatus KVScreenNoOp();

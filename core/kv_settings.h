@@ -23,22 +23,22 @@ struct KVDatabaseHandle {
 // The global holder of the settings database.
 KVDatabaseHandle* KVSettingsHandle();
 
-KVStatus KVDatabaseHandleInit(KVDatabaseHandle* handle);
+[[nodiscard]] KVStatus KVDatabaseHandleInit(KVDatabaseHandle* handle);
 void KVDatabaseHandleDelete(KVDatabaseHandle* handle);
 
 // -9 when the holder has no database object.
-KVStatus KVOpenSettingsDatabase(KVDatabaseHandle* handle);
-KVStatus KVCreateSettingsDatabase(KVDatabaseHandle* handle);
-KVStatus KVSaveSettingsDatabase(KVDatabaseHandle* handle);
-KVStatus KVCloseSettingsDatabase(KVDatabaseHandle* handle);
-KVStatus KVRemoveSettingsDatabase(KVDatabaseHandle* handle);
+[[nodiscard]] KVStatus KVOpenSettingsDatabase(KVDatabaseHandle* handle);
+[[nodiscard]] KVStatus KVCreateSettingsDatabase(KVDatabaseHandle* handle);
+[[nodiscard]] KVStatus KVSaveSettingsDatabase(KVDatabaseHandle* handle);
+[[nodiscard]] KVStatus KVCloseSettingsDatabase(KVDatabaseHandle* handle);
+[[nodiscard]] KVStatus KVRemoveSettingsDatabase(KVDatabaseHandle* handle);
 
 // KVOpenPreferences (kv_preferences.h) opens the settings database; when
 // missing, creates it and opens it again. A file that is there but cannot be
 // read (damaged, or of another kind) is renamed "<file>.damaged" first, never
 // overwritten. KVClosePreferences writes it back and closes it.
 // Writes it now, keeping it open.
-KVStatus KVSavePreferences();
+[[nodiscard]] KVStatus KVSavePreferences();
 // The settings database's name: "<window title>-Settings".
 void KVGetSettingsDatabaseName(KVChar* name, size_t capacity);
 
@@ -47,21 +47,21 @@ constexpr uint32_t KVPrefsType(uint16_t prefsId, bool saved) {
   return (uint32_t(prefsId) << 16) | (saved ? 0x5341u : 0x554Eu);
 }
 
-KVStatus KVWritePrefsEntry(KVDatabaseHandle* handle, uint16_t prefsId, bool saved, uint32_t size, const void* data);
+[[nodiscard]] KVStatus KVWritePrefsEntry(KVDatabaseHandle* handle, uint16_t prefsId, bool saved, uint32_t size, const void* data);
 // Copies min(block size, max) bytes; that count, 0 when missing.
 uint32_t KVReadPrefsEntry(KVDatabaseHandle* handle, uint16_t prefsId, bool saved, uint32_t max, void* buffer);
 uint32_t KVGetPrefsEntrySize(KVDatabaseHandle* handle, uint16_t prefsId, bool saved);
 
 // 0 only when the stored block has exactly size bytes (all copied); -1
 // otherwise, and the buffer is untouched.
-KVStatus KVReadPreferences(uint16_t prefsId, bool saved, void* buffer, uint32_t size);
+[[nodiscard]] KVStatus KVReadPreferences(uint16_t prefsId, bool saved, void* buffer, uint32_t size);
 uint32_t KVGetPreferencesSize(uint16_t prefsId, bool saved);
-KVStatus KVWritePreferences(uint16_t prefsId, bool saved, const void* data, uint32_t size);
+[[nodiscard]] KVStatus KVWritePreferences(uint16_t prefsId, bool saved, const void* data, uint32_t size);
 // Checked blocks carry KVComputeRecordChecksum in their first word (machine
 // byte order). The write stores it into data first.
-KVStatus KVWriteCheckedPreferences(uint16_t prefsId, bool saved, void* data, uint32_t size, bool checked);
+[[nodiscard]] KVStatus KVWriteCheckedPreferences(uint16_t prefsId, bool saved, void* data, uint32_t size, bool checked);
 // -1 also when the checksum does not match (the buffer then holds the block).
-KVStatus KVReadCheckedPreferences(uint16_t prefsId, bool saved, void* buffer, uint32_t size, bool checked);
+[[nodiscard]] KVStatus KVReadCheckedPreferences(uint16_t prefsId, bool saved, void* buffer, uint32_t size, bool checked);
 
 // The record checksum over bytes 4 .. size - 1.
 uint32_t KVComputeRecordChecksum(const void* data, uint32_t size);

@@ -19,10 +19,10 @@ struct KVSoundBackend {
 
 void KVSetSoundBackend(const KVSoundBackend& backend);
 
-KVStatus KVStartSound();
-KVStatus KVStopSound();
-KVStatus KVActivateSound(int32_t flag);
-KVStatus KVServiceSound();
+[[nodiscard]] KVStatus KVStartSound();
+[[nodiscard]] KVStatus KVStopSound();
+[[nodiscard]] KVStatus KVActivateSound(int32_t flag);
+[[nodiscard]] KVStatus KVServiceSound();
 int32_t KVGetSoundDeviceType();
-KVStatus _LoadSampleResources();
+[[nodiscard]] KVStatus _LoadSampleResources();
 void _UnloadSampleResources();

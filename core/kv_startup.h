@@ -82,12 +82,12 @@ int32_t WinMain(uintptr_t instance, uintptr_t previousInstance, const char* comm
 // Why the last WinMain did not reach its loop (the status of its failed
 // start, -16 for another copy running), 0 when it started. The desktop entry
 // turns it into the process's exit code.
-KVStatus KVGetStartStatus();
+[[nodiscard]] KVStatus KVGetStartStatus();
 
 int32_t KVGetStartupParameters(KVStartupParameters* record);
-KVStatus KVInitInstance(uintptr_t instance, int32_t showCommand);
-KVStatus KVStartApplication(int32_t level);
-KVStatus KVStopApplication();
+[[nodiscard]] KVStatus KVInitInstance(uintptr_t instance, int32_t showCommand);
+[[nodiscard]] KVStatus KVStartApplication(int32_t level);
+[[nodiscard]] KVStatus KVStopApplication();
 uint8_t KVIsApplicationStopped();
 int32_t KVRegisterWindowClass(uintptr_t instance, const char16_t* className);
 int32_t KVActivateExistingInstance(const char16_t* className, const char16_t* title);
@@ -95,8 +95,8 @@ uintptr_t KVGetInstance();
 uintptr_t KVGetWindow();
 uint32_t KVGetCreator();
 uint32_t KVCreator();
-KVStatus KVStartStub();
-KVStatus KVStopStub();
+[[nodiscard]] KVStatus KVStartStub();
+[[nodiscard]] KVStatus KVStopStub();
 
 // The message loop of WinMain: blocks, dispatches, runs the stop sequence
 // once a close was asked for; returns the quit code.

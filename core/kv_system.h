@@ -78,7 +78,7 @@ void KVDelay(uint32_t ticks);
 uint64_t KVGetFreeMemory();
 
 // Hands a web address to the desktop's browser; kKVOk when it started.
-KVStatus KVOpenWebAddress(const char* address);
+[[nodiscard]] KVStatus KVOpenWebAddress(const char* address);
 
 // Language
 uint16_t KVGetSystemLanguage();

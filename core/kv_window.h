@@ -63,8 +63,8 @@ intptr_t WndProc(uintptr_t window, uint32_t message, uint32_t first, uint32_t se
 // Timer and tick
 void KVSetTimerInterval(int16_t interval);
 void KVStopTimer();
-KVStatus KVTimerTick();
-KVStatus KVSuspendScreen(int32_t flag);
+[[nodiscard]] KVStatus KVTimerTick();
+[[nodiscard]] KVStatus KVSuspendScreen(int32_t flag);
 uint8_t KVIsScreenSuspended();
 int32_t KVRedraw();
 int32_t KVPaintWindow(uintptr_t window);
@@ -77,8 +77,8 @@ void KVPowerOn();
 uintptr_t KVFindTopWindow(uintptr_t window);
 
 // Full screen
-KVStatus KVSaveWorkArea();
-KVStatus KVApplyFullScreen(int32_t on);
+[[nodiscard]] KVStatus KVSaveWorkArea();
+[[nodiscard]] KVStatus KVApplyFullScreen(int32_t on);
 int32_t KVSetFullScreen(int32_t wanted);
 void KVLeaveFullScreen();
 void KVRestoreFullScreen();
@@ -89,8 +89,8 @@ int32_t KVFullScreenSuspendHook(void* context, int32_t action);
 
 // Menu bars: the desktop has no soft-key bar; each request is refused (-1)
 // and the window goes on without one.
-KVStatus KVCreateMenuBar(uintptr_t window, int16_t menuId);
-KVStatus KVCreateMenuBars(int32_t count);
+[[nodiscard]] KVStatus KVCreateMenuBar(uintptr_t window, int16_t menuId);
+[[nodiscard]] KVStatus KVCreateMenuBars(int32_t count);
 void KVSwitchMenuBar(uint32_t command);
 
 // Input method (SmartPhone OS 5 only; answers 2 elsewhere).

@@ -52,9 +52,9 @@ void CKVFApplication::updateGame() {}
 
 KVStatus CKVFApplication::restart() {
   KVStatus status = shutdown();
-  if (status < 0) return reportFailure(kSource, __LINE__, status);
+  if (status < 0) return KVF_FAIL(kSource, status);
   status = initialise();
-  if (status < 0) return reportFailure(kSource, __LINE__, status);
+  if (status < 0) return KVF_FAIL(kSource, status);
   restartRequested = 0;
   return kKVOk;
 }
@@ -78,28 +78,28 @@ KVStatus CKVFApplication::initialise() {
   if (loadScreen) loadScreen->addSteps(9);
 
   KVStatus status = registerFactories();
-  if (status < 0) return reportFailure(kSource, __LINE__, status);
+  if (status < 0) return KVF_FAIL(kSource, status);
   advanceLoadScreen();
 
   // Each service is linked before its init so that shutdown deletes it even
   // when the init fails. The resource service has no parent.
   resourceManager = new (std::nothrow) CKVFResourceManager();
   status = resourceManager ? resourceManager->init() : kKVErrNoMemory;
-  if (status < 0) return reportFailure(kSource, __LINE__, status);
+  if (status < 0) return KVF_FAIL(kSource, status);
   advanceLoadScreen();
 
   audioManager = new (std::nothrow) CKVFAudioManager(this);
   status = audioManager ? audioManager->init() : kKVErrNoMemory;
-  if (status < 0) return reportFailure(kSource, __LINE__, status);
+  if (status < 0) return KVF_FAIL(kSource, status);
   advanceLoadScreen();
 
   graphics = new (std::nothrow) CKVFGraphics(this);
   status = graphics ? graphics->init(modeCount, modes) : kKVErrNoMemory;
-  if (status < 0) return reportFailure(kSource, __LINE__, status);
+  if (status < 0) return KVF_FAIL(kSource, status);
   advanceLoadScreen();
 
   const LayoutTable* layout = createLayoutTable(graphics->getDisplayMode());
-  if (!layout) return reportFailure(kSource, __LINE__, kKVErrGeneral);
+  if (!layout) return KVF_FAIL(kSource, kKVErrGeneral);
   KVFSetLayoutTable(layout);
 
   if (loadScreen) {
@@ -108,12 +108,12 @@ KVStatus CKVFApplication::initialise() {
   }
 
   metrics = new (std::nothrow) CKVFMetrics(this);
-  if (!metrics) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
+  if (!metrics) return KVF_FAIL(kSource, kKVErrNoMemory);
   advanceLoadScreen(2);
 
   ui = new (std::nothrow) CKVFUI(this);
   status = ui ? ui->init() : kKVErrNoMemory;
-  if (status < 0) return reportFailure(kSource, __LINE__, status);
+  if (status < 0) return KVF_FAIL(kSource, status);
   advanceLoadScreen(2);
 
   initialised = 1;

@@ -33,12 +33,12 @@ class CKVFApplication : public CKVFObject {
   virtual const LayoutTable* createLayoutTable(uint16_t displayMode);
   // The game's per-tick logic, run before the forms.
   virtual void updateGame();
-  virtual KVStatus restart();
+  [[nodiscard]] virtual KVStatus restart();
   // Negative ends the tick with that status; 1 ends it before the forms update.
-  virtual KVStatus afterTick();
-  virtual KVStatus registerFactories();
-  virtual KVStatus initialise();
-  virtual KVStatus shutdown();
+  [[nodiscard]] virtual KVStatus afterTick();
+  [[nodiscard]] virtual KVStatus registerFactories();
+  [[nodiscard]] virtual KVStatus initialise();
+  [[nodiscard]] virtual KVStatus shutdown();
   virtual void draw();
   virtual void repaint();
   // 1 when the message is consumed, 2 otherwise.
@@ -53,13 +53,13 @@ class CKVFApplication : public CKVFObject {
   virtual void reportError(const char* source, int32_t line, KVStatus status);
 
   // Called by the core's tick hook; the order of its steps is fixed.
-  KVStatus tick();
+  [[nodiscard]] KVStatus tick();
   void requestQuit() { quitRequested = 1; }
   bool isQuitting() const;
   void setSuspended(bool flag);
   bool isSuspended() const;
   void setTimer(uint32_t interval, uint32_t option);
-  KVStatus enableAudio(int32_t flag);
+  [[nodiscard]] KVStatus enableAudio(int32_t flag);
 
   uint8_t restartRequested = 0;
   uint8_t quitRequested = 0;

@@ -57,7 +57,7 @@ KVStatus CKVFAudioManager::init() {
   if (!KVGetSoundDevice()) {
     KVInstallAudio();  // the real device behind the core's sound calls
     KVStatus status = KVStartSound();
-    if (status < 0) return reportFailure(kSource, __LINE__, status);
+    if (status < 0) return KVF_FAIL(kSource, status);
   }
   if (!KVGetSoundDevice()) return kKVErrMissingOwner;
   device_ = KVGetSoundDevice();
@@ -87,7 +87,7 @@ KVStatus CKVFAudioManager::shutdown() {
   if (KVGetSoundDevice()) KVActivateSound(0);
   // Stopping closes the output and joins its threads, so no wait follows.
   KVStatus status = KVStopSound();
-  if (status < 0) return reportFailure(kSource, __LINE__, status);
+  if (status < 0) return KVF_FAIL(kSource, status);
   return kKVOk;
 }
 
@@ -203,7 +203,7 @@ KVStatus CKVFAudioManager::loadMusic(const KVChar* fileName, bool impulse) {
   detachSong();
   AuSong* song = impulse ? static_cast<AuSong*>(new (std::nothrow) AuImpulseTrackerSong())
                          : static_cast<AuSong*>(new (std::nothrow) AuScreamTrackerSong());
-  if (!song) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
+  if (!song) return KVF_FAIL(kSource, kKVErrNoMemory);
   if (KVGetOSVersionCode() == 0x300) {
     delete song;
     return kKVErrFormatRefused;

@@ -24,20 +24,20 @@ class CKVFAudioManager : public CKVFObject {
  public:
   explicit CKVFAudioManager(CKVFObject* parent);
 
-  KVStatus init();
-  KVStatus shutdown();
+  [[nodiscard]] KVStatus init();
+  [[nodiscard]] KVStatus shutdown();
   void update();
 
-  KVStatus playSound(int32_t soundId, uint16_t priority, int32_t* channelOut, uint8_t flag);
-  KVStatus playSoundEvent(const KVFSoundEvent& event);
-  KVStatus playNote(int32_t soundId, int32_t pan, int32_t note, int32_t volume, uint16_t priority);
-  KVStatus setChannelPan(int32_t channel, int32_t pan);
-  KVStatus setChannelPeriod(int32_t channel, int32_t period);
-  KVStatus setChannelVolume(int32_t channel, int32_t volume);
+  [[nodiscard]] KVStatus playSound(int32_t soundId, uint16_t priority, int32_t* channelOut, uint8_t flag);
+  [[nodiscard]] KVStatus playSoundEvent(const KVFSoundEvent& event);
+  [[nodiscard]] KVStatus playNote(int32_t soundId, int32_t pan, int32_t note, int32_t volume, uint16_t priority);
+  [[nodiscard]] KVStatus setChannelPan(int32_t channel, int32_t pan);
+  [[nodiscard]] KVStatus setChannelPeriod(int32_t channel, int32_t period);
+  [[nodiscard]] KVStatus setChannelVolume(int32_t channel, int32_t volume);
   bool hasSound(int32_t soundId) const;
   int32_t getDeviceState() const;
-  KVStatus stopAllSounds();
-  KVStatus setActive(int32_t flag);
+  [[nodiscard]] KVStatus stopAllSounds();
+  [[nodiscard]] KVStatus setActive(int32_t flag);
   bool supportsSamples() const;
 
   void setSoundVolume(uint16_t volume);
@@ -51,8 +51,8 @@ class CKVFAudioManager : public CKVFObject {
   void applyVolumes();
   void silence();
 
-  KVStatus loadMusicIT(const KVChar* fileName);
-  KVStatus loadMusicS3M(const KVChar* fileName);
+  [[nodiscard]] KVStatus loadMusicIT(const KVChar* fileName);
+  [[nodiscard]] KVStatus loadMusicS3M(const KVChar* fileName);
   void playMusic(int16_t track);
   void playMusicIfChanged(int16_t track, int32_t force);
 
@@ -61,7 +61,7 @@ class CKVFAudioManager : public CKVFObject {
   int16_t getTrack() const { return track_; }
 
  private:
-  KVStatus loadMusic(const KVChar* fileName, bool impulse);
+  [[nodiscard]] KVStatus loadMusic(const KVChar* fileName, bool impulse);
   void detachSong();
   void startSong(AuSong* song);
   int32_t musicPlayerVolume() const;

@@ -16,11 +16,11 @@ class CKVFControls : public CKVFObject {
   explicit CKVFControls(CKVFObject* parent = nullptr);
   ~CKVFControls() override;
 
-  KVStatus init(uint8_t keyQueriesAllowed);
-  KVStatus shutdown();
+  [[nodiscard]] KVStatus init(uint8_t keyQueriesAllowed);
+  [[nodiscard]] KVStatus shutdown();
   void onKeyEvent(uint32_t virtualKey, uint32_t parameter, int32_t down);
   // Once per frame: the manager polls the key state into its button mask.
-  KVStatus poll();
+  [[nodiscard]] KVStatus poll();
   KVButtonMask getButtonMask() const { return m_manager ? m_manager->current() : 0; }
   KVButtonMask getPreviousButtonMask() const { return m_manager ? m_manager->previous() : 0; }
   void clearKeyStates();

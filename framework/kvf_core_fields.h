@@ -7,19 +7,19 @@
 
 class CKVFCoreFields : public CKVFDatabase {
  public:
-  KVStatus writeBytes(uint8_t* block, const void* source, uint32_t offset, uint32_t count) override;
-  KVStatus writeNarrowString(uint8_t* block, const KVChar* text, uint32_t offset, uint32_t count) override;
-  KVStatus readBytes(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
-  KVStatus readWideString(KVChar* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
-  KVStatus putBlock(uint8_t* block, uint32_t offset, const void* source, uint32_t count) override;
-  KVStatus getBlock(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
-  KVStatus writeU8(uint8_t* block, uint32_t offset, uint8_t value) override;
+  [[nodiscard]] KVStatus writeBytes(uint8_t* block, const void* source, uint32_t offset, uint32_t count) override;
+  [[nodiscard]] KVStatus writeNarrowString(uint8_t* block, const KVChar* text, uint32_t offset, uint32_t count) override;
+  [[nodiscard]] KVStatus readBytes(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
+  [[nodiscard]] KVStatus readWideString(KVChar* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
+  [[nodiscard]] KVStatus putBlock(uint8_t* block, uint32_t offset, const void* source, uint32_t count) override;
+  [[nodiscard]] KVStatus getBlock(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) override;
+  [[nodiscard]] KVStatus writeU8(uint8_t* block, uint32_t offset, uint8_t value) override;
   uint8_t readU8(const uint8_t* block, uint32_t offset) override;
-  KVStatus writeU16(uint8_t* block, uint32_t offset, uint16_t value) override;
+  [[nodiscard]] KVStatus writeU16(uint8_t* block, uint32_t offset, uint16_t value) override;
   uint16_t readU16(const uint8_t* block, uint32_t offset) override;
-  KVStatus writeU32(uint8_t* block, uint32_t offset, uint32_t value) override;
+  [[nodiscard]] KVStatus writeU32(uint8_t* block, uint32_t offset, uint32_t value) override;
   uint32_t readU32(const uint8_t* block, uint32_t offset) override;
-  KVStatus writeU64(uint8_t* block, uint32_t offset, uint64_t value) override;
+  [[nodiscard]] KVStatus writeU64(uint8_t* block, uint32_t offset, uint64_t value) override;
   uint64_t readU64(const uint8_t* block, uint32_t offset) override;
 
  protected:

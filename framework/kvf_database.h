@@ -8,19 +8,19 @@
 
 class CKVFDatabase {
  public:
-  virtual KVStatus writeBytes(uint8_t* block, const void* source, uint32_t offset, uint32_t count) = 0;
-  virtual KVStatus writeNarrowString(uint8_t* block, const KVChar* text, uint32_t offset, uint32_t count) = 0;
-  virtual KVStatus readBytes(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) = 0;
-  virtual KVStatus readWideString(KVChar* destination, const uint8_t* block, uint32_t offset, uint32_t count) = 0;
-  virtual KVStatus putBlock(uint8_t* block, uint32_t offset, const void* source, uint32_t count) = 0;
-  virtual KVStatus getBlock(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) = 0;
-  virtual KVStatus writeU8(uint8_t* block, uint32_t offset, uint8_t value) = 0;
+  [[nodiscard]] virtual KVStatus writeBytes(uint8_t* block, const void* source, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus writeNarrowString(uint8_t* block, const KVChar* text, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus readBytes(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus readWideString(KVChar* destination, const uint8_t* block, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus putBlock(uint8_t* block, uint32_t offset, const void* source, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus getBlock(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus writeU8(uint8_t* block, uint32_t offset, uint8_t value) = 0;
   virtual uint8_t readU8(const uint8_t* block, uint32_t offset) = 0;
-  virtual KVStatus writeU16(uint8_t* block, uint32_t offset, uint16_t value) = 0;
+  [[nodiscard]] virtual KVStatus writeU16(uint8_t* block, uint32_t offset, uint16_t value) = 0;
   virtual uint16_t readU16(const uint8_t* block, uint32_t offset) = 0;
-  virtual KVStatus writeU32(uint8_t* block, uint32_t offset, uint32_t value) = 0;
+  [[nodiscard]] virtual KVStatus writeU32(uint8_t* block, uint32_t offset, uint32_t value) = 0;
   virtual uint32_t readU32(const uint8_t* block, uint32_t offset) = 0;
-  virtual KVStatus writeU64(uint8_t* block, uint32_t offset, uint64_t value) = 0;
+  [[nodiscard]] virtual KVStatus writeU64(uint8_t* block, uint32_t offset, uint64_t value) = 0;
   virtual uint64_t readU64(const uint8_t* block, uint32_t offset) = 0;
 
  protected:

@@ -31,9 +31,9 @@ CKVFFontManager::~CKVFFontManager() { CKVFFontManager::reset(); }
 
 KVStatus CKVFFontManager::init(const KVChar* characterMap) {
   auto* app = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication));
-  if (!app || !app->graphics) return reportFailure("kvf_font_manager", __LINE__, kKVErrMissingOwner);
+  if (!app || !app->graphics) return KVF_FAIL("kvf_font_manager", kKVErrMissingOwner);
   m_graphics = app->graphics;
-  if (!characterMap) return reportFailure("kvf_font_manager", __LINE__, kKVErrMissingOwner);
+  if (!characterMap) return KVF_FAIL("kvf_font_manager", kKVErrMissingOwner);
   m_characterMap = characterMap;
   m_mapLength = uint16_t(textLength(characterMap));
   for (uint16_t i = 0; i < m_mapLength; ++i) {

@@ -16,8 +16,8 @@ class CKVFFontManager : public CKVFObject {
   ~CKVFFontManager() override;
 
   // The map is borrowed and must outlive the manager.
-  virtual KVStatus init(const KVChar* characterMap);
-  virtual KVStatus reset();
+  [[nodiscard]] virtual KVStatus init(const KVChar* characterMap);
+  [[nodiscard]] virtual KVStatus reset();
   virtual int16_t getVerticalPadding(uint16_t font);
   virtual int16_t getHorizontalPadding(uint16_t font);
   virtual int16_t getLineHeight(uint16_t font);

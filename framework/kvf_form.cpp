@@ -29,7 +29,7 @@ class FormResolver : public KVFLayoutResolver {
   void badIndex(uint16_t index) override {
     (void)index;
     // Reported once per lookup; the value reads as 0 and the form still opens.
-    m_form.reportFailure("kvf_form", __LINE__, kKVErrFormatRefused);
+    m_form.KVF_FAIL("kvf_form", kKVErrFormatRefused);
   }
   std::u16string getString(uint16_t id) override {
     KVResourceLock lock;
@@ -82,23 +82,23 @@ int16_t CKVFForm::blobH(uint16_t id) const { return m_graphics ? int16_t(m_graph
 KVStatus CKVFForm::load(uint16_t formId, uint32_t argument) {
   if (!m_gadgets) {
     m_gadgets = new (std::nothrow) CKVFGadgetHandler(this);
-    if (!m_gadgets) return reportFailure("kvf_form", __LINE__, kKVErrNoMemory);
+    if (!m_gadgets) return KVF_FAIL("kvf_form", kKVErrNoMemory);
   } else {
     m_gadgets->clear();
   }
   KVResourceLock lock;
   const uint8_t* data = lock.lock(kKVTypeFRM, formId);
-  if (!data || !lock.held()) return reportFailure("kvf_form", __LINE__, kKVErrResourceNotFound);
+  if (!data || !lock.held()) return KVF_FAIL("kvf_form", kKVErrResourceNotFound);
   const size_t size = lock.held()->getSize();
   CKVFApplication* app = getApplication();
-  if (!app) return reportFailure("kvf_form", __LINE__, kKVErrMissingOwner);
+  if (!app) return KVF_FAIL("kvf_form", kKVErrMissingOwner);
   m_graphics = app->graphics;
   m_resourceManager = app->resourceManager;
   m_fontManager = app->fontManager;
 
   // The whole resource is checked before anything of it is used.
   KVFLayout resource;
-  if (KVFReadLayout(data, size, resource) != kKVOk) return reportFailure("kvf_form", __LINE__, kKVErrFormatRefused);
+  if (KVFReadLayout(data, size, resource) != kKVOk) return KVF_FAIL("kvf_form", kKVErrFormatRefused);
 
   m_formId = formId;
   m_argument = argument;

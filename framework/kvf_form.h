@@ -29,8 +29,8 @@ class CKVFForm : public CKVFObject {
   // Reads the layout resource of that id and builds the gadgets; sends
   // FormEvent 0 (opened). -9 no gadget handler, -5 no layout, -50 no
   // application, -18 a damaged layout.
-  virtual KVStatus load(uint16_t formId, uint32_t argument);
-  virtual KVStatus update();
+  [[nodiscard]] virtual KVStatus load(uint16_t formId, uint32_t argument);
+  [[nodiscard]] virtual KVStatus update();
   virtual void setActive(int32_t flag);
   virtual int32_t handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual);
   // x and y in screen coordinates.
@@ -41,7 +41,7 @@ class CKVFForm : public CKVFObject {
   virtual int32_t onPen(const PenEvent& event, int16_t x, int16_t y);
   virtual int32_t onFormEvent(const FormEvent& event);
   virtual int32_t onMenuEvent(const MenuEvent& event);
-  virtual KVStatus onUpdate();
+  [[nodiscard]] virtual KVStatus onUpdate();
   virtual void onDrawBackground();
   virtual void onDraw();
   // Asks to close. Forms close through the form handler: this flags the form
@@ -53,15 +53,15 @@ class CKVFForm : public CKVFObject {
   // argument and the class's own fields, in that order. A class with a
   // custom state size writes that block itself instead of its serialize.
   virtual uint16_t customStateSize();
-  virtual KVStatus saveCustomState(uint32_t size, uint32_t position, CKVFDatabase* database, void* buffer);
-  virtual KVStatus restoreCustomState(uint32_t size, uint32_t position, CKVFDatabase* database, void* buffer);
+  [[nodiscard]] virtual KVStatus saveCustomState(uint32_t size, uint32_t position, CKVFDatabase* database, void* buffer);
+  [[nodiscard]] virtual KVStatus restoreCustomState(uint32_t size, uint32_t position, CKVFDatabase* database, void* buffer);
   // Bytes a saved state needs, two spare bytes included (0xFFFF when it
   // would not fit a stream).
   uint16_t serializedSize() override;
-  KVStatus saveState(KVFStream& stream, CKVFDatabase* database);
+  [[nodiscard]] KVStatus saveState(KVFStream& stream, CKVFDatabase* database);
   // The form must have been loaded from the layout it was saved with: -50
   // when the gadgets differ. The saved menu is installed by the next update.
-  KVStatus restoreState(KVFStream& stream, CKVFDatabase* database);
+  [[nodiscard]] KVStatus restoreState(KVFStream& stream, CKVFDatabase* database);
   // A form saved under another user-interface language is restored only
   // when its class sets this.
   bool restoresDespiteLanguage() const { return m_restoreDespiteLanguage != 0; }
@@ -77,7 +77,7 @@ class CKVFForm : public CKVFObject {
   void setTitle(const char16_t* text);
   void setTitleFromResource(uint16_t stringId);
   const char16_t* getTitle() const { return m_hasTitle ? m_title.c_str() : nullptr; }
-  KVStatus setMenuId(uint16_t menuId);
+  [[nodiscard]] KVStatus setMenuId(uint16_t menuId);
   void collapseMenu();
   void setMenuItemFlags(uint16_t itemId, uint16_t flags);
   void toggleMenu();
@@ -105,7 +105,7 @@ class CKVFForm : public CKVFObject {
   void setBackgroundColour(uint16_t colour);
   bool isDirty() const;
   bool hasNoFocusedGadget() const;
-  KVStatus reload();
+  [[nodiscard]] KVStatus reload();
 
   // Drawing in form coordinates (shifted by the content origin).
   void fillRect(const KVRect& rect, uint16_t flags, uint8_t alpha, uint16_t colour);

@@ -20,7 +20,7 @@ class CKVFFormHandler : public CKVFObject {
 
   // Adopts the form and loads it; on a failed load the form is deleted and
   // the stack is unchanged. -9 for no form.
-  KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
+  [[nodiscard]] KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
   // Flags the upper form with that id.
   void closeForm(uint16_t formId);
   // Flags that form when it is on the stack (the path CKVFForm::close takes).
@@ -51,7 +51,7 @@ class CKVFFormHandler : public CKVFObject {
   // rebuilt in memory and replaces the stored one only once every record was
   // written, so a failed save keeps the previous database and returns the
   // failure's status.
-  KVStatus saveForms(uint32_t creator, const KVChar* name);
+  [[nodiscard]] KVStatus saveForms(uint32_t creator, const KVChar* name);
   // Rebuilds the stack from those records. 0 when every record was restored
   // (or there were none); 4 when a record failed and a form with the keep id
   // is open (every other form is flagged for closing); negative otherwise
@@ -59,7 +59,7 @@ class CKVFFormHandler : public CKVFObject {
   // database whose records were not all read is kept before its next save.
   // A file that is there but cannot be read gives -19 and is never written
   // over by saveForms.
-  KVStatus restoreForms(uint32_t creator, const KVChar* name, bool deleteAfter, uint16_t keepFormId);
+  [[nodiscard]] KVStatus restoreForms(uint32_t creator, const KVChar* name, bool deleteAfter, uint16_t keepFormId);
   // The database of that name holds more than was read from it: its next
   // save first keeps the file as "<file>.damaged". restoreForms does this
   // itself for a failed record; a form that reads records of its own calls

@@ -43,11 +43,11 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   std::unique_ptr<CKVFRsrcDatabase> db(new (std::nothrow) CKVFRsrcDatabase());
   std::unique_ptr<CKVFRsrcDatabase> old(new (std::nothrow) CKVFRsrcDatabase());
   if (!db || !db->core() || !old || !old->core())
-    return reportFailure("kvf_form_handler", __LINE__, kKVErrNoMemory);
+    return KVF_FAIL("kvf_form_handler", kKVErrNoMemory);
   // The previous database stays untouched until its replacement is complete.
   const KVStatus opened = old->open(name, creator, kTypeUser, kKVFDatabaseReadOnly);
   // A file that cannot be read at all is never replaced.
-  if (opened == kKVErrUnreadable) return reportFailure("kvf_form_handler", __LINE__, opened);
+  if (opened == kKVErrUnreadable) return KVF_FAIL("kvf_form_handler", opened);
   bool hadOld = opened == kKVOk;
   auto keep = std::find(m_keepBeforeSave.begin(), m_keepBeforeSave.end(), std::u16string(name ? name : u""));
   KVStatus st = kKVOk;
@@ -61,7 +61,7 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
     st = KVMoveDatabaseFileAside(name);
   }
   if (st >= 0) st = db->openNew(name, creator, kTypeUser);
-  if (st < 0) return reportFailure("kvf_form_handler", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_form_handler", st);
 
   for (Entry* e = m_bottom; e; e = e->above) sendEvent(e->form, kFormEventAboutToSave);
 
@@ -111,7 +111,7 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   if (st >= 0) st = db->close();  // writes the whole file, then renames it into place
   if (st < 0) {
     db->discard();
-    return reportFailure("kvf_form_handler", __LINE__, st);
+    return KVF_FAIL("kvf_form_handler", st);
   }
   if (keep != m_keepBeforeSave.end()) m_keepBeforeSave.erase(keep);
   // A previous database found in another folder would shadow nothing now,
@@ -125,9 +125,9 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
 
 KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, bool deleteAfter, uint16_t keepFormId) {
   auto* app = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication));
-  if (!app) return reportFailure("kvf_form_handler", __LINE__, kKVErrMissingOwner);
+  if (!app) return KVF_FAIL("kvf_form_handler", kKVErrMissingOwner);
   std::unique_ptr<CKVFRsrcDatabase> db(new (std::nothrow) CKVFRsrcDatabase());
-  if (!db || !db->core()) return reportFailure("kvf_form_handler", __LINE__, kKVErrNoMemory);
+  if (!db || !db->core()) return KVF_FAIL("kvf_form_handler", kKVErrNoMemory);
   KVStatus st = db->open(name, creator, kTypeUser, kKVFDatabaseReadOnly);
   if (st < 0) return st;
   m_restoring = name ? name : u"";

@@ -35,7 +35,7 @@ KVStatus CKVFForm::saveState(KVFStream& stream, CKVFDatabase* database) {
     if (customStateSize()) st = saveCustomState(stream.size, stream.position, database, stream.buffer);
     else st = serialize(stream);
   }
-  return st < 0 ? reportFailure("kvf_form", __LINE__, st) : kKVOk;
+  return st < 0 ? KVF_FAIL("kvf_form", st) : kKVOk;
 }
 
 KVStatus CKVFForm::restoreState(KVFStream& stream, CKVFDatabase* database) {
@@ -53,5 +53,5 @@ KVStatus CKVFForm::restoreState(KVFStream& stream, CKVFDatabase* database) {
     else st = serialize(stream);
   }
   if (st >= 0 && m_fitHeight) fitToGadgets();
-  return st < 0 ? reportFailure("kvf_form", __LINE__, st) : kKVOk;
+  return st < 0 ? KVF_FAIL("kvf_form", st) : kKVOk;
 }

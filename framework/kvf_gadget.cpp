@@ -25,7 +25,7 @@ KVStatus CKVFGadget::init(const GadgetDefinition&) {
     m_resourceManager = m_application->resourceManager;
   }
   if (!m_form || !m_application || !m_graphics || !m_fontManager || !m_resourceManager)
-    return reportFailure("kvf_gadget", __LINE__, kKVErrMissingOwner);
+    return KVF_FAIL("kvf_gadget", kKVErrMissingOwner);
   return kKVOk;
 }
 

@@ -27,7 +27,7 @@ class CKVFGadget : public CKVFObject {
   // The base fills the rectangle with the focus colour at the focus alpha.
   virtual void drawFocus(const KVRect& rect, uint8_t alpha);
   // Takes the links to the form and the services; -50 when one is missing.
-  virtual KVStatus init(const GadgetDefinition& definition);
+  [[nodiscard]] virtual KVStatus init(const GadgetDefinition& definition);
   virtual int32_t handleKey(uint32_t code, uint8_t isVirtual);
   // x and y in form coordinates.
   virtual int32_t handlePen(int32_t action, int16_t x, int16_t y);

@@ -26,7 +26,7 @@ CKVFObject* CreateGadgetButton() { return new (std::nothrow) CKVFGadgetButton();
 
 KVStatus CKVFGadgetButton::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_button", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_button", st);
   takeCommon(d, true);
   readPictureSets(d, m_images, m_alphas);
   m_font = d.u16(kBtnFont);
@@ -142,10 +142,10 @@ int32_t CKVFGadgetButton::handlePen(int32_t action, int16_t x, int16_t y) {
 
 KVStatus CKVFGadgetButton::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeU16(stream, &m_fixedWidth, 1);
-  if (st < 0) return reportFailure("kvf_gadget_button", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_button", st);
   std::u16string text;
   st = KVFSerializeGadgetText(stream, m_hasText ? &m_text : nullptr, text);
-  if (st < 0) return reportFailure("kvf_gadget_button", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_button", st);
   if (st == 1) setText(text.c_str());
   else if (KVFStreamDirection(stream) != 1) relayout();  // as setting the same caption again
   return kKVOk;

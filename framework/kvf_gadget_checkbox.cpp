@@ -26,7 +26,7 @@ CKVFObject* CreateGadgetCheckbox() { return new (std::nothrow) CKVFGadgetCheckbo
 
 KVStatus CKVFGadgetCheckbox::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_checkbox", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_checkbox", st);
   takeCommon(d, true);
   m_radioGroup = d.u16(kChkGroup);
   m_images[0] = d.u16(kChkUnchecked);
@@ -174,10 +174,10 @@ int32_t CKVFGadgetCheckbox::handlePen(int32_t action, int16_t x, int16_t y) {
 
 KVStatus CKVFGadgetCheckbox::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeU32(stream, &m_value, 1);
-  if (st < 0) return reportFailure("kvf_gadget_checkbox", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_checkbox", st);
   std::u16string text;
   st = KVFSerializeGadgetText(stream, m_hasText ? &m_text : nullptr, text);
-  if (st < 0) return reportFailure("kvf_gadget_checkbox", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_checkbox", st);
   if (st == 1) setText(text.c_str());
   else if (KVFStreamDirection(stream) != 1) relayout();  // as setting the same caption again
   return kKVOk;

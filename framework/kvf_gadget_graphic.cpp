@@ -21,7 +21,7 @@ CKVFObject* CreateGadgetGraphic() { return new (std::nothrow) CKVFGadgetGraphic(
 
 KVStatus CKVFGadgetGraphic::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_graphic", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_graphic", st);
   takeCommon(d, true);
   m_value = d.u16(kGfxImage);
   m_alpha = d.u8(kGfxAlpha);
@@ -59,6 +59,6 @@ void CKVFGadgetGraphic::draw(const KVRect& rect, uint8_t alpha) {
 
 KVStatus CKVFGadgetGraphic::serialize(KVFStream& stream) {
   const KVStatus st = KVFSerializeU32(stream, &m_value, 1);
-  if (st < 0) return reportFailure("kvf_gadget_graphic", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_graphic", st);
   return kKVOk;
 }

@@ -12,9 +12,9 @@ class CKVFGadgetGraphic : public CKVFGadget {
   explicit CKVFGadgetGraphic(CKVFObject* parent);
   ~CKVFGadgetGraphic() override;
 
-  KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
   void draw(const KVRect& rect, uint8_t alpha) override;
-  KVStatus init(const GadgetDefinition& definition) override;
+  [[nodiscard]] KVStatus init(const GadgetDefinition& definition) override;
   void layout() override;
   void setValue(uint32_t imageId) override;
   void setText(const char16_t*) override {}

@@ -260,18 +260,18 @@ KVStatus CKVFGadgetHandler::serialize(KVFStream& stream) {
   uint16_t focus = getFocusId();
   KVStatus st = KVFSerializeU16(stream, &count, 1);
   if (st >= 0) st = KVFSerializeU16(stream, &focus, 1);
-  if (st < 0) return reportFailure("kvf_gadget_handler", __LINE__, st);
-  if (count != getCount()) return reportFailure("kvf_gadget_handler", __LINE__, kKVErrMissingOwner);
+  if (st < 0) return KVF_FAIL("kvf_gadget_handler", st);
+  if (count != getCount()) return KVF_FAIL("kvf_gadget_handler", kKVErrMissingOwner);
   for (CKVFGadget* g : m_gadgets) {
     uint8_t name[kKVFObjectNameSize] = {};
     std::memcpy(name, g->getName(), std::strlen(g->getName()));
     st = KVFSerializeBytes(stream, kKVFObjectNameSize, name);
-    if (st < 0) return reportFailure("kvf_gadget_handler", __LINE__, st);
+    if (st < 0) return KVF_FAIL("kvf_gadget_handler", st);
     name[kKVFObjectNameSize - 1] = 0;
     if (std::strcmp(reinterpret_cast<const char*>(name), g->getName()) != 0)
-      return reportFailure("kvf_gadget_handler", __LINE__, kKVErrMissingOwner);
+      return KVF_FAIL("kvf_gadget_handler", kKVErrMissingOwner);
     st = g->serialize(stream);
-    if (st < 0) return reportFailure("kvf_gadget_handler", __LINE__, st);
+    if (st < 0) return KVF_FAIL("kvf_gadget_handler", st);
     g->layout();
   }
   if (focus != kKVNoId) setFocus(focus);

@@ -17,7 +17,7 @@ class CKVFGadgetHandler : public CKVFObject {
   ~CKVFGadgetHandler() override;
 
   // -1 for no gadget; the gadget's init status otherwise (a failed gadget is deleted).
-  KVStatus addGadget(const GadgetDefinition& definition, CKVFGadget* gadget);
+  [[nodiscard]] KVStatus addGadget(const GadgetDefinition& definition, CKVFGadget* gadget);
   void removeGadget(uint16_t id);
   void clear();
   void setFocus(uint16_t id);
@@ -54,7 +54,7 @@ class CKVFGadgetHandler : public CKVFObject {
   int32_t handlePen(int32_t action, int16_t x, int16_t y);
   int32_t handleKey(uint32_t code, uint8_t isVirtual);
 
-  KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
 
   CKVFGadget* keyboardGadget() const { return m_keyboard; }
 

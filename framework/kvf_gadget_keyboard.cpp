@@ -18,7 +18,7 @@ CKVFObject* CreateGadgetKeyboard() { return new (std::nothrow) CKVFGadgetKeyboar
 
 KVStatus CKVFGadgetKeyboard::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_keyboard", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_keyboard", st);
   takeCommon(d, true);
   m_columns = d.u8(kKbdColumns);
   m_rows = d.u8(kKbdRows);
@@ -27,7 +27,7 @@ KVStatus CKVFGadgetKeyboard::init(const GadgetDefinition& d) {
   m_font = d.u16(kKbdFont);
   // A cell without width or height can neither be drawn nor hit.
   if (m_cellWidth == 0 || m_cellHeight == 0 || m_cellWidth >= 0x8000 || m_cellHeight >= 0x8000)
-    return reportFailure("kvf_gadget_keyboard", __LINE__, kKVErrFormatRefused);
+    return KVF_FAIL("kvf_gadget_keyboard", kKVErrFormatRefused);
   m_keys = d.keys;
   m_cells.assign(size_t(m_columns) * m_rows, -1);
   for (size_t k = 0; k < m_keys.size() && k < 0x7FFF; ++k) {

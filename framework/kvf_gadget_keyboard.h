@@ -21,7 +21,7 @@ class CKVFGadgetKeyboard : public CKVFGadget {
   void draw(const KVRect& rect, uint8_t alpha) override;
   void drawFocus(const KVRect& rect, uint8_t alpha) override;
   // -18 (the keyboard is left out of its form) for a cell width or height of 0.
-  KVStatus init(const GadgetDefinition& definition) override;
+  [[nodiscard]] KVStatus init(const GadgetDefinition& definition) override;
   int32_t handleKey(uint32_t code, uint8_t isVirtual) override;
   int32_t handlePen(int32_t action, int16_t x, int16_t y) override;
   void layout() override;

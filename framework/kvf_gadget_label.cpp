@@ -19,7 +19,7 @@ CKVFObject* CreateGadgetLabel() { return new (std::nothrow) CKVFGadgetLabel(); }
 
 KVStatus CKVFGadgetLabel::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_label", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_label", st);
   takeCommon(d, false);
   m_fixedWidth = d.u16(kLblFixedWidth);
   m_fixedHeight = d.u16(kLblFixedHeight);
@@ -121,7 +121,7 @@ void CKVFGadgetLabel::draw(const KVRect& rect, uint8_t alpha) {
 KVStatus CKVFGadgetLabel::serialize(KVFStream& stream) {
   std::u16string text;
   const KVStatus st = KVFSerializeGadgetText(stream, m_hasText ? &m_text : nullptr, text);
-  if (st < 0) return reportFailure("kvf_gadget_label", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_label", st);
   if (st == 1) setText(text.c_str());
   else if (KVFStreamDirection(stream) != 1) relayout();  // as setting the same text again
   return kKVOk;

@@ -13,9 +13,9 @@ class CKVFGadgetLabel : public CKVFGadget {
   explicit CKVFGadgetLabel(CKVFObject* parent);
   ~CKVFGadgetLabel() override;
 
-  KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
   void draw(const KVRect& rect, uint8_t alpha) override;
-  KVStatus init(const GadgetDefinition& definition) override;
+  [[nodiscard]] KVStatus init(const GadgetDefinition& definition) override;
   void layout() override;
   // The value is a string-resource id: the label shows that string.
   void setValue(uint32_t stringId) override;

@@ -53,7 +53,7 @@ KVStatus CKVFGadgetList::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
   if (st < 0) return st;
   if (m_items.attach(m_graphics, m_fontManager, m_resourceManager) < 0)
-    return reportFailure("kvf_gadget_list", __LINE__, kKVErrNoMemory);
+    return KVF_FAIL("kvf_gadget_list", kKVErrNoMemory);
   m_attached = true;
   takeCommon(d, true);
   m_width = d.u16(kLstWidth);
@@ -127,9 +127,9 @@ GadgetDefinition CKVFGadgetList::itemDefinition(uint16_t id, uint32_t kind, uint
 KVStatus CKVFGadgetList::addItem(GadgetDefinition& d, CKVFGadget* item) {
   if (!m_attached || !itemHandler()) {
     delete item;
-    return reportFailure("kvf_gadget_list", __LINE__, kKVErrMissingOwner);
+    return KVF_FAIL("kvf_gadget_list", kKVErrMissingOwner);
   }
-  if (!item) return reportFailure("kvf_gadget_list", __LINE__, kKVErrNoMemory);
+  if (!item) return KVF_FAIL("kvf_gadget_list", kKVErrNoMemory);
   const KVStatus st = itemHandler()->addGadget(d, item);
   if (st < 0) return st;
   if (CKVFGadget* added = itemHandler()->getByIndex(uint16_t(itemCount() - 1)))

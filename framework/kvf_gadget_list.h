@@ -18,7 +18,7 @@ class CKVFGadgetListItems : public CKVFForm {
  public:
   explicit CKVFGadgetListItems(CKVFGadgetList* list);
   // Takes the services of the list; -9 when the item handler cannot be made.
-  KVStatus attach(CKVFGraphics* graphics, CKVFFontManager* fonts, CKVFResourceManager* resources);
+  [[nodiscard]] KVStatus attach(CKVFGraphics* graphics, CKVFFontManager* fonts, CKVFResourceManager* resources);
   void setArea(int32_t x, int32_t y, int32_t w, int32_t h);
   // The items' own events stop here; the list reports to the real form.
   int32_t onGadgetEvent(const GadgetEvent&) override { return kKVNotHandled; }
@@ -33,10 +33,10 @@ class CKVFGadgetList : public CKVFGadget {
   explicit CKVFGadgetList(CKVFObject* parent);
   ~CKVFGadgetList() override;
 
-  KVStatus serialize(KVFStream&) override { return kKVOk; }  // the owner fills the list again
+  [[nodiscard]] KVStatus serialize(KVFStream&) override { return kKVOk; }  // the owner fills the list again
   void draw(const KVRect& rect, uint8_t alpha) override;
   void drawFocus(const KVRect&, uint8_t) override {}  // the cursor bar shows the focus
-  KVStatus init(const GadgetDefinition& definition) override;
+  [[nodiscard]] KVStatus init(const GadgetDefinition& definition) override;
   int32_t handleKey(uint32_t code, uint8_t isVirtual) override;
   int32_t handlePen(int32_t action, int16_t x, int16_t y) override;
   void update() override;
@@ -48,14 +48,14 @@ class CKVFGadgetList : public CKVFGadget {
   void replaceText(const char16_t*, const char16_t*) override {}
 
   // Each adds one item and answers the item handler's status.
-  KVStatus addLabelItem(uint16_t id, uint32_t alignment, uint16_t fontId, const char16_t* text);
-  KVStatus addGraphicItem(uint16_t id, uint32_t alignment, uint16_t imageId, uint8_t alpha);
-  KVStatus addButtonItem(uint16_t id, uint32_t alignment, const uint16_t normal[3], uint8_t normalAlpha,
+  [[nodiscard]] KVStatus addLabelItem(uint16_t id, uint32_t alignment, uint16_t fontId, const char16_t* text);
+  [[nodiscard]] KVStatus addGraphicItem(uint16_t id, uint32_t alignment, uint16_t imageId, uint8_t alpha);
+  [[nodiscard]] KVStatus addButtonItem(uint16_t id, uint32_t alignment, const uint16_t normal[3], uint8_t normalAlpha,
                          const uint16_t pressed[3], uint8_t pressedAlpha, uint16_t fontId, const char16_t* caption);
-  KVStatus addCheckboxItem(uint16_t id, uint32_t alignment, uint16_t group, uint16_t unchecked, uint16_t checked,
+  [[nodiscard]] KVStatus addCheckboxItem(uint16_t id, uint32_t alignment, uint16_t group, uint16_t unchecked, uint16_t checked,
                            uint8_t alpha, uint16_t gap, uint16_t fontId, const char16_t* caption);
-  KVStatus addSliderItem(uint16_t id, uint32_t alignment, uint16_t track, uint16_t knob, uint8_t alpha, uint8_t step);
-  KVStatus addLinkItem(uint16_t id, uint32_t alignment, uint16_t fontId, uint16_t normalColour,
+  [[nodiscard]] KVStatus addSliderItem(uint16_t id, uint32_t alignment, uint16_t track, uint16_t knob, uint8_t alpha, uint8_t step);
+  [[nodiscard]] KVStatus addLinkItem(uint16_t id, uint32_t alignment, uint16_t fontId, uint16_t normalColour,
                        uint16_t pressedColour, const char16_t* text, const char16_t* address,
                        const char16_t* alternate);
   void clear();
@@ -92,7 +92,7 @@ class CKVFGadgetList : public CKVFGadget {
   CKVFGadgetHandler* itemHandler() const;
 
  private:
-  KVStatus addItem(GadgetDefinition& d, CKVFGadget* item);
+  [[nodiscard]] KVStatus addItem(GadgetDefinition& d, CKVFGadget* item);
   GadgetDefinition itemDefinition(uint16_t id, uint32_t kind, uint32_t alignment) const;
   uint16_t idAt(uint16_t n) const;
   bool hasBar() const { return (m_flags & 2) != 0; }

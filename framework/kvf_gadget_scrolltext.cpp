@@ -18,7 +18,7 @@ CKVFObject* CreateGadgetScrollText() { return new (std::nothrow) CKVFGadgetScrol
 
 KVStatus CKVFGadgetScrollText::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_scrolltext", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_scrolltext", st);
   takeCommon(d, true);
   m_widthSetting = d.u16(kSctWidth);
   m_heightSetting = d.u16(kSctHeight);

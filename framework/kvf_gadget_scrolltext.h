@@ -15,9 +15,9 @@ class CKVFGadgetScrollText : public CKVFGadget {
   explicit CKVFGadgetScrollText(CKVFObject* parent);
   ~CKVFGadgetScrollText() override;
 
-  KVStatus serialize(KVFStream&) override { return kKVOk; }  // nothing is saved
+  [[nodiscard]] KVStatus serialize(KVFStream&) override { return kKVOk; }  // nothing is saved
   void draw(const KVRect& rect, uint8_t alpha) override;
-  KVStatus init(const GadgetDefinition& definition) override;
+  [[nodiscard]] KVStatus init(const GadgetDefinition& definition) override;
   int32_t handleKey(uint32_t code, uint8_t isVirtual) override;
   int32_t handlePen(int32_t action, int16_t x, int16_t y) override;
   void layout() override;

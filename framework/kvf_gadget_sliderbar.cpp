@@ -24,7 +24,7 @@ CKVFObject* CreateGadgetSliderbar() { return new (std::nothrow) CKVFGadgetSlider
 
 KVStatus CKVFGadgetSliderbar::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_sliderbar", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_sliderbar", st);
   takeCommon(d, true);
   m_track = d.u16(kSldTrack);
   m_alpha = d.u8(kSldTrackAlpha);
@@ -108,7 +108,7 @@ KVStatus CKVFGadgetSliderbar::serialize(KVFStream& stream) {
   // Restored without an event; a stored value past 100 (damaged state) is
   // held at 100 so the knob stays on its track.
   const KVStatus st = KVFSerializeU32(stream, &m_value, 1);
-  if (st < 0) return reportFailure("kvf_gadget_sliderbar", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_sliderbar", st);
   if (m_value > 100) m_value = 100;
   return kKVOk;
 }

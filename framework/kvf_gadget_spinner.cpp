@@ -26,7 +26,7 @@ CKVFObject* CreateGadgetSpinner() { return new (std::nothrow) CKVFGadgetSpinner(
 
 KVStatus CKVFGadgetSpinner::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_spinner", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_spinner", st);
   takeCommon(d, true);
   readPictureSets(d, m_images, m_alphas);
   m_font = d.u16(kBtnFont);
@@ -182,23 +182,23 @@ void CKVFGadgetSpinner::drawFocus(const KVRect& rect, uint8_t alpha) {
 
 KVStatus CKVFGadgetSpinner::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeU16(stream, &m_fixedWidth, 1);
-  if (st < 0) return reportFailure("kvf_gadget_spinner", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_spinner", st);
   // The count comes before the maximum and the characters after it.
   const bool reading = KVFStreamDirection(stream) == 1;
   uint16_t count = 0;
   if (!reading && m_hasText) count = uint16_t(std::min<size_t>(m_text.size() + 1, 0xFFFF));
   st = KVFSerializeU16(stream, &count, 1);
   if (st >= 0) st = KVFSerializeU8(stream, &m_maximum, 1);
-  if (st < 0) return reportFailure("kvf_gadget_spinner", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_spinner", st);
   if (count == 0) return kKVOk;
   if (reading && (stream.position > stream.size || uint32_t(count) * 2 > stream.size - stream.position)) {
     stream.position += uint32_t(count) * 2;
-    return reportFailure("kvf_gadget_spinner", __LINE__, kKVErrStreamOverrun);
+    return KVF_FAIL("kvf_gadget_spinner", kKVErrStreamOverrun);
   }
   std::u16string buffer(count, u'\0');
   if (!reading) buffer.replace(0, count - 1, m_text, 0, count - 1);
   st = KVFSerializeWChars(stream, count, buffer.data());
-  if (st < 0) return reportFailure("kvf_gadget_spinner", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_spinner", st);
   // The text ends at its first 0 character, inside the buffer.
   const size_t end = buffer.find(u'\0');
   buffer.resize(end == std::u16string::npos ? buffer.size() : end);

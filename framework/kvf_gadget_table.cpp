@@ -26,7 +26,7 @@ CKVFObject* CreateGadgetTable() { return new (std::nothrow) CKVFGadgetTable(); }
 
 KVStatus CKVFGadgetTable::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_table", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_table", st);
   m_rows.clear();
   m_columns.clear();
   takeCommon(d, true);
@@ -85,9 +85,9 @@ void CKVFGadgetTable::layout() {
 }
 
 int32_t CKVFGadgetTable::addRow() {
-  if (m_rows.count() >= kMaxRows) return reportFailure("kvf_gadget_table", __LINE__, kKVErrListFull);
+  if (m_rows.count() >= kMaxRows) return KVF_FAIL("kvf_gadget_table", kKVErrListFull);
   if (m_rows.pushBack(std::vector<Cell>(m_columns.size())) < 0)
-    return reportFailure("kvf_gadget_table", __LINE__, kKVErrNoMemory);
+    return KVF_FAIL("kvf_gadget_table", kKVErrNoMemory);
   const int32_t index = int32_t(m_rows.count()) - 1;
   if (m_cursor == kNoRow) m_cursor = uint16_t(index);
   layout();
@@ -286,7 +286,7 @@ KVStatus CKVFGadgetTable::serialize(KVFStream& stream) {
   const bool reading = KVFStreamDirection(stream) == 1;
   uint16_t head[4] = {m_firstShown, m_cursor, m_chosen, uint16_t(m_rows.count())};
   KVStatus st = KVFSerializeU16(stream, head, 4);
-  if (st < 0) return reportFailure("kvf_gadget_table", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_table", st);
   if (!reading) {
     for (auto* node = m_rows.begin(); node && CKVFLinkedList<std::vector<Cell>>::notEqual(node, m_rows.end());
          node = node->next) {
@@ -296,7 +296,7 @@ KVStatus CKVFGadgetTable::serialize(KVFStream& stream) {
         st = KVFSerializeU16(stream, &cell.image, 1);
         if (st >= 0) st = KVFSerializeU32(stream, &cell.value, 1);
         if (st >= 0) st = KVFSerializeGadgetText(stream, cell.hasText ? &cell.text : nullptr, unused);
-        if (st < 0) return reportFailure("kvf_gadget_table", __LINE__, st);
+        if (st < 0) return KVF_FAIL("kvf_gadget_table", st);
       }
     }
     return kKVOk;
@@ -338,6 +338,6 @@ KVStatus CKVFGadgetTable::serialize(KVFStream& stream) {
   const int32_t lastFirst = std::max<int32_t>(0, int32_t(count) - m_visibleRows);
   m_firstShown = uint16_t(std::min<int32_t>(head[0], lastFirst));
   layout();
-  if (result < 0) return reportFailure("kvf_gadget_table", __LINE__, result);
+  if (result < 0) return KVF_FAIL("kvf_gadget_table", result);
   return kKVOk;
 }

@@ -36,10 +36,10 @@ class CKVFGadgetTable : public CKVFGadget {
   explicit CKVFGadgetTable(CKVFObject* parent);
   ~CKVFGadgetTable() override;
 
-  KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
   void draw(const KVRect& rect, uint8_t alpha) override;
   void drawFocus(const KVRect&, uint8_t) override {}  // the cursor bar shows the focus
-  KVStatus init(const GadgetDefinition& definition) override;
+  [[nodiscard]] KVStatus init(const GadgetDefinition& definition) override;
   int32_t handleKey(uint32_t code, uint8_t isVirtual) override;
   int32_t handlePen(int32_t action, int16_t x, int16_t y) override;
   void layout() override;

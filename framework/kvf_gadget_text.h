@@ -15,4 +15,4 @@ bool KVFLoadGadgetString(uint16_t stringId, std::u16string& out);
 // fills `read` and answers 1; a count of 0 answers 0 and leaves the caller's
 // text as it is. A count that does not fit the rest of the stream is refused
 // with -10 before anything is allocated.
-KVStatus KVFSerializeGadgetText(KVFStream& stream, const std::u16string* current, std::u16string& read);
+[[nodiscard]] KVStatus KVFSerializeGadgetText(KVFStream& stream, const std::u16string* current, std::u16string& read);

@@ -23,9 +23,9 @@ CKVFObject* CreateGadgetTextEntry() { return new (std::nothrow) CKVFGadgetTextEn
 
 KVStatus CKVFGadgetTextEntry::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_textentry", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_textentry", st);
   m_metrics = m_application ? m_application->metrics : nullptr;
-  if (!m_metrics) return reportFailure("kvf_gadget_textentry", __LINE__, kKVErrMissingOwner);
+  if (!m_metrics) return KVF_FAIL("kvf_gadget_textentry", kKVErrMissingOwner);
   takeCommon(d, true);
   m_maxLength = d.u16(kTxtMaxLength);
   m_fieldWidth = d.u16(kTxtFieldWidth);
@@ -234,7 +234,7 @@ void CKVFGadgetTextEntry::drawFocus(const KVRect& rect, uint8_t alpha) {
 KVStatus CKVFGadgetTextEntry::serialize(KVFStream& stream) {
   std::u16string read;
   const KVStatus st = KVFSerializeGadgetText(stream, m_hasText ? &m_text : nullptr, read);
-  if (st < 0) return reportFailure("kvf_gadget_textentry", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_textentry", st);
   // The restored text passes the filter and the maximum length again.
   if (st == 1) setText(read.c_str());
   else if (KVFStreamDirection(stream) != 1 && m_hasText) setText(std::u16string(m_text).c_str());

@@ -33,9 +33,9 @@ CKVFObject* CreateGadgetTimer() { return new (std::nothrow) CKVFGadgetTimer(); }
 
 KVStatus CKVFGadgetTimer::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_timer", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_timer", st);
   m_metrics = m_application ? m_application->metrics : nullptr;
-  if (!m_metrics) return reportFailure("kvf_gadget_timer", __LINE__, kKVErrMissingOwner);
+  if (!m_metrics) return KVF_FAIL("kvf_gadget_timer", kKVErrMissingOwner);
   takeCommon(d, false);
   m_fixedWidth = d.u16(kTmrFixedWidth);
   m_fixedHeight = d.u16(kTmrFixedHeight);
@@ -107,14 +107,14 @@ KVStatus CKVFGadgetTimer::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeU32(stream, reinterpret_cast<uint32_t*>(&m_count), 1);
   if (st >= 0) st = KVFSerializeU32(stream, reinterpret_cast<uint32_t*>(&m_end), 1);
   if (st >= 0) st = KVFSerializeU8(stream, &m_running, 1);
-  if (st < 0) return reportFailure("kvf_gadget_timer", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_timer", st);
   if (KVFStreamDirection(stream) == 1 && m_running > 1) m_running = 1;
   std::u16string text;
   st = KVFSerializeGadgetText(stream, &m_template, text);
-  if (st < 0) return reportFailure("kvf_gadget_timer", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_timer", st);
   if (st == 1) setText(text.c_str());
   st = KVFSerializeGadgetText(stream, &m_placeholder, text);
-  if (st < 0) return reportFailure("kvf_gadget_timer", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_timer", st);
   if (st == 1) setPlaceholder(text.c_str());
   return kKVOk;
 }

@@ -17,8 +17,8 @@ class CKVFGadgetTimer : public CKVFGadgetLabel {
   explicit CKVFGadgetTimer(CKVFObject* parent);
   ~CKVFGadgetTimer() override;
 
-  KVStatus serialize(KVFStream& stream) override;
-  KVStatus init(const GadgetDefinition& definition) override;
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus init(const GadgetDefinition& definition) override;
   void update() override;
   // Starts counting down from that many hundredths (a value of 0 stays stopped).
   void setValue(uint32_t hundredths) override;

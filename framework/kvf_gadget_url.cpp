@@ -39,7 +39,7 @@ CKVFObject* CreateGadgetURL() { return new (std::nothrow) CKVFGadgetURL(); }
 
 KVStatus CKVFGadgetURL::init(const GadgetDefinition& d) {
   const KVStatus st = CKVFGadget::init(d);
-  if (st < 0) return reportFailure("kvf_gadget_url", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_gadget_url", st);
   takeCommon(d, true);
   m_normalColour = d.u16(kUrlNormalColour);
   m_focusedColour = d.u16(kUrlFocusedColour);
@@ -102,12 +102,12 @@ KVStatus CKVFGadgetURL::openLink() {
   // The address comes from resources and saved state: it is checked before
   // it goes anywhere, and the command line is built in a bounded buffer.
   if (!KVFIsSafeAddress(m_address.text.c_str(), m_address.text.size()))
-    return reportFailure("kvf_gadget_url", __LINE__, kKVErrFormatRefused);
+    return KVF_FAIL("kvf_gadget_url", kKVErrFormatRefused);
   char line[kCommandLineSize] = "http://";
   size_t n = std::strlen(line);
   for (char16_t c : m_address.text) line[n++] = char(c);
   line[n] = 0;
-  if (KVOpenWebAddress(line) != kKVOk) return reportFailure("kvf_gadget_url", __LINE__, kKVErrGeneral);
+  if (KVOpenWebAddress(line) != kKVOk) return KVF_FAIL("kvf_gadget_url", kKVErrGeneral);
   return kKVOk;
 }
 
@@ -179,7 +179,7 @@ KVStatus CKVFGadgetURL::serialize(KVFStream& stream) {
   for (Text* t : texts) {
     std::u16string read;
     const KVStatus st = KVFSerializeGadgetText(stream, t->present ? &t->text : nullptr, read);
-    if (st < 0) return reportFailure("kvf_gadget_url", __LINE__, st);
+    if (st < 0) return KVF_FAIL("kvf_gadget_url", st);
     if (st == 1) setOne(*t, read.c_str());
     else if (KVFStreamDirection(stream) != 1) setOne(*t, t->present ? t->text.c_str() : nullptr);
   }

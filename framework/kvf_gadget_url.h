@@ -19,10 +19,10 @@ class CKVFGadgetURL : public CKVFGadget {
   explicit CKVFGadgetURL(CKVFObject* parent);
   ~CKVFGadgetURL() override;
 
-  KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
   void draw(const KVRect& rect, uint8_t alpha) override;
   void drawFocus(const KVRect& rect, uint8_t alpha) override;
-  KVStatus init(const GadgetDefinition& definition) override;
+  [[nodiscard]] KVStatus init(const GadgetDefinition& definition) override;
   int32_t handleKey(uint32_t code, uint8_t isVirtual) override;
   int32_t handlePen(int32_t action, int16_t x, int16_t y) override;
   void layout() override;
@@ -39,7 +39,7 @@ class CKVFGadgetURL : public CKVFGadget {
   // no address; -18 for an address that is too long or holds anything but
   // printable URL characters; -1 when the browser could not be started.
   // Failures are reported.
-  KVStatus openLink();
+  [[nodiscard]] KVStatus openLink();
   void relayout();
 
   const char16_t* shownText() const { return m_shown; }

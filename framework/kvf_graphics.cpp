@@ -38,30 +38,30 @@ KVStatus CKVFGraphics::init(uint16_t modeCount, const DisplayMode* modes) {
             : kKVErrNoScreenMode;
   if (chosen < 0 || index < 0 || index >= modeCount) {
     KVShowAlert(kNoModeAlert);
-    return reportFailure(kSource, __LINE__, kKVErrQuit);
+    return KVF_FAIL(kSource, kKVErrQuit);
   }
   const DisplayMode& mode = modes[index];
   m_displayMode = uint16_t(mode.modeId);
   KVSetGraphicsMode(mode.modeId);
 
   KVStatus st = KVSetScreenMode(mode.depth, mode.width, mode.height);
-  if (st < 0) return reportFailure(kSource, __LINE__, st);
+  if (st < 0) return KVF_FAIL(kSource, st);
   st = KVCreateScreenPlane(mode.width, mode.height);
-  if (st < 0) return reportFailure(kSource, __LINE__, st);
+  if (st < 0) return KVF_FAIL(kSource, st);
 
   delete m_pipe;
   m_pipe = new (std::nothrow) KVGraphicsPipe(kPipeBytes);
   if (!m_pipe || !m_pipe->isValid()) {
     delete m_pipe;
     m_pipe = nullptr;
-    return reportFailure(kSource, __LINE__, kKVErrNoMemory);
+    return KVF_FAIL(kSource, kKVErrNoMemory);
   }
   st = initRedrawGrid();
-  if (st < 0) return reportFailure(kSource, __LINE__, st);
+  if (st < 0) return KVF_FAIL(kSource, st);
   clearClip();
 
   auto* app = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication));
-  if (!app || !app->resourceManager) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
+  if (!app || !app->resourceManager) return KVF_FAIL(kSource, kKVErrMissingOwner);
   m_resourceManager = app->resourceManager;
   return kKVOk;
 }
@@ -149,17 +149,17 @@ KVStatus CKVFGraphics::createShadowPlane(int32_t targetId, int32_t sourceId, con
                                          uint16_t endPercent) {
   if (KVGetPlane(targetId, 0)) KVDeletePlane(targetId);
   KVPlane* source = KVGetPlane(sourceId, 0);
-  if (!source) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
+  if (!source) return KVF_FAIL(kSource, kKVErrMissingOwner);
   uint8_t r = 0, g = 0, b = 0;
   KVSplitColour(colour, &r, &g, &b);
   KVPlane* shadow = KVCreateShadowPlane(source, part.x, part.y, part.width, part.height, border,
                                         KVColourRecordValue(r, g, b), startPercent, endPercent);
-  if (!shadow) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
+  if (!shadow) return KVF_FAIL(kSource, kKVErrNoMemory);
   KVPlane* target = KVGetPlane(targetId, 1);
   if (!target) {
     KVFreePlane(shadow);
     delete shadow;
-    return reportFailure(kSource, __LINE__, kKVErrNoPlane);
+    return KVF_FAIL(kSource, kKVErrNoPlane);
   }
   *target = *shadow;  // the table takes over the bitmaps
   delete shadow;

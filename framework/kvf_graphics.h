@@ -24,8 +24,8 @@ class CKVFGraphics : public CKVFObject {
   ~CKVFGraphics() override;
 
   // Life cycle, display and screen.
-  KVStatus init(uint16_t modeCount, const DisplayMode* modes);
-  KVStatus shutdown();
+  [[nodiscard]] KVStatus init(uint16_t modeCount, const DisplayMode* modes);
+  [[nodiscard]] KVStatus shutdown();
   uint16_t getDisplayMode() const { return m_displayMode; }
   int16_t screenWidth() const;
   int16_t screenHeight() const;
@@ -37,8 +37,8 @@ class CKVFGraphics : public CKVFObject {
   void resetDrawTarget();
 
   // Planes.
-  KVStatus createPlane(uint16_t id, int32_t option);
-  KVStatus releasePlane(uint16_t id);
+  [[nodiscard]] KVStatus createPlane(uint16_t id, int32_t option);
+  [[nodiscard]] KVStatus releasePlane(uint16_t id);
   bool planeExists(int32_t id) const;
   uint16_t planeWidth(int32_t id) const;
   uint16_t planeHeight(int32_t id) const;
@@ -51,17 +51,17 @@ class CKVFGraphics : public CKVFObject {
                       int16_t y);
   void queuePlaneTransformed(int32_t id, int16_t centreX, int16_t centreY, uint16_t flags,
                              uint8_t alpha, int32_t angle);
-  KVStatus createShadowPlane(int32_t targetId, int32_t sourceId, const KVRect& part,
+  [[nodiscard]] KVStatus createShadowPlane(int32_t targetId, int32_t sourceId, const KVRect& part,
                              uint16_t border, uint16_t colour, uint16_t startPercent,
                              uint16_t endPercent);
 
   // Blob sets and blobs.
-  KVStatus loadBlobSet(uint16_t id, int32_t option);
-  KVStatus loadBlobSetInto(uint16_t sourceId, uint16_t id, int32_t option);
-  KVStatus releaseBlobSet(uint16_t id);
+  [[nodiscard]] KVStatus loadBlobSet(uint16_t id, int32_t option);
+  [[nodiscard]] KVStatus loadBlobSetInto(uint16_t sourceId, uint16_t id, int32_t option);
+  [[nodiscard]] KVStatus releaseBlobSet(uint16_t id);
   bool isBlobSetLoaded(uint16_t id) const;
   int32_t blobSetCount() const;
-  KVStatus recolourBlobSet(uint16_t id, int8_t r, int8_t g, int8_t b, uint16_t maskSetId,
+  [[nodiscard]] KVStatus recolourBlobSet(uint16_t id, int8_t r, int8_t g, int8_t b, uint16_t maskSetId,
                            uint16_t option);
   // The blob the core's map holds under id; an id outside the 11-bit map
   // index or beyond the map's size finds nothing, so it draws nothing.
@@ -102,11 +102,11 @@ class CKVFGraphics : public CKVFObject {
   int16_t systemTextWidth(const KVChar* text) const;
   void drawSystemText(const KVChar* text, int16_t x, int16_t y, int32_t alignment,
                       uint8_t colourIndex);
-  KVStatus beginSystemText() { return kKVOk; }
-  KVStatus endSystemText() { return kKVOk; }
+  [[nodiscard]] KVStatus beginSystemText() { return kKVOk; }
+  [[nodiscard]] KVStatus endSystemText() { return kKVOk; }
 
   // The redraw grid.
-  KVStatus initRedrawGrid();
+  [[nodiscard]] KVStatus initRedrawGrid();
   void setFullRedraw() { m_grid.setFullRedraw(); }
   bool isFullRedraw() const { return m_grid.isFullRedraw(); }
   void invalidate(int16_t x, int16_t y, int16_t w, int16_t h) { m_grid.invalidate(x, y, w, h); }

@@ -17,13 +17,13 @@ KVStatus CKVFHighscores::init(uint16_t tableCount, uint16_t entriesPerTable, uin
                               uint16_t secondDefaultId) {
   shutdown();
   m_tables = new (std::nothrow) KVHighscoreTable*[tableCount ? tableCount : 1]();
-  if (!m_tables) return reportFailure("kvf_highscores", __LINE__, kKVErrNoMemory);
+  if (!m_tables) return KVF_FAIL("kvf_highscores", kKVErrNoMemory);
   m_defaultTextId = defaultTextId;
   m_secondDefaultId = secondDefaultId;
   m_entriesPerTable = entriesPerTable;
   for (uint16_t i = 0; i < tableCount; ++i) {
     m_tables[i] = KVCreateHighscoreTable(entriesPerTable, 0);
-    if (!m_tables[i]) return reportFailure("kvf_highscores", __LINE__, kKVErrNoMemory);
+    if (!m_tables[i]) return KVF_FAIL("kvf_highscores", kKVErrNoMemory);
     m_tableCount = uint16_t(i + 1);  // the tables made so far stay
   }
   for (uint16_t i = 0; i < m_tableCount; ++i) {
@@ -42,7 +42,7 @@ KVStatus CKVFHighscores::save() {
   if (!m_tables) return kKVOk;
   for (uint16_t i = 0; i < m_tableCount; ++i) {
     const KVStatus st = KVWriteHighscoreTable(m_tables[i], uint16_t(kKVFHighscorePrefsBase + i));
-    if (st < 0) return reportFailure("kvf_highscores", __LINE__, st);
+    if (st < 0) return KVF_FAIL("kvf_highscores", st);
   }
   return kKVOk;
 }

@@ -14,9 +14,9 @@ class CKVFHighscores : public CKVFObject {
   explicit CKVFHighscores(CKVFObject* parent = nullptr);
   ~CKVFHighscores() override;
 
-  KVStatus init(uint16_t tableCount, uint16_t entriesPerTable, uint16_t defaultTextId, uint16_t secondDefaultId);
-  KVStatus save();
-  KVStatus resetAll();
+  [[nodiscard]] KVStatus init(uint16_t tableCount, uint16_t entriesPerTable, uint16_t defaultTextId, uint16_t secondDefaultId);
+  [[nodiscard]] KVStatus save();
+  [[nodiscard]] KVStatus resetAll();
   // None for a table or entry index out of range.
   KVHighscoreEntry* getEntry(uint16_t table, uint16_t entry);
   int32_t getPosition(uint16_t table, uint32_t score);
@@ -25,7 +25,7 @@ class CKVFHighscores : public CKVFObject {
   // out holds kKVHighscoreCodeLength + 1 characters; none when the best
   // score does not beat the default table's best.
   const char16_t* exportCode(uint16_t table, char16_t* out);
-  KVStatus shutdown();
+  [[nodiscard]] KVStatus shutdown();
 
   uint16_t getTableCount() const { return m_tableCount; }
   KVHighscoreTable* getTable(uint16_t table) const { return table < m_tableCount && m_tables ? m_tables[table] : nullptr; }

@@ -93,13 +93,13 @@ struct KVFLayoutError {
 // record running past the end, or a key or column count that does not fit is
 // refused with kKVErrFormatRefused and nothing is returned. A record of a kind
 // outside 1 to 13 ends the gadget list (the records after it are not read).
-KVStatus KVFReadLayout(const uint8_t* data, size_t size, KVFLayout& out,
+[[nodiscard]] KVStatus KVFReadLayout(const uint8_t* data, size_t size, KVFLayout& out,
                        KVFLayoutError* error = nullptr);
 
 // Writes the layout with exact record lengths. A record of an unknown kind is
 // written as its 22-byte common header only (readers stop there). More than
 // 255 keys or columns, or more than 65535 records, is refused.
-KVStatus KVFWriteLayout(const KVFLayout& layout, std::vector<uint8_t>& out);
+[[nodiscard]] KVStatus KVFWriteLayout(const KVFLayout& layout, std::vector<uint8_t>& out);
 
 // ---- field tables ---------------------------------------------------------
 

@@ -35,7 +35,7 @@ class CKVFLinkedList {
   static bool notEqual(const Node* a, const Node* b) { return a != b; }
 
   // Appends a copy of the value; -9 (nothing appended) when a node cannot be made.
-  KVStatus pushBack(T value) {
+  [[nodiscard]] KVStatus pushBack(T value) {
     if (!makeEnd()) return kKVErrNoMemory;
     Node* n = new (std::nothrow) Node;
     if (!n) return kKVErrNoMemory;

@@ -13,14 +13,14 @@ class CKVFLoadScreen : public CKVFObject {
   ~CKVFLoadScreen() override;
 
   // Draws the progress; called after every step.
-  virtual KVStatus draw() = 0;
+  [[nodiscard]] virtual KVStatus draw() = 0;
   // Once the graphics service and the layout table exist.
-  virtual KVStatus begin() = 0;
+  [[nodiscard]] virtual KVStatus begin() = 0;
   // During shutdown, before the graphics service goes.
-  virtual KVStatus end() = 0;
+  [[nodiscard]] virtual KVStatus end() = 0;
 
   // One step further (never past the step count), then draw.
-  KVStatus advance();
+  [[nodiscard]] KVStatus advance();
   void addSteps(int32_t steps);
 
   uint16_t stepCount = 0;

@@ -17,7 +17,7 @@ CKVFMenu::~CKVFMenu() = default;
 
 KVStatus CKVFMenu::load(uint16_t menuId, const uint8_t*, size_t, int16_t, int16_t, uint8_t) {
   auto* app = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication));
-  if (!app) return reportFailure("kvf_menu", __LINE__, kKVErrMissingOwner);
+  if (!app) return KVF_FAIL("kvf_menu", kKVErrMissingOwner);
   m_menuId = menuId;
   m_graphics = app->graphics;
   m_resourceManager = app->resourceManager;

@@ -31,10 +31,10 @@ class CKVFMenu : public CKVFObject {
 
   // Load as a sub-menu anchored at x, y (record: the kMNU bytes). The base
   // takes the services from the application: -50 without one.
-  virtual KVStatus load(uint16_t menuId, const uint8_t* record, size_t size, int16_t x, int16_t y,
+  [[nodiscard]] virtual KVStatus load(uint16_t menuId, const uint8_t* record, size_t size, int16_t x, int16_t y,
                         uint8_t placement);
   // Load as a form's root menu; each kind computes its anchor.
-  virtual KVStatus loadRoot(uint16_t menuId, const uint8_t* record, size_t size);
+  [[nodiscard]] virtual KVStatus loadRoot(uint16_t menuId, const uint8_t* record, size_t size);
   virtual void setItemFlags(uint16_t itemId, uint16_t flags) = 0;
   virtual void show(uint8_t open);
   virtual uint8_t getStyle() const = 0;

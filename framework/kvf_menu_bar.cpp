@@ -14,7 +14,7 @@ CKVFMenuBar::~CKVFMenuBar() { invalidate(); }
 
 KVStatus CKVFMenuBar::loadRoot(uint16_t menuId, const uint8_t* record, size_t size) {
   const KVStatus st = CKVFMenu::loadRoot(menuId, record, size);
-  if (st < 0) return reportFailure("kvf_menu_bar", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_menu_bar", st);
   const uint8_t flags = size > 1 ? record[1] : 0;
   return load(menuId, record, size, 0, (flags & kMenuBottomAtY) ? screenHeight() : int16_t(0), flags);
 }
@@ -22,10 +22,10 @@ KVStatus CKVFMenuBar::loadRoot(uint16_t menuId, const uint8_t* record, size_t si
 KVStatus CKVFMenuBar::load(uint16_t menuId, const uint8_t* record, size_t size, int16_t x, int16_t y,
                            uint8_t placement) {
   KVStatus st = CKVFMenu::load(menuId, record, size, x, y, placement);
-  if (st < 0) return reportFailure("kvf_menu_bar", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_menu_bar", st);
   KVFMenuRecord r;
   st = KVFReadMenu(record, size, r);
-  if (st < 0 || r.kind != kMenuBar) return reportFailure("kvf_menu_bar", __LINE__, kKVErrFormatRefused);
+  if (st < 0 || r.kind != kMenuBar) return KVF_FAIL("kvf_menu_bar", kKVErrFormatRefused);
   // A bar always places itself by its own record.
   m_placement = r.placement;
   m_anchorY = (m_placement & kMenuBottomAtY) ? screenHeight() : int16_t(0);

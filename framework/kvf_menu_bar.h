@@ -17,9 +17,9 @@ class CKVFMenuBar : public CKVFMenu {
   explicit CKVFMenuBar(CKVFObject* parent);
   ~CKVFMenuBar() override;
 
-  KVStatus load(uint16_t menuId, const uint8_t* record, size_t size, int16_t x, int16_t y,
+  [[nodiscard]] KVStatus load(uint16_t menuId, const uint8_t* record, size_t size, int16_t x, int16_t y,
                 uint8_t placement) override;
-  KVStatus loadRoot(uint16_t menuId, const uint8_t* record, size_t size) override;
+  [[nodiscard]] KVStatus loadRoot(uint16_t menuId, const uint8_t* record, size_t size) override;
   void setItemFlags(uint16_t itemId, uint16_t flags) override;
   uint8_t getStyle() const override { return kMenuBar; }
   int32_t handleKey(uint32_t code, uint8_t isVirtual) override;

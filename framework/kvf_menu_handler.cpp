@@ -114,21 +114,21 @@ KVStatus CKVFMenuHandler::setMenu(uint16_t menuId) {
   menu->setAnimated(m_animated);
   menu->setFadeLevel(m_animated ? CKVFMenu::kFadeHidden : CKVFMenu::kFadeVisible);
   menu->show(0);  // a bar or pop-up root starts hidden; a quick menu stays
-  if (!owner()) return reportFailure("kvf_menu_handler", __LINE__, kKVErrMissingOwner);
+  if (!owner()) return KVF_FAIL("kvf_menu_handler", kKVErrMissingOwner);
   showEvent(menuId);
   return status;
 }
 
 KVStatus CKVFMenuHandler::openSubMenu(uint16_t menuId, int16_t x, int16_t y, uint8_t placement) {
-  if (!m_root) return reportFailure("kvf_menu_handler", __LINE__, kKVErrMissingOwner);
+  if (!m_root) return KVF_FAIL("kvf_menu_handler", kKVErrMissingOwner);
   // Menus that open one another would otherwise stack up without end.
   int open = 0;
   for (Node* n = m_top; n; n = n->below) {
     if (n->menu->isClosing()) continue;
     ++open;
-    if (n->menu->getMenuId() == menuId) return reportFailure("kvf_menu_handler", __LINE__, kKVErrFormatRefused);
+    if (n->menu->getMenuId() == menuId) return KVF_FAIL("kvf_menu_handler", kKVErrFormatRefused);
   }
-  if (open > kMaxDepth) return reportFailure("kvf_menu_handler", __LINE__, kKVErrListFull);
+  if (open > kMaxDepth) return KVF_FAIL("kvf_menu_handler", kKVErrListFull);
   Walk walk(*this);
   Node* node = nullptr;
   const KVStatus status = create(menuId, false, x, y, placement, &node);
@@ -144,7 +144,7 @@ KVStatus CKVFMenuHandler::openSubMenu(uint16_t menuId, int16_t x, int16_t y, uin
   menu->show(1);
   menu->animate();
   if (menu->getStyle() == kMenuBar) menu->handleKey(kKeyEnter, 1);
-  if (!owner()) return reportFailure("kvf_menu_handler", __LINE__, kKVErrMissingOwner);
+  if (!owner()) return KVF_FAIL("kvf_menu_handler", kKVErrMissingOwner);
   showEvent(menuId);
   settleForm();
   return status;

@@ -22,10 +22,10 @@ class CKVFMenuHandler : public CKVFObject {
 
   // Replaces the whole stack by the root menu of that kMNU id: -50 when the
   // resource is missing, -9 for a kind other than 0..2 or no memory.
-  KVStatus setMenu(uint16_t menuId);
+  [[nodiscard]] KVStatus setMenu(uint16_t menuId);
   // Pushes the menu of that id at an anchor point. Refused (-18) when a
   // menu of that id is already open on the stack, -2 past kMaxDepth.
-  KVStatus openSubMenu(uint16_t menuId, int16_t x, int16_t y, uint8_t placement);
+  [[nodiscard]] KVStatus openSubMenu(uint16_t menuId, int16_t x, int16_t y, uint8_t placement);
   void closeTopMenu();
   void closeAll();
   void clear();
@@ -59,7 +59,7 @@ class CKVFMenuHandler : public CKVFObject {
     Node* above = nullptr;
   };
 
-  KVStatus create(uint16_t menuId, bool root, int16_t x, int16_t y, uint8_t placement, Node** out);
+  [[nodiscard]] KVStatus create(uint16_t menuId, bool root, int16_t x, int16_t y, uint8_t placement, Node** out);
   Node* topOpenNode() const;
   CKVFForm* owner() const;
   void showEvent(uint16_t menuId);

@@ -14,7 +14,7 @@ CKVFMenuPopup::~CKVFMenuPopup() { invalidate(); }
 
 KVStatus CKVFMenuPopup::loadRoot(uint16_t menuId, const uint8_t* record, size_t size) {
   const KVStatus st = CKVFMenu::loadRoot(menuId, record, size);
-  if (st < 0) return reportFailure("kvf_menu_popup", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_menu_popup", st);
   uint8_t flags = size > 1 ? record[1] : 0;
   if (!(flags & 0x0F)) flags |= kMenuTopAtY | kMenuLeftAtX;
   const int16_t sw = screenWidth(), sh = screenHeight();
@@ -26,10 +26,10 @@ KVStatus CKVFMenuPopup::loadRoot(uint16_t menuId, const uint8_t* record, size_t 
 KVStatus CKVFMenuPopup::load(uint16_t menuId, const uint8_t* record, size_t size, int16_t x, int16_t y,
                              uint8_t placement) {
   KVStatus st = CKVFMenu::load(menuId, record, size, x, y, placement);
-  if (st < 0) return reportFailure("kvf_menu_popup", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_menu_popup", st);
   KVFMenuRecord r;
   st = KVFReadMenu(record, size, r);
-  if (st < 0 || r.kind != kMenuPopup) return reportFailure("kvf_menu_popup", __LINE__, kKVErrFormatRefused);
+  if (st < 0 || r.kind != kMenuPopup) return KVF_FAIL("kvf_menu_popup", kKVErrFormatRefused);
   m_placement = placement;
   m_anchorX = x;
   m_anchorY = y;

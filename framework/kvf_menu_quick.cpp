@@ -88,17 +88,17 @@ CKVFMenuQuick::~CKVFMenuQuick() { invalidate(); }
 
 KVStatus CKVFMenuQuick::loadRoot(uint16_t menuId, const uint8_t* record, size_t size) {
   const KVStatus st = CKVFMenu::loadRoot(menuId, record, size);
-  if (st < 0) return reportFailure("kvf_menu_quick", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_menu_quick", st);
   return load(menuId, record, size, 0, 0, size > 1 ? record[1] : 0);
 }
 
 KVStatus CKVFMenuQuick::load(uint16_t menuId, const uint8_t* record, size_t size, int16_t x, int16_t y,
                              uint8_t placement) {
   KVStatus st = CKVFMenu::load(menuId, record, size, x, y, placement);
-  if (st < 0) return reportFailure("kvf_menu_quick", __LINE__, st);
+  if (st < 0) return KVF_FAIL("kvf_menu_quick", st);
   KVFMenuRecord r;
   st = KVFReadMenu(record, size, r);
-  if (st < 0 || r.kind != kMenuQuick) return reportFailure("kvf_menu_quick", __LINE__, kKVErrFormatRefused);
+  if (st < 0 || r.kind != kMenuQuick) return KVF_FAIL("kvf_menu_quick", kKVErrFormatRefused);
   m_placement = placement & (kMenuTopAtY | kMenuBottomAtY);
   m_font = r.quickFont;
   const int16_t sw = screenWidth(), sh = screenHeight();

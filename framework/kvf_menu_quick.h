@@ -50,9 +50,9 @@ class CKVFMenuQuick : public CKVFMenu {
   explicit CKVFMenuQuick(CKVFObject* parent);
   ~CKVFMenuQuick() override;
 
-  KVStatus load(uint16_t menuId, const uint8_t* record, size_t size, int16_t x, int16_t y,
+  [[nodiscard]] KVStatus load(uint16_t menuId, const uint8_t* record, size_t size, int16_t x, int16_t y,
                 uint8_t placement) override;
-  KVStatus loadRoot(uint16_t menuId, const uint8_t* record, size_t size) override;
+  [[nodiscard]] KVStatus loadRoot(uint16_t menuId, const uint8_t* record, size_t size) override;
   void setItemFlags(uint16_t, uint16_t) override {}
   void show(uint8_t) override {}
   uint8_t getStyle() const override { return kMenuQuick; }

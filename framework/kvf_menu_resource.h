@@ -83,8 +83,8 @@ struct KVFMenuRecord {
 
 // -18 for a kind other than 0..2, a record shorter than its kind needs, or an
 // item count that the record's size does not hold; what names the fault.
-KVStatus KVFReadMenu(const uint8_t* data, size_t size, KVFMenuRecord& out, std::string* what = nullptr);
+[[nodiscard]] KVStatus KVFReadMenu(const uint8_t* data, size_t size, KVFMenuRecord& out, std::string* what = nullptr);
 // -18 for an unknown kind or more than 65535 items.
-KVStatus KVFWriteMenu(const KVFMenuRecord& menu, std::vector<uint8_t>& out);
+[[nodiscard]] KVStatus KVFWriteMenu(const KVFMenuRecord& menu, std::vector<uint8_t>& out);
 // The record field by field, one per line; a damaged record says why.
 std::string KVFDumpMenu(const uint8_t* data, size_t size);

@@ -33,6 +33,9 @@ constexpr uint16_t kKVFGameTypeIdBase = 4096;  // first GameObjectTypeId
 // Room for the object name: 9 characters and the terminating zero.
 constexpr int kKVFObjectNameSize = 10;
 
+// Reports a failure from a member of a framework object with this line.
+#define KVF_FAIL(source, status) reportFailure((source), __LINE__, (status))
+
 class CKVFObject {
  public:
   CKVFObject();
@@ -43,7 +46,7 @@ class CKVFObject {
 
   // Moves the object's state through the stream; the stream's mode decides
   // whether that counts, writes or reads. The base moves nothing.
-  virtual KVStatus serialize(KVFStream& stream);
+  [[nodiscard]] virtual KVStatus serialize(KVFStream& stream);
   // Bytes the saved state needs; only forms answer more than 0.
   virtual uint16_t serializedSize();
 
@@ -63,8 +66,8 @@ class CKVFObject {
 
   // The failure convention: a negative status goes to the application's
   // reportError with the source name and line; the status is returned
-  // either way, so callers write `return reportFailure("kvf_x", __LINE__, st);`.
-  KVStatus reportFailure(const char* source, int line, KVStatus status) const;
+  // either way, so callers write `return KVF_FAIL("kvf_x", st);`.
+  [[nodiscard]] KVStatus reportFailure(const char* source, int line, KVStatus status) const;
 
  private:
   uint16_t m_typeId = kKVFTypeNone;

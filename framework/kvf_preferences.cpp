@@ -32,10 +32,10 @@ KVStatus CKVFPreferences::load() {
   const uint32_t stored = KVGetPreferencesSize(m_prefsId, m_saved != 0);
   setDefaults();
   const int32_t expected = expectedSize();
-  if (expected < 0) return reportFailure("kvf_preferences", __LINE__, expected);
+  if (expected < 0) return KVF_FAIL("kvf_preferences", expected);
   if (stored == 0 || stored != uint32_t(expected) || expected > int32_t(kKVFStreamLimit)) return kKVErrNoStoredData;
   uint8_t* buffer = new (std::nothrow) uint8_t[size_t(expected)];
-  if (!buffer) return reportFailure("kvf_preferences", __LINE__, kKVErrNoMemory);
+  if (!buffer) return KVF_FAIL("kvf_preferences", kKVErrNoMemory);
   KVStatus result = kKVErrNoStoredData;
   if (KVReadCheckedPreferences(m_prefsId, m_saved != 0, buffer, uint32_t(expected), true) == kKVOk) {
     if (rawSize()) {
@@ -66,11 +66,11 @@ KVStatus CKVFPreferences::load() {
 
 KVStatus CKVFPreferences::save() {
   const int32_t size = expectedSize();
-  if (size < 0) return reportFailure("kvf_preferences", __LINE__, size);
+  if (size < 0) return KVF_FAIL("kvf_preferences", size);
   if (size < 5) return kKVErrNoStoredData;
-  if (size > int32_t(kKVFStreamLimit)) return reportFailure("kvf_preferences", __LINE__, kKVErrStreamOverrun);
+  if (size > int32_t(kKVFStreamLimit)) return KVF_FAIL("kvf_preferences", kKVErrStreamOverrun);
   uint8_t* buffer = new (std::nothrow) uint8_t[size_t(size)]();
-  if (!buffer) return reportFailure("kvf_preferences", __LINE__, kKVErrNoMemory);
+  if (!buffer) return KVF_FAIL("kvf_preferences", kKVErrNoMemory);
   KVStatus st;
   if (rawSize()) {
     st = writeRaw(buffer + 4);

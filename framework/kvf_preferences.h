@@ -14,15 +14,15 @@ class CKVFPreferences : public CKVFObject {
   ~CKVFPreferences() override;
 
   virtual void setDefaults();
-  virtual KVStatus serializeFields(KVFStream& stream);
+  [[nodiscard]] virtual KVStatus serializeFields(KVFStream& stream);
   // Bytes of the raw form; 0 selects the stream form.
   virtual uint16_t rawSize();
-  virtual KVStatus writeRaw(uint8_t* bytes);
-  virtual KVStatus readRaw(uint16_t size, const uint8_t* bytes);
+  [[nodiscard]] virtual KVStatus writeRaw(uint8_t* bytes);
+  [[nodiscard]] virtual KVStatus readRaw(uint16_t size, const uint8_t* bytes);
 
   // 0 taken over; -4 no usable block (the defaults stay); -9 no memory.
-  KVStatus load();
-  KVStatus save();
+  [[nodiscard]] KVStatus load();
+  [[nodiscard]] KVStatus save();
 
   uint16_t getPrefsId() const { return m_prefsId; }
   uint8_t isSaved() const { return m_saved; }

@@ -13,12 +13,12 @@ class CKVFRecDatabase final : public CKVFCoreFields {
   CKVFRecDatabase(const CKVFRecDatabase&) = delete;
   CKVFRecDatabase& operator=(const CKVFRecDatabase&) = delete;
 
-  KVStatus findNextDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name, size_t capacity = 32);
-  KVStatus create(const KVChar* name, uint32_t creator, uint32_t type);
-  KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, uint32_t mode);
-  KVStatus close();
-  KVStatus save();
-  KVStatus deleteDatabase();
+  [[nodiscard]] KVStatus findNextDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name, size_t capacity = 32);
+  [[nodiscard]] KVStatus create(const KVChar* name, uint32_t creator, uint32_t type);
+  [[nodiscard]] KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, uint32_t mode);
+  [[nodiscard]] KVStatus close();
+  [[nodiscard]] KVStatus save();
+  [[nodiscard]] KVStatus deleteDatabase();
   uint16_t getRecordCount();
   uint8_t* getRecord(uint16_t index);
   uint16_t getRecordSize(uint16_t index);

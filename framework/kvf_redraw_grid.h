@@ -14,7 +14,7 @@ class RedrawGrid {
   RedrawGrid();
 
   // Cell sizes from the screen size, cover counts cleared, full redraw pending.
-  KVStatus init(uint16_t screenWidth, uint16_t screenHeight);
+  [[nodiscard]] KVStatus init(uint16_t screenWidth, uint16_t screenHeight);
 
   void setFullRedraw() { m_fullRedraw = 1; }
   bool isFullRedraw() const { return m_fullRedraw != 0; }

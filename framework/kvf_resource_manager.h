@@ -20,8 +20,8 @@ class CKVFResourceManager : public CKVFObject {
   CKVFResourceManager();
   ~CKVFResourceManager() override;
 
-  KVStatus init() { return kKVOk; }
-  KVStatus shutdown() { return kKVOk; }
+  [[nodiscard]] KVStatus init() { return kKVOk; }
+  [[nodiscard]] KVStatus shutdown() { return kKVOk; }
 
   uint16_t getStringLength(uint16_t id);
   // At most capacity - 1 characters and a terminating zero; a missing string
@@ -29,10 +29,10 @@ class CKVFResourceManager : public CKVFObject {
   void getString(uint16_t id, KVChar* buffer, uint16_t capacity);
 
   // Load failures still answer 0: drawing then finds nothing and draws nothing.
-  KVStatus loadPlane(uint16_t id);
+  [[nodiscard]] KVStatus loadPlane(uint16_t id);
   void releasePlane(uint16_t id);
-  KVStatus loadBlobSet(uint16_t id, int32_t option);
-  KVStatus loadBlobSetInto(uint16_t sourceId, uint16_t id, int32_t option);
+  [[nodiscard]] KVStatus loadBlobSet(uint16_t id, int32_t option);
+  [[nodiscard]] KVStatus loadBlobSetInto(uint16_t sourceId, uint16_t id, int32_t option);
   void releaseBlobSet(uint16_t id);
 
   // The entry of (type, id), or none.

@@ -20,23 +20,23 @@ class CKVFRsrcDatabase final : public CKVFCoreFields {
 
   // The next database with that creator and type over the search folders;
   // its name (without ".pdb") into name, which holds capacity characters.
-  KVStatus findNextDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name, size_t capacity = 32);
-  KVStatus create(const KVChar* name, uint32_t creator, uint32_t type);
-  KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, uint32_t mode);
+  [[nodiscard]] KVStatus findNextDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name, size_t capacity = 32);
+  [[nodiscard]] KVStatus create(const KVChar* name, uint32_t creator, uint32_t type);
+  [[nodiscard]] KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, uint32_t mode);
   // A new database in memory that replaces the file of that name only when
   // it is saved or closed (see CKVResourceDatabaseWin32::openNew).
-  KVStatus openNew(const KVChar* name, uint32_t creator, uint32_t type);
-  KVStatus close();
-  KVStatus save();
+  [[nodiscard]] KVStatus openNew(const KVChar* name, uint32_t creator, uint32_t type);
+  [[nodiscard]] KVStatus close();
+  [[nodiscard]] KVStatus save();
   void discard();
-  KVStatus deleteDatabase();
-  KVStatus newResource(uint32_t type, uint16_t id, uint32_t size, const void* data);
-  KVStatus resizeResource(uint32_t type, uint16_t id, uint32_t newSize);
-  KVStatus removeResource(uint32_t type, uint16_t id);
+  [[nodiscard]] KVStatus deleteDatabase();
+  [[nodiscard]] KVStatus newResource(uint32_t type, uint16_t id, uint32_t size, const void* data);
+  [[nodiscard]] KVStatus resizeResource(uint32_t type, uint16_t id, uint32_t newSize);
+  [[nodiscard]] KVStatus removeResource(uint32_t type, uint16_t id);
   uint8_t* getResource(uint32_t type, uint16_t id);
   // 0 when absent; 0xFFFF for anything larger.
   uint16_t getResourceSize(uint32_t type, uint16_t id);
-  KVStatus releaseResource(uint32_t type, uint16_t id);
+  [[nodiscard]] KVStatus releaseResource(uint32_t type, uint16_t id);
 
   bool isOpen() const { return m_db && m_db->isOpen(); }
   CKVResourceDatabaseWin32* core() const { return m_db; }

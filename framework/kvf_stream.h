@@ -33,10 +33,10 @@ int32_t KVFStreamDirection(const KVFStream& stream);
 
 // An element that does not fit is not moved and yields -10; the position
 // advances by its width anyway, so counting and failed runs end alike.
-KVStatus KVFSerializeU8(KVFStream& stream, uint8_t* values, uint32_t count);
-KVStatus KVFSerializeU16(KVFStream& stream, uint16_t* values, uint32_t count);
-KVStatus KVFSerializeU32(KVFStream& stream, uint32_t* values, uint32_t count);
-KVStatus KVFSerializeU64(KVFStream& stream, uint64_t* values, uint32_t count);
+[[nodiscard]] KVStatus KVFSerializeU8(KVFStream& stream, uint8_t* values, uint32_t count);
+[[nodiscard]] KVStatus KVFSerializeU16(KVFStream& stream, uint16_t* values, uint32_t count);
+[[nodiscard]] KVStatus KVFSerializeU32(KVFStream& stream, uint32_t* values, uint32_t count);
+[[nodiscard]] KVStatus KVFSerializeU64(KVFStream& stream, uint64_t* values, uint32_t count);
 // Note the count-first order of the block and character operations.
-KVStatus KVFSerializeBytes(KVFStream& stream, uint32_t count, uint8_t* bytes);
-KVStatus KVFSerializeWChars(KVFStream& stream, uint32_t count, char16_t* characters);
+[[nodiscard]] KVStatus KVFSerializeBytes(KVFStream& stream, uint32_t count, uint8_t* bytes);
+[[nodiscard]] KVStatus KVFSerializeWChars(KVFStream& stream, uint32_t count, char16_t* characters);

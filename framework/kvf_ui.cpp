@@ -24,7 +24,7 @@ CKVFUI::~CKVFUI() { shutdown(); }
 KVStatus CKVFUI::init() {
   if (m_formHandler) return kKVOk;
   m_formHandler = new (std::nothrow) CKVFFormHandler(this);
-  if (!m_formHandler) return reportFailure("kvf_ui", __LINE__, kKVErrNoMemory);
+  if (!m_formHandler) return KVF_FAIL("kvf_ui", kKVErrNoMemory);
   return kKVOk;
 }
 

@@ -14,8 +14,8 @@ class CKVFUI : public CKVFObject {
   explicit CKVFUI(CKVFObject* parent);
   ~CKVFUI() override;
 
-  KVStatus init();
-  KVStatus shutdown();
+  [[nodiscard]] KVStatus init();
+  [[nodiscard]] KVStatus shutdown();
   void update();
   void draw();
   void notifyActive(int32_t flag);

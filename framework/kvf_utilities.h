@@ -40,7 +40,7 @@ int32_t KVFWStrToInt(const char16_t* text);
 // Replaces the first occurrence of part in text (a buffer of capacity
 // characters); a result that does not fit is cut. 1 replaced, 0 when part
 // does not occur (or any argument is missing), -9 without memory.
-KVStatus KVFWStrReplace(char16_t* text, size_t capacity, const char16_t* part, const char16_t* replacement);
+[[nodiscard]] KVStatus KVFWStrReplace(char16_t* text, size_t capacity, const char16_t* part, const char16_t* replacement);
 
 // 8-bit texts.
 uint16_t KVFStrLen(const char* text);

@@ -115,24 +115,24 @@ KVStatus CAppApplication::initialise() {
     return kKVErrQuit;
   }
   KVStatus status = CKVFApplication::initialise();
-  if (status < 0) return fail(__LINE__, status);
+  if (status < 0) return KVF_FAIL(kSourceApplication, status);
   if (graphics) {
     status = graphics->createPlane(0, 0);
-    if (status < 0) return fail(__LINE__, status);
+    if (status < 0) return KVF_FAIL(kSourceApplication, status);
   }
 
   CAppLoadScreen* screen = newLoadScreen();
-  if (!screen) return fail(__LINE__, kKVErrNoMemory);
+  if (!screen) return KVF_FAIL(kSourceApplication, kKVErrNoMemory);
   loadScreen = screen;
   screen->begin();  // without graphics it just draws nothing
   screen->addSteps(12);
   screen->advance();
 
   gameControls = new (std::nothrow) CKVFControls(this);
-  if (!gameControls) return fail(__LINE__, kKVErrNoMemory);
+  if (!gameControls) return KVF_FAIL(kSourceApplication, kKVErrNoMemory);
   KVFSetAppDefaultKeys(AppSetDefaultKeys);
   status = gameControls->init(0);
-  if (status < 0) return fail(__LINE__, status);
+  if (status < 0) return KVF_FAIL(kSourceApplication, status);
 
   screen->advance();
   startMusic();
@@ -142,25 +142,25 @@ KVStatus CAppApplication::initialise() {
   if (status < 0) return status;
 
   auto* font = new (std::nothrow) CAppFontManager(this);
-  if (!font) return fail(__LINE__, kKVErrNoMemory);
+  if (!font) return KVF_FAIL(kSourceApplication, kKVErrNoMemory);
   fontManager = font;
   status = font->init(kCharacterMap);
-  if (status < 0) return fail(__LINE__, status);
+  if (status < 0) return KVF_FAIL(kSourceApplication, status);
 
   screen->advance();
   minimise = new (std::nothrow) CAppMinimise(this);
-  if (!minimise) return fail(__LINE__, kKVErrNoMemory);
+  if (!minimise) return KVF_FAIL(kSourceApplication, kKVErrNoMemory);
 
   highscores = new (std::nothrow) CKVFHighscores(this);
-  if (!highscores) return fail(__LINE__, kKVErrNoMemory);
+  if (!highscores) return KVF_FAIL(kSourceApplication, kKVErrNoMemory);
   status = highscores->init(1, 5, kHighscoreDefaults, 0);
-  if (status < 0) return fail(__LINE__, status);
+  if (status < 0) return KVF_FAIL(kSourceApplication, status);
 
   screen->advance();
   preferences = new (std::nothrow) CAppPreferences(this);
-  if (!preferences) return fail(__LINE__, kKVErrNoMemory);
+  if (!preferences) return KVF_FAIL(kSourceApplication, kKVErrNoMemory);
   status = preferences->load();
-  if (status < 0 && status != kKVErrNoStoredData) return fail(__LINE__, status);
+  if (status < 0 && status != kKVErrNoStoredData) return KVF_FAIL(kSourceApplication, status);
 
   screen->advance();
   setupUsers(status != kKVErrNoStoredData);

@@ -29,6 +29,9 @@ bool AppUserDatabaseName(const char16_t* userName, char16_t* out, size_t capacit
 // down, left, right and select on buttons 0 to 4. Returns 0.
 int32_t AppSetDefaultKeys(KVControlsManager* manager);
 
+// Source name of the application's failure reports.
+inline constexpr const char* kSourceApplication = "app_application";
+
 class CAppApplication : public CKVFApplication {
  public:
   static constexpr int kRequestTextSize = 11;
@@ -44,10 +47,10 @@ class CAppApplication : public CKVFApplication {
   uint16_t getDisplayModes(const DisplayMode** table) override;
   const LayoutTable* createLayoutTable(uint16_t displayMode) override;
   void updateGame() override;
-  KVStatus afterTick() override;
-  KVStatus registerFactories() override;
-  KVStatus initialise() override;
-  KVStatus shutdown() override;
+  [[nodiscard]] KVStatus afterTick() override;
+  [[nodiscard]] KVStatus registerFactories() override;
+  [[nodiscard]] KVStatus initialise() override;
+  [[nodiscard]] KVStatus shutdown() override;
   int32_t handleCommand(const MenuEvent& event) override;
 
   // value x 86 in the small modes, x 43 in the large ones; and back, as a
@@ -56,7 +59,7 @@ class CAppApplication : public CKVFApplication {
   int16_t scaleDown(int32_t value) const;
 
   // Saves the current user's profile; a failure is shown to the player.
-  KVStatus saveCurrentUser();
+  [[nodiscard]] KVStatus saveCurrentUser();
   // Tells the player that a save failed and the previous files were kept.
   enum SaveFailure { kAppSaveFailedProfile, kAppSaveFailedSettings };
   void reportSaveFailure(SaveFailure what);
@@ -71,9 +74,9 @@ class CAppApplication : public CKVFApplication {
   // select-user screen, then the forms above returnForm closed.
   void signOn(uint16_t user, uint16_t returnForm);
 
-  KVStatus loadBlobSets();
+  [[nodiscard]] KVStatus loadBlobSets();
   void unloadBlobSets();
-  KVStatus startMusic();
+  [[nodiscard]] KVStatus startMusic();
 
   // Kind 1 no title, 2 a form of address in 71 of 100 names, 3 a noble
   // title, 4 and 5 an epithet; gender 1 male, 2 female, 0 drawn; culture 1
@@ -105,8 +108,7 @@ class CAppApplication : public CKVFApplication {
   virtual CAppLoadScreen* newLoadScreen();
 
  private:
-  KVStatus fail(int line, KVStatus status) { return reportFailure("app_application", line, status); }
-  KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
+  [[nodiscard]] KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
   void closeAllFormsNow();
 
  public:
@@ -120,12 +122,12 @@ class CAppApplication : public CKVFApplication {
   // form's own record is missing or damaged, the stack becomes a fresh user
   // form holding the slots read from their own records. The open's failure
   // (not there, cannot be read, damaged) is returned as it is.
-  KVStatus restoreUser(const char16_t* databaseName);
+  [[nodiscard]] KVStatus restoreUser(const char16_t* databaseName);
   // Once per run: names the user databases that are there but could not be
   // read, so that their users do not vanish from the list unexplained.
   void reportDroppedUsers();
   bool droppedUsersReported = false;
-  KVStatus carryOutLoad(uint16_t user, uint16_t returnForm);
-  KVStatus carryOutRename(uint16_t user);
-  KVStatus carryOutCreate();
+  [[nodiscard]] KVStatus carryOutLoad(uint16_t user, uint16_t returnForm);
+  [[nodiscard]] KVStatus carryOutRename(uint16_t user);
+  [[nodiscard]] KVStatus carryOutCreate();
 };

@@ -17,7 +17,7 @@ KVStatus CAppApplication::loadBlobSets() {
       KVStatus status = kKVOk;
       if (id == -2) status = graphics->createPlane(1, 0);
       else if (id != 0 || !graphics->isBlobSetLoaded(0)) status = graphics->loadBlobSet(uint16_t(id), 0);
-      if (status < 0) return fail(__LINE__, status);
+      if (status < 0) return KVF_FAIL(kSourceApplication, status);
     }
     if (loadScreen) loadScreen->advance();
   }

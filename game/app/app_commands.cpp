@@ -23,7 +23,7 @@ int32_t CAppApplication::handleCommand(const MenuEvent& event) {
 
 KVStatus CAppApplication::registerFactories() {
   const KVStatus status = CKVFApplication::registerFactories();
-  if (status < 0) return fail(__LINE__, status);
+  if (status < 0) return KVF_FAIL(kSourceApplication, status);
   AppRegisterFormFactories(factoryMap);
   return kKVOk;
 }

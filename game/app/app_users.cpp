@@ -110,7 +110,7 @@ KVStatus CAppApplication::saveCurrentUser() {
 
 KVStatus CAppApplication::carryOutLoad(uint16_t user, uint16_t returnForm) {
   CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
-  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  if (!forms || !preferences) return KVF_FAIL(kSourceApplication, kKVErrMissingOwner);
   char16_t name[CAppPreferences::kFileNameSize] = {};
   if (!preferences->getUserFileName(user, name)) return kKVErrGeneral;
   closeAllFormsNow();
@@ -143,7 +143,7 @@ void CAppApplication::signOn(uint16_t user, uint16_t returnForm) {
 // the way loses the user's data.
 KVStatus CAppApplication::carryOutRename(uint16_t user) {
   CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
-  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  if (!forms || !preferences) return KVF_FAIL(kSourceApplication, kKVErrMissingOwner);
   const int16_t current = preferences->getCurrentUser();
   char16_t name[CAppPreferences::kFileNameSize] = {};
   if (!preferences->getUserFileName(user, name)) {
@@ -174,7 +174,7 @@ KVStatus CAppApplication::carryOutRename(uint16_t user) {
 
 KVStatus CAppApplication::carryOutCreate() {
   CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
-  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  if (!forms || !preferences) return KVF_FAIL(kSourceApplication, kKVErrMissingOwner);
   char16_t name[kKVDatabaseNameMax + 1];
   if (!CAppPreferences::isStorableUserName(requestText) ||
       !AppUserDatabaseName(requestText, name, kKVDatabaseNameMax + 1)) {
@@ -193,7 +193,7 @@ KVStatus CAppApplication::carryOutCreate() {
   }
   if (there == kKVErrNoMemory) {
     pendingError = kAppUserErrorRefused;
-    return fail(__LINE__, there);
+    return KVF_FAIL(kSourceApplication, there);
   }
   if (there == kKVErrDatabaseNotFound) {
     forms->closeFormsAbove(kAppFormUser, 0);

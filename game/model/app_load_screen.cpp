@@ -29,15 +29,15 @@ CAppLoadScreen::~CAppLoadScreen() {
 
 KVStatus CAppLoadScreen::begin() {
   m_application = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication));
-  if (!m_application) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
+  if (!m_application) return KVF_FAIL(kSource, kKVErrMissingOwner);
   m_graphics = m_application->graphics;
-  if (!m_graphics) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
+  if (!m_graphics) return KVF_FAIL(kSource, kKVErrMissingOwner);
   if (m_graphics->getDisplayMode() == CKVFGraphics::kNoDisplayMode) return kKVOk;
   if (!m_font) {
     m_font = new (std::nothrow) CAppFontManager(this);
-    if (!m_font) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
+    if (!m_font) return KVF_FAIL(kSource, kKVErrNoMemory);
     const KVStatus status = m_font->init(kCharacterMap);
-    if (status < 0) return reportFailure(kSource, __LINE__, status);
+    if (status < 0) return KVF_FAIL(kSource, status);
   }
   if (!m_graphics->isBlobSetLoaded(0)) {
     const KVStatus status = m_graphics->loadBlobSet(0, 0);

@@ -18,9 +18,9 @@ class CAppLoadScreen : public CKVFLoadScreen {
   explicit CAppLoadScreen(CKVFObject* parent);
   ~CAppLoadScreen() override;
 
-  KVStatus begin() override;
-  KVStatus draw() override;
-  KVStatus end() override;
+  [[nodiscard]] KVStatus begin() override;
+  [[nodiscard]] KVStatus draw() override;
+  [[nodiscard]] KVStatus end() override;
 
   int16_t textId() const { return m_textId; }
   const char16_t* text() const { return m_text; }

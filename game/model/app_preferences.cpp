@@ -46,7 +46,7 @@ KVStatus CAppPreferences::serializeFields(KVFStream& stream) {
   if (st >= 0) st = KVFSerializeWChars(stream, kNameSize, name);
   if (st >= 0) st = KVFSerializeU8(stream, &m_weather, 1);
   if (st >= 0) st = KVFSerializeU8(stream, &m_tips, 1);
-  if (st < 0) return reportFailure("app_preferences", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_preferences", st);
   if (reading) {
     name[kNameSize - 1] = 0;
     m_userCount = count;

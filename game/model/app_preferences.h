@@ -20,7 +20,7 @@ class CAppPreferences : public CKVFPreferences {
   void setDefaults() override;
   // A stored user count or current user out of range fails the read, so
   // the block's defaults stay.
-  KVStatus serializeFields(KVFStream& stream) override;
+  [[nodiscard]] KVStatus serializeFields(KVFStream& stream) override;
 
   bool isValidUser(int32_t index) const { return index >= 0 && index < m_userCount; }
   int16_t getUserCount() const { return m_userCount; }

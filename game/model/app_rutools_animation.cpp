@@ -13,9 +13,9 @@ CRUToolsAnimation::~CRUToolsAnimation() { CRUToolsAnimation::release(); }
 
 KVStatus CRUToolsAnimation::init() {
   m_application = dynamic_cast<CAppApplication*>(findAncestor(kKVFTypeApplication));
-  if (!m_application) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
+  if (!m_application) return KVF_FAIL(kSource, kKVErrMissingOwner);
   m_graphics = m_application->graphics;
-  if (!m_graphics) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
+  if (!m_graphics) return KVF_FAIL(kSource, kKVErrMissingOwner);
   return kKVOk;
 }
 

@@ -14,16 +14,16 @@ class CRUToolsAnimation : public CKVFObject {
   explicit CRUToolsAnimation(CKVFObject* parent);
   ~CRUToolsAnimation() override;
 
-  virtual KVStatus init();
-  virtual KVStatus release();
+  [[nodiscard]] virtual KVStatus init();
+  [[nodiscard]] virtual KVStatus release();
   // Pixels in; moving down when yFrom <= yTo, else up.
-  virtual KVStatus setupVertical(uint16_t blobId, int32_t x, int32_t yFrom, int32_t yTo, int32_t speed,
+  [[nodiscard]] virtual KVStatus setupVertical(uint16_t blobId, int32_t x, int32_t yFrom, int32_t yTo, int32_t speed,
                                  int32_t acceleration);
   // Pixels in; moving left when xTo <= xFrom, else right.
-  virtual KVStatus setupHorizontal(uint16_t blobId, int32_t xFrom, int32_t y, int32_t xTo, int32_t speed,
+  [[nodiscard]] virtual KVStatus setupHorizontal(uint16_t blobId, int32_t xFrom, int32_t y, int32_t xTo, int32_t speed,
                                    int32_t acceleration);
-  virtual KVStatus update();
-  virtual KVStatus draw();
+  [[nodiscard]] virtual KVStatus update();
+  [[nodiscard]] virtual KVStatus draw();
 
   uint8_t movingUp = 255, movingRight = 255, movingDown = 255, movingLeft = 255;
   uint16_t blobId = kKVNoId;

@@ -17,12 +17,12 @@ class CRUToolsData : public CKVFObject {
   explicit CRUToolsData(CKVFObject* parent);
   ~CRUToolsData() override;
 
-  virtual KVStatus init() { return kKVOk; }
-  virtual KVStatus release() { return kKVOk; }
+  [[nodiscard]] virtual KVStatus init() { return kKVOk; }
+  [[nodiscard]] virtual KVStatus release() { return kKVOk; }
 
   // 0, or -1 when the program has no kSET of that id (the reader keeps what
   // it had).
-  KVStatus loadResource(uint16_t id);
+  [[nodiscard]] KVStatus loadResource(uint16_t id);
   // The program's resources stay loaded for its whole life.
   void releaseResource() {}
 
@@ -33,17 +33,17 @@ class CRUToolsData : public CKVFObject {
   const uint8_t* cursor() const { return m_data ? m_data + m_position : nullptr; }
 
   // Moves the cursor to an offset of the data set; -18 past its end.
-  KVStatus seek(uint32_t offset);
+  [[nodiscard]] KVStatus seek(uint32_t offset);
   // Each read moves the cursor on; a read that does not fit in what remains
   // moves nothing, leaves the value as it was and gives -18.
-  KVStatus readU8(uint8_t& value);
-  KVStatus readU16(uint16_t& value);
-  KVStatus readI16(int16_t& value);
-  KVStatus readU32(uint32_t& value);
+  [[nodiscard]] KVStatus readU8(uint8_t& value);
+  [[nodiscard]] KVStatus readU16(uint16_t& value);
+  [[nodiscard]] KVStatus readI16(int16_t& value);
+  [[nodiscard]] KVStatus readU32(uint32_t& value);
   // count 16-bit characters into a buffer of capacity characters; the text
   // is cut to capacity - 1 and always terminated, the cursor moves by count.
-  KVStatus readText(char16_t* buffer, uint32_t capacity, uint32_t count);
-  KVStatus skip(uint32_t count);
+  [[nodiscard]] KVStatus readText(char16_t* buffer, uint32_t capacity, uint32_t count);
+  [[nodiscard]] KVStatus skip(uint32_t count);
 
  private:
   bool fits(uint32_t count) const { return m_data && count <= m_size - m_position; }

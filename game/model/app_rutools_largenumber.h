@@ -14,8 +14,8 @@ class CRUToolsLargeNumber : public CKVFObject {
   explicit CRUToolsLargeNumber(CKVFObject* parent);
   ~CRUToolsLargeNumber() override;
 
-  virtual KVStatus init();
-  virtual KVStatus release();
+  [[nodiscard]] virtual KVStatus init();
+  [[nodiscard]] virtual KVStatus release();
   virtual void set(int64_t v);
   virtual void add(int64_t v) { value += v; }
   virtual void subtract(int64_t v) { value -= v; }

@@ -24,9 +24,9 @@ uint16_t CAppAudioForm::volumeOfSlider(uint32_t slider) {
 
 KVStatus CAppAudioForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);
-  if (st < 0) return reportFailure("app_form_audio", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_audio", st);
   CKVFApplication* app = getApplication();
-  if (!app || !app->graphics || !app->audioManager) return reportFailure("app_form_audio", __LINE__, kKVErrMissingOwner);
+  if (!app || !app->graphics || !app->audioManager) return KVF_FAIL("app_form_audio", kKVErrMissingOwner);
   m_audio = app->audioManager;
   // The form's opened event came before the audio manager was known.
   FormEvent opened;

@@ -20,7 +20,7 @@ class CAppAudioForm : public CKVFForm {
   CAppAudioForm();
   ~CAppAudioForm() override;
 
-  KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onFormEvent(const FormEvent& event) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
   int32_t onMenuEvent(const MenuEvent& event) override;

@@ -12,8 +12,8 @@ CAppCreateUserForm::CAppCreateUserForm() { setRestoreDespiteLanguage(true); }
 
 KVStatus CAppCreateUserForm::createUser() {
   const char16_t* name = getGadget(kName) ? getGadgetText(kName) : nullptr;
-  if (!getGadget(kName)) return fail(__LINE__, kKVErrMissingOwner);
-  if (!userForm() || !m_app) return fail(__LINE__, kKVErrMissingOwner);
+  if (!getGadget(kName)) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
+  if (!userForm() || !m_app) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   if (const uint32_t error = checkNewName(name)) {
     m_app->setPendingError(error);
     return kKVErrGeneral;

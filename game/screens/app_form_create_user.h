@@ -8,5 +8,5 @@ class CAppCreateUserForm : public CAppUserSetupForm {
 
   CAppCreateUserForm();
   int32_t onGadgetEvent(const GadgetEvent& event) override;
-  KVStatus createUser();
+  [[nodiscard]] KVStatus createUser();
 };

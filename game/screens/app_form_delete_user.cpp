@@ -18,16 +18,16 @@ KVStatus CAppDeleteUserForm::load(uint16_t formId, uint32_t argument) {
 
 KVStatus CAppDeleteUserForm::deleteUser() {
   CAppPreferences* prefs = preferences();
-  if (!prefs || !m_app) return fail(__LINE__, kKVErrMissingOwner);
+  if (!prefs || !m_app) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   const int16_t countBefore = prefs->getUserCount();
-  if (!userForm()) return fail(__LINE__, kKVErrMissingOwner);
+  if (!userForm()) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   const int16_t current = prefs->getCurrentUser();
   if (prefs->isValidUser(m_user)) {
     char16_t name[kNameSize] = {};
     prefs->getUserName(m_user, name);
     prefs->deleteUser(m_user);
     const KVStatus st = DeleteUserDatabase(name);
-    if (st == kKVErrNoMemory) fail(__LINE__, st);
+    if (st == kKVErrNoMemory) KVF_FAIL(kSourceUserSetup, st);
   }
   if (countBefore >= 2) {
     m_app->requestLoadUser(uint16_t(m_user == current ? 0 : prefs->getCurrentUser()), kAppFormSelectUser);
@@ -37,7 +37,7 @@ KVStatus CAppDeleteUserForm::deleteUser() {
   prefs->setCurrentUser(-1);
   AppOpenScreen(this, kAppFormCreateUser, new (std::nothrow) CAppCreateUserForm(), 0);
   CKVFForm* create = m_forms->findForm(kAppFormCreateUser);
-  if (!create) return fail(__LINE__, kKVErrMissingOwner);
+  if (!create) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   create->removeGadget(kAppGadgetCancel);
   return kKVOk;
 }

@@ -4,9 +4,9 @@
 
 class CAppDeleteUserForm : public CAppUserSetupForm {
  public:
-  KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
-  KVStatus deleteUser();
+  [[nodiscard]] KVStatus deleteUser();
 
  private:
   int16_t m_user = -1;

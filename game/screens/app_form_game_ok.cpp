@@ -26,7 +26,7 @@ void CAppGameOkForm::setMessage(const char16_t* title, const char16_t* message) 
 KVStatus CAppGameOkForm::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeWChars(stream, kTextSize, m_title);
   if (st >= 0) st = KVFSerializeWChars(stream, kTextSize, m_message);
-  if (st < 0) return reportFailure("app_form_game_ok", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_game_ok", st);
   if (KVFStreamDirection(stream) == 1) {
     // A stored text always ends inside its buffer.
     m_title[kTextSize - 1] = 0;

@@ -14,7 +14,7 @@ class CAppGameOkForm : public CKVFForm {
 
   // title none keeps the layout's title. Texts are cut to 624 characters.
   void setMessage(const char16_t* title, const char16_t* message);
-  KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
   int32_t onFormEvent(const FormEvent& event) override;
   int32_t onMenuEvent(const MenuEvent& event) override;

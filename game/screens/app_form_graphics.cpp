@@ -12,9 +12,9 @@ CAppGraphicsForm::~CAppGraphicsForm() = default;
 
 KVStatus CAppGraphicsForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);
-  if (st < 0) return reportFailure("app_form_graphics", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_graphics", st);
   CAppApplication* app = AppOf(this);
-  if (!app || !app->graphics) return reportFailure("app_form_graphics", __LINE__, kKVErrMissingOwner);
+  if (!app || !app->graphics) return KVF_FAIL("app_form_graphics", kKVErrMissingOwner);
   m_preferences = app->preferences;
   showState();
   return kKVOk;

@@ -18,10 +18,10 @@ CAppHScoreDisplayForm::~CAppHScoreDisplayForm() = default;
 
 KVStatus CAppHScoreDisplayForm::load(uint16_t formId, uint32_t argument) {
   CAppApplication* app = AppOf(this);
-  if (!app) return reportFailure("app_form_hscore_display", __LINE__, kKVErrMissingOwner);
+  if (!app) return KVF_FAIL("app_form_hscore_display", kKVErrMissingOwner);
   m_scores = app->highscores;
   const KVStatus st = CKVFForm::load(formId, argument);
-  if (st < 0) return reportFailure("app_form_hscore_display", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_hscore_display", st);
   return kKVOk;
 }
 

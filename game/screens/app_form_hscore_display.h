@@ -12,7 +12,7 @@ class CAppHScoreDisplayForm : public CKVFForm {
   CAppHScoreDisplayForm();
   ~CAppHScoreDisplayForm() override;
 
-  KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
   int32_t onKey(const KeyEvent& event) override;
   int32_t onPen(const PenEvent& event, int16_t x, int16_t y) override;

@@ -4,7 +4,7 @@
 
 class CAppImportUserForm : public CAppUserSetupForm {
  public:
-  KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
 
  private:

@@ -15,9 +15,9 @@ CAppOptionsForm::~CAppOptionsForm() = default;
 
 KVStatus CAppOptionsForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);
-  if (st < 0) return reportFailure("app_form_options", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_options", st);
   CKVFApplication* app = getApplication();
-  if (!app || !app->graphics) return reportFailure("app_form_options", __LINE__, kKVErrMissingOwner);
+  if (!app || !app->graphics) return KVF_FAIL("app_form_options", kKVErrMissingOwner);
   const int32_t device = app->audioManager ? app->audioManager->getDeviceState() : 0;
   if (device == 0 || device == 2) removeGadget(1501);
   return kKVOk;

@@ -10,8 +10,8 @@ KVStatus CAppRenameUserForm::load(uint16_t formId, uint32_t argument) {
 }
 
 KVStatus CAppRenameUserForm::renameUser() {
-  if (!userForm() || !m_app) return fail(__LINE__, kKVErrMissingOwner);
-  if (!getGadget(kName)) return fail(__LINE__, kKVErrMissingOwner);
+  if (!userForm() || !m_app) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
+  if (!getGadget(kName)) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   const char16_t* name = getGadgetText(kName);
   // The user's own name counts as taken too.
   if (const uint32_t error = checkNewName(name)) {

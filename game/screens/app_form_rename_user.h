@@ -6,9 +6,9 @@ class CAppRenameUserForm : public CAppUserSetupForm {
  public:
   static constexpr uint16_t kName = kAppGadgetRenameName;
 
-  KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
-  KVStatus renameUser();
+  [[nodiscard]] KVStatus renameUser();
   int16_t userIndex() const { return m_user; }
 
  private:

@@ -86,7 +86,7 @@ int32_t CAppSaveLoadSlotsForm::slotOfGadget(uint16_t gadgetId) {
 
 KVStatus CAppSaveLoadSlotsForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);
-  if (st < 0) return reportFailure("app_form_saveload_slots", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_saveload_slots", st);
   m_mode = argument == 1 ? 1 : 0;
   setTitleFromResource(saving() ? kAppStringSaveTitle : kAppStringLoadTitle);
   if (CAppUserForm* user = userFormOf(this)) {

@@ -14,7 +14,7 @@ class CAppSaveLoadSlotsForm : public CKVFForm {
   CAppSaveLoadSlotsForm();
   ~CAppSaveLoadSlotsForm() override;
 
-  KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
   int32_t onMenuEvent(const MenuEvent& event) override;
 
@@ -31,7 +31,7 @@ class CAppSaveLoadSlotsForm : public CKVFForm {
 // confirmation both do: the notice, the slot, the user's database. A
 // failure is shown to the player; the slot then keeps its previous game.
 // Returns the first failing status, or 0.
-KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmation);
+[[nodiscard]] KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmation);
 // Loading a slot into a new in-game root form opened above the current
 // screens; a failure leaves for a fresh title with the load-failed page.
-KVStatus AppLoadGameIntoNewRoot(CKVFForm* from, int32_t slot);
+[[nodiscard]] KVStatus AppLoadGameIntoNewRoot(CKVFForm* from, int32_t slot);

@@ -19,7 +19,7 @@ constexpr size_t kNameSize = CAppPreferences::kNameSize;
 KVStatus CAppSelectUserForm::load(uint16_t formId, uint32_t argument) {
   KVStatus st = CAppUserSetupForm::load(formId, argument);
   if (st < 0) return st;
-  if (!dynamic_cast<CKVFGadgetList*>(getGadget(kList))) return fail(__LINE__, kKVErrMissingOwner);
+  if (!dynamic_cast<CKVFGadgetList*>(getGadget(kList))) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   CAppPreferences* prefs = preferences();
   int16_t index = prefs ? prefs->getCurrentUser() : -1;
   if (prefs && prefs->isValidUser(index)) {
@@ -69,7 +69,7 @@ int32_t CAppSelectUserForm::onFormEvent(const FormEvent& event) {
 KVStatus CAppSelectUserForm::selectUser() {
   CAppUserForm* user = userForm();
   auto* list = dynamic_cast<CKVFGadgetList*>(getGadget(kList));
-  if (!m_forms || !user || !list || !m_app) return fail(__LINE__, kKVErrMissingOwner);
+  if (!m_forms || !user || !list || !m_app) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   const uint16_t chosen = selectedIndex();
   m_forms->closeFormsAbove(kAppFormUser, 0);
   m_app->saveCurrentUser();

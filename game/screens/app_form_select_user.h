@@ -7,10 +7,10 @@ class CAppSelectUserForm : public CAppUserSetupForm {
   static constexpr uint16_t kList = kAppGadgetUserList;
   static constexpr uint16_t kNoSelection = kKVNoId;
 
-  KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onFormEvent(const FormEvent& event) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
-  KVStatus selectUser();
+  [[nodiscard]] KVStatus selectUser();
   uint16_t selectedIndex() const;
 
  private:

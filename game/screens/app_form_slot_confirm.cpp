@@ -9,7 +9,7 @@
 
 KVStatus CAppSlotConfirmForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);
-  if (st < 0) return reportFailure("app_form_slot_confirm", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_slot_confirm", st);
   m_slot = argument < uint32_t(CAppSaveLoadSlotsForm::kSlots) ? int32_t(argument) : 0;
   return kKVOk;
 }

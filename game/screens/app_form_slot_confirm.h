@@ -6,7 +6,7 @@
 
 class CAppSlotConfirmForm : public CKVFForm {
  public:
-  KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
   int32_t onMenuEvent(const MenuEvent& event) override;
   int32_t slot() const { return m_slot; }

@@ -34,10 +34,10 @@ bool CAppTitleForm::isBonusName(const char16_t* name) { return name && KVFWStrCo
 
 KVStatus CAppTitleForm::load(uint16_t formId, uint32_t argument) {
   KVStatus st = CKVFForm::load(formId, argument);
-  if (st < 0) return reportFailure("app_form_title", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_title", st);
   CKVFApplication* app = getApplication();
   m_titleGraphics = app ? app->graphics : nullptr;
-  if (!m_titleGraphics) return reportFailure("app_form_title", __LINE__, kKVErrMissingOwner);
+  if (!m_titleGraphics) return KVF_FAIL("app_form_title", kKVErrMissingOwner);
   st = m_titleGraphics->loadBlobSet(kBlobSet, 0);
   if (st < 0) return st;
   m_holdsBlobSet = true;

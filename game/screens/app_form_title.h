@@ -18,9 +18,9 @@ class CAppTitleForm : public CKVFForm {
   CAppTitleForm();
   ~CAppTitleForm() override;
 
-  KVStatus load(uint16_t formId, uint32_t argument) override;
-  KVStatus serialize(KVFStream& stream) override;
-  KVStatus onUpdate() override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus onUpdate() override;
   int32_t onKey(const KeyEvent& event) override;
   int32_t onMenuEvent(const MenuEvent& event) override;
   int32_t onFormEvent(const FormEvent& event) override;

@@ -9,7 +9,7 @@ class CAppTitleMenuForm : public CKVFForm {
   CAppTitleMenuForm();
   ~CAppTitleMenuForm() override;
 
-  KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
   int32_t onKey(const KeyEvent& event) override;
   int32_t onMenuEvent(const MenuEvent& event) override;

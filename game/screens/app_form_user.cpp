@@ -50,7 +50,7 @@ CAppPreferences* CAppUserForm::preferences() const {
 
 KVStatus CAppUserForm::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeU8(stream, &m_bonus, 1);
-  if (st < 0) return reportFailure("app_form_user", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_user", st);
   if (stream.database && (stream.mode == kKVFStreamReadDatabase || stream.mode == kKVFStreamWriteDatabase))
     return moveSlots(stream);
   return kKVOk;
@@ -61,26 +61,26 @@ KVStatus CAppUserForm::serialiseSlot(int32_t index, KVFStream& stream) {
   SaveSlot& s = m_slots[index];
   uint16_t size = s.size;
   KVStatus st = KVFSerializeU16(stream, &size, 1);
-  if (st < 0) return reportFailure("app_form_user", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_user", st);
   st = KVFSerializeWChars(stream, kDescriptionSize, s.description);
-  if (st < 0) return reportFailure("app_form_user", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_form_user", st);
   s.description[kDescriptionSize - 1] = 0;
   if (KVFStreamDirection(stream) == 1 && size != s.size) {
     // The stored size is checked against what the record holds before
     // anything is allocated for it.
-    if (stream.position + uint32_t(size) > stream.size) return reportFailure("app_form_user", __LINE__, kKVErrStreamOverrun);
+    if (stream.position + uint32_t(size) > stream.size) return KVF_FAIL("app_form_user", kKVErrStreamOverrun);
     delete[] s.buffer;
     s.buffer = nullptr;
     s.size = 0;
     if (size) {
       s.buffer = new (std::nothrow) uint8_t[size];
-      if (!s.buffer) return reportFailure("app_form_user", __LINE__, kKVErrNoMemory);
+      if (!s.buffer) return KVF_FAIL("app_form_user", kKVErrNoMemory);
       s.size = size;
     }
   }
   if (s.size) {
     st = KVFSerializeBytes(stream, s.size, s.buffer);
-    if (st < 0) return reportFailure("app_form_user", __LINE__, st);
+    if (st < 0) return KVF_FAIL("app_form_user", st);
   }
   return kKVOk;
 }
@@ -95,9 +95,9 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
       db->removeResource(kTypeSlot, i);
       KVStatus st = db->newResource(kTypeSlot, i, 1, &zero);
       if (st >= 0) st = db->resizeResource(kTypeSlot, i, size);
-      if (st < 0) return reportFailure("app_form_user", __LINE__, st);
+      if (st < 0) return KVF_FAIL("app_form_user", st);
       uint8_t* record = db->getResource(kTypeSlot, i);
-      if (!record) return reportFailure("app_form_user", __LINE__, kKVErrGeneral);
+      if (!record) return KVF_FAIL("app_form_user", kKVErrGeneral);
       KVFStream out;
       out.mode = kKVFStreamWriteDatabase;
       out.buffer = record;
@@ -108,7 +108,7 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
       if (st >= 0) st = serialiseSlot(i, out);
       if (st >= 0) st = db->writeU32(record, 0, KVComputeRecordChecksum(record, size));
       db->releaseResource(kTypeSlot, i);
-      if (st < 0) return reportFailure("app_form_user", __LINE__, st);
+      if (st < 0) return KVF_FAIL("app_form_user", st);
     }
     return kKVOk;
   }
@@ -139,7 +139,7 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
       clearSlot(i);
       // A record that is there but damaged is kept when the database is next written.
       if (size > 0) damaged = true;
-      reportFailure("app_form_user", __LINE__, kKVErrGeneral);
+      KVF_FAIL("app_form_user", kKVErrGeneral);
     }
   }
   if (damaged) {

@@ -31,29 +31,29 @@ class CAppUserForm : public CKVFForm {
   // records kpSV 0..9 of it (checksum first). A missing or damaged slot
   // record is read as an empty slot: one bad slot never costs the user the
   // others or the profile.
-  KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
 
   // 0 and nothing written for an invalid user index; -1 for an empty name.
-  KVStatus saveProfile(int32_t userIndex);
+  [[nodiscard]] KVStatus saveProfile(int32_t userIndex);
   // Stores the new name and writes the profile under it; only then is the
   // database of the old name removed. A refused name or a failed save keeps
   // the old name and its database. -1 for a name that cannot be stored.
-  KVStatus renameProfile(int32_t userIndex, const char16_t* newName);
+  [[nodiscard]] KVStatus renameProfile(int32_t userIndex, const char16_t* newName);
   // Writes an empty profile (no bonus flag, ten empty slots) for that user;
   // for a user other than the current one this form keeps its slots.
-  KVStatus resetProfile(int32_t userIndex);
+  [[nodiscard]] KVStatus resetProfile(int32_t userIndex);
   // The slots read from their own records of that database, whatever became
   // of the forms' records; the database is then kept before its next write.
-  KVStatus readSlotsFrom(const char16_t* databaseName);
+  [[nodiscard]] KVStatus readSlotsFrom(const char16_t* databaseName);
   // Whether that database holds a form record or a slot record.
   static bool holdsRecords(const char16_t* databaseName);
 
   // Keeps the form's saved state in the slot with its description (the
   // captain and the date, cut to 99 characters); -9 without memory. On any
   // failure the slot keeps its previous game.
-  KVStatus saveGameToSlot(int32_t slot, CKVFForm* rootForm, const char16_t* description = nullptr);
+  [[nodiscard]] KVStatus saveGameToSlot(int32_t slot, CKVFForm* rootForm, const char16_t* description = nullptr);
   // -1 for an empty or invalid slot.
-  KVStatus loadGameFromSlot(int32_t slot, CKVFForm* rootForm, bool freeAfter);
+  [[nodiscard]] KVStatus loadGameFromSlot(int32_t slot, CKVFForm* rootForm, bool freeAfter);
 
   uint8_t bonusCharacters() const { return m_bonus; }
   void setBonusCharacters(uint8_t flag) { m_bonus = flag ? 1 : 0; }
@@ -63,12 +63,12 @@ class CAppUserForm : public CKVFForm {
   // No bonus flag and all ten slots empty.
   void clearAllSlots();
   // Moves one slot: its size, its description, then its game.
-  KVStatus serialiseSlot(int32_t index, KVFStream& stream);
+  [[nodiscard]] KVStatus serialiseSlot(int32_t index, KVFStream& stream);
 
  private:
   CAppPreferences* preferences() const;
-  KVStatus moveSlots(KVFStream& stream);
-  KVStatus readSlots(CKVFRsrcDatabase& database);
+  [[nodiscard]] KVStatus moveSlots(KVFStream& stream);
+  [[nodiscard]] KVStatus readSlots(CKVFRsrcDatabase& database);
 
   uint8_t m_bonus = 0;
   SaveSlot m_slots[kSlotCount];

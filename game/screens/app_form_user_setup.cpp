@@ -30,10 +30,10 @@ KVStatus DeleteUserDatabase(const char16_t* userName) {
 
 KVStatus CAppUserSetupForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);
-  if (st < 0) return fail(__LINE__, st);
+  if (st < 0) return KVF_FAIL(kSourceUserSetup, st);
   m_app = AppOf(this);
   m_forms = AppFormsOf(this);
-  if (!m_app || !m_forms) return fail(__LINE__, kKVErrMissingOwner);
+  if (!m_app || !m_forms) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   return kKVOk;
 }
 

@@ -12,21 +12,23 @@ class CAppPreferences;
 class CAppUserForm;
 class CKVFFormHandler;
 
+// Source name of the user screens' failure reports.
+inline constexpr const char* kSourceUserSetup = "app_form_user_setup";
+
 class CAppUserSetupForm : public CKVFForm {
  public:
-  KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onMenuEvent(const MenuEvent& event) override;
   // 0 for a name of 1..10 characters, not spaces only, not yet taken (the
   // user's own name counts as taken); else the pending-error code it brings.
   uint32_t checkNewName(const char16_t* name) const;
 
  protected:
-  KVStatus fail(int line, KVStatus status) { return reportFailure("app_form_user_setup", line, status); }
   CAppPreferences* preferences() const;
   CAppUserForm* userForm() const;
   // load of the forms about one user (argument: its index into user), with
   // that user's name in the name label.
-  KVStatus loadForUser(uint16_t formId, uint32_t argument, int16_t& user);
+  [[nodiscard]] KVStatus loadForUser(uint16_t formId, uint32_t argument, int16_t& user);
   // The buttons of the rename and delete confirmations: the way back
   // cancels, confirm acts; either closes the form.
   template <class Act>
@@ -46,4 +48,4 @@ class CAppUserSetupForm : public CKVFForm {
 };
 
 // Removes the user database of that user name; -9 without memory.
-KVStatus DeleteUserDatabase(const char16_t* userName);
+[[nodiscard]] KVStatus DeleteUserDatabase(const char16_t* userName);
