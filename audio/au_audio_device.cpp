@@ -96,7 +96,7 @@ void AuMultichannelAudioDevice::releaseSample(const KVWaveData* sample) {
 
 // ---- waveform output ------------------------------------------------------
 
-AuWin32AudioDevice::~AuWin32AudioDevice() { setActive(false); }
+AuWin32AudioDevice::~AuWin32AudioDevice() { (void)setActive(false); }  // the device is going away either way
 
 KVStatus AuWin32AudioDevice::init() {
   std::lock_guard<std::recursive_mutex> g(lock_);

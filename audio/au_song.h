@@ -70,7 +70,8 @@ class AuSong {
 
   // 0, or -1 when the file cannot be read or is not a valid module.
   [[nodiscard]] virtual KVStatus load(const std::string& path);
-  [[nodiscard]] virtual KVStatus unload();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  virtual KVStatus unload();
   virtual AuSongPlayer* createPlayer() = 0;
   virtual int countChannels() const;
 
@@ -137,7 +138,8 @@ class AuScreamTrackerSong final : public AuSong {
 class AuImpulseTrackerSong final : public AuSong {
  public:
   AuSongPlayer* createPlayer() override;
-  [[nodiscard]] KVStatus unload() override;
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus unload() override;
 
   uint8_t instrumentsFlag = 0;
   std::unique_ptr<AuInstrument[]> instruments;

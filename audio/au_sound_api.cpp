@@ -105,7 +105,7 @@ KVStatus AuStartSound() {
   if ((KVGetPlatform() >> 8) != 4)
     if (auto* multi = dynamic_cast<AuMultichannelAudioDevice*>(device)) multi->setStereo(true);
   s.samples = new (std::nothrow) KVSample*[s.count]();
-  AuLoadSampleResources();
+  (void)AuLoadSampleResources();  // a missing sample only leaves its sounds silent
   KVLibrarySettings& st = settings();
   if (!st.soundInitialised) {
     if (KVIsOEMDevice("MotoQ", 0)) s.volumeFactor = 32;

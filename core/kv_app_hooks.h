@@ -43,7 +43,8 @@ const KVAppHooks& KVGetAppHooks();
 
 int32_t AppGetStartupParameters(KVStartupParameters* record);
 [[nodiscard]] KVStatus AppStart();
-[[nodiscard]] KVStatus AppStop();
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus AppStop();
 int32_t AppHandleMessage(const KVMessage& message);
 int32_t AppAfterMessage(const KVMessage& message);
 [[nodiscard]] KVStatus AppTick();

@@ -53,7 +53,8 @@ class KVBlobSet {
   [[nodiscard]] KVStatus load(int16_t setId, int32_t check);
   // Builds the set from a kBST resource of size bytes; 0, -9 or -1.
   [[nodiscard]] KVStatus parse(const uint8_t* data, size_t size, int32_t check);
-  [[nodiscard]] KVStatus unload();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus unload();
   KVBlobSet* copy(int16_t firstBlobId) const;
   [[nodiscard]] KVStatus tint(int8_t red, int8_t green, int8_t blue, const KVBlobSet* maskSet, uint16_t keyColour);
   [[nodiscard]] KVStatus check(int32_t argument);
@@ -69,7 +70,8 @@ class KVBlobSet {
 [[nodiscard]] KVStatus KVStartBlobSetList(int32_t size);  // size 0: the default 32
 void KVStopBlobSetList();                   // unloads and deletes every listed set
 [[nodiscard]] KVStatus KVLoadBlobSet(int16_t setId, int32_t check);
-[[nodiscard]] KVStatus KVUnloadBlobSet(int16_t setId);
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus KVUnloadBlobSet(int16_t setId);
 [[nodiscard]] KVStatus KVCopyBlobSet(int16_t sourceSetId, int16_t newSetId, int16_t firstBlobId);
 [[nodiscard]] KVStatus KVTintBlobSet(int16_t setId, int8_t red, int8_t green, int8_t blue, uint16_t maskSetId,
                        uint16_t keyColour);
@@ -85,7 +87,8 @@ KVBlobSet* KVGetBlobSetAt(int32_t slot);  // none for an empty slot or one outsi
 // mapSize / listSize: the start-up record's sizes (0 keeps the default, a
 // non-zero value becomes the new default).
 [[nodiscard]] KVStatus KVStartGraphicsBlobSized(int32_t mapSize, int32_t listSize);
-[[nodiscard]] KVStatus KVStopGraphicsBlob();
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus KVStopGraphicsBlob();
 KVBlob* KVGetBlob(int32_t id);   // entry at id AND 0x7FF
 int32_t _FindInactiveBlob();
 int32_t KVGetBlobMapSize();      // 0 while there is no map

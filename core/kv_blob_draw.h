@@ -18,8 +18,9 @@ int32_t KVGetBlobClipMode();
 // the result never reaches outside drawPlane.
 int32_t _ClipBlob(const KVPlane* drawPlane, KVRect* sourceRect, int32_t* xRef, int32_t* yRef);
 
-[[nodiscard]] KVStatus KVDrawBlob(int32_t id, int32_t x, int32_t y, uint32_t flags, uint32_t alpha);
-[[nodiscard]] KVStatus KVDrawBlobPointer(const KVBlob* blob, int32_t x, int32_t y, uint32_t flags, uint32_t alpha);
+// A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+KVStatus KVDrawBlob(int32_t id, int32_t x, int32_t y, uint32_t flags, uint32_t alpha);
+KVStatus KVDrawBlobPointer(const KVBlob* blob, int32_t x, int32_t y, uint32_t flags, uint32_t alpha);
 // Entries of three 16-bit values: id with drawing flags in its high bits, x, y.
 struct KVBlobEntry {
   int16_t id;

@@ -324,7 +324,7 @@ KVStatus KVRemoveBlobSet(KVBlobSet* set) {
 KVStatus KVUnloadBlobSet(int16_t setId) {
   KVBlobSet* set = KVGetBlobSet(setId);
   if (!set) return kKVErrGeneral;
-  KVRemoveBlobSet(set);
+  (void)KVRemoveBlobSet(set);  // teardown: nothing is left to undo
   delete set;
   return kKVOk;
 }

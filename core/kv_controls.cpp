@@ -35,7 +35,8 @@ void KVControlsManager::updateControlStatus(KVButtonMask mask) {
 }
 
 KVStatus KVWindowsControlsManager::init(const KVStartupParameters* startup, KVDefaultKeysFn defaultKeys) {
-  KVControlsManager::init(startup, defaultKeys);
+  const KVStatus st = KVControlsManager::init(startup, defaultKeys);
+  if (st < 0) return st;
   std::memset(m_keyMap, kKVNoButton, sizeof m_keyMap);
   std::memset(m_keyStates, 0, sizeof m_keyStates);
   snapshotKeys();

@@ -27,7 +27,8 @@ class KVControlsManager {
  public:
   virtual ~KVControlsManager() = default;
   [[nodiscard]] virtual KVStatus init(const KVStartupParameters* startup, KVDefaultKeysFn defaultKeys);
-  [[nodiscard]] virtual KVStatus shutdown();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  virtual KVStatus shutdown();
   [[nodiscard]] virtual KVStatus setDefaultMapping();
   [[nodiscard]] virtual KVStatus loadMapping() = 0;
   [[nodiscard]] virtual KVStatus saveMapping() = 0;
@@ -59,7 +60,8 @@ class KVControlsManager {
 class KVWindowsControlsManager : public KVControlsManager {
  public:
   [[nodiscard]] KVStatus init(const KVStartupParameters* startup, KVDefaultKeysFn defaultKeys) override;
-  [[nodiscard]] KVStatus shutdown() override;
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus shutdown() override;
   [[nodiscard]] KVStatus setDefaultMapping() override;
   // -1 when there is no stored map of 256 bytes (the defaults stay).
   [[nodiscard]] KVStatus loadMapping() override;

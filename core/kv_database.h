@@ -96,7 +96,8 @@ class CKVResourceDatabase {
   virtual uint8_t* getResource(uint32_t type, uint16_t id) = 0;
   virtual int32_t readResource(uint32_t type, uint16_t id, uint32_t max, void* buffer) = 0;
   virtual uint32_t getResourceSize(uint32_t type, uint16_t id) = 0;
-  [[nodiscard]] virtual KVStatus releaseResource(uint32_t type, uint16_t id) = 0;
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  virtual KVStatus releaseResource(uint32_t type, uint16_t id) = 0;
   [[nodiscard]] virtual KVStatus loadResource(uint32_t type, uint16_t id) = 0;
   [[nodiscard]] virtual KVStatus unloadResource(uint32_t type, uint16_t id) = 0;
   [[nodiscard]] virtual KVStatus loadAll() = 0;
@@ -145,7 +146,8 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   // Copies min(size, max) bytes; the count, 0 when missing, -1 when unreadable.
   int32_t readResource(uint32_t type, uint16_t id, uint32_t max, void* buffer) override;
   uint32_t getResourceSize(uint32_t type, uint16_t id) override;
-  [[nodiscard]] KVStatus releaseResource(uint32_t type, uint16_t id) override;
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus releaseResource(uint32_t type, uint16_t id) override;
   [[nodiscard]] KVStatus loadResource(uint32_t type, uint16_t id) override;
   [[nodiscard]] KVStatus unloadResource(uint32_t type, uint16_t id) override;
   [[nodiscard]] KVStatus loadAll() override;

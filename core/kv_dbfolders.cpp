@@ -96,7 +96,7 @@ KVStatus KVBuildDatabasePath(std::string& path, const KVChar* name, bool withExt
   if (file.empty()) return kKVErrGeneral;
   std::string folder = KVDatabaseLocationFolder(location);
   if (folder.empty()) return kKVErrGeneral;
-  if (createFolder) KVCreateDirectoryPath(folder);  // a failure shows when the file is written
+  if (createFolder) (void)KVCreateDirectoryPath(folder);  // a failure shows when the file is written
   path = folder;
   if (path.back() != '/') path += '/';
   path += file;

@@ -51,7 +51,8 @@ void KVSplitColour(uint16_t pixel, uint8_t* redOut, uint8_t* greenOut, uint8_t* 
 [[nodiscard]] KVStatus KVLLFill16BPP(int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t colour, uint32_t flags,
                        uint32_t alpha);
 [[nodiscard]] KVStatus KVLLFill8BPP(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t value);
-[[nodiscard]] KVStatus KVFillGradient(int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t topColour,
+// A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+KVStatus KVFillGradient(int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t topColour,
                         uint16_t bottomColour, uint32_t flags, uint32_t alpha);
 
 // Pixels and lines. Points outside the draw target are skipped.

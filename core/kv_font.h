@@ -8,7 +8,8 @@
 constexpr int32_t kKVFontCount = 16;
 
 [[nodiscard]] KVStatus KVStartFont();
-[[nodiscard]] KVStatus KVStopFont();
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus KVStopFont();
 [[nodiscard]] KVStatus KVCreateDefaultFonts();
 // Fails with -2 for an index outside the table and -1 when the platform
 // cannot make the font (the slot is then empty).
@@ -21,7 +22,8 @@ struct KVLogicalFont {
   char16_t face[32] = {};
 };
 [[nodiscard]] KVStatus KVCreateFontIndirect(int32_t index, const KVLogicalFont* logicalFont);
-[[nodiscard]] KVStatus KVDeleteFont(int32_t index);
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus KVDeleteFont(int32_t index);
 [[nodiscard]] KVStatus KVSetFont(int32_t index);
 [[nodiscard]] KVStatus KVSwitchFont(int32_t index);
 [[nodiscard]] KVStatus KVRestoreFont();
@@ -37,7 +39,8 @@ struct KVTextSize {
   int32_t height;
 };
 KVTextSize KVMeasureText(const char16_t* text);
-[[nodiscard]] KVStatus KVDrawText(const char16_t* text, int32_t x, int32_t y, int32_t align, int32_t colourIndex);
+// A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+KVStatus KVDrawText(const char16_t* text, int32_t x, int32_t y, int32_t align, int32_t colourIndex);
 // Copies a string resource into a buffer of 1024 characters; -5 when missing.
 [[nodiscard]] KVStatus KVLoadStringToBuffer(char16_t* buffer, uint16_t stringId);
 [[nodiscard]] KVStatus KVDrawStringResource(uint16_t stringId, int32_t x, int32_t y, int32_t align, int32_t colourIndex);

@@ -109,7 +109,7 @@ int32_t KVMatchOrientation(int32_t width, int32_t height) {
   if (wanted == 5) return 2;
   if (wanted == 1 && (c == 1 || c == 3)) return 2;
   if (wanted == 2 && (c == 2 || c == 4)) return 2;
-  KVSetDisplayOrientation(c == 1 || c == 3 ? 2 : 1);
+  (void)KVSetDisplayOrientation(c == 1 || c == 3 ? 2 : 1);  // an orientation the display refuses keeps the current one
   return 1;
 }
 
@@ -119,7 +119,8 @@ int32_t KVIsGraphicsModeAvailable(int16_t modeId) {
 
 KVStatus KVSetGraphicsMode(int16_t modeId) {
   gGraphicsMode = modeId;
-  KVGetResourceManager().setGraphicsMode(uint16_t(modeId), KVGetLanguagePref());
+  // An unknown mode keeps the current one.
+  (void)KVGetResourceManager().setGraphicsMode(uint16_t(modeId), KVGetLanguagePref());
   return kKVOk;
 }
 

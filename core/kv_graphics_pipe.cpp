@@ -59,7 +59,7 @@ uint8_t* KVGraphicsPipe::allocate(uint32_t size) {
   if (!mBuffer) return nullptr;
   if (mFree < size) {
     if (!mAutomaticFlush || mFlushing) return nullptr;
-    flush();
+    (void)flush();  // a failed flush drops only this frame's queued drawing
     if (mFree < size) return nullptr;
   }
   uint8_t* at = mBuffer + mWrite;
@@ -185,7 +185,7 @@ void KVGraphicsPipe::execute(const uint8_t* at, uint32_t type, uint32_t size) {
       const auto r = read<KVFillRectangleOperation>(at);
       int32_t l, t, rt, b;
       if (clampToTarget(r.x, r.y, r.width, r.height, &l, &t, &rt, &b))
-        KVLLFill16BPP(l, t, rt, b, uint16_t(r.colour), r.flags, r.alpha);
+        (void)KVLLFill16BPP(l, t, rt, b, uint16_t(r.colour), r.flags, r.alpha);  // a clipped-away fill draws nothing
       return;
     }
     case kKVPipePlaneTransform: {

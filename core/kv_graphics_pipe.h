@@ -98,21 +98,22 @@ class KVGraphicsPipe {
   // none when they cannot be had.
   uint8_t* allocate(uint32_t size);
 
-  [[nodiscard]] KVStatus addBlob(int16_t id, int16_t x, int16_t y, uint16_t flags, uint16_t alpha);
+  // A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+  KVStatus addBlob(int16_t id, int16_t x, int16_t y, uint16_t flags, uint16_t alpha);
   // The record must outlive the next flush (owners flush before unloading).
-  [[nodiscard]] KVStatus addBlobRecord(const KVBlob* record, int16_t x, int16_t y, uint16_t flags, uint16_t alpha);
-  [[nodiscard]] KVStatus addFillRectangle(uint16_t colour, int16_t x, int16_t y, uint16_t width, uint16_t height, uint16_t flags,
+  KVStatus addBlobRecord(const KVBlob* record, int16_t x, int16_t y, uint16_t flags, uint16_t alpha);
+  KVStatus addFillRectangle(uint16_t colour, int16_t x, int16_t y, uint16_t width, uint16_t height, uint16_t flags,
                             uint16_t alpha);
-  [[nodiscard]] KVStatus addFillRectangleRect(uint16_t colour, const KVRect& rect, uint16_t flags, uint16_t alpha);
-  [[nodiscard]] KVStatus addGradient(uint16_t topColour, uint16_t bottomColour, int16_t x, int16_t y, uint16_t width,
+  KVStatus addFillRectangleRect(uint16_t colour, const KVRect& rect, uint16_t flags, uint16_t alpha);
+  KVStatus addGradient(uint16_t topColour, uint16_t bottomColour, int16_t x, int16_t y, uint16_t width,
                        uint16_t height, uint16_t flags, uint16_t alpha);
-  [[nodiscard]] KVStatus addGradientRect(uint16_t topColour, uint16_t bottomColour, const KVRect& rect, uint16_t flags,
+  KVStatus addGradientRect(uint16_t topColour, uint16_t bottomColour, const KVRect& rect, uint16_t flags,
                            uint16_t alpha);
-  [[nodiscard]] KVStatus addPlaneTransform(int32_t planeId, int16_t centreX, int16_t centreY, uint16_t flags, uint16_t alpha,
+  KVStatus addPlaneTransform(int32_t planeId, int16_t centreX, int16_t centreY, uint16_t flags, uint16_t alpha,
                              int32_t angle);
-  [[nodiscard]] KVStatus addPlane(int32_t planeId, int16_t sourceX, int16_t sourceY, int16_t destX, int16_t destY,
+  KVStatus addPlane(int32_t planeId, int16_t sourceX, int16_t sourceY, int16_t destX, int16_t destY,
                     uint16_t width, uint16_t height, uint16_t value);
-  [[nodiscard]] KVStatus addPlaneRect(int32_t planeId, const KVRect& sourceRect, int16_t destX, int16_t destY, uint16_t value);
+  KVStatus addPlaneRect(int32_t planeId, const KVRect& sourceRect, int16_t destX, int16_t destY, uint16_t value);
 
   void setAutomaticFlush(bool on) { mAutomaticFlush = on; }
   uint32_t getCapacity() const { return mCapacity; }

@@ -47,7 +47,8 @@ constexpr int kKVHighscoreDefaultTextMax = 256;
 uint32_t KVHighscoreTableSize(uint16_t count);
 
 KVHighscoreTable* KVCreateHighscoreTable(uint16_t count, uint8_t order);
-[[nodiscard]] KVStatus KVDeleteHighscoreTable(KVHighscoreTable* table);
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus KVDeleteHighscoreTable(KVHighscoreTable* table);
 uint16_t KVGetHighscoreCount(const KVHighscoreTable* table);
 KVHighscoreEntry* KVGetHighscoreEntries(KVHighscoreTable* table);
 // The position (0 = top) the score would take; -1 when it does not enter.

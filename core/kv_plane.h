@@ -43,7 +43,8 @@ void KVSetPlaneSize(KVPlane* plane, uint16_t width, uint16_t height);
 [[nodiscard]] KVStatus KVCreatePlaneBitmap(uint16_t** pixelsOut, uint16_t width, uint32_t height);
 void KVDeleteBitmap(uint16_t** pixelsRef);
 void KVFreePlane(KVPlane* plane);
-[[nodiscard]] KVStatus KVDeletePlane(int32_t id);
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus KVDeletePlane(int32_t id);
 void KVDeleteAllPlanes();
 
 // Draw target

@@ -163,7 +163,8 @@ KVPlane* KVCreateShadowPlane(const KVPlane* source, int32_t sourceX, int32_t sou
     delete glow;
     return nullptr;
   }
-  KVBuildShadow(glow, source, sourceX, sourceY, width, height, border, colour, startPercent, endPercent);
+  // A shadow that cannot be built leaves the plane unshaded.
+  (void)KVBuildShadow(glow, source, sourceX, sourceY, width, height, border, colour, startPercent, endPercent);
   return glow;
 }
 

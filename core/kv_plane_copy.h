@@ -11,13 +11,16 @@ void KVClearSpriteClip();
 // The sprite clip rectangle; false while the clip is off.
 bool KVGetSpriteClip(KVRect* rect);
 
-[[nodiscard]] KVStatus KVSpriteDraw(KVPlane* plane, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
+// A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+KVStatus KVSpriteDraw(KVPlane* plane, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
                       int32_t width, int32_t height);
 [[nodiscard]] KVStatus KVDrawPlaneWhole(KVPlane* plane);
-[[nodiscard]] KVStatus KVDrawPlane(int32_t planeId);
-[[nodiscard]] KVStatus KVDrawPlaneRect(int32_t planeId, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
+// A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+KVStatus KVDrawPlane(int32_t planeId);
+KVStatus KVDrawPlaneRect(int32_t planeId, int32_t sourceX, int32_t sourceY, int32_t destX, int32_t destY,
                          int32_t width, int32_t height);
-[[nodiscard]] KVStatus KVDrawPlaneAt(int32_t planeId, const KVRect* sourceRect, int32_t destX, int32_t destY);
+// A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+KVStatus KVDrawPlaneAt(int32_t planeId, const KVRect* sourceRect, int32_t destX, int32_t destY);
 // Entries of twelve values: plane id, source x, y, width, height, dest x, y, five unused.
 [[nodiscard]] KVStatus KVDrawPlaneList(int32_t count, const int16_t* entries);
 

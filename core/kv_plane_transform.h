@@ -20,9 +20,11 @@ KVAngle KVGetAngle(int32_t angle);  // angle taken modulo 256
 // The plane centred on centreX, centreY, turned by the angle whose sine and
 // cosine are given; -3 without plane or draw target, -1 when the target has
 // no pixel memory.
-[[nodiscard]] KVStatus KVDrawPlaneTransformed(KVPlane* plane, int32_t centreX, int32_t centreY, int32_t angle, int32_t sine,
+// A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+KVStatus KVDrawPlaneTransformed(KVPlane* plane, int32_t centreX, int32_t centreY, int32_t angle, int32_t sine,
                                 int32_t cosine, uint32_t alpha, uint32_t flags);
-[[nodiscard]] KVStatus KVDrawPlaneRotatedId(int32_t planeId, int32_t centreX, int32_t centreY, int32_t angle, uint32_t alpha,
+// A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+KVStatus KVDrawPlaneRotatedId(int32_t planeId, int32_t centreX, int32_t centreY, int32_t angle, uint32_t alpha,
                               int32_t additive);
 
 void KVBlitTransformedAlpha(const uint16_t* source, const uint16_t* sourceMask, uint16_t* dest, int32_t centreX,

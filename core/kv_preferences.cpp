@@ -20,7 +20,7 @@ constexpr uint32_t kChecksumFinalMask = 0x6D2B79F5;
 
 struct SettingsHolder {
   KVDatabaseHandle handle;
-  SettingsHolder() { KVDatabaseHandleInit(&handle); }
+  SettingsHolder() { (void)KVDatabaseHandleInit(&handle); }  // it only clears the handle
   ~SettingsHolder() { KVDatabaseHandleDelete(&handle); }
 };
 
@@ -102,7 +102,8 @@ KVStatus KVOpenPreferences() {
   SettingsName name;
   std::string path;
   if (KVBuildDatabasePath(path, name.text, true, 0, false) != kKVOk)
-    KVBuildDatabasePath(path, name.text, true, kKVCurrentFolderLocation, false);
+    // An empty path means no old file to keep aside.
+    (void)KVBuildDatabasePath(path, name.text, true, kKVCurrentFolderLocation, false);
   if (!path.empty() && pf::pathExists(path)) pf::moveFileAside(path);
   status = KVCreateSettingsDatabase(h);
   if (status < 0) return status;
@@ -201,9 +202,10 @@ KVStatus KVLoadLibraryPreferences() {
 }
 
 KVStatus KVSaveLibraryPreferences() {
-  KVWritePreferences(kKVPrefsIdLibrary, false, &gKVLibraryState, sizeof gKVLibraryState);
-  KVWritePreferences(kKVPrefsIdLibrary, true, &gKVLibrarySettings, sizeof gKVLibrarySettings);
-  return kKVOk;
+  // Both records are written even when the first fails; the first failure is returned.
+  const KVStatus state = KVWritePreferences(kKVPrefsIdLibrary, false, &gKVLibraryState, sizeof gKVLibraryState);
+  const KVStatus settings = KVWritePreferences(kKVPrefsIdLibrary, true, &gKVLibrarySettings, sizeof gKVLibrarySettings);
+  return state < 0 ? state : settings;
 }
 
 void KVSetLanguagePref(uint16_t language) { gKVLibrarySettings.language = language; }

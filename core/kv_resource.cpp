@@ -257,7 +257,7 @@ void CKVResourceManager::addSource(std::unique_ptr<CKVResourceSource> source) {
   if (!source) return;
   CKVResourceSource& s = *source;
   mSources.insert(mSources.begin(), std::move(source));
-  if (loadIdRemapList(s) == 0) loadGraphicsModeList(s);
+  if (loadIdRemapList(s) == 0) (void)loadGraphicsModeList(s);  // a source without lists adds none
 }
 
 KVStatus CKVResourceManager::addSourceDatabases(uint32_t creator, uint32_t type) {
@@ -282,8 +282,8 @@ KVStatus CKVResourceManager::addSourceDatabases(uint32_t creator, uint32_t type)
 KVStatus CKVResourceManager::reloadLists() {
   clearLists();
   for (auto it = mSources.rbegin(); it != mSources.rend(); ++it) {
-    loadIdRemapList(**it);
-    loadGraphicsModeList(**it);
+    (void)loadIdRemapList(**it);  // a source without lists adds none
+    (void)loadGraphicsModeList(**it);  // a source without lists adds none
     (*it)->unloadAll();
   }
   return 0;
@@ -294,7 +294,7 @@ KVStatus CKVResourceManager::setGraphicsMode(uint16_t mode, uint16_t language) {
   mLanguage = language;
   _UnloadSampleResources();
   KVStatus st = reloadLists();
-  _LoadSampleResources();
+  (void)_LoadSampleResources();  // a missing sample only leaves its sounds silent; the lists' status is returned
   return st;
 }
 
@@ -304,7 +304,7 @@ KVStatus CKVResourceManager::removeSource(CKVResourceSource* source) {
   mSources.erase(it);
   _UnloadSampleResources();
   KVStatus st = reloadLists();
-  _LoadSampleResources();
+  (void)_LoadSampleResources();  // a missing sample only leaves its sounds silent; the lists' status is returned
   return st;
 }
 
@@ -343,7 +343,7 @@ int KVCopyStringResource(uint16_t id, KVChar* destination, uint16_t max) {
 void KVAddStartupResourceSources(uint32_t creator) {
   CKVResourceManager& m = KVGetResourceManager();
   if (auto* exe = new (std::nothrow) CKVResourceSourceEXE) m.addSource(std::unique_ptr<CKVResourceSource>(exe));
-  m.addSourceDatabases(creator, kKVTypeKRES);
+  (void)m.addSourceDatabases(creator, kKVTypeKRES);  // start-up goes on with the sources it found
 }
 
 int32_t KVGetResourceString(uint16_t id, char16_t* buffer, int32_t capacity) {

@@ -86,7 +86,8 @@ class CKVResourceSource {
   // A new handle for (type, id), or none.
   virtual KVResourceHandle getResource(uint32_t type, uint16_t id) = 0;
   // Takes a handle's resource back and empties the handle.
-  [[nodiscard]] virtual KVStatus releaseResource(CKVResource& handle) = 0;
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  virtual KVStatus releaseResource(CKVResource& handle) = 0;
   [[nodiscard]] virtual KVStatus preload(const KVPreloadNode* list) = 0;
   [[nodiscard]] virtual KVStatus loadAll() = 0;
   [[nodiscard]] virtual KVStatus unloadAll() = 0;
@@ -98,7 +99,8 @@ class CKVResourceSource {
 class CKVResourceSourceEXE : public CKVResourceSource {
  public:
   KVResourceHandle getResource(uint32_t type, uint16_t id) override;
-  [[nodiscard]] KVStatus releaseResource(CKVResource& handle) override;
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus releaseResource(CKVResource& handle) override;
   [[nodiscard]] KVStatus preload(const KVPreloadNode*) override { return 0; }
   [[nodiscard]] KVStatus loadAll() override { return 0; }
   [[nodiscard]] KVStatus unloadAll() override { return 0; }
@@ -111,7 +113,8 @@ class CKVResourceSourcePDB : public CKVResourceSource {
   CKVResourceSourcePDB(const KVChar* name, uint32_t creator, uint32_t type, bool writable);
   ~CKVResourceSourcePDB() override;
   KVResourceHandle getResource(uint32_t type, uint16_t id) override;
-  [[nodiscard]] KVStatus releaseResource(CKVResource& handle) override;
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus releaseResource(CKVResource& handle) override;
   [[nodiscard]] KVStatus preload(const KVPreloadNode* list) override;
   [[nodiscard]] KVStatus loadAll() override;
   [[nodiscard]] KVStatus unloadAll() override;

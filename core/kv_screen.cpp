@@ -113,7 +113,7 @@ KVStatus KVStopGraphics() {
   KVStopPlanes();
   KVDeleteScreenPlane();
   KVDeleteBackBuffer();
-  KVRestoreOrientation();
+  (void)KVRestoreOrientation();  // an orientation the display refuses keeps the current one
   KVDrawToScreen();  // never left pointing into the freed plane table
   return kKVOk;
 }
@@ -334,7 +334,8 @@ void KVSaveOrientation() {
 
 KVStatus KVRestoreOrientation() {
   if (gScreen.savedOrientation == 0) return 2;
-  KVSetDisplayOrientation(int32_t(gScreen.savedOrientation));
+  // An orientation the display refuses keeps the current one.
+  (void)KVSetDisplayOrientation(int32_t(gScreen.savedOrientation));
   return kKVOk;
 }
 
@@ -402,7 +403,7 @@ KVStatus KVUpdateScreenOld(const KVRect* rect, int32_t planeId) {
     const int32_t y1 = std::min<int32_t>(r.y + r.height, target->height);
     r = KVRect{int16_t(x0), int16_t(y0), int16_t(std::max(x1 - x0, 0)), int16_t(std::max(y1 - y0, 0))};
   }
-  KVDrawToPlanePointer(plane);
+  (void)KVDrawToPlanePointer(plane);  // an unknown plane leaves the target unchanged
   const KVRect mirrored{int16_t(gScreen.logical.width - r.x - r.width),
                         int16_t(gScreen.logical.height - r.y - r.height), r.width, r.height};
   presentFrom(*plane, &mirrored);

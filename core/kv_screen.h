@@ -51,7 +51,8 @@ void KVComputeScreenGeometry(KVScreen& screen, const KVDisplayInfo& display,
 
 // Start and stop of the core's graphics as a whole.
 [[nodiscard]] KVStatus KVStartGraphics();
-[[nodiscard]] KVStatus KVStopGraphics();
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus KVStopGraphics();
 
 // Screen
 KVRect* KVSetupScreen(int32_t keep);
@@ -61,13 +62,15 @@ int32_t KVScreenSupportsMode(uint32_t depth);
 void KVDeleteScreenPlane();
 [[nodiscard]] KVStatus KVCreateBackBuffer(int32_t width, int32_t height);
 void KVDeleteBackBuffer();
-[[nodiscard]] KVStatus KVUpdateScreen(const KVRect* rect);
-[[nodiscard]] KVStatus KVUpdateScreenRect(int32_t x, int32_t y, int32_t width, int32_t height);
+// A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+KVStatus KVUpdateScreen(const KVRect* rect);
+KVStatus KVUpdateScreenRect(int32_t x, int32_t y, int32_t width, int32_t height);
 // Closest-pixel copy while scaled; rect is in destination coordinates and
 // must lie inside the destination (x and y not negative).
 void KVScaleBlit(const uint16_t* source, uint16_t* dest, int32_t sourceWidth, int32_t sourceHeight,
                  int32_t destRowLength, int32_t scale, const KVRect& rect);
-[[nodiscard]] KVStatus KVPaintBorders();
+// A failed draw loses only this frame's pixels and is reported; callers may go on without checking.
+KVStatus KVPaintBorders();
 [[nodiscard]] KVStatus KVSetScreenBackgrounds(uint16_t planeA, uint16_t planeB);
 void KVSetPaintDC(uintptr_t context);
 

@@ -20,8 +20,10 @@ struct KVSoundBackend {
 void KVSetSoundBackend(const KVSoundBackend& backend);
 
 [[nodiscard]] KVStatus KVStartSound();
-[[nodiscard]] KVStatus KVStopSound();
-[[nodiscard]] KVStatus KVActivateSound(int32_t flag);
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus KVStopSound();
+// Reports its own failure; callers may go on without checking.
+KVStatus KVActivateSound(int32_t flag);
 [[nodiscard]] KVStatus KVServiceSound();
 int32_t KVGetSoundDeviceType();
 [[nodiscard]] KVStatus _LoadSampleResources();

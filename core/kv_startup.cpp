@@ -127,8 +127,8 @@ KVStatus KVInitInstance(uintptr_t instance, int32_t showCommand) {
 KVStatus KVStartApplication(int32_t level) {
   switch (level) {
     case 1:
-      KVOpenPreferences();
-      KVLoadLibraryPreferences();
+      (void)KVOpenPreferences();  // defaults stand in for settings that cannot be read
+      (void)KVLoadLibraryPreferences();  // defaults stand in for settings that cannot be read
       KVSeedRandomAtStart();
       return kKVOk;
     case 2:
@@ -174,7 +174,7 @@ KVStatus KVStopApplication() {
   KVStopStub();
   KVStopSound();
   KVStopGraphics();
-  KVSaveLibraryPreferences();
+  (void)KVSaveLibraryPreferences();  // shutting down: nothing more can be done about a failed write
   // The settings file is written here, once; the one before stays when it fails.
   const KVDatabaseHandle* settings = KVSettingsHandle();
   const bool settingsOpen = settings && settings->database && settings->database->isOpen();

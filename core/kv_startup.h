@@ -87,7 +87,8 @@ int32_t WinMain(uintptr_t instance, uintptr_t previousInstance, const char* comm
 int32_t KVGetStartupParameters(KVStartupParameters* record);
 [[nodiscard]] KVStatus KVInitInstance(uintptr_t instance, int32_t showCommand);
 [[nodiscard]] KVStatus KVStartApplication(int32_t level);
-[[nodiscard]] KVStatus KVStopApplication();
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus KVStopApplication();
 uint8_t KVIsApplicationStopped();
 int32_t KVRegisterWindowClass(uintptr_t instance, const char16_t* className);
 int32_t KVActivateExistingInstance(const char16_t* className, const char16_t* title);
@@ -96,7 +97,8 @@ uintptr_t KVGetWindow();
 uint32_t KVGetCreator();
 uint32_t KVCreator();
 [[nodiscard]] KVStatus KVStartStub();
-[[nodiscard]] KVStatus KVStopStub();
+// Teardown: nothing is left to undo when it fails; callers need not check.
+KVStatus KVStopStub();
 
 // The message loop of WinMain: blocks, dispatches, runs the stop sequence
 // once a close was asked for; returns the quit code.

@@ -51,7 +51,7 @@ intptr_t WndProc(uintptr_t window, uint32_t message, uint32_t first, uint32_t se
       if (gKVStartup.menuBarId > 0 && KVCreateMenuBar(window, gKVStartup.menuBarId) == kKVOk &&
           gKVStartup.menuBarCallback)
         gKVStartup.menuBarCallback(gKVShell.menuBar);
-      KVSaveWorkArea();
+      (void)KVSaveWorkArea();  // the window keeps its last work area
       // Power notices come from the back end's event loop on this thread;
       // no notification thread is started.
       gKVShell.powerStop = 0;
@@ -132,7 +132,7 @@ intptr_t WndProc(uintptr_t window, uint32_t message, uint32_t first, uint32_t se
       }
       break;
     case kKVMsgMenuPopup:
-      KVSuspendScreen(1);
+      (void)KVSuspendScreen(1);  // a screen that cannot change state keeps the old one
       break;
     case kKVMsgMouseMove: {
       const uint32_t buttons = first & 3;
@@ -157,7 +157,7 @@ intptr_t WndProc(uintptr_t window, uint32_t message, uint32_t first, uint32_t se
       // The default window procedure: nothing to do, and no service call.
       return 0;
   }
-  KVServiceSound();
+  (void)KVServiceSound();  // a failed mix round is silent; the next one tries again
   AppAfterMessage(record);
   return 0;
 }
@@ -276,7 +276,7 @@ KVStatus KVSaveWorkArea() {
 KVStatus KVApplyFullScreen(int32_t on) {
   if (!gKVShell.fullScreenAllowed) return kKVOk;
   if (on) {
-    KVSaveWorkArea();
+    (void)KVSaveWorkArea();  // the window keeps its last work area
     gKVShell.fullScreenInForce = 1;
   } else {
     gKVShell.fullScreenAllowed = 0;
@@ -289,18 +289,18 @@ KVStatus KVApplyFullScreen(int32_t on) {
 int32_t KVSetFullScreen(int32_t wanted) {
   const int32_t previous = gKVShell.fullScreenWanted;
   if (wanted) gKVShell.fullScreenAllowed = 1;
-  KVApplyFullScreen(wanted);
+  (void)KVApplyFullScreen(wanted);  // the window stays as it is when the mode is refused
   gKVShell.fullScreenWanted = wanted ? 1 : 0;
   return previous;
 }
 
 void KVLeaveFullScreen() {
-  if (gKVShell.fullScreenAllowed) KVApplyFullScreen(0);
+  if (gKVShell.fullScreenAllowed) (void)KVApplyFullScreen(0);  // the window stays as it is when the mode is refused
 }
 
 void KVRestoreFullScreen() {
   if (gKVShell.fullScreenAllowed && gKVShell.mainWindow && pf::activeWindow() == gKVShell.mainWindow)
-    KVApplyFullScreen(gKVShell.fullScreenWanted);
+    (void)KVApplyFullScreen(gKVShell.fullScreenWanted);  // the window stays as it is when the mode is refused
 }
 
 void KVExitFullScreen() {

@@ -252,7 +252,7 @@ int32_t CKVFApplication::handleKey(uint32_t code, uint32_t argument) {
 }
 
 int32_t CKVFApplication::setActive(int32_t flag) {
-  if (flag == 0) enableAudio(0);
+  if (flag == 0) (void)enableAudio(0);  // without audio the game goes on silent
   if (ui) ui->notifyActive(flag);
   return kKVNotHandled;
 }
@@ -263,7 +263,8 @@ void CKVFApplication::reportError(const char*, int32_t, KVStatus) {}
 
 bool CKVFApplication::isQuitting() const { return quitRequested || KVIsApplicationStopped(); }
 
-void CKVFApplication::setSuspended(bool flag) { KVSuspendScreen(flag ? 1 : 0); }
+// A screen that cannot change state keeps the old one.
+void CKVFApplication::setSuspended(bool flag) { (void)KVSuspendScreen(flag ? 1 : 0); }
 
 bool CKVFApplication::isSuspended() const { return KVIsScreenSuspended() != 0; }
 

@@ -38,7 +38,8 @@ class CKVFApplication : public CKVFObject {
   [[nodiscard]] virtual KVStatus afterTick();
   [[nodiscard]] virtual KVStatus registerFactories();
   [[nodiscard]] virtual KVStatus initialise();
-  [[nodiscard]] virtual KVStatus shutdown();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  virtual KVStatus shutdown();
   virtual void draw();
   virtual void repaint();
   // 1 when the message is consumed, 2 otherwise.

@@ -117,8 +117,8 @@ KVStatus CKVFAudioManager::playNote(int32_t soundId, int32_t pan, int32_t note, 
   const int32_t period = (kAuPeriodTable[note] * 16) >> octave;
   int32_t channel = 0;
   playSound(soundId, priority, &channel, 0);
-  setChannelPan(channel, pan >= 0 && pan <= 15 ? pan : 8);
-  setChannelPeriod(channel, period);
+  (void)setChannelPan(channel, pan >= 0 && pan <= 15 ? pan : 8);  // a channel that is not playing ignores it
+  (void)setChannelPeriod(channel, period);  // a channel that is not playing ignores it
   return setChannelVolume(channel, volume);
 }
 

@@ -25,10 +25,12 @@ class CKVFAudioManager : public CKVFObject {
   explicit CKVFAudioManager(CKVFObject* parent);
 
   [[nodiscard]] KVStatus init();
-  [[nodiscard]] KVStatus shutdown();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus shutdown();
   void update();
 
-  [[nodiscard]] KVStatus playSound(int32_t soundId, uint16_t priority, int32_t* channelOut, uint8_t flag);
+  // Reports its own failure; callers may go on without checking.
+  KVStatus playSound(int32_t soundId, uint16_t priority, int32_t* channelOut, uint8_t flag);
   [[nodiscard]] KVStatus playSoundEvent(const KVFSoundEvent& event);
   [[nodiscard]] KVStatus playNote(int32_t soundId, int32_t pan, int32_t note, int32_t volume, uint16_t priority);
   [[nodiscard]] KVStatus setChannelPan(int32_t channel, int32_t pan);

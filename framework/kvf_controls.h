@@ -17,7 +17,8 @@ class CKVFControls : public CKVFObject {
   ~CKVFControls() override;
 
   [[nodiscard]] KVStatus init(uint8_t keyQueriesAllowed);
-  [[nodiscard]] KVStatus shutdown();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus shutdown();
   void onKeyEvent(uint32_t virtualKey, uint32_t parameter, int32_t down);
   // Once per frame: the manager polls the key state into its button mask.
   [[nodiscard]] KVStatus poll();

@@ -27,7 +27,7 @@ CKVFFontManager::CKVFFontManager(CKVFObject* parent) : CKVFObject(parent) {
   setTypeId(kKVFTypeFontManager, this);
 }
 
-CKVFFontManager::~CKVFFontManager() { CKVFFontManager::reset(); }
+CKVFFontManager::~CKVFFontManager() { (void)CKVFFontManager::reset(); }  // the fonts go away either way
 
 KVStatus CKVFFontManager::init(const KVChar* characterMap) {
   auto* app = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication));

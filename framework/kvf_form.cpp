@@ -133,7 +133,8 @@ KVStatus CKVFForm::load(uint16_t formId, uint32_t argument) {
     GadgetDefinition d;
     KVFResolveRecord(resolver, r, m_content.width, m_content.height, m_inset, m_focusColour, m_focusAlpha, d);
     // A gadget that cannot be made or initialised is left out of the form.
-    m_gadgets->addGadget(d, KVFCreateGadgetOfKind(r.kind, this));
+    // A gadget that cannot be added is reported and left out.
+    (void)m_gadgets->addGadget(d, KVFCreateGadgetOfKind(r.kind, this));
   }
   if (h.focusId != kKVFNone) m_gadgets->setFocus(h.focusId);
   m_gadgets->layoutAll();
@@ -157,7 +158,7 @@ KVStatus CKVFForm::load(uint16_t formId, uint32_t argument) {
     m_pendingMenuId = h.menuId;
     if (!m_menus) {
       m_menus = new (std::nothrow) CKVFMenuHandler(this);
-      if (m_menus) m_menus->setMenu(h.menuId);
+      if (m_menus) (void)m_menus->setMenu(h.menuId);  // a form without its menu is still usable
     }
   }
   return kKVOk;
@@ -268,7 +269,7 @@ KVStatus CKVFForm::update() {
     delete m_menus;
     m_menus = new (std::nothrow) CKVFMenuHandler(this);
     if (m_menus) {
-      m_menus->setMenu(m_pendingMenuId);
+      (void)m_menus->setMenu(m_pendingMenuId);  // a form without its menu is still usable
       if (wasOpen) m_menus->toggle();
     }
   }
@@ -284,7 +285,7 @@ void CKVFForm::setActive(int32_t flag) {
 }
 
 int32_t CKVFForm::handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) {
-  if (CKVFApplication* app = getApplication()) app->enableAudio(1);
+  if (CKVFApplication* app = getApplication()) (void)app->enableAudio(1);  // without audio the game goes on silent
   if (m_closing) return kKVNotHandled;
   if (m_menus) {
     const int32_t r = m_menus->handleKey(code, 0, isVirtual);
@@ -520,7 +521,7 @@ void CKVFForm::afterGadgetChange() {
 
 void CKVFForm::addGadget(const GadgetDefinition& definition, CKVFGadget* gadget) {
   if (!gadget || !m_gadgets) return;
-  m_gadgets->addGadget(definition, gadget);
+  (void)m_gadgets->addGadget(definition, gadget);  // a gadget that cannot be added is reported and left out
   afterGadgetChange();
 }
 void CKVFForm::removeGadget(uint16_t id) {

@@ -116,7 +116,8 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   if (keep != m_keepBeforeSave.end()) m_keepBeforeSave.erase(keep);
   // A previous database found in another folder would shadow nothing now,
   // but it would come back if this one were removed: take it away.
-  if (hadOld && old->core()->path() != db->core()->path()) old->deleteDatabase();
+  // A file that cannot be deleted is only left behind.
+  if (hadOld && old->core()->path() != db->core()->path()) (void)old->deleteDatabase();
   else old->discard();
 
   for (Entry* e = m_bottom; e; e = e->above) sendEvent(e->form, kFormEventSaved);
@@ -193,7 +194,7 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
   if (failed) keepBeforeNextSave(name);
   if (!failed) {
     // A database that was not read whole is never deleted after reading.
-    if (deleteAfter && !incomplete) db->deleteDatabase();
+    if (deleteAfter && !incomplete) (void)db->deleteDatabase();  // a file that cannot be deleted is only left behind
     return kKVOk;
   }
   bool keepOpen = false;

@@ -113,7 +113,7 @@ KVStatus CKVFGadgetURL::openLink() {
 
 int32_t CKVFGadgetURL::handleKey(uint32_t code, uint8_t isVirtual) {
   if (isVirtual && code == kKeyEnter) {
-    openLink();
+    (void)openLink();  // the link reports its own failure
     return kKVHandled;
   }
   return kKVNotHandled;
@@ -133,7 +133,7 @@ int32_t CKVFGadgetURL::handlePen(int32_t action, int16_t x, int16_t y) {
   } else if (action == kPenUp && m_pressed) {
     m_pressed = 0;
     invalidate();
-    openLink();
+    (void)openLink();  // the link reports its own failure
   }
   return kKVHandled;
 }

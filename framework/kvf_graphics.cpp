@@ -42,7 +42,7 @@ KVStatus CKVFGraphics::init(uint16_t modeCount, const DisplayMode* modes) {
   }
   const DisplayMode& mode = modes[index];
   m_displayMode = uint16_t(mode.modeId);
-  KVSetGraphicsMode(mode.modeId);
+  (void)KVSetGraphicsMode(mode.modeId);  // an unknown mode keeps the current one
 
   KVStatus st = KVSetScreenMode(mode.depth, mode.width, mode.height);
   if (st < 0) return KVF_FAIL(kSource, st);
@@ -92,7 +92,8 @@ void CKVFGraphics::copyRectToDisplay(const KVRect* rect) { KVUpdateScreen(rect);
 
 void KVFSetDisplayOwned(int32_t flag) { KVSetFullScreen(flag != 0); }
 
-void CKVFGraphics::setDrawTarget(int32_t planeId) { KVDrawToPlane(planeId); }
+// An unknown plane leaves the target unchanged.
+void CKVFGraphics::setDrawTarget(int32_t planeId) { (void)KVDrawToPlane(planeId); }
 void CKVFGraphics::resetDrawTarget() { KVDrawToScreen(); }
 
 // Planes
@@ -266,7 +267,7 @@ void CKVFGraphics::drawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint
 }
 
 void CKVFGraphics::flushPipe() {
-  if (m_pipe) m_pipe->flush();
+  if (m_pipe) (void)m_pipe->flush();  // a failed flush drops only this frame's queued drawing
 }
 
 // Clipping
@@ -290,9 +291,9 @@ void CKVFGraphics::resetClip() {
 
 // System-font text
 
-void CKVFGraphics::setFont(int32_t fontId) { KVSetFont(fontId); }
-void CKVFGraphics::switchFont(int32_t fontId) { KVSwitchFont(fontId); }
-void CKVFGraphics::restoreFont() { KVRestoreFont(); }
+void CKVFGraphics::setFont(int32_t fontId) { (void)KVSetFont(fontId); }  // an unknown font keeps the current one
+void CKVFGraphics::switchFont(int32_t fontId) { (void)KVSwitchFont(fontId); }  // an unknown font keeps the current one
+void CKVFGraphics::restoreFont() { (void)KVRestoreFont(); }  // with nothing saved the font stays
 int16_t CKVFGraphics::fontHeight() const { return KVGetFontHeight(); }
 
 int16_t CKVFGraphics::systemTextWidth(const KVChar* text) const {

@@ -25,7 +25,8 @@ class CKVFGraphics : public CKVFObject {
 
   // Life cycle, display and screen.
   [[nodiscard]] KVStatus init(uint16_t modeCount, const DisplayMode* modes);
-  [[nodiscard]] KVStatus shutdown();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus shutdown();
   uint16_t getDisplayMode() const { return m_displayMode; }
   int16_t screenWidth() const;
   int16_t screenHeight() const;
@@ -38,7 +39,8 @@ class CKVFGraphics : public CKVFObject {
 
   // Planes.
   [[nodiscard]] KVStatus createPlane(uint16_t id, int32_t option);
-  [[nodiscard]] KVStatus releasePlane(uint16_t id);
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus releasePlane(uint16_t id);
   bool planeExists(int32_t id) const;
   uint16_t planeWidth(int32_t id) const;
   uint16_t planeHeight(int32_t id) const;
@@ -58,7 +60,8 @@ class CKVFGraphics : public CKVFObject {
   // Blob sets and blobs.
   [[nodiscard]] KVStatus loadBlobSet(uint16_t id, int32_t option);
   [[nodiscard]] KVStatus loadBlobSetInto(uint16_t sourceId, uint16_t id, int32_t option);
-  [[nodiscard]] KVStatus releaseBlobSet(uint16_t id);
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus releaseBlobSet(uint16_t id);
   bool isBlobSetLoaded(uint16_t id) const;
   int32_t blobSetCount() const;
   [[nodiscard]] KVStatus recolourBlobSet(uint16_t id, int8_t r, int8_t g, int8_t b, uint16_t maskSetId,

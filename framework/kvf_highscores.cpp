@@ -10,7 +10,8 @@ CKVFHighscores::~CKVFHighscores() { shutdown(); }
 
 void CKVFHighscores::resetTable(uint16_t index) {
   const uint16_t second = m_secondDefaultId ? uint16_t(m_secondDefaultId + index) : 0;
-  KVResetHighscoreTable(m_tables[index], uint16_t(m_defaultTextId + index), second);
+  // A table that cannot be reset stays as it was.
+  (void)KVResetHighscoreTable(m_tables[index], uint16_t(m_defaultTextId + index), second);
 }
 
 KVStatus CKVFHighscores::init(uint16_t tableCount, uint16_t entriesPerTable, uint16_t defaultTextId,
@@ -90,7 +91,7 @@ const char16_t* CKVFHighscores::exportCode(uint16_t table, char16_t* out) {
 
 KVStatus CKVFHighscores::shutdown() {
   if (m_tables) {
-    save();
+    (void)save();  // scores that cannot be saved stay in memory
     for (uint16_t i = 0; i < m_tableCount; ++i) KVDeleteHighscoreTable(m_tables[i]);
     delete[] m_tables;
   }

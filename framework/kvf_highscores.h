@@ -25,7 +25,8 @@ class CKVFHighscores : public CKVFObject {
   // out holds kKVHighscoreCodeLength + 1 characters; none when the best
   // score does not beat the default table's best.
   const char16_t* exportCode(uint16_t table, char16_t* out);
-  [[nodiscard]] KVStatus shutdown();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus shutdown();
 
   uint16_t getTableCount() const { return m_tableCount; }
   KVHighscoreTable* getTable(uint16_t table) const { return table < m_tableCount && m_tables ? m_tables[table] : nullptr; }

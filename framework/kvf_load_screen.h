@@ -20,7 +20,8 @@ class CKVFLoadScreen : public CKVFObject {
   [[nodiscard]] virtual KVStatus end() = 0;
 
   // One step further (never past the step count), then draw.
-  [[nodiscard]] KVStatus advance();
+  // Reports its own failure; callers may go on without checking.
+  KVStatus advance();
   void addSteps(int32_t steps);
 
   uint16_t stepCount = 0;

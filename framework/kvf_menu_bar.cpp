@@ -117,9 +117,10 @@ void CKVFMenuBar::activateItem(int16_t index, uint8_t activate) {
     const int16_t ax = itemX(m_selected);
     if (CKVFMenuHandler* mh = handler()) {
       if (m_placement & kMenuTopAtY)
-        mh->openSubMenu(id, ax, int16_t(m_y + m_height), kMenuTopAtY | kMenuLeftAtX);
+        // The menu reports its own failure.
+        (void)mh->openSubMenu(id, ax, int16_t(m_y + m_height), kMenuTopAtY | kMenuLeftAtX);
       else
-        mh->openSubMenu(id, ax, m_y, kMenuBottomAtY | kMenuLeftAtX);
+        (void)mh->openSubMenu(id, ax, m_y, kMenuBottomAtY | kMenuLeftAtX);  // the menu reports its own failure
     }
     return;
   }

@@ -187,7 +187,7 @@ void CKVFMenuPopup::activateItem(int16_t row, uint8_t activate) {
       ay = int16_t(rowTop + m_rowHeight);  // stands on the row's bottom edge
       flags = m_opensRight ? 0x06 : 0x0A;
     }
-    if (CKVFMenuHandler* mh = handler()) mh->openSubMenu(id, ax, ay, flags);
+    if (CKVFMenuHandler* mh = handler()) (void)mh->openSubMenu(id, ax, ay, flags);  // the menu reports its own failure
     return;
   }
   sendEvent(kMenuEventItemChosen, id);

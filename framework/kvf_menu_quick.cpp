@@ -131,7 +131,8 @@ void CKVFMenuQuick::activate(int index) {
     const int16_t ax = index == 0 ? int16_t(0) : sw;
     const int16_t ay = (m_placement & kMenuBottomAtY) ? int16_t(sh - h) : h;
     const uint8_t flags = uint8_t(m_placement | (index == 0 ? kMenuLeftAtX : kMenuRightAtX));
-    if (CKVFMenuHandler* mh = handler()) mh->openSubMenu(b.action(), ax, ay, flags);
+    // The menu reports its own failure.
+    if (CKVFMenuHandler* mh = handler()) (void)mh->openSubMenu(b.action(), ax, ay, flags);
     return;
   }
   // A command leaves the menus as they are.

@@ -67,7 +67,7 @@ class CKVFObject {
   // The failure convention: a negative status goes to the application's
   // reportError with the source name and line; the status is returned
   // either way, so callers write `return KVF_FAIL("kvf_x", st);`.
-  [[nodiscard]] KVStatus reportFailure(const char* source, int line, KVStatus status) const;
+  KVStatus reportFailure(const char* source, int line, KVStatus status) const;
 
  private:
   uint16_t m_typeId = kKVFTypeNone;

@@ -22,7 +22,7 @@ int32_t CKVFPreferences::expectedSize() {
   if (const uint16_t raw = rawSize()) return int32_t(raw) + 4;
   KVFStream counter;
   uint32_t placeholder = 0;
-  KVFSerializeU32(counter, &placeholder, 1);
+  (void)KVFSerializeU32(counter, &placeholder, 1);  // only the size is counted here
   const KVStatus st = serializeFields(counter);
   if (st < 0) return st;
   return int32_t(counter.position);

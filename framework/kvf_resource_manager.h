@@ -21,7 +21,8 @@ class CKVFResourceManager : public CKVFObject {
   ~CKVFResourceManager() override;
 
   [[nodiscard]] KVStatus init() { return kKVOk; }
-  [[nodiscard]] KVStatus shutdown() { return kKVOk; }
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus shutdown() { return kKVOk; }
 
   uint16_t getStringLength(uint16_t id);
   // At most capacity - 1 characters and a terminating zero; a missing string

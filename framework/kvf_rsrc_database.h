@@ -36,7 +36,8 @@ class CKVFRsrcDatabase final : public CKVFCoreFields {
   uint8_t* getResource(uint32_t type, uint16_t id);
   // 0 when absent; 0xFFFF for anything larger.
   uint16_t getResourceSize(uint32_t type, uint16_t id);
-  [[nodiscard]] KVStatus releaseResource(uint32_t type, uint16_t id);
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus releaseResource(uint32_t type, uint16_t id);
 
   bool isOpen() const { return m_db && m_db->isOpen(); }
   CKVResourceDatabaseWin32* core() const { return m_db; }

@@ -62,7 +62,7 @@ void CKVFUI::stepVolume(int32_t step) {
   KVCloseInputMethod();
   int32_t v = int32_t(KVGetWaveOutVolume(0) & 0xFFFF) + step;
   v = std::clamp(v, 0, 0xFFFF);
-  KVSetWaveOutVolume(0, uint32_t(v));
+  (void)KVSetWaveOutVolume(0, uint32_t(v));  // the volume stays as it was when refused
   KVRestoreInputMethod();
 }
 

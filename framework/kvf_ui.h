@@ -15,7 +15,8 @@ class CKVFUI : public CKVFObject {
   ~CKVFUI() override;
 
   [[nodiscard]] KVStatus init();
-  [[nodiscard]] KVStatus shutdown();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus shutdown();
   void update();
   void draw();
   void notifyActive(int32_t flag);

@@ -35,7 +35,7 @@ CAppLoadScreen* CAppApplication::newLoadScreen() { return new (std::nothrow) CAp
 
 void CAppApplication::updateGame() {
   // The button mask is rebuilt once per frame from the key state.
-  if (gameControls) gameControls->poll();
+  if (gameControls) (void)gameControls->poll();  // a failed poll leaves the controls as they were
   ++tickCounter;
   if (tickCounter >= 25) {
     tickCounter = 25;
@@ -135,7 +135,7 @@ KVStatus CAppApplication::initialise() {
   if (status < 0) return KVF_FAIL(kSourceApplication, status);
 
   screen->advance();
-  startMusic();
+  (void)startMusic();  // without music the game goes on silent
 
   screen->advance();
   status = loadBlobSets();
@@ -189,7 +189,7 @@ KVStatus CAppApplication::shutdown() {
       }
     }
   }
-  saveCurrentUser();
+  (void)saveCurrentUser();  // the user's file reports its own failure; the player goes on
   if (screen) screen->advance();
   if (preferences) {
     if (preferences->save() < 0) reportSaveFailure(kAppSaveFailedSettings);
@@ -227,7 +227,7 @@ KVStatus CAppApplication::shutdown() {
 }
 
 KVStatus CAppApplication::startMusic() {
-  if (audioManager) audioManager->loadMusicIT(u"maralto2-music.it");
+  if (audioManager) (void)audioManager->loadMusicIT(u"maralto2-music.it");  // without music the game goes on silent
   return kKVOk;
 }
 

@@ -50,7 +50,8 @@ class CAppApplication : public CKVFApplication {
   [[nodiscard]] KVStatus afterTick() override;
   [[nodiscard]] KVStatus registerFactories() override;
   [[nodiscard]] KVStatus initialise() override;
-  [[nodiscard]] KVStatus shutdown() override;
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  KVStatus shutdown() override;
   int32_t handleCommand(const MenuEvent& event) override;
 
   // value x 86 in the small modes, x 43 in the large ones; and back, as a
@@ -108,7 +109,8 @@ class CAppApplication : public CKVFApplication {
   virtual CAppLoadScreen* newLoadScreen();
 
  private:
-  [[nodiscard]] KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
+  // Reports its own failure; callers may go on without checking.
+  KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
   void closeAllFormsNow();
 
  public:

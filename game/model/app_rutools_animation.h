@@ -15,7 +15,8 @@ class CRUToolsAnimation : public CKVFObject {
   ~CRUToolsAnimation() override;
 
   [[nodiscard]] virtual KVStatus init();
-  [[nodiscard]] virtual KVStatus release();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  virtual KVStatus release();
   // Pixels in; moving down when yFrom <= yTo, else up.
   [[nodiscard]] virtual KVStatus setupVertical(uint16_t blobId, int32_t x, int32_t yFrom, int32_t yTo, int32_t speed,
                                  int32_t acceleration);

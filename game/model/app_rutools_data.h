@@ -18,7 +18,8 @@ class CRUToolsData : public CKVFObject {
   ~CRUToolsData() override;
 
   [[nodiscard]] virtual KVStatus init() { return kKVOk; }
-  [[nodiscard]] virtual KVStatus release() { return kKVOk; }
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  virtual KVStatus release() { return kKVOk; }
 
   // 0, or -1 when the program has no kSET of that id (the reader keeps what
   // it had).

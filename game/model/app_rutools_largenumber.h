@@ -15,7 +15,8 @@ class CRUToolsLargeNumber : public CKVFObject {
   ~CRUToolsLargeNumber() override;
 
   [[nodiscard]] virtual KVStatus init();
-  [[nodiscard]] virtual KVStatus release();
+  // Teardown: nothing is left to undo when it fails; callers need not check.
+  virtual KVStatus release();
   virtual void set(int64_t v);
   virtual void add(int64_t v) { value += v; }
   virtual void subtract(int64_t v) { value -= v; }

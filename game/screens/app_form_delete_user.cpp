@@ -43,6 +43,7 @@ KVStatus CAppDeleteUserForm::deleteUser() {
 }
 
 int32_t CAppDeleteUserForm::onGadgetEvent(const GadgetEvent& event) {
-  return answerConfirmation(event, kAppGadgetDeleteConfirm, [this] { deleteUser(); });
+  // The form reports its own failure.
+  return answerConfirmation(event, kAppGadgetDeleteConfirm, [this] { (void)deleteUser(); });
 }
 

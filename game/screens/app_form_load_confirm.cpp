@@ -7,6 +7,6 @@ void CAppLoadConfirmForm::confirm() {
   if (!userAndGameOpen()) return;
   // The running game is thrown away first.
   AppCloseAboveUserForm(this);
-  AppLoadGameIntoNewRoot(this, slot());
+  (void)AppLoadGameIntoNewRoot(this, slot());  // it reports its own failure to the player
   markClosing();
 }

@@ -23,6 +23,7 @@ KVStatus CAppRenameUserForm::renameUser() {
 }
 
 int32_t CAppRenameUserForm::onGadgetEvent(const GadgetEvent& event) {
-  return answerConfirmation(event, kAppGadgetRenameConfirm, [this] { renameUser(); });
+  // The form reports its own failure.
+  return answerConfirmation(event, kAppGadgetRenameConfirm, [this] { (void)renameUser(); });
 }
 

@@ -3,5 +3,5 @@
 #include "game/screens/app_form_saveload_slots.h"
 
 void CAppSaveConfirmForm::confirm() {
-  if (userAndGameOpen()) AppSaveGameSequence(this, slot(), this);
+  if (userAndGameOpen()) (void)AppSaveGameSequence(this, slot(), this);  // it reports its own failure to the player
 }

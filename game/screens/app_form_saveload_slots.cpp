@@ -112,10 +112,10 @@ int32_t CAppSaveLoadSlotsForm::onGadgetEvent(const GadgetEvent& event) {
   const bool gameRunning = forms->findForm(kAppFormGameRoot) != nullptr;
   if (saving()) {
     if (used) AppOpenScreen(this, kAppFormSaveConfirm, new (std::nothrow) CAppSaveConfirmForm(), uint32_t(slot));
-    else if (gameRunning) AppSaveGameSequence(this, slot, nullptr);
+    else if (gameRunning) (void)AppSaveGameSequence(this, slot, nullptr);  // it reports its own failure to the player
   } else if (used) {
     if (gameRunning) AppOpenScreen(this, kAppFormLoadConfirm, new (std::nothrow) CAppLoadConfirmForm(), uint32_t(slot));
-    else AppLoadGameIntoNewRoot(this, slot);
+    else (void)AppLoadGameIntoNewRoot(this, slot);  // it reports its own failure to the player
   }
   return kKVNotHandled;
 }

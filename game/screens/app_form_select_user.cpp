@@ -23,7 +23,7 @@ KVStatus CAppSelectUserForm::load(uint16_t formId, uint32_t argument) {
   CAppPreferences* prefs = preferences();
   int16_t index = prefs ? prefs->getCurrentUser() : -1;
   if (prefs && prefs->isValidUser(index)) {
-    m_app->saveCurrentUser();
+    (void)m_app->saveCurrentUser();  // the user's file reports its own failure; the player goes on
   } else {
     index = 0;
   }
@@ -45,7 +45,8 @@ void CAppSelectUserForm::fillList() {
   const uint16_t before = list->getChosen();
   list->clear();
   char16_t name[kNameSize] = {};
-  for (int32_t i = 0; prefs && prefs->getUserName(i, name); ++i) list->addLabelItem(uint16_t(i), 1, 0, name);
+  // A name that cannot be listed is left out.
+  for (int32_t i = 0; prefs && prefs->getUserName(i, name); ++i) (void)list->addLabelItem(uint16_t(i), 1, 0, name);
   int16_t current = prefs ? prefs->getCurrentUser() : -1;
   if (current < 0) current = 0;
   const uint16_t row = before < list->itemCount() ? before : uint16_t(current);
@@ -72,7 +73,7 @@ KVStatus CAppSelectUserForm::selectUser() {
   if (!m_forms || !user || !list || !m_app) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   const uint16_t chosen = selectedIndex();
   m_forms->closeFormsAbove(kAppFormUser, 0);
-  m_app->saveCurrentUser();
+  (void)m_app->saveCurrentUser();  // the user's file reports its own failure; the player goes on
   m_app->requestLoadUser(chosen, kAppFormTitle);
   return kKVOk;
 }
@@ -85,11 +86,11 @@ int32_t CAppSelectUserForm::onGadgetEvent(const GadgetEvent& event) {
   }
   switch (event.gadgetId) {
     case kAppGadgetOk:
-      if (chosen != kNoSelection) selectUser();
+      if (chosen != kNoSelection) (void)selectUser();  // the form reports its own failure
       return kKVHandled;
     case kAppGadgetSelectUser:
       if (chosen == kNoSelection) return kKVNotHandled;
-      selectUser();
+      (void)selectUser();  // the form reports its own failure
       return kKVHandled;
     case kAppGadgetRenameUser:
       if (chosen == kNoSelection) return kKVNotHandled;

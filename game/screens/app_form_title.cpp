@@ -26,7 +26,7 @@ CAppTitleForm::~CAppTitleForm() {
   // the bar is registered once more.
   if (!m_titleGraphics->isBlobSetLoaded(kBlobSet) && m_titleGraphics->isBlobSetLoaded(kLoadBarSet)) {
     m_titleGraphics->releaseBlobSet(kLoadBarSet);
-    m_titleGraphics->loadBlobSet(kLoadBarSet, 0);
+    (void)m_titleGraphics->loadBlobSet(kLoadBarSet, 0);  // without the load bar the title still shows
   }
 }
 

@@ -92,7 +92,7 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
     for (uint16_t i = 0; i < kSlotCount; ++i) {
       const uint32_t size = kSlotHeadSize + m_slots[i].size;
       const uint8_t zero = 0;
-      db->removeResource(kTypeSlot, i);
+      (void)db->removeResource(kTypeSlot, i);  // a slot that is not there needs no removing
       KVStatus st = db->newResource(kTypeSlot, i, 1, &zero);
       if (st >= 0) st = db->resizeResource(kTypeSlot, i, size);
       if (st < 0) return KVF_FAIL("app_form_user", st);
@@ -210,10 +210,11 @@ KVStatus CAppUserForm::renameProfile(int32_t userIndex, const char16_t* newName)
     auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler));
     // What could not be read of the old database is kept, not deleted with it.
     if (handler && handler->isKeptBeforeSave(oldFile)) {
-      KVMoveDatabaseFileAside(oldFile);
+      (void)KVMoveDatabaseFileAside(oldFile);  // a file that cannot be moved is only left behind
     } else {
       CKVFRsrcDatabase old;
-      if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk) old.deleteDatabase();
+      // A file that cannot be deleted is only left behind.
+      if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk) (void)old.deleteDatabase();
     }
   }
   return kKVOk;

@@ -13,7 +13,8 @@ CAppApplication* AppOf(const CKVFForm* form);
 CKVFFormHandler* AppFormsOf(const CKVFForm* form);
 // Opens a screen created by the caller; a screen that could not be created
 // (none) gives -9, a form handler that is missing -50 (the screen is deleted).
-[[nodiscard]] KVStatus AppOpenScreen(const CKVFForm* from, uint16_t formId, CKVFForm* screen, uint32_t argument);
+// Reports its own failure; callers may go on without checking.
+KVStatus AppOpenScreen(const CKVFForm* from, uint16_t formId, CKVFForm* screen, uint32_t argument);
 // Closes every form above the user form, which stays.
 void AppCloseAboveUserForm(const CKVFForm* from);
 // Passes a menu event on to the application's command handler; 2 without one.
