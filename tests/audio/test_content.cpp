@@ -35,7 +35,7 @@ TEST(Content, EveryEffectLoadsAndPlays) {
     KVGetSoundDevice()->stopAll();
   }
   EXPECT_GT(adpcm, 0) << "some effects are kPCM";
-  AuStopSound();
+  EXPECT_GE(AuStopSound(), 0);
   KVGetResourceManager().reset();
   pf::clearFolderOverrides();
 }

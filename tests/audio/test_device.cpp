@@ -65,17 +65,17 @@ TEST_F(DeviceFixture, EffectSlotsByPriority) {
 }
 
 TEST_F(DeviceFixture, VolumeFollowsTheVoiceCount) {
-  device.setVolume(256);
+  EXPECT_GE(device.setVolume(256), 0);
   EXPECT_EQ(device.getMixer()->voice(0).volume, 256);
   device.getMixer()->setVoiceCount(20);
-  device.setVolume(256);
+  EXPECT_GE(device.setVolume(256), 0);
   EXPECT_EQ(device.getMixer()->voice(3).volume, 640);
   EXPECT_EQ(device.getVolume(), 256);
 }
 
 TEST_F(DeviceFixture, ReleasedSampleStopsItsVoices) {
   int32_t ch;
-  device.playSample(&wave, 1712, 30, &ch, 0);
+  EXPECT_GE(device.playSample(&wave, 1712, 30, &ch, 0), 0);
   ASSERT_FALSE(device.getMixer()->voice(ch).idle());
   device.releaseSample(&wave);
   EXPECT_TRUE(device.getMixer()->voice(ch).idle());
@@ -90,7 +90,7 @@ TEST_F(DeviceFixture, HeadlessOutputRendersOnlyWhenPumpedAndWritesWav) {
   const uint32_t refills = device.refillCount();
   EXPECT_EQ(refills, 2u);
   int32_t ch;
-  device.playSample(&wave, 1712, 30, &ch, 0);
+  EXPECT_GE(device.playSample(&wave, 1712, 30, &ch, 0), 0);
   pf::headlessAudioPumpFrames(2560);  // header 0 played: both refilled
   EXPECT_GE(device.refillCount(), refills + 2);
   pf::headlessAudioAdvance(1000);  // 22050 frames more
@@ -123,7 +123,7 @@ struct SoundApiFixture : ::testing::Test {
     gKVLibrarySettings.soundInitialised = 0;
   }
   void TearDown() override {
-    AuStopSound();
+    EXPECT_GE(AuStopSound(), 0);
     KVGetResourceManager().reset();
     pf::setLinkedResources(nullptr);
   }
@@ -138,7 +138,7 @@ TEST_F(SoundApiFixture, FirstStartThenStoredVolumes) {
   EXPECT_EQ(KVGetSoundDevice()->getVolume(), 64);
   auto* multi = static_cast<AuMultichannelAudioDevice*>(KVGetSoundDevice());
   EXPECT_TRUE(multi->getMixer()->stereo());
-  AuStopSound();
+  EXPECT_GE(AuStopSound(), 0);
   EXPECT_EQ(KVGetSoundDevice(), nullptr);
   EXPECT_EQ(AuGetSoundDeviceType(), 0);
   EXPECT_EQ(AuStopSound(), 0) << "a second stop finds nothing";

@@ -115,7 +115,7 @@ TEST(ITSong, HostileFilesAreRefused) {
   // Every truncation is either refused or stays inside the file.
   for (size_t n = 0; n < good.size(); n += 7) {
     AuImpulseTrackerSong song;
-    song.loadImage(std::vector<uint8_t>(good.begin(), good.begin() + n));
+    (void)song.loadImage(std::vector<uint8_t>(good.begin(), good.begin() + n));  // refused or not, it must not crash
   }
 }
 

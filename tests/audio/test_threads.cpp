@@ -46,8 +46,8 @@ TEST(Threads, SwitchingTracksWhileTheOutputRenders) {
     player->setOrderPosition(i % 4);
     player->setVolume(64 + i % 64);
     int32_t ch;
-    device.playSample(&effect, 1712, uint16_t(i), &ch, 0);
-    device.setVolume(100 + i % 50);
+    EXPECT_GE(device.playSample(&effect, 1712, uint16_t(i), &ch, 0), 0);
+    EXPECT_GE(device.setVolume(100 + i % 50), 0);
     device.lock();
     device.getMixer()->voice(0).setPan(i % 16);
     device.unlock();
@@ -56,7 +56,7 @@ TEST(Threads, SwitchingTracksWhileTheOutputRenders) {
   output.join();
   EXPECT_GE(device.refillCount(), 40u);
   player.reset();
-  device.setActive(false);
+  EXPECT_GE(device.setActive(false), 0);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ inline void setGameIdentity() {
 // Closes the preferences. A failed close keeps the database open: the handle
 // is emptied too, so that the next test starts clean.
 inline void closeSettings() {
-  KVClosePreferences();
+  (void)KVClosePreferences();  // cleanup: a test may have closed them already
   KVDatabaseHandleDelete(KVSettingsHandle());
-  KVDatabaseHandleInit(KVSettingsHandle());
+  (void)KVDatabaseHandleInit(KVSettingsHandle());  // it only clears the handle
 }
 
 // A fresh save folder with the game's preferences open around each test.

@@ -307,9 +307,9 @@ TEST(BlitBlob, TopClipKeepsRunState) {
   t.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   t.finish(4, 4, true, 17);
   std::vector<uint16_t> whole(16, 0), clipped(16, 0);
-  KVBlitBlob(whole.data(), nullptr, 4, &t.blob, 0, 0, nullptr, 0, 256);
+  EXPECT_GE(KVBlitBlob(whole.data(), nullptr, 4, &t.blob, 0, 0, nullptr, 0, 256), 0);
   const KVRect src{0, 2, 4, 2};
-  KVBlitBlob(clipped.data(), nullptr, 4, &t.blob, 0, 2, &src, 0, 256);
+  EXPECT_GE(KVBlitBlob(clipped.data(), nullptr, 4, &t.blob, 0, 2, &src, 0, 256), 0);
   const std::vector<uint16_t> expect = {1, 2, 3, 0, 4, 0, 0, 5, 6, 0, 0, 0, 7, 8, 0, 9};
   EXPECT_EQ(whole, expect);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(clipped[size_t(i)], 0);
@@ -331,7 +331,7 @@ TEST(BlobHitTest, AgreesWithDrawnPixels) {
     blob.finish(bw, bh, blob.blob.hasMask != 0, 17);
     const int W = bw + 10, H = bh + 10, bx = 5, by = 5;
     std::vector<uint16_t> pixels(size_t(W * H), 0);
-    KVBlitBlob(pixels.data(), nullptr, W, &blob.blob, bx, by, nullptr, 0, 256);
+    EXPECT_GE(KVBlitBlob(pixels.data(), nullptr, W, &blob.blob, bx, by, nullptr, 0, 256), 0);
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x)
         ASSERT_EQ(KVCheckForPointInBlobPointer(&blob.blob, bx, by, x, y), pixels[size_t(y * W + x)] != 0 ? 1 : 0)
@@ -386,7 +386,7 @@ TEST(BlobDraw, ByIdAndInLists) {
   KVSetBlobMapEntry(5, &t.blob);
   std::vector<uint16_t> pixels(4, 0);
   KVPlane plane = planeOver(pixels.data(), 2, 2);
-  KVDrawToPlanePointer(&plane);
+  EXPECT_GE(KVDrawToPlanePointer(&plane), 0);
   KVClipBlobsToScreen();
   EXPECT_EQ(KVDrawBlob(0x0805, 0, 0, 0, 256), kKVOk);
   EXPECT_EQ(pixels, (std::vector<uint16_t>{1, 2, 3, 4}));

@@ -416,21 +416,21 @@ TEST(DatabaseFolders, PathsAndFieldAccess) {
 
   CKVCoreDatabaseWin32 core;
   uint8_t b[16] = {};
-  core.writeU32(b, 1, 0x11223344);
+  EXPECT_GE(core.writeU32(b, 1, 0x11223344), 0);
   EXPECT_EQ(b[1], 0x11);
   EXPECT_EQ(b[4], 0x44);
   b[8] = 0xFF;
   b[9] = 0xFE;
   EXPECT_EQ(core.readU16(b, 8), 65534);
-  core.writeU64(b, 0, 0x0102030405060708ull);
+  EXPECT_GE(core.writeU64(b, 0, 0x0102030405060708ull), 0);
   EXPECT_EQ(b[0], 1);
   EXPECT_EQ(b[7], 8);
   EXPECT_EQ(core.readU64(b, 0), 0x0102030405060708ull);
-  core.writeNarrowString(b, u"A\u0142", 10, 2);
+  EXPECT_GE(core.writeNarrowString(b, u"A\u0142", 10, 2), 0);
   EXPECT_EQ(b[10], 'A');
   EXPECT_EQ(b[11], 0x42);
   KVChar w[2];
-  core.readWideString(w, b, 10, 2);
+  EXPECT_GE(core.readWideString(w, b, 10, 2), 0);
   EXPECT_EQ(w[1], 0x42);
 }
 

@@ -13,7 +13,7 @@ struct Draw : ::testing::Test {
   KVPlane plane;
   void SetUp() override {
     ASSERT_EQ(KVCreatePlaneBitmaps(&plane, 8, 6, 1), kKVOk);
-    KVDrawToPlanePointer(&plane);
+    EXPECT_GE(KVDrawToPlanePointer(&plane), 0);
   }
   void TearDown() override {
     KVDrawToScreen();
@@ -57,25 +57,25 @@ TEST_F(Draw, GradientRowsFromBlackToWhite) {
 }
 
 TEST_F(Draw, FillsClipAndBlend) {
-  KVFillPlane(0xFFFF, 0);
-  KVLLFill16BPP(-5, -5, 100, 2, 0x0000, 0, 256);  // clipped to the plane
+  EXPECT_GE(KVFillPlane(0xFFFF, 0), 0);
+  EXPECT_GE(KVLLFill16BPP(-5, -5, 100, 2, 0x0000, 0, 256), 0);  // clipped to the plane
   EXPECT_EQ(at(7, 1), 0);
   EXPECT_EQ(at(7, 2), 0xFFFF);
-  KVLLFill16BPP(3, 3, 3, 6, 0x0000, 0, 256);  // left = right: nothing
+  EXPECT_GE(KVLLFill16BPP(3, 3, 3, 6, 0x0000, 0, 256), 0);  // left = right: nothing
   EXPECT_EQ(at(3, 3), 0xFFFF);
-  KVLLFill16BPP(0, 3, 8, 4, 0x0000, 0, 128);
+  EXPECT_GE(KVLLFill16BPP(0, 3, 8, 4, 0x0000, 0, 128), 0);
   EXPECT_EQ(at(0, 3), 0x7BEF);
-  KVLLFill16BPP(0, 4, 8, 5, 0x8410, 0, 0);  // alpha 0 leaves it
+  EXPECT_GE(KVLLFill16BPP(0, 4, 8, 5, 0x8410, 0, 0), 0);  // alpha 0 leaves it
   EXPECT_EQ(at(0, 4), 0xFFFF);
-  KVLLFill16BPP(0, 5, 8, 6, 0x0000, 0, 256);
-  KVLLFill16BPP(0, 5, 8, 6, 0x8410, kKVFillAdditive, 256);
-  KVLLFill16BPP(0, 5, 8, 6, 0x8410, kKVFillAdditive, 256);
+  EXPECT_GE(KVLLFill16BPP(0, 5, 8, 6, 0x0000, 0, 256), 0);
+  EXPECT_GE(KVLLFill16BPP(0, 5, 8, 6, 0x8410, kKVFillAdditive, 256), 0);
+  EXPECT_GE(KVLLFill16BPP(0, 5, 8, 6, 0x8410, kKVFillAdditive, 256), 0);
   EXPECT_EQ(at(0, 5), 0xFFFF);  // saturated
-  KVFillRectIndexed(125, nullptr);
+  EXPECT_GE(KVFillRectIndexed(125, nullptr), 0);
   KVRect r{6, 0, 10, 10};
-  KVFillRectIndexed(125, &r);
+  EXPECT_GE(KVFillRectIndexed(125, &r), 0);
   EXPECT_EQ(at(7, 5), 0xF800);
-  KVFillPlane(0xFFFF, 1);
+  EXPECT_GE(KVFillPlane(0xFFFF, 1), 0);
   EXPECT_EQ(plane.mask[8 * 6 - 1], 0xFFFF);
 }
 
@@ -110,7 +110,7 @@ TEST(FillSpans, EveryLengthAlignmentAndAlpha) {
 TEST_F(Draw, PlotsAndPixelsClipToThePlane) {
   ASSERT_EQ(KVStartPlanes(), kKVOk);
   ASSERT_EQ(KVCreatePlane(4, 3, 3, 0), kKVOk);
-  KVDrawToPlane(4);
+  EXPECT_GE(KVDrawToPlane(4), 0);
   EXPECT_EQ(KVLLPlot(2, 2, 0x1234), 16);
   KVLLPlot(3, 0, 0x5555);   // right of the plane: nothing, no wrap into the next row
   KVLLPlot(-1, 1, 0x5555);

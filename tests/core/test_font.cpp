@@ -40,7 +40,7 @@ TEST_F(FontTest, IndexMovesUpOnWideScreens) {
 TEST_F(FontTest, NestingAndRestore) {
   screenWidth(240);
   const uintptr_t before = KVGetSelectedFont();
-  KVRestoreFont();  // nothing pushed: nothing changes
+  EXPECT_GE(KVRestoreFont(), 0);  // nothing pushed: nothing changes
   EXPECT_EQ(KVGetSelectedFont(), before);
   EXPECT_EQ(KVSetFont(3), kKVOk);
   EXPECT_EQ(KVRestoreFont(), kKVOk);
@@ -56,7 +56,7 @@ TEST_F(FontTest, NestingAndRestore) {
   EXPECT_EQ(KVGetSelectedFont(), KVGetFontHandle(5));
   EXPECT_NE(top, KVGetFontHandle(5));
   for (int i = 15; i >= 0; --i) {
-    KVRestoreFont();
+    EXPECT_GE(KVRestoreFont(), 0);
     EXPECT_EQ(KVGetSelectedFont(), seen[size_t(i)]) << i;
   }
   EXPECT_EQ(KVGetFontDepth(), 0);
@@ -84,7 +84,7 @@ TEST_F(FontTest, RefusesIndexesOutsideTheTableAndReportsFailures) {
 TEST_F(FontTest, HeightsAreTheCellHeights) {
   const int heights[] = {14, 14, 18, 18, 28, 28, 36, 36};
   for (int i = 0; i < 8; ++i) {
-    KVSwitchFont(i);
+    EXPECT_GE(KVSwitchFont(i), 0);
     EXPECT_NEAR(KVGetFontHeight(), heights[i], 1) << i;
   }
 }
@@ -93,7 +93,7 @@ TEST_F(FontTest, TextIsPlacedByAlignment) {
   std::vector<uint16_t> pixels(200 * 40, 0);
   KVPlane plane = planeOver(pixels.data(), 200, 40);
   ASSERT_EQ(KVDrawToPlanePointer(&plane), kKVOk);
-  KVSwitchFont(2);
+  EXPECT_GE(KVSwitchFont(2), 0);
   const KVTextSize size = KVMeasureText(u"Maralto");
   ASSERT_GT(size.width, 20);
   EXPECT_EQ(KVMeasureText(u"Mara\nlto\r").width, size.width);  // control characters take no room

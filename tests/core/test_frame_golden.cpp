@@ -105,13 +105,13 @@ TEST(FrameGolden, SpritesTextAndBordersOnAScaledDisplay) {
   pipe.addBlob(4, 40, 120, 0, 256);
   pipe.addBlob(2, 220, 120, 0, 256);      // cut at the right edge
   pipe.addBlob(1, -10, 290, 0, 256);      // and at the left and bottom
-  pipe.flush();
-  KVSetFont(3);
+  EXPECT_GE(pipe.flush(), 0);
+  EXPECT_GE(KVSetFont(3), 0);
   KVDrawText(u"Maralto 2", 120, 206, 1, KVMakeColour(0, 0, 0));
-  KVSetFont(0);
+  EXPECT_GE(KVSetFont(0), 0);
   KVDrawText(u"ports & prices", 120, 228, 1, KVMakeColour(153, 0, 0));
-  KVRestoreFont();
-  KVRestoreFont();
+  EXPECT_GE(KVRestoreFont(), 0);
+  EXPECT_GE(KVRestoreFont(), 0);
   KVPaintBorders();
   ASSERT_EQ(KVUpdateScreen(nullptr), kKVOk);
 

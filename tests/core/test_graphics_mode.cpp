@@ -93,8 +93,9 @@ TEST(GraphicsMode, FirstSupportedAndFirstAvailable) {
   context.displayHeight = 640;
   context.isAvailable = available;
   int32_t supported = 0, avail = 0;
-  KVChooseGraphicsMode(context, int32_t(kGameModes.size()), kGameModes.data(), nullptr, nullptr, &supported,
-                       &avail, nullptr);
+  // Only the counts matter here, not which mode was chosen.
+  (void)KVChooseGraphicsMode(context, int32_t(kGameModes.size()), kGameModes.data(), nullptr, nullptr, &supported,
+                             &avail, nullptr);
   EXPECT_EQ(supported, 4);  // the backward scan meets K first
   EXPECT_EQ(avail, 1);
 }

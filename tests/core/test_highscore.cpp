@@ -94,7 +94,7 @@ TEST_F(Highscores, InsertPositions) {
   KVDeleteHighscoreTable(t);
 
   KVHighscoreTable* low = KVCreateHighscoreTable(5, 1);
-  KVResetHighscoreTable(low, 900, 0);
+  EXPECT_GE(KVResetHighscoreTable(low, 900, 0), 0);
   low->header.order = 1;  // scores 10 .. 6, lower is better
   EXPECT_EQ(KVGetHighscorePosition(low, 5), 0);
   EXPECT_EQ(KVGetHighscorePosition(low, 6), -1);

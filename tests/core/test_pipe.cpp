@@ -45,14 +45,14 @@ class PipeTest : public ::testing::Test {
     KVDeleteAllPlanes();
     KVStopGraphicsBlob();
     // The size given at the start became the default: put the usual one back.
-    KVStartPlanes(32);
+    EXPECT_GE(KVStartPlanes(32), 0);
     KVStopPlanes();
   }
 };
 
 TEST_F(PipeTest, FullPipeExecutesInOrderThenQueues) {
   Picture target(240, 20);
-  KVDrawToPlanePointer(&target.plane);
+  EXPECT_GE(KVDrawToPlanePointer(&target.plane), 0);
   KVGraphicsPipe pipe(8192);
   ASSERT_TRUE(pipe.isValid());
   std::vector<uint16_t> one(1);
@@ -87,7 +87,7 @@ TEST_F(PipeTest, FullPipeExecutesInOrderThenQueues) {
 
 TEST_F(PipeTest, SkipsAndRefusals) {
   Picture target(16, 16);
-  KVDrawToPlanePointer(&target.plane);
+  EXPECT_GE(KVDrawToPlanePointer(&target.plane), 0);
   KVGraphicsPipe pipe(64);
   EXPECT_EQ(pipe.addBlob(3, 0, 0, 0, 0), kKVOk);
   EXPECT_EQ(pipe.addFillRectangle(1, 0, 0, 4, 4, 0, 0), kKVOk);
@@ -102,20 +102,20 @@ TEST_F(PipeTest, SkipsAndRefusals) {
   EXPECT_EQ(pipe.addFillRectangle(1, 0, 0, 4, 4, 0, 256), kKVOk);
   EXPECT_EQ(pipe.addFillRectangle(1, 0, 0, 4, 4, 0, 256), kKVErrListFull);  // 72 > 64
   EXPECT_EQ(pipe.getUsed(), 48u);
-  pipe.reset();
+  EXPECT_GE(pipe.reset(), 0);
   EXPECT_EQ(target.at(0, 0), 0);  // reset runs nothing
 }
 
 TEST_F(PipeTest, FillsAreClampedToTheTarget) {
   Picture target(240, 4, 0x0101);
-  KVDrawToPlanePointer(&target.plane);
+  EXPECT_GE(KVDrawToPlanePointer(&target.plane), 0);
   KVClipBlobsToBounds(100, 0, 10, 10);  // no clip applies to fills
   KVSetSpriteClipBounds(100, 0, 10, 10);
   KVGraphicsPipe pipe(256);
   pipe.addFillRectangle(0xF800, -10, 0, 30, 1, 0, 256);
   pipe.addFillRectangle(0x07E0, 230, 1, 30, 1, 0, 256);
   pipe.addGradient(0x0000, 0xFFFF, -5, 2, 300, 2, 0, 256);
-  pipe.flush();
+  EXPECT_GE(pipe.flush(), 0);
   EXPECT_EQ(target.at(0, 0), 0xF800);
   EXPECT_EQ(target.at(19, 0), 0xF800);
   EXPECT_EQ(target.at(20, 0), 0x0101);
@@ -129,7 +129,7 @@ TEST_F(PipeTest, FillsAreClampedToTheTarget) {
 
 TEST_F(PipeTest, RecordHandlesAndPlanesGoneBeforeTheFlush) {
   Picture target(8, 8);
-  KVDrawToPlanePointer(&target.plane);
+  EXPECT_GE(KVDrawToPlanePointer(&target.plane), 0);
   std::vector<uint16_t> px = {0xAAAA};
   KVBlob blob = onePixelBlob(px.data());
   KVGraphicsPipe pipe(64);
@@ -142,7 +142,7 @@ TEST_F(PipeTest, RecordHandlesAndPlanesGoneBeforeTheFlush) {
   EXPECT_EQ(target.at(5, 5), 0x5555);
   ASSERT_EQ(pipe.addPlane(6, 0, 0, 0, 0, 2, 2, 0), kKVOk);
   KVDeletePlane(6);
-  pipe.flush();  // the plane went away: its record draws nothing
+  EXPECT_GE(pipe.flush(), 0);  // the plane went away: its record draws nothing
   EXPECT_EQ(target.at(4, 3), 0xAAAA);
   EXPECT_EQ(target.at(0, 0), 0);
 }
@@ -160,36 +160,36 @@ TEST_F(PipeTest, AngleZeroEqualsACopy) {
   for (int clip = 0; clip < 2; ++clip) {
     if (clip) KVSetSpriteClipBounds(30, 28, 15, 9);
     Picture copy(64, 48, 0x0842), turned(64, 48, 0x0842), piped(64, 48, 0x0842);
-    KVDrawToPlanePointer(&copy.plane);
+    EXPECT_GE(KVDrawToPlanePointer(&copy.plane), 0);
     KVSpriteDraw(plane, 0, 0, 40 - 21 / 2, 30 - 13 / 2, 21, 13);
-    KVDrawToPlanePointer(&turned.plane);
+    EXPECT_GE(KVDrawToPlanePointer(&turned.plane), 0);
     const KVAngle a = KVGetAngle(0);
     ASSERT_EQ(KVDrawPlaneTransformed(plane, 40, 30, 0, a.sine, a.cosine, 256, 0), kKVOk);
-    KVDrawToPlanePointer(&piped.plane);
+    EXPECT_GE(KVDrawToPlanePointer(&piped.plane), 0);
     KVGraphicsPipe pipe(256);
     pipe.addPlaneTransform(2, 40, 30, 0, 255, 0);   // the plain copy
     pipe.addPlaneTransform(2, 40, 30, 0, 256, 0);
-    pipe.flush();
+    EXPECT_GE(pipe.flush(), 0);
     EXPECT_EQ(turned.pixels, copy.pixels) << clip;
     EXPECT_EQ(piped.pixels, copy.pixels) << clip;
     KVClearSpriteClip();
   }
   // The offered scaled draws at scale 1.0 copy too.
   Picture copy(64, 48, 0x0842), scaled(64, 48, 0x0842), both(64, 48, 0x0842);
-  KVDrawToPlanePointer(&copy.plane);
+  EXPECT_GE(KVDrawToPlanePointer(&copy.plane), 0);
   KVSpriteDraw(plane, 0, 0, 40 - 21 / 2, 30 - 13 / 2, 21, 13);
-  KVDrawToPlanePointer(&scaled.plane);
+  EXPECT_GE(KVDrawToPlanePointer(&scaled.plane), 0);
   ASSERT_EQ(KVDrawPlaneScaled(2, 40, 30, 2048), kKVOk);
-  KVDrawToPlanePointer(&both.plane);
+  EXPECT_GE(KVDrawToPlanePointer(&both.plane), 0);
   ASSERT_EQ(KVDrawPlanesTransformed(2, 40, 30, 0, 256), kKVOk);
   EXPECT_EQ(both.pixels, copy.pixels);
   EXPECT_EQ(scaled.pixels, copy.pixels);
   // Alpha 254 goes through the turned drawing and blends.
   Picture blended(64, 48, 0);
-  KVDrawToPlanePointer(&blended.plane);
+  EXPECT_GE(KVDrawToPlanePointer(&blended.plane), 0);
   KVGraphicsPipe pipe(64);
   pipe.addPlaneTransform(2, 40, 30, 0, 254, 0);
-  pipe.flush();
+  EXPECT_GE(pipe.flush(), 0);
   const int x0 = 40 - 10, y0 = 30 - 6;
   for (int i = 0; i < 21 * 13; ++i)
     if (plane->mask[i] == 0) {
@@ -203,7 +203,7 @@ TEST_F(PipeTest, QuarterTurnMapsCornersAndKeepsTheMargin) {
   KVPlane* plane = KVGetPlane(3, 0);
   for (int i = 0; i < 200; ++i) plane->pixels[i] = uint16_t(0x1000 + i);
   Picture target(100, 100, 0);
-  KVDrawToPlanePointer(&target.plane);
+  EXPECT_GE(KVDrawToPlanePointer(&target.plane), 0);
   const KVAngle a = KVGetAngle(64);
   EXPECT_EQ(a.sine, 256);
   EXPECT_EQ(a.cosine, 0);
@@ -223,7 +223,7 @@ TEST_F(PipeTest, QuarterTurnMapsCornersAndKeepsTheMargin) {
   EXPECT_EQ(KVDrawPlaneTransformed(nullptr, 0, 0, 0, 0, 256, 256, 0), kKVErrNoPlane);
   Picture noPixels(4, 4);
   noPixels.plane.pixels = nullptr;
-  KVDrawToPlanePointer(&noPixels.plane);
+  EXPECT_GE(KVDrawToPlanePointer(&noPixels.plane), 0);
   EXPECT_EQ(KVDrawPlaneTransformed(plane, 0, 0, 0, 0, 256, 256, 0), kKVErrGeneral);
 }
 

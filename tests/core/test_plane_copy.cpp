@@ -12,7 +12,7 @@ struct Copies : ::testing::Test {
     ASSERT_EQ(KVCreatePlaneBitmaps(&dest, 120, 120, 0), kKVOk);
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 20; ++x) source.pixels[y * 20 + x] = uint16_t(1 + x + 100 * y);
-    KVDrawToPlanePointer(&dest);
+    EXPECT_GE(KVDrawToPlanePointer(&dest), 0);
   }
   void TearDown() override {
     KVClearSpriteClip();
@@ -54,7 +54,7 @@ TEST_F(Copies, ClipCopyToBothPlanes) {
 }
 
 TEST_F(Copies, MaskedCopyKeepsTheBackgroundWhereTransparent) {
-  KVLLFill16BPP(0, 0, 120, 120, 0xF800, 0, 256);
+  EXPECT_GE(KVLLFill16BPP(0, 0, 120, 120, 0xF800, 0, 256), 0);
   source.mask[0] = 0xFFFF;
   source.mask[21] = 0xFFFF;
   KVCopyPlaneMasked(&source, &dest, 0, 0, 2, 2, 50, 50);

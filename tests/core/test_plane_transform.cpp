@@ -99,7 +99,7 @@ class ScaledDraws : public ::testing::Test {
     KVClearSpriteClip();
     KVDeleteAllPlanes();
     // The size given at the start became the default: put the usual one back.
-    KVStartPlanes(32);
+    EXPECT_GE(KVStartPlanes(32), 0);
     KVStopPlanes();
   }
 };
@@ -125,7 +125,7 @@ TEST_F(ScaledDraws, MatchThePerPixelForms) {
     const int32_t cx = int32_t(rng() % 90) - 13, cy = int32_t(rng() % 80) - 12;
     const int32_t scale = 1 + int32_t(rng() % 700);
     const int32_t angle = int32_t(rng() % 256);
-    KVDrawToPlanePointer(&real.plane);
+    EXPECT_GE(KVDrawToPlanePointer(&real.plane), 0);
     const bool turned = iter % 2 == 0;
     if (turned) {
       ASSERT_EQ(KVDrawPlanesTransformed(id, cx, cy, angle, scale), kKVOk);

@@ -126,7 +126,9 @@ TEST(ResourceManager, PrecedenceTable) {
     newer->add(kPLN, 100, "new100").add(kPLN, 301, "new301");
     m.addSource(std::move(older));
     m.addSource(std::move(newer));
-    if (c.mode || c.language) m.setGraphicsMode(c.mode, c.language);
+    if (c.mode || c.language) {
+      EXPECT_GE(m.setGraphicsMode(c.mode, c.language), 0);
+    }
     KVResourceHandle h = m.getResource(kPLN, c.ask);
     EXPECT_EQ(text(h.get()), c.want);
   }
@@ -280,7 +282,7 @@ TEST(ResourceManager, HandleOutlivesCacheDrop) {
   KVResourceHandle h = m.getResource(kPLN, 7);
   ASSERT_TRUE(h);
   const uint8_t* before = h->getData();
-  m.setGraphicsMode('J', 0);
+  EXPECT_GE(m.setGraphicsMode('J', 0), 0);
   EXPECT_EQ(std::memcmp(h->getData(), "plane seven", 12), 0);  // under ASan: no use after free
   KVResourceHandle again = m.getResource(kPLN, 7);  // read from the file again
   ASSERT_TRUE(again);

@@ -14,7 +14,7 @@ namespace {
 // later test must not find them.
 struct StartStorage : ::testing::Test {
   void TearDown() override {
-    KVClosePreferences();
+    (void)KVClosePreferences();  // some tests never open them
     KVGetResourceManager().reset();
     KVResetShell();
   }

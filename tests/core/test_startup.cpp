@@ -98,7 +98,7 @@ TEST_F(ShellTest, FirstRunStepsOnlyWhileTheFlagIsClear) {
   EXPECT_EQ(gKVShell.started, 1);
   // A later level-5 run with the flag set skips the first-run hook.
   record_.calls.clear();
-  KVStartApplication(5);
+  EXPECT_GE(KVStartApplication(5), 0);
   EXPECT_EQ(record_.calls, (std::vector<std::string>{"AppStart"}));
   stop();
 }

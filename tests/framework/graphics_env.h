@@ -3,6 +3,8 @@
 // as the program's own resources. For tests of the application object that
 // do not run the whole start-up.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -34,7 +36,7 @@ class GraphicsEnvironment {
     pf::setLinkedResources(&table_);
     KVGetResourceManager().reset();
     KVGetResourceManager().addSource(std::make_unique<CKVResourceSourceEXE>());
-    KVStartGraphics();
+    EXPECT_GE(KVStartGraphics(), 0);
   }
   ~GraphicsEnvironment() {
     KVStopGraphics();

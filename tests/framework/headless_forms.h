@@ -79,7 +79,7 @@ class HeadlessFormsTest : public ::testing::Test {
       app->fontManager = nullptr;
     }
     fonts.reset();
-    if (source && KVFGetApplication()) KVGetResourceManager().removeSource(source);
+    if (source && KVFGetApplication()) (void)KVGetResourceManager().removeSource(source);  // cleanup
   }
   // One timer tick of the program: the forms update and the frame is drawn.
   void tick(uint32_t ms = 100) {

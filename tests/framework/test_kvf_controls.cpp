@@ -46,38 +46,38 @@ TEST_F(Controls, KeyHeldAtStartCountsOnlyAfterRelease) {
   KVWindowsControlsManager m;
   ASSERT_EQ(m.init(&gKVStartup, nullptr), kKVOk);
   EXPECT_EQ(m.getKeyState(pf::kVkUp), kKVKeyHeldAtStart);
-  m.poll();
+  EXPECT_GE(m.poll(), 0);
   EXPECT_EQ(m.current(), 0u);
   pf::setKeyDown(pf::kVkUp, false);
-  m.poll();
+  EXPECT_GE(m.poll(), 0);
   EXPECT_EQ(m.current(), 0u);
   pf::setKeyDown(pf::kVkUp, true);
-  m.poll();
+  EXPECT_GE(m.poll(), 0);
   EXPECT_EQ(m.current(), 1u);  // button 0
   EXPECT_EQ(m.previous(), 0u);
 }
 
 TEST_F(Controls, ShortPressLandsInExactlyOneMask) {
   KVWindowsControlsManager m;
-  m.init(&gKVStartup, nullptr);
+  EXPECT_GE(m.init(&gKVStartup, nullptr), 0);
   // Pressed and released between two polls: only the key-down message saw it.
   m.onKeyDown(pf::kVkApp2, 0, 1);
-  m.poll();
+  EXPECT_GE(m.poll(), 0);
   EXPECT_EQ(m.current(), 1u << 5);
-  m.poll();
+  EXPECT_GE(m.poll(), 0);
   EXPECT_EQ(m.current(), 0u);
   EXPECT_EQ(m.previous(), 1u << 5);
   // Two keys on one button: down while either is down.
   m.assignKey('A', 0);
   pf::setKeyDown('A', true);
-  m.poll();
+  EXPECT_GE(m.poll(), 0);
   EXPECT_EQ(m.current(), 1u);
   // Enter follows the action key too; a button of 32 or more never shows.
   pf::setKeyDown('A', false);
   pf::setKeyDown(pf::kVkAction, true);
   m.assignKey('B', 40);
   pf::setKeyDown('B', true);
-  m.poll();
+  EXPECT_GE(m.poll(), 0);
   EXPECT_EQ(m.current(), 1u << 8);
 }
 
@@ -95,15 +95,15 @@ TEST_F(Controls, DefaultsPerPlatformAndTheApplicationsOwn) {
   for (const Case& c : cases) {
     setPlatform(c.platform);
     KVWindowsControlsManager m;
-    m.init(&gKVStartup, nullptr);
+    EXPECT_GE(m.init(&gKVStartup, nullptr), 0);
     EXPECT_EQ(m.keyMap()[c.key], c.button) << c.platform << " key " << int(c.key);
     EXPECT_EQ(m.deviceKind(), std::string(c.platform) == "SmartPhone" ? 5u : 4u);
   }
   KVWindowsControlsManager m;
-  m.init(&gKVStartup, [](KVControlsManager* manager) -> int32_t {
+  EXPECT_GE(m.init(&gKVStartup, [](KVControlsManager* manager) -> int32_t {
     manager->assignKey('Q', 6);
     return 0;
-  });
+  }), 0);
   EXPECT_EQ(m.keyMap()[int('Q')], 6);
   EXPECT_EQ(m.keyMap()[pf::kVkUp], 255);  // the application's map replaces the built-in one
   EXPECT_EQ(m.getDefaultKey(9), 255);
@@ -128,14 +128,14 @@ TEST_F(Controls, KeyMapRoundTripsThroughTheCMBlock) {
   }
   EXPECT_EQ(KVGetPreferencesSize(kKVPrefsIdControls, true), 256u);
   KVWindowsControlsManager m;
-  m.init(&gKVStartup, nullptr);
+  EXPECT_GE(m.init(&gKVStartup, nullptr), 0);
   EXPECT_EQ(m.keyMap()[int('W')], 0);
   EXPECT_EQ(m.keyMap()[pf::kVkUp], 255);
   // A block of another size is not taken: the defaults stay.
   const uint8_t small[10] = {};
-  KVWritePreferences(kKVPrefsIdControls, true, small, 10);
+  EXPECT_GE(KVWritePreferences(kKVPrefsIdControls, true, small, 10), 0);
   KVWindowsControlsManager d;
-  d.init(&gKVStartup, nullptr);
+  EXPECT_GE(d.init(&gKVStartup, nullptr), 0);
   EXPECT_EQ(d.keyMap()[pf::kVkUp], 0);
 }
 

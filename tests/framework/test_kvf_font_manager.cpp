@@ -37,7 +37,7 @@ class FontMetrics : public ::testing::Test {
     ASSERT_EQ(font_.init(kGameMap), kKVOk);
   }
   void TearDown() override {
-    font_.reset();
+    EXPECT_GE(font_.reset(), 0);
     KVStopGraphicsBlob();
   }
 

@@ -180,7 +180,7 @@ TEST_F(FormHandlerTest, APendingMenuIsInstalledAtTheNextTick) {
   ASSERT_NE(f, nullptr);
   ASSERT_NE(f->getMenuHandler(), nullptr);
   EXPECT_EQ(f->getMenuHandler()->getMenuId(), 3506);
-  f->setMenuId(3000);
+  EXPECT_GE(f->setMenuId(3000), 0);
   EXPECT_EQ(f->getMenuHandler()->getMenuId(), 3506);
   handler->tickForms();
   EXPECT_EQ(f->getMenuHandler()->getMenuId(), 3000);

@@ -590,7 +590,7 @@ TEST_F(HeadlessGadgets, ListRowsFollowTheTallestItemUnlessTheMinimumIsLarger) {
   auto* f = openJson(listForm(761, N), 761);
   ASSERT_NE(f, nullptr);
   auto* list = static_cast<CKVFGadgetList*>(f->getGadget(1));
-  for (uint16_t i = 0; i < 3; ++i) list->addLabelItem(i, 1, 0, u"Row");
+  for (uint16_t i = 0; i < 3; ++i) (void)list->addLabelItem(i, 1, 0, u"Row");
   EXPECT_EQ(list->getItemHeight(), fonts->getLineHeight(0));
   EXPECT_EQ(list->getVisibleRows(), 100 / fonts->getLineHeight(0));
   list->removeItemAt(2);
@@ -733,7 +733,7 @@ TEST_F(HeadlessGadgets, AFormWithEveryKindDrawsAsItsGoldenFrame) {
   }
   auto* list = static_cast<CKVFGadgetList*>(f->getGadget(12));
   const char16_t* ports[5] = {u"Havana", u"Nassau", u"Tortuga", u"Port Royal", u"Curacao"};
-  for (uint16_t i = 0; i < 5; ++i) list->addLabelItem(uint16_t(200 + i), 0, 0, ports[i]);
+  for (uint16_t i = 0; i < 5; ++i) (void)list->addLabelItem(uint16_t(200 + i), 0, 0, ports[i]);
   list->selectIndex(1);
   auto* table = static_cast<CKVFGadgetTable*>(f->getGadget(13));
   const char16_t* goods[4] = {u"Rum", u"Sugar", u"Cloth", u"Spice"};

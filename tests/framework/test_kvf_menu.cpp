@@ -467,7 +467,7 @@ TEST_F(MenuBarWalk, ACommandUnderTheMenuKeyIsChosenAtOnce) {
   mh->setItemFlags(501, kMenuItemHidden);  // nothing is open: ignored
   EXPECT_EQ(bar->getItemsShown(), 3);
   putMenu(510, listMenu(kMenuBar, 0x02, {item(9, 8001), item(501, 8000, kMenuItemSubMenu)}));
-  form->setMenuId(510);
+  EXPECT_GE(form->setMenuId(510), 0);
   handler->tickForms();
   ASSERT_EQ(mh = menus(form), menus(form));
   EXPECT_EQ(mh->getMenuId(), 510);
@@ -482,7 +482,7 @@ TEST_F(MenuBarWalk, ACommandUnderTheMenuKeyIsChosenAtOnce) {
 TEST_F(MenuBarWalk, RebuildingTheMenuWhileOpenReopensTheNewRoot) {
   handler->sendKey(kKeyMenu, 0, 0);
   putMenu(520, listMenu(kMenuPopup, 0, {item(1, 8003)}));
-  form->setMenuId(520);
+  EXPECT_GE(form->setMenuId(520), 0);
   log.lines.clear();
   handler->tickForms();
   EXPECT_EQ(menus(form)->getMenuId(), 520);

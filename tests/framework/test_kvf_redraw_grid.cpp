@@ -140,7 +140,7 @@ TEST_P(RedrawGridRandom, InvalidateAndNeedsRedrawMatchTheModel) {
   std::mt19937 rng(1234);
   for (int round = 0; round < 50; ++round) {
     RedrawGrid grid;
-    grid.init(uint16_t(s.w), uint16_t(s.h));
+    EXPECT_GE(grid.init(uint16_t(s.w), uint16_t(s.h)), 0);
     grid.clearRedraw();
     Model model(s.w, s.h);
     std::uniform_int_distribution<int> count(0, 6);
@@ -173,7 +173,7 @@ TEST_P(RedrawGridRandom, FormStacksClaimAndDrawLikeTheModel) {
   std::mt19937 rng(99);
   for (int round = 0; round < 60; ++round) {
     RedrawGrid grid;
-    grid.init(uint16_t(s.w), uint16_t(s.h));
+    EXPECT_GE(grid.init(uint16_t(s.w), uint16_t(s.h)), 0);
     grid.clearRedraw();
     Model model(s.w, s.h);
     invalidateRandomly(grid, model, rng, s, 5);
@@ -263,7 +263,7 @@ TEST(RedrawGrid, InvalidateSetsTheTouchedCells) {
   };
   for (const CellCase& k : cases) {
     RedrawGrid grid;
-    grid.init(240, 320);
+    EXPECT_GE(grid.init(240, 320), 0);
     ASSERT_EQ(grid.cellWidth(), 12);
     ASSERT_EQ(grid.cellHeight(), 16);
     grid.clearRedraw();
@@ -280,7 +280,7 @@ TEST(RedrawGrid, CellSizesRoundUp) {
   const int sizes[][2] = {{240, 12}, {320, 16}, {480, 24}, {640, 32}, {250, 13}};
   for (auto [screen, cell] : sizes) {
     RedrawGrid grid;
-    grid.init(uint16_t(screen), uint16_t(screen));
+    EXPECT_GE(grid.init(uint16_t(screen), uint16_t(screen)), 0);
     EXPECT_EQ(grid.cellWidth(), cell);
     EXPECT_EQ(grid.cellHeight(), cell);
   }
@@ -288,7 +288,7 @@ TEST(RedrawGrid, CellSizesRoundUp) {
 
 TEST(RedrawGrid, RowSpansAndMergedRectangles) {
   RedrawGrid grid;
-  grid.init(240, 320);
+  EXPECT_GE(grid.init(240, 320), 0);
   grid.clearRedraw();
   grid.setCellDirty(2, 0);
   grid.setCellDirty(7, 0);
@@ -314,7 +314,7 @@ TEST(RedrawGrid, RowSpansAndMergedRectangles) {
 
 TEST(RedrawGrid, FullScreenFormLeavesOnlyTheLastColumnAndRow) {
   RedrawGrid grid;
-  grid.init(240, 320);
+  EXPECT_GE(grid.init(240, 320), 0);
   grid.clearRedraw();
   grid.invalidate(0, 0, 240, 320);
   grid.buildDirtyRects();
@@ -332,7 +332,7 @@ TEST(RedrawGrid, FullScreenFormLeavesOnlyTheLastColumnAndRow) {
 
 TEST(RedrawGrid, FullRedrawOverridesAndClearEndsThePass) {
   RedrawGrid grid;
-  grid.init(240, 320);
+  EXPECT_GE(grid.init(240, 320), 0);
   EXPECT_TRUE(grid.isFullRedraw());
   grid.invalidate(0, 0, 50, 50);
   EXPECT_FALSE(grid.isCellDirty(0, 0));

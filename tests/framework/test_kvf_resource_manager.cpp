@@ -53,7 +53,7 @@ class ResourceService : public ::testing::Test {
     KVDeleteAllPlanes();
     KVStopGraphicsBlob();
     // The size given at the start became the default: put the usual one back.
-    KVStartPlanes(32);
+    EXPECT_GE(KVStartPlanes(32), 0);
     KVStopPlanes();
   }
 

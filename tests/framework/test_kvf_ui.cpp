@@ -67,17 +67,17 @@ TEST_F(UITest, SoftKeysActOnKeyUpAndArrowsOnKeyDown) {
 }
 
 TEST_F(UITest, VolumeKeysStepTheDeviceVolumeInQuarters) {
-  KVSetWaveOutVolume(0, 0);
+  EXPECT_GE(KVSetWaveOutVolume(0, 0), 0);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(msg(256, 117), kKVHandled);
     EXPECT_EQ(msg(257, 117), kKVHandled);
   }
   EXPECT_EQ(KVGetWaveOutVolume(0), 65535u);
-  KVSetWaveOutVolume(0, 0xFFFF0000u | 10000);
+  EXPECT_GE(KVSetWaveOutVolume(0, 0xFFFF0000u | 10000), 0);
   msg(257, 118);
   EXPECT_EQ(KVGetWaveOutVolume(0), 0u);  // the high half is not kept
   EXPECT_TRUE(keys.empty());
-  KVSetWaveOutVolume(0, 0xFFFFFFFFu);
+  EXPECT_GE(KVSetWaveOutVolume(0, 0xFFFFFFFFu), 0);
 }
 
 TEST_F(UITest, CompositionTextReachesTheForms) {

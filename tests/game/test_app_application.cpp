@@ -40,7 +40,7 @@ class SizedEnvironment {
     pf::setLinkedResources(&table_);
     KVGetResourceManager().reset();
     KVGetResourceManager().addSource(std::make_unique<CKVResourceSourceEXE>());
-    KVStartGraphics();
+    EXPECT_GE(KVStartGraphics(), 0);
   }
   ~SizedEnvironment() {
     KVStopGraphics();

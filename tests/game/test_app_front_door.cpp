@@ -198,7 +198,7 @@ std::vector<uint8_t> readSlot(const std::u16string& database, uint16_t slot) {
   const uint8_t* data = db.getResource(kSlot, slot);
   std::vector<uint8_t> bytes(data, data + (data ? size : 0));
   if (data) db.releaseResource(kSlot, slot);
-  db.close();
+  EXPECT_GE(db.close(), 0);
   return bytes;
 }
 
@@ -221,7 +221,7 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
     CKVFRsrcDatabase db;
     ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
     for (auto [slot, bytes] : {std::pair{uint16_t(3), &filled}, std::pair{uint16_t(5), static_cast<const std::vector<uint8_t>*>(&damaged)}}) {
-      db.removeResource(kSlot, slot);
+      EXPECT_GE(db.removeResource(kSlot, slot), 0);
       ASSERT_EQ(db.newResource(kSlot, slot, uint32_t(bytes->size()), bytes->data()), kKVOk);
     }
     ASSERT_EQ(db.close(), kKVOk);
@@ -252,7 +252,7 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   {
     CKVFRsrcDatabase db;
     ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
-    db.removeResource(kSlot, 3);
+    EXPECT_GE(db.removeResource(kSlot, 3), 0);
     ASSERT_EQ(db.newResource(kSlot, 3, uint32_t(tooShort.size()), tooShort.data()), kKVOk);
     ASSERT_EQ(db.close(), kKVOk);
   }

@@ -71,7 +71,7 @@ TEST(AppLoadScreen, FillFollowsTheStepsAndAnEmptyCountShowsFull) {
     ASSERT_EQ(screen.begin(), kKVOk);
     screen.addSteps(c.count);
     for (int i = 0; i < c.steps; ++i) screen.currentStep = uint16_t(std::min(c.count, i + 1));
-    screen.draw();
+    EXPECT_GE(screen.draw(), 0);
     const std::string last = screen.calls[screen.calls.size() - 2];
     EXPECT_EQ(last, "bar 401 15,130 clip " + std::to_string(c.fillX) + " 210") << c.count << "/" << c.steps;
   }

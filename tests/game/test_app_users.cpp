@@ -34,7 +34,9 @@ class GamePreferences : public kvtest::OpenSettingsTest {
  protected:
   std::vector<uint8_t> stored() {
     std::vector<uint8_t> b(KVGetPreferencesSize(kPr, true));
-    if (!b.empty()) KVReadPreferences(kPr, true, b.data(), uint32_t(b.size()));
+    if (!b.empty()) {
+      EXPECT_GE(KVReadPreferences(kPr, true, b.data(), uint32_t(b.size())), 0);
+    }
     return b;
   }
   void store(std::vector<uint8_t> b, bool fixChecksum) {
