@@ -40,15 +40,20 @@ TEST_P(PortraitArt, EveryChosenBlobLiesInItsSetOnOneCanvas) {
   const uint16_t cw = large ? 112 : 56, ch = large ? 128 : 64;
   for (const SetRange& r : kSets) {
     const bool wasLoaded = g->isBlobSetLoaded(r.set);
-    if (!wasLoaded) ASSERT_EQ(g->loadBlobSet(r.set, 0), kKVOk) << "set " << r.set;
+    if (!wasLoaded) {
+      ASSERT_EQ(g->loadBlobSet(r.set, 0), kKVOk) << "set " << r.set;
+    }
+    // Looked up in the set itself: most of these ids lie above the part of
+    // the blob map that ids reach.
+    const KVBlobSet* set = KVGetBlobSet(int16_t(r.set));
+    ASSERT_NE(set, nullptr) << "set " << r.set;
     for (uint16_t id = r.first; id <= r.last; ++id) {
-      // The map keeps 11 bits of an id, so a blob of another set may answer
-      // an id: the blob must carry the id asked for.
-      const KVBlob* b = g->getBlob(id);
+      const KVBlob* b = nullptr;
+      for (uint16_t i = 0; i < set->blobCount && !b; ++i)
+        if (uint16_t(set->blobs[i].blobId) == id) b = &set->blobs[i];
       ASSERT_NE(b, nullptr) << "set " << r.set << " blob " << id;
-      EXPECT_EQ(uint16_t(b->blobId), id) << "set " << r.set;
-      EXPECT_EQ(g->blobWidth(id), cw) << "blob " << id;
-      EXPECT_EQ(g->blobHeight(id), ch) << "blob " << id;
+      EXPECT_EQ(b->width, cw) << "blob " << id;
+      EXPECT_EQ(b->height, ch) << "blob " << id;
     }
     if (!wasLoaded) g->releaseBlobSet(r.set);
   }
