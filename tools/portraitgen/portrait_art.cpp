@@ -29,12 +29,13 @@ struct Tone {
   const char* shade;
   const char* light;
   const char* lip;
+  const char* blush;
 };
 // By skin group: 0 dark, 1 brown, 2 fair, 3 ruddy.
-const Tone kTones[4] = {{"#7a4c31", "#5c3721", "#94654a", "#5a2e22"},
-                        {"#bf895b", "#9e6b43", "#d4a477", "#8f4e3a"},
-                        {"#f0cfae", "#d9aa86", "#f8e3cb", "#c27462"},
-                        {"#e6b591", "#c98f6c", "#f2cbad", "#b8604f"}};
+const Tone kTones[4] = {{"#7a4c31", "#5c3721", "#87583c", "#5a2e22", "#82503a"},
+                        {"#bf895b", "#9e6b43", "#ca976b", "#8f4e3a", "#c98660"},
+                        {"#f0cfae", "#d9aa86", "#f5dbc0", "#c27462", "#f0c0a8"},
+                        {"#e6b591", "#c98f6c", "#edc2a1", "#b8604f", "#e8ac90"}};
 
 struct Hair {
   const char* base;
@@ -87,9 +88,9 @@ struct Shape {
   double cheek, jaw, jawY, chinY, chinW;
 };
 const Shape kMaleShapes[4] = {
-    {10.6, 8.6, 38.5, 44.6, 3.2}, {11.0, 10.0, 39.5, 44.8, 5.0}, {11.6, 9.8, 38.0, 43.8, 3.8}, {10.2, 8.0, 40.5, 46.6, 3.0}};
+    {11.1, 9.0, 38.5, 44.6, 3.2}, {11.5, 10.4, 39.5, 44.8, 5.0}, {12.0, 10.2, 38.0, 43.8, 3.8}, {10.7, 8.4, 40.5, 46.6, 3.0}};
 const Shape kFemaleShapes[4] = {
-    {9.8, 7.6, 38.0, 43.6, 2.8}, {10.2, 8.6, 38.5, 43.8, 3.8}, {10.8, 8.8, 37.5, 43.0, 3.2}, {9.4, 7.2, 39.5, 45.2, 2.6}};
+    {10.2, 7.9, 38.0, 43.6, 2.8}, {10.6, 8.8, 38.5, 43.8, 3.8}, {11.1, 9.0, 37.5, 43.0, 3.2}, {9.9, 7.5, 39.5, 45.2, 2.6}};
 
 std::string headPath(const Shape& s) {
   const double l = 28 - s.cheek, r = 28 + s.cheek;
@@ -135,6 +136,9 @@ std::string face(int group, int variant, bool female) {
          "<ellipse cx=\"22.5\" cy=\"32\" rx=\"3.2\" ry=\"2.4\" fill=\"%s\"/>"
          "<ellipse cx=\"25\" cy=\"17\" rx=\"5\" ry=\"3\" fill=\"%s\"/></g>\n",
          28 + s.cheek + 3.2, t.shade, t.light, t.light);
+  if (female)
+    for (int side = -1; side <= 1; side += 2)
+      b += f("<ellipse cx=\"%.2f\" cy=\"33\" rx=\"2.2\" ry=\"1.3\" fill=\"%s\"/>\n", 28 + side * 6.4, t.blush);
   b += f("<path d=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"0.75\" stroke-linejoin=\"round\"/>\n", head.c_str(),
          kInk);
   return svg(b);
@@ -555,7 +559,7 @@ std::string tattoo(bool onDark) {
 std::string earring(int kind, bool both) {
   std::string b;
   for (int side = -1; side <= (both ? 1 : -1); side += 2) {
-    const double x = 28 + side * 10.9, y = 33.2;
+    const double x = 28 + side * 11.5, y = 33.2;
     if (kind == 0)
       b += f("<circle cx=\"%.2f\" cy=\"%.2f\" r=\"1.3\" fill=\"none\" stroke=\"#2b1d0e\" stroke-width=\"0.9\"/>"
              "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"1.3\" fill=\"none\" stroke=\"#e0b44a\" stroke-width=\"0.5\"/>\n",
