@@ -225,6 +225,40 @@ TEST(BlitDifferential, SourceRectanglesDirect) {
   }
 }
 
+// Single rows through every step of the span loops: each length 0..70 from
+// each of eight destination and source alignments, forwards and mirrored,
+// every alpha 0..256 in turn, between guard pixels that must stay.
+TEST(BlitDifferential, RowsEveryLengthAlignmentAndAlpha) {
+  std::mt19937 rng(5);
+  struct Kind {
+    uint8_t format;
+    uint32_t flags;
+  };
+  const Kind kinds[] = {{17, 0},      {17, 0x1000}, {17, 0x4000}, {17, 0x5000},
+                        {19, 0},      {19, 0x1000}, {19, 0x4000}, {19, 0x5000}};
+  uint32_t next = 0;
+  for (int n = 0; n <= 70; ++n)
+    for (int offset = 0; offset < 8; ++offset)
+      for (const Kind& k : kinds) {
+        const uint32_t alpha = next++ % 257;
+        const int sx = (offset * 5) % 8, bw = n + 7;
+        TestBlob blob = makeBlob(rng, bw, 1, false, k.format);
+        const int w = n + 24, x = 8 + offset;
+        std::vector<uint16_t> real(static_cast<size_t>(w));
+        for (auto& p : real) p = uint16_t(rng());
+        std::vector<uint16_t> ref = real;
+        const KVRect src{int16_t(sx), 0, int16_t(n), 1};
+        ASSERT_EQ(KVBlitBlob(real.data(), nullptr, w, &blob.blob, x, 0, &src, k.flags, alpha), kKVOk);
+        const bool mirror = k.flags & 0x1000;
+        for (int i = 0; alpha && i < n; ++i) {
+          const int j = sx + i, column = mirror ? bw - 1 - j : j;
+          ref[size_t(x + i)] = refPixel(ref[size_t(x + i)], blob.full[size_t(column)], k.format, alpha, k.flags & 0x4000);
+        }
+        ASSERT_EQ(real, ref) << "length " << n << " offset " << offset << " format " << int(k.format) << " flags "
+                             << std::hex << k.flags << std::dec << " alpha " << alpha;
+      }
+}
+
 TEST(BlitPixel, CheckPoints) {
   uint16_t d = 0xFFFF;
   KVBlendPixel(&d, 0x0000, 17, 128, false);
@@ -247,6 +281,9 @@ TEST(BlitPixel, CheckPoints) {
   d = 0x4321;
   KVBlend4444(&d, 0xFFF0);  // opacity 0 leaves the pixel
   EXPECT_EQ(d, 0x4321);
+  d = 0x07E0;
+  KVBlend4444(&d, 0x0001);  // the green falls by a sixteenth and carries into red
+  EXPECT_EQ(d, 0x0F60);
 }
 
 TEST(BlitBlob, AlphaZeroAndNoDestination) {

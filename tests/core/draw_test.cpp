@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "core/kv_blit.h"
 #include "core/kv_draw.h"
 #include "core/kv_plane.h"
 
@@ -73,6 +77,34 @@ TEST_F(Draw, FillsClipAndBlend) {
   EXPECT_EQ(at(7, 5), 0xF800);
   KVFillPlane(0xFFFF, 1);
   EXPECT_EQ(plane.mask[8 * 6 - 1], 0xFFFF);
+}
+
+// Blended fills pixel for pixel against the one-pixel operations, for every
+// row length 0..70 at each alignment, every alpha up to 256 and some above.
+TEST(FillSpans, EveryLengthAlignmentAndAlpha) {
+  std::mt19937 rng(17);
+  uint32_t next = 0;
+  for (int n = 0; n <= 70; ++n)
+    for (int offset = 0; offset < 8; ++offset)
+      for (const bool additive : {false, true}) {
+        const uint32_t alpha = next < 257 * 4 ? next % 257 : 257 + next % 300;
+        ++next;
+        const uint16_t colour = uint16_t(rng());
+        std::vector<uint16_t> real(size_t(n + 16));
+        for (auto& p : real) p = uint16_t(rng());
+        std::vector<uint16_t> ref = real;
+        if (additive) {
+          KVAddFill565(real.data() + offset, n, colour, alpha);
+        } else {
+          KVBlendFill565(real.data() + offset, n, colour, alpha);
+        }
+        for (int i = 0; i < n; ++i) {
+          uint16_t& d = ref[size_t(offset + i)];
+          d = additive ? KVAdd565(d, colour, alpha) : KVBlend565(d, colour, alpha);
+        }
+        ASSERT_EQ(real, ref) << "length " << n << " offset " << offset << " additive " << additive << " alpha "
+                             << alpha;
+      }
 }
 
 TEST_F(Draw, PlotsAndPixelsClipToThePlane) {

@@ -64,6 +64,7 @@ struct HeadlessShell {
     pf::clearFolderOverrides();
     pf::setLinkedResources(nullptr);
     KVClearFixedRandomSeed();
+    KVResetShell();  // a stopped shell would make the next test's application quit
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }

@@ -84,6 +84,7 @@ inline KVStatus startHeadlessProgram(const std::string& folderPrefix, std::files
 // false keeps the save folder for a second start.
 inline void stopHeadlessProgram(const std::filesystem::path& folder, bool removeFolder = true) {
   KVSetAppHooks(KVAppHooks());
+  KVResetShell();  // a stopped shell would make the next test's application quit
   pf::stopBackend();
   pf::headless::reset();
   pf::clearFolderOverrides();

@@ -1,4 +1,4 @@
-#include "game/model/app_form_registry.h"
+#include "game/app/app_form_registry.h"
 
 #include <new>
 
@@ -9,12 +9,18 @@
 #include "game/screens/app_form_game_ok.h"
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
-#include "game/screens/app_form_saveload_confirm.h"
+#include "game/screens/app_form_load_confirm.h"
+#include "game/screens/app_form_save_confirm.h"
 #include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_titlemenu.h"
+#include "game/model/app_ids.h"
 #include "game/screens/app_form_user.h"
-#include "game/screens/app_forms_user_setup.h"
+#include "game/screens/app_form_create_user.h"
+#include "game/screens/app_form_delete_user.h"
+#include "game/screens/app_form_import_user.h"
+#include "game/screens/app_form_rename_user.h"
+#include "game/screens/app_form_select_user.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.

@@ -55,7 +55,11 @@ class CAppApplication : public CKVFApplication {
   int32_t scaleUp(int32_t value) const;
   int16_t scaleDown(int32_t value) const;
 
-  void saveCurrentUser();
+  // Saves the current user's profile; a failure is shown to the player.
+  KVStatus saveCurrentUser();
+  // Tells the player that a save failed and the previous files were kept.
+  enum SaveFailure { kAppSaveFailedProfile, kAppSaveFailedSettings };
+  void reportSaveFailure(SaveFailure what);
   void requestLoadUser(uint16_t userIndex, uint16_t returnFormId);
   void requestRenameUser(const char16_t* name, uint16_t userIndex);
   void requestCreateUser(const char16_t* name, uint16_t newUserIndex, uint16_t returnFormId,
@@ -112,6 +116,15 @@ class CAppApplication : public CKVFApplication {
   int16_t getCurrentUser() const;
 
  private:
+  // Restores a user's screens from the database of that name. When the user
+  // form's own record is missing or damaged, the stack becomes a fresh user
+  // form holding the slots read from their own records. The open's failure
+  // (not there, cannot be read, damaged) is returned as it is.
+  KVStatus restoreUser(const char16_t* databaseName);
+  // Once per run: names the user databases that are there but could not be
+  // read, so that their users do not vanish from the list unexplained.
+  void reportDroppedUsers();
+  bool droppedUsersReported = false;
   KVStatus carryOutLoad(uint16_t user, uint16_t returnForm);
   KVStatus carryOutRename(uint16_t user);
   KVStatus carryOutCreate();

@@ -1,7 +1,7 @@
 // The game's display modes, LayoutTables and scale functions.
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/model/app_layout_tables.h"
 
 namespace {
