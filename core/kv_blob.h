@@ -87,6 +87,7 @@ KVStatus KVStartGraphicsBlob();
 KVStatus KVStartGraphicsBlobSized(int32_t mapSize, int32_t listSize);
 KVStatus KVStopGraphicsBlob();
 KVBlob* KVGetBlob(int32_t id);   // entry at id AND 0x7FF
+KVBlob* KVGetBlobSlot(int32_t index);  // entry at index itself (none outside the map)
 int32_t _FindInactiveBlob();
 int32_t KVGetBlobMapSize();      // 0 while there is no map
 // Registers blob at map index (ignored outside the map). Used by the set side.

@@ -43,8 +43,7 @@ TEST_P(PortraitArt, EveryChosenBlobLiesInItsSetOnOneCanvas) {
     if (!wasLoaded) {
       ASSERT_EQ(g->loadBlobSet(r.set, 0), kKVOk) << "set " << r.set;
     }
-    // Looked up in the set itself: most of these ids lie above the part of
-    // the blob map that ids reach.
+    // Looked up in the set itself, then by id as the portrait draws it.
     const KVBlobSet* set = KVGetBlobSet(int16_t(r.set));
     ASSERT_NE(set, nullptr) << "set " << r.set;
     for (uint16_t id = r.first; id <= r.last; ++id) {
@@ -52,6 +51,7 @@ TEST_P(PortraitArt, EveryChosenBlobLiesInItsSetOnOneCanvas) {
       for (uint16_t i = 0; i < set->blobCount && !b; ++i)
         if (uint16_t(set->blobs[i].blobId) == id) b = &set->blobs[i];
       ASSERT_NE(b, nullptr) << "set " << r.set << " blob " << id;
+      EXPECT_EQ(g->getBlob(id), b) << "blob " << id << " is drawn by its id";
       EXPECT_EQ(b->width, cw) << "blob " << id;
       EXPECT_EQ(b->height, ch) << "blob " << id;
     }
