@@ -1,12 +1,13 @@
 // portraitgen: the portrait blob sets.
 //
-//   portraitgen --out DIR --rsvg PATH [--sheet FILE [--count N] [--seed S]]
+//   portraitgen --out DIR --rsvg PATH [--sheet FILE [--count N] [--seed S] [--class C]]
 //
 // Writes each sprite's SVG to DIR/svg, renders it with rsvg-convert at the
 // small size (modes C, D, E) into DIR/small and at twice it (J, K) into
 // DIR/large, and packs DIR/sets/kBST_<set>.bin (small) and kBST_<30000 + set>
 // .bin (large) for the content compiler. --sheet composes N random faces and
-// the captains from the large pictures into one PNG for review.
+// the captains from the large pictures into one PNG for review (--class: of
+// that social class only, both genders in turn).
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +80,8 @@ void stamp(kvpack::Image& sheet, const kvpack::Image& sprite, uint32_t x0, uint3
     }
 }
 
-bool writeSheet(const fs::path& largeDir, const fs::path& file, int count, uint32_t seed, std::string& error) {
+bool writeSheet(const fs::path& largeDir, const fs::path& file, int count, uint32_t seed, int onlyClass,
+                std::string& error) {
   std::map<uint16_t, kvpack::Image> cache;
   auto sprite = [&](uint16_t id) -> const kvpack::Image* {
     auto it = cache.find(id);
@@ -108,7 +110,7 @@ bool writeSheet(const fs::path& largeDir, const fs::path& file, int count, uint3
       continue;
     }
     // Every class and both genders in turn, so a short sheet shows them all.
-    const int cls = 1 + int(n % 6), gender = 1 + int((n / 6) % 2);
+    const int cls = onlyClass ? onlyClass : 1 + int(n % 6), gender = onlyClass ? 1 + int(n % 2) : 1 + int((n / 6) % 2);
     const Face face = pickFace(rng, cls, gender, 4);
     for (int layer : kDrawOrder) {
       if (face.blob[layer] == kNoLayer) continue;
@@ -125,7 +127,7 @@ bool writeSheet(const fs::path& largeDir, const fs::path& file, int count, uint3
 int main(int argc, char** argv) {
   fs::path out, sheet;
   std::string rsvg = "rsvg-convert";
-  int count = 43;
+  int count = 43, onlyClass = 0;
   uint32_t seed = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -134,14 +136,15 @@ int main(int argc, char** argv) {
     else if (a == "--rsvg" && more) rsvg = argv[++i];
     else if (a == "--sheet" && more) sheet = argv[++i];
     else if (a == "--count" && more) count = std::atoi(argv[++i]);
+    else if (a == "--class" && more) onlyClass = std::atoi(argv[++i]);
     else if (a == "--seed" && more) seed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
     else {
-      std::fprintf(stderr, "usage: portraitgen --out DIR [--rsvg PATH] [--sheet FILE [--count N] [--seed S]]\n");
+      std::fprintf(stderr, "usage: portraitgen --out DIR [--rsvg PATH] [--sheet FILE [--count N] [--seed S] [--class C]]\n");
       return 2;
     }
   }
-  if (out.empty() || count < 0 || count > 400) {
-    std::fprintf(stderr, "portraitgen: --out is required and --count lies in 0..400\n");
+  if (out.empty() || count < 0 || count > 400 || onlyClass < 0 || onlyClass > 6) {
+    std::fprintf(stderr, "portraitgen: --out is required, --count lies in 0..400 and --class in 1..6\n");
     return 2;
   }
   const std::vector<ArtSprite> sprites = portraitSprites();
@@ -189,7 +192,7 @@ int main(int argc, char** argv) {
     }
   if (!sheet.empty()) {
     std::string error;
-    if (!writeSheet(large, sheet, count, seed, error)) {
+    if (!writeSheet(large, sheet, count, seed, onlyClass, error)) {
       std::fprintf(stderr, "portraitgen: %s\n", error.c_str());
       return 1;
     }
