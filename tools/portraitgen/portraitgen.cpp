@@ -143,6 +143,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (argc == 1) {
+    std::fprintf(stderr, "usage: portraitgen --out DIR [--rsvg PATH] [--sheet FILE [--count N] [--seed S] [--class C]]\n");
+    return 2;
+  }
   if (out.empty() || count < 0 || count > 400 || onlyClass < 0 || onlyClass > 6) {
     std::fprintf(stderr, "portraitgen: --out is required, --count lies in 0..400 and --class in 1..6\n");
     return 2;
