@@ -434,6 +434,8 @@ class WorldPortraitDrawing : public ::testing::Test {
   static constexpr uint16_t kTestSet = 9001;
   static constexpr uint16_t kMissingSet = 9003;
 
+  // Every other one beyond the blob map's index, as the face sprites are.
+  static uint16_t layerBlob(int k) { return uint16_t(k % 2 ? 2300 + k : 100 + k); }
   static uint16_t colourOf(int k) { return CKVFGraphics::makeColour(uint8_t(8 * (k + 1)), uint8_t(4 * (k + 1)), 0); }
   static kvpack::Sprite box(int16_t id, int w, int h, int k) {
     kvpack::Sprite s;
@@ -451,10 +453,10 @@ class WorldPortraitDrawing : public ::testing::Test {
     auto owned = std::make_unique<kvtest::MemorySource>();
     source = owned.get();
     KVGetResourceManager().addSource(std::move(owned));
-    // Blobs 100..113 narrow by two pixels each, so that each shows only
+    // Fourteen blobs narrowing by two pixels each, so that each shows only
     // when drawn after every wider one; 550..554 the captains' pictures.
     std::vector<kvpack::Sprite> sprites;
-    for (int k = 0; k < 14; ++k) sprites.push_back(box(int16_t(100 + k), 2 * (14 - k), 4, k));
+    for (int k = 0; k < 14; ++k) sprites.push_back(box(int16_t(layerBlob(k)), 2 * (14 - k), 4, k));
     for (int k = 0; k < 5; ++k) sprites.push_back(box(int16_t(550 + k), 10 - k, 6, 20 + k));
     std::vector<uint8_t> set;
     std::string error;
@@ -483,7 +485,7 @@ TEST_F(WorldPortraitDrawing, LayersAreDrawnInTheirOrderLoadingTheirSets) {
   const int order[14] = {0, 4, 13, 9, 8, 2, 1, 5, 6, 10, 3, 11, 12, 7};
   COBJPortrait p(nullptr);
   for (int k = 0; k < 14; ++k) {
-    p.layerBlobs[order[k]] = uint16_t(100 + k);
+    p.layerBlobs[order[k]] = layerBlob(k);
     p.layerSets[order[k]] = kTestSet;
   }
   ASSERT_FALSE(graphics->isBlobSetLoaded(kTestSet));
@@ -513,7 +515,7 @@ TEST_F(WorldPortraitDrawing, ASetThatWillNotLoadIsAnnouncedAndDrawingGoesOn) {
   COBJPortrait p(nullptr);
   p.layerBlobs[0] = 100;
   p.layerSets[0] = kMissingSet;
-  p.layerBlobs[7] = 113;
+  p.layerBlobs[7] = layerBlob(13);
   p.layerSets[7] = kTestSet;
   EXPECT_EQ(p.draw(0, 0, &form), kKVOk);
   graphics->flushPipe();
