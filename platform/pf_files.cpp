@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +44,33 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 }  // namespace
+
+ReadStatus readWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& out) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ReadStatus::cannotRead;
+  struct stat st {};
+  ReadStatus status = ReadStatus::ok;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) status = ReadStatus::cannotRead;
+  else if (uint64_t(st.st_size) > maxSize) status = ReadStatus::tooLarge;
+  if (status == ReadStatus::ok) {
+    try {
+      out.resize(size_t(st.st_size));
+    } catch (const std::bad_alloc&) {
+      status = ReadStatus::noMemory;
+    }
+  }
+  size_t done = 0;
+  while (status == ReadStatus::ok && done < out.size()) {
+    ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) status = ReadStatus::cannotRead;  // an error, or the file shrank
+    else done += size_t(n);
+  }
+  ::close(fd);
+  if (status != ReadStatus::ok) out.clear();
+  return status;
+}
 
 void setWriteFailureAfter(size_t bytes) { gFailAfter.store(bytes); }
 

@@ -5,8 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pf {
+
+enum class ReadStatus { ok, cannotRead, tooLarge, noMemory };
+
+// Reads a whole regular file of at most maxSize bytes into out (emptied on
+// any failure).
+ReadStatus readWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& out);
 
 // true when the whole file was written and put in place; on false the old
 // file (if any) is unchanged and no temporary file is left behind.
