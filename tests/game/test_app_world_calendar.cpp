@@ -26,10 +26,10 @@ TEST(WorldCalendar, StartsOnTheFirstOfJanuaryOfTheModesYear) {
     SpyWorld world(nullptr, uint8_t(mode));
     COBJDate date(&world);
     EXPECT_EQ(date.getTypeId(), 4121);
-    EXPECT_EQ(date.year, year);
-    EXPECT_EQ(date.month, 1);
-    EXPECT_EQ(date.day, 1);
-    EXPECT_EQ(date.daySuffixId, 2363);
+    EXPECT_EQ(date.m_year, year);
+    EXPECT_EQ(date.m_month, 1);
+    EXPECT_EQ(date.m_day, 1);
+    EXPECT_EQ(date.m_daySuffixId, 2363);
     EXPECT_EQ(date.init(), kKVErrMissingOwner) << "no application above the root form";
   }
 }
@@ -40,26 +40,26 @@ TEST(WorldCalendar, AWeekPassesAndCrossesIntoTheNextMonthOnce) {
     int toDay, toMonth, toYear;
     bool newMonth;
   } cases[] = {
-      {1, 1, 1700, 8, 1, 1700, false},   {29, 1, 1700, 5, 2, 1700, true},
-      {26, 2, 1704, 4, 3, 1704, true},   {22, 2, 1704, 29, 2, 1704, false},  // leap year
-      {26, 2, 1705, 5, 3, 1705, true},   {22, 2, 1705, 1, 3, 1705, true},
-      {26, 2, 1700, 5, 3, 1700, true},   {26, 2, 2000, 4, 3, 2000, true},   // by 100 not, by 400 again
-      {24, 4, 1701, 1, 5, 1701, true},   {24, 3, 1701, 31, 3, 1701, false},
-      {25, 12, 1700, 1, 1, 1701, true},  {31, 12, 1799, 7, 1, 1800, true},
-      {20, 13, 1700, 27, 13, 1700, false},  // no month of its own: only the day moves
+      {1, 1, 1700, 8, 1, 1700, false},   {29, 1, 1700, 5, 2, 1700, true},     {26, 2, 1704, 4, 3, 1704, true},
+      {22, 2, 1704, 29, 2, 1704, false},  // leap year
+      {26, 2, 1705, 5, 3, 1705, true},   {22, 2, 1705, 1, 3, 1705, true},     {26, 2, 1700, 5, 3, 1700, true},
+      {26, 2, 2000, 4, 3, 2000, true},  // by 100 not, by 400 again
+      {24, 4, 1701, 1, 5, 1701, true},   {24, 3, 1701, 31, 3, 1701, false},   {25, 12, 1700, 1, 1, 1701, true},
+      {31, 12, 1799, 7, 1, 1800, true},  {20, 13, 1700, 27, 13, 1700, false},  // no month of its own: only the day
+                                                                               // moves
   };
   for (const Case& c : cases) {
     SpyWorld world(nullptr, 1);
     COBJDate date(&world);
-    date.day = uint8_t(c.day);
-    date.month = uint8_t(c.month);
-    date.year = uint16_t(c.year);
+    date.m_day = uint8_t(c.day);
+    date.m_month = uint8_t(c.month);
+    date.m_year = uint16_t(c.year);
     date.advanceWeek();
     const std::string at = std::to_string(c.day) + "/" + std::to_string(c.month) + "/" + std::to_string(c.year);
-    EXPECT_EQ(date.day, c.toDay) << at;
-    EXPECT_EQ(date.month, c.toMonth) << at;
-    EXPECT_EQ(date.year, c.toYear) << at;
-    EXPECT_EQ(date.daySuffixId, COBJDate::daySuffixTextId(uint8_t(c.toDay))) << at;
+    EXPECT_EQ(date.m_day, c.toDay) << at;
+    EXPECT_EQ(date.m_month, c.toMonth) << at;
+    EXPECT_EQ(date.m_year, c.toYear) << at;
+    EXPECT_EQ(date.m_daySuffixId, COBJDate::daySuffixTextId(uint8_t(c.toDay))) << at;
     EXPECT_EQ(world.calls, c.newMonth ? monthlyUpdate(c.toMonth) : std::vector<std::string>{}) << at;
   }
 }
@@ -70,18 +70,18 @@ TEST(WorldCalendar, WeeksFromTheFirstDayOfStoryMode) {
   std::vector<int> days;
   for (int week = 0; week < 5; ++week) {
     date.advanceWeek();
-    days.push_back(date.day);
+    days.push_back(date.m_day);
   }
   EXPECT_EQ(days, (std::vector<int>{8, 15, 22, 29, 5}));
-  EXPECT_EQ(date.month, 2);
+  EXPECT_EQ(date.m_month, 2);
   EXPECT_EQ(world.calls, monthlyUpdate(2));
   // A year of weeks: twelve month changes, the last into January of 1701.
   world.calls.clear();
   for (int week = 0; week < 52; ++week) date.advanceWeek();
   EXPECT_EQ(world.calls.size(), 4u * 12u);
-  EXPECT_EQ(date.year, 1701);
-  EXPECT_EQ(date.month, 2);
-  EXPECT_EQ(date.day, 4);  // 5 February + 364 days, 1701 is no leap year
+  EXPECT_EQ(date.m_year, 1701);
+  EXPECT_EQ(date.m_month, 2);
+  EXPECT_EQ(date.m_day, 4);  // 5 February + 364 days, 1701 is no leap year
 }
 
 TEST(WorldCalendar, LeapYearsSuffixesAndMonthNames) {
@@ -96,8 +96,8 @@ TEST(WorldCalendar, LeapYearsSuffixesAndMonthNames) {
                              std::pair{11, 2366}, std::pair{12, 2366}, std::pair{13, 2366}, std::pair{21, 2363},
                              std::pair{22, 2364}, std::pair{23, 2365}, std::pair{24, 2366}, std::pair{31, 2363}})
     EXPECT_EQ(COBJDate::daySuffixTextId(uint8_t(day)), suffix) << day;
-  for (auto [month, id] : {std::pair{1, 2351}, std::pair{11, 2361}, std::pair{12, 2362}, std::pair{0, 2362},
-                           std::pair{13, 2362}})
+  for (auto [month, id] :
+       {std::pair{1, 2351}, std::pair{11, 2361}, std::pair{12, 2362}, std::pair{0, 2362}, std::pair{13, 2362}})
     EXPECT_EQ(COBJDate::getMonthShortNameTextId(uint8_t(month)), id) << month;
 }
 
@@ -121,17 +121,17 @@ TEST(WorldCalendar, DateTextFromTheDeliveredStrings) {
 TEST(WorldCalendar, SavedBlockIsSixBytesAndRoundTrips) {
   SpyWorld world(nullptr, 1);
   COBJDate date(&world);
-  date.day = 14;
-  date.month = 3;
-  date.year = 1704;
+  date.m_day = 14;
+  date.m_month = 3;
+  date.m_year = 1704;
   date.updateDaySuffix();
   const std::vector<uint8_t> bytes = save(date);
   EXPECT_EQ(bytes, (std::vector<uint8_t>{3, 14, 0x09, 0x3E, 0x06, 0xA8}));
   COBJDate copy(&world);
   ASSERT_EQ(load(copy, bytes), kKVOk);
-  EXPECT_EQ(copy.day, 14);
-  EXPECT_EQ(copy.month, 3);
-  EXPECT_EQ(copy.year, 1704);
+  EXPECT_EQ(copy.m_day, 14);
+  EXPECT_EQ(copy.m_month, 3);
+  EXPECT_EQ(copy.m_year, 1704);
   EXPECT_EQ(save(copy), bytes);
   std::vector<uint8_t> leapDay = {2, 29, 0x09, 0x3E, 0x06, 0xA8};
   EXPECT_EQ(load(copy, leapDay), kKVOk) << "29 February of a leap year";
@@ -181,27 +181,27 @@ class WorldLog : public ::testing::Test {
 TEST_F(WorldLog, TheFiftyFirstEntryOverwritesTheOldestWithTheDateOfWriting) {
   COBJLog log(world.get());
   EXPECT_EQ(log.getTypeId(), 4136);
-  EXPECT_EQ(log.nextIndex, 0);
-  for (const COBJLog::Entry& e : log.entries) EXPECT_EQ(e.year, 0);
+  EXPECT_EQ(log.m_nextIndex, 0);
+  for (const COBJLog::Entry& e : log.m_entries) EXPECT_EQ(e.year, 0);
   for (int i = 0; i < 50; ++i) {
     const std::u16string text = u"entry " + std::u16string(1, char16_t(u'A' + i % 26));
     EXPECT_EQ(std::u16string(log.addEntry(text.c_str())), text);
     date->advanceWeek();
   }
-  EXPECT_EQ(log.nextIndex, 0) << "the ring wrapped";
-  EXPECT_EQ(log.entries[0].day, 1);
-  EXPECT_EQ(log.entries[0].month, 1);
-  EXPECT_EQ(log.entries[0].year, 1700);
-  EXPECT_EQ(log.entries[0].daySuffixId, 2363);
-  EXPECT_EQ(log.entries[5].day, 5) << "written on 5 February";
-  EXPECT_EQ(log.entries[5].month, 2);
+  EXPECT_EQ(log.m_nextIndex, 0) << "the ring wrapped";
+  EXPECT_EQ(log.m_entries[0].day, 1);
+  EXPECT_EQ(log.m_entries[0].month, 1);
+  EXPECT_EQ(log.m_entries[0].year, 1700);
+  EXPECT_EQ(log.m_entries[0].daySuffixId, 2363);
+  EXPECT_EQ(log.m_entries[5].day, 5) << "written on 5 February";
+  EXPECT_EQ(log.m_entries[5].month, 2);
   log.addEntry(u"fifty-first");
-  EXPECT_EQ(log.nextIndex, 1);
-  EXPECT_EQ(std::u16string(log.entries[0].text), u"fifty-first");
-  EXPECT_EQ(log.entries[0].year, date->year);
-  EXPECT_EQ(log.entries[0].month, date->month);
-  EXPECT_EQ(log.entries[0].day, date->day);
-  EXPECT_EQ(std::u16string(log.entries[1].text), u"entry B") << "the next oldest stays";
+  EXPECT_EQ(log.m_nextIndex, 1);
+  EXPECT_EQ(std::u16string(log.m_entries[0].text), u"fifty-first");
+  EXPECT_EQ(log.m_entries[0].year, date->m_year);
+  EXPECT_EQ(log.m_entries[0].month, date->m_month);
+  EXPECT_EQ(log.m_entries[0].day, date->m_day);
+  EXPECT_EQ(std::u16string(log.m_entries[1].text), u"entry B") << "the next oldest stays";
   EXPECT_TRUE(pf::headless::boxes().empty());
 }
 
@@ -213,12 +213,12 @@ TEST_F(WorldLog, TextsThatDoNotFitAreCutAndTheLongestAnnounced) {
   } cases[] = {{124, 124, false}, {125, 124, false}, {126, 124, true}, {300, 124, true}};
   for (const Case& c : cases) {
     COBJLog log(world.get());
-    log.entries[0].text[124] = u'x';  // a stale character where the terminator must go
+    log.m_entries[0].text[124] = u'x';  // a stale character where the terminator must go
     pf::headless::clearBoxes();
     const std::u16string text(c.length, u'w');
     const std::u16string kept(log.addEntry(text.c_str()));
     EXPECT_EQ(kept, std::u16string(c.kept, u'w')) << c.length;
-    EXPECT_EQ(log.entries[0].text[124], 0) << c.length;
+    EXPECT_EQ(log.m_entries[0].text[124], 0) << c.length;
     const auto boxes = pf::headless::boxes();
     ASSERT_EQ(boxes.size(), c.message ? 1u : 0u) << c.length;
     if (c.message) {
@@ -243,9 +243,9 @@ TEST_F(WorldLog, SavedBlockKeepsEightBitTextAndRoundTrips) {
             (std::vector<uint8_t>{1, 8, 0x09, 0x3E, 0x06, 0xA4}));
   COBJLog copy(world.get());
   ASSERT_EQ(load(copy, bytes), kKVOk);
-  EXPECT_EQ(copy.nextIndex, 2);
-  EXPECT_EQ(std::u16string(copy.entries[0].text), u"Sailed from Aisbon");
-  EXPECT_EQ(copy.entries[1].day, 8);
+  EXPECT_EQ(copy.m_nextIndex, 2);
+  EXPECT_EQ(std::u16string(copy.m_entries[0].text), u"Sailed from Aisbon");
+  EXPECT_EQ(copy.m_entries[1].day, 8);
   EXPECT_EQ(save(copy), bytes);
 }
 

@@ -47,22 +47,21 @@ void fillEveryLayer(COBJPortrait& p) {
                                   {2247, 413}, {2218, 411}, {2565, 438}, {2549, 434}, {2524, 432},
                                   {2257, 414}, {2563, 437}, {2558, 435}, {2560, 436}};
   for (int i = 0; i < 14; ++i) {
-    p.layerBlobs[i] = layers[i][0];
-    p.layerSets[i] = layers[i][1];
+    p.m_layerBlobs[i] = layers[i][0];
+    p.m_layerSets[i] = layers[i][1];
   }
-  p.gender = 1;
-  p.characterClass = 4;
-  p.group = 2;
-  p.variant = 3;
-  p.colour = 4;
-  p.fixedPicture = 2;
+  p.m_gender = 1;
+  p.m_class = 4;
+  p.m_group = 2;
+  p.m_variant = 3;
+  p.m_colour = 4;
+  p.m_fixedPicture = 2;
 }
 
 bool sameFace(const COBJPortrait& a, const COBJPortrait& b) {
-  return std::equal(a.layerBlobs, a.layerBlobs + 14, b.layerBlobs) &&
-         std::equal(a.layerSets, a.layerSets + 14, b.layerSets) && a.gender == b.gender &&
-         a.characterClass == b.characterClass && a.group == b.group && a.variant == b.variant &&
-         a.colour == b.colour;
+  return std::equal(a.m_layerBlobs, a.m_layerBlobs + 14, b.m_layerBlobs) &&
+         std::equal(a.m_layerSets, a.m_layerSets + 14, b.m_layerSets) && a.m_gender == b.m_gender &&
+         a.m_class == b.m_class && a.m_group == b.m_group && a.m_variant == b.m_variant && a.m_colour == b.m_colour;
 }
 
 TEST(WorldPortrait, FixedPicturesOfThePlayableCaptains) {
@@ -74,11 +73,11 @@ TEST(WorldPortrait, FixedPicturesOfThePlayableCaptains) {
     COBJPortrait p(nullptr);
     fillEveryLayer(p);
     EXPECT_EQ(p.setFixed(c.n), kKVOk);
-    EXPECT_EQ(p.layerBlobs[0], c.blob) << int(c.n);
-    EXPECT_EQ(p.layerSets[0], c.blob == kEmpty ? kEmpty : 7) << int(c.n);
-    for (int i = 1; i < 14; ++i) EXPECT_EQ(p.layerBlobs[i], kEmpty) << int(c.n) << " layer " << i;
-    EXPECT_EQ(p.gender, 0);
-    EXPECT_EQ(p.fixedPicture, 0);
+    EXPECT_EQ(p.m_layerBlobs[0], c.blob) << int(c.n);
+    EXPECT_EQ(p.m_layerSets[0], c.blob == kEmpty ? kEmpty : 7) << int(c.n);
+    for (int i = 1; i < 14; ++i) EXPECT_EQ(p.m_layerBlobs[i], kEmpty) << int(c.n) << " layer " << i;
+    EXPECT_EQ(p.m_gender, 0);
+    EXPECT_EQ(p.m_fixedPicture, 0);
   }
   // The picture a fixed-picture code draws, by captain code.
   const uint16_t drawn[7] = {kEmpty, 551, 553, 554, 550, 552, kEmpty};
@@ -88,16 +87,16 @@ TEST(WorldPortrait, FixedPicturesOfThePlayableCaptains) {
 TEST(WorldPortrait, CopyFromTakesTheFaceButNotTheFixedPicture) {
   OwnerForm form;
   COBJNpc npc(&form);
-  ASSERT_NE(npc.portrait, nullptr);
-  fillEveryLayer(*npc.portrait);
+  ASSERT_NE(npc.m_portrait, nullptr);
+  fillEveryLayer(*npc.m_portrait);
   COBJPortrait p(nullptr);
   p.setFixed(1);
-  p.fixedPicture = 4;
+  p.m_fixedPicture = 4;
   EXPECT_EQ(p.copyFrom(&npc), kKVOk);
-  EXPECT_TRUE(sameFace(p, *npc.portrait));
-  EXPECT_EQ(p.fixedPicture, 0);
+  EXPECT_TRUE(sameFace(p, *npc.m_portrait));
+  EXPECT_EQ(p.m_fixedPicture, 0);
   EXPECT_EQ(p.copyFrom(nullptr), kKVOk);
-  EXPECT_EQ(p.layerBlobs[0], kEmpty) << "nothing to copy leaves the portrait empty";
+  EXPECT_EQ(p.m_layerBlobs[0], kEmpty) << "nothing to copy leaves the portrait empty";
 }
 
 // Sprites a layer never gets for a gender, groups and classes (bit n stands
@@ -109,35 +108,59 @@ struct Forbidden {
   uint16_t first, last;
 };
 constexpr unsigned kAll = 0xFF, kG0 = 1, kG1 = 2, kG2 = 4, kG3 = 8;
-constexpr unsigned C(int a, int b = 0, int c = 0, int d = 0) {
-  return (1u << a | 1u << b | 1u << c | 1u << d) & 0x7E;
-}
+constexpr unsigned C(int a, int b = 0, int c = 0, int d = 0) { return (1u << a | 1u << b | 1u << c | 1u << d) & 0x7E; }
 constexpr uint16_t kAny = 0, kAnyEnd = 0xFFFE;
 const Forbidden kForbidden[] = {
     // Faces drawn again while they do not suit the group.
-    {1, 4, kG0, kAll, 2234, 2235}, {1, 4, kG0, kAll, 2237, 2238}, {1, 4, kG0, kAll, 2243, 2243},
-    {1, 5, kG0, kAll, 2247, 2248}, {1, 5, kG0, kAll, 2251, 2251}, {1, 5, kG0, kAll, 2253, 2255},
-    {1, 5, kG1, kAll, 2248, 2248}, {1, 5, kG1, kAll, 2251, 2251}, {1, 5, kG1, kAll, 2255, 2255},
-    {1, 10, kG0, kAll, 2257, 2257}, {1, 10, kG0, kAll, 2264, 2264}, {1, 10, kG0, kAll, 2268, 2269},
-    {2, 4, kG1, kAll, 2733, 2733}, {2, 4, kG1, kAll, 2735, 2736}, {2, 4, kG1, kAll, 2742, 2742},
-    {2, 5, kG0 | kG1, kAll, 2743, 2744}, {2, 5, kG0 | kG1, kAll, 2749, 2749}, {2, 5, kG0 | kG1, kAll, 2756, 2757},
+    {1, 4, kG0, kAll, 2234, 2235},
+    {1, 4, kG0, kAll, 2237, 2238},
+    {1, 4, kG0, kAll, 2243, 2243},
+    {1, 5, kG0, kAll, 2247, 2248},
+    {1, 5, kG0, kAll, 2251, 2251},
+    {1, 5, kG0, kAll, 2253, 2255},
+    {1, 5, kG1, kAll, 2248, 2248},
+    {1, 5, kG1, kAll, 2251, 2251},
+    {1, 5, kG1, kAll, 2255, 2255},
+    {1, 10, kG0, kAll, 2257, 2257},
+    {1, 10, kG0, kAll, 2264, 2264},
+    {1, 10, kG0, kAll, 2268, 2269},
+    {2, 4, kG1, kAll, 2733, 2733},
+    {2, 4, kG1, kAll, 2735, 2736},
+    {2, 4, kG1, kAll, 2742, 2742},
+    {2, 5, kG0 | kG1, kAll, 2743, 2744},
+    {2, 5, kG0 | kG1, kAll, 2749, 2749},
+    {2, 5, kG0 | kG1, kAll, 2756, 2757},
     {2, 10, kG0 | kG1, kAll, 2763, 2765},
-    {2, 2, kG0 | kG1, kAll, 2771, 2776}, {2, 2, kG0, kAll, 2782, 2782}, {2, 2, kG1 | kG2, kAll, 2783, 2787},
+    {2, 2, kG0 | kG1, kAll, 2771, 2776},
+    {2, 2, kG0, kAll, 2782, 2782},
+    {2, 2, kG1 | kG2, kAll, 2783, 2787},
     {2, 2, kG2, kAll, 2782, 2782},
     // Layers a group or class goes without.
-    {1, 8, kG2, kAll, kAny, kAnyEnd}, {1, 8, kAll, C(2, 3, 5, 6), kAny, kAnyEnd},
-    {2, 8, kAll, C(4, 5, 6), kAny, kAnyEnd}, {2, 8, kG2, C(1), kAny, kAnyEnd},
-    {2, 11, kG1, kAll, kAny, kAnyEnd}, {1, 9, kAll, C(6), kAny, kAnyEnd},
-    {1, 1, kAll, C(1, 2, 3, 6), kAny, kAnyEnd}, {1, 7, kAll, C(1, 2, 3, 6), kAny, kAnyEnd},
-    {2, 7, kAll, C(1, 2, 3, 6), kAny, kAnyEnd}, {1, 12, kAll, C(1, 2, 4, 5) | C(6), kAny, kAnyEnd},
-    {1, 13, kAll, C(1, 2, 3, 6), kAny, kAnyEnd}, {2, 1, kAll, C(1, 2, 4, 5) | C(6), 2788, 2790},
+    {1, 8, kG2, kAll, kAny, kAnyEnd},
+    {1, 8, kAll, C(2, 3, 5, 6), kAny, kAnyEnd},
+    {2, 8, kAll, C(4, 5, 6), kAny, kAnyEnd},
+    {2, 8, kG2, C(1), kAny, kAnyEnd},
+    {2, 11, kG1, kAll, kAny, kAnyEnd},
+    {1, 9, kAll, C(6), kAny, kAnyEnd},
+    {1, 1, kAll, C(1, 2, 3, 6), kAny, kAnyEnd},
+    {1, 7, kAll, C(1, 2, 3, 6), kAny, kAnyEnd},
+    {2, 7, kAll, C(1, 2, 3, 6), kAny, kAnyEnd},
+    {1, 12, kAll, C(1, 2, 4, 5) | C(6), kAny, kAnyEnd},
+    {1, 13, kAll, C(1, 2, 3, 6), kAny, kAnyEnd},
+    {2, 1, kAll, C(1, 2, 4, 5) | C(6), 2788, 2790},
     // Beards by group.
-    {1, 3, kG0 | kG1, kAll, 2270, 2274}, {1, 3, kG0, kAll, 2305, 2309}, {1, 3, kG0, kAll, 2315, 2319},
-    {1, 3, kG0 | kG1 | kG3, kAll, 2275, 2279}, {1, 3, kG0 | kG1 | kG2, kAll, 2280, 2284},
-    {1, 3, kG0 | kG2 | kG3, kAll, 2285, 2289}, {1, 3, kG1 | kG2 | kG3, kAll, 2290, 2294},
+    {1, 3, kG0 | kG1, kAll, 2270, 2274},
+    {1, 3, kG0, kAll, 2305, 2309},
+    {1, 3, kG0, kAll, 2315, 2319},
+    {1, 3, kG0 | kG1 | kG3, kAll, 2275, 2279},
+    {1, 3, kG0 | kG1 | kG2, kAll, 2280, 2284},
+    {1, 3, kG0 | kG2 | kG3, kAll, 2285, 2289},
+    {1, 3, kG1 | kG2 | kG3, kAll, 2290, 2294},
     // Hair by group and class.
-    {1, 2, kG2 | kG3, C(3), 2325, 2343}, {1, 2, kG2 | kG3, C(1, 2, 4, 5) | C(6), 2320, 2339},
-    {1, 2, kG0 | kG1, kAll, 2342, 2343}, {1, 2, kG0 | kG1, C(6), kAny, kAnyEnd},
+    {1, 2, kG2 | kG3, C(3), 2325, 2343},
+    {1, 2, kG2 | kG3, C(1, 2, 4, 5) | C(6), 2320, 2339},
+    {1, 2, kG0 | kG1, kAll, 2342, 2343},
+    {1, 2, kG0 | kG1, C(6), kAny, kAnyEnd},
 };
 
 // Where the coat of layer 9 lies, by gender, group and class; none elsewhere.
@@ -147,13 +170,15 @@ struct Coat {
   uint16_t first, last;
 };
 const Coat kCoats[] = {
-    {1, 2, C(1), 2542, 2544}, {1, 3, C(1), 2545, 2547}, {1, 2, C(2), 2536, 2538}, {1, 3, C(2), 2539, 2541},
-    {1, 2, C(3), 2530, 2532}, {1, 3, C(3), 2533, 2535}, {1, 2, C(4, 5), 2524, 2526}, {1, 3, C(4, 5), 2527, 2529},
-    {1, 1, C(1), 2521, 2523}, {1, 1, C(2), 2518, 2520}, {1, 1, C(3), 2515, 2517}, {1, 1, C(4, 5), 2512, 2514},
-    {1, 0, C(1), 2509, 2511}, {1, 0, C(2), 2506, 2508}, {1, 0, C(3), 2503, 2505}, {1, 0, C(4, 5), 2500, 2502},
-    {2, 2, C(1), 2809, 2810}, {2, 2, C(2), 2811, 2812}, {2, 2, C(3, 4, 5, 6), 2813, 2815},
-    {2, 1, C(1), 2816, 2817}, {2, 1, C(2), 2818, 2818}, {2, 1, C(3, 4, 5, 6), 2819, 2821},
-    {2, 0, C(1), 2822, 2823}, {2, 0, C(2), 2824, 2827}, {2, 0, C(3, 4, 5, 6), 2828, 2830},
+    {1, 2, C(1), 2542, 2544},          {1, 3, C(1), 2545, 2547},    {1, 2, C(2), 2536, 2538},
+    {1, 3, C(2), 2539, 2541},          {1, 2, C(3), 2530, 2532},    {1, 3, C(3), 2533, 2535},
+    {1, 2, C(4, 5), 2524, 2526},       {1, 3, C(4, 5), 2527, 2529}, {1, 1, C(1), 2521, 2523},
+    {1, 1, C(2), 2518, 2520},          {1, 1, C(3), 2515, 2517},    {1, 1, C(4, 5), 2512, 2514},
+    {1, 0, C(1), 2509, 2511},          {1, 0, C(2), 2506, 2508},    {1, 0, C(3), 2503, 2505},
+    {1, 0, C(4, 5), 2500, 2502},       {2, 2, C(1), 2809, 2810},    {2, 2, C(2), 2811, 2812},
+    {2, 2, C(3, 4, 5, 6), 2813, 2815}, {2, 1, C(1), 2816, 2817},    {2, 1, C(2), 2818, 2818},
+    {2, 1, C(3, 4, 5, 6), 2819, 2821}, {2, 0, C(1), 2822, 2823},    {2, 0, C(2), 2824, 2827},
+    {2, 0, C(3, 4, 5, 6), 2828, 2830},
 };
 
 // Every face the choosers give, for every class and gender asked for: the
@@ -162,92 +187,94 @@ TEST(WorldPortrait, RandomFacesKeepTheChoosersRules) {
   std::set<int> gendersSeen, classesSeen, variantsSeen;
   for (uint32_t seed = 1; seed <= 3000; ++seed) {
     KVSeedRandom(seed);
-    const uint8_t askedClass = uint8_t(seed % 7), askedGender = uint8_t(seed / 7 % 3), askedVariant = uint8_t(seed / 21 % 5);
+    const uint8_t askedClass = uint8_t(seed % 7), askedGender = uint8_t(seed / 7 % 3),
+                  askedVariant = uint8_t(seed / 21 % 5);
     COBJPortrait p(nullptr);
     ASSERT_EQ(p.randomise(askedClass, askedGender, askedVariant), kKVOk);
     const std::string at = "seed " + std::to_string(seed);
-    ASSERT_TRUE(p.gender == 1 || p.gender == 2) << at;
-    ASSERT_TRUE(p.characterClass >= 1 && p.characterClass <= 6) << at;
+    ASSERT_TRUE(p.m_gender == 1 || p.m_gender == 2) << at;
+    ASSERT_TRUE(p.m_class >= 1 && p.m_class <= 6) << at;
     if (askedGender) {
-      EXPECT_EQ(p.gender, askedGender) << at;
+      EXPECT_EQ(p.m_gender, askedGender) << at;
     }
     if (askedClass) {
-      EXPECT_EQ(p.characterClass, askedClass) << at;
+      EXPECT_EQ(p.m_class, askedClass) << at;
     }
     if (askedVariant < 4) {
-      EXPECT_EQ(p.variant, askedVariant) << at;
+      EXPECT_EQ(p.m_variant, askedVariant) << at;
     }
-    gendersSeen.insert(p.gender);
-    classesSeen.insert(p.characterClass);
-    variantsSeen.insert(p.variant);
+    gendersSeen.insert(p.m_gender);
+    classesSeen.insert(p.m_class);
+    variantsSeen.insert(p.m_variant);
     for (int i = 0; i < 14; ++i)
-      ASSERT_TRUE(COBJPortrait::isValidLayer(i, p.layerBlobs[i], p.layerSets[i]))
-          << at << " layer " << i << ": " << p.layerBlobs[i] << " of set " << p.layerSets[i];
-    const bool male = p.gender == 1;
-    const uint16_t face = p.layerBlobs[0];
+      ASSERT_TRUE(COBJPortrait::isValidLayer(i, p.m_layerBlobs[i], p.m_layerSets[i]))
+          << at << " layer " << i << ": " << p.m_layerBlobs[i] << " of set " << p.m_layerSets[i];
+    const bool male = p.m_gender == 1;
+    const uint16_t face = p.m_layerBlobs[0];
     const uint16_t first = male ? 2202 : 2700;
     ASSERT_TRUE(face >= first && face <= first + (male ? 15 : 11)) << at;
-    EXPECT_EQ(p.variant, (face - first) % 4) << at;
+    EXPECT_EQ(p.m_variant, (face - first) % 4) << at;
     const int groups[2][4] = {{2, 1, 0, -1}, {2, 3, 1, 0}};  // by fours of faces
-    EXPECT_EQ(p.group, groups[male][(face - first) / 4]) << at;
-    EXPECT_NE(p.layerBlobs[6], kEmpty) << at;
-    const bool merchant = p.characterClass == 4 || p.characterClass == 5;
+    EXPECT_EQ(p.m_group, groups[male][(face - first) / 4]) << at;
+    EXPECT_NE(p.m_layerBlobs[6], kEmpty) << at;
+    const bool merchant = p.m_class == 4 || p.m_class == 5;
     if (!merchant) {
-      EXPECT_EQ(p.layerBlobs[7], kEmpty) << at;
+      EXPECT_EQ(p.m_layerBlobs[7], kEmpty) << at;
     }
     if (male) {
-      if (p.characterClass == 1) {
-        EXPECT_EQ(p.layerBlobs[1], kEmpty) << at;
+      if (p.m_class == 1) {
+        EXPECT_EQ(p.m_layerBlobs[1], kEmpty) << at;
       }
-      if (p.characterClass != 3) {
-        EXPECT_EQ(p.layerBlobs[12], kEmpty) << at;
+      if (p.m_class != 3) {
+        EXPECT_EQ(p.m_layerBlobs[12], kEmpty) << at;
       }
-      if (p.characterClass == 6) {
-        EXPECT_EQ(p.layerBlobs[9], kEmpty) << at;
+      if (p.m_class == 6) {
+        EXPECT_EQ(p.m_layerBlobs[9], kEmpty) << at;
       }
-      if (p.group == 0) {
-        for (uint16_t banned : {2234, 2235, 2237, 2238, 2243}) EXPECT_NE(p.layerBlobs[4], banned) << at;
+      if (p.m_group == 0) {
+        for (uint16_t banned : {2234, 2235, 2237, 2238, 2243}) EXPECT_NE(p.m_layerBlobs[4], banned) << at;
       }
       // The beard takes the hair's colour: its position within its five.
-      if (p.layerBlobs[2] == kEmpty) {
-        EXPECT_EQ(p.colour, 4) << at;
-      } else if (p.layerSets[2] == 429) {
-        EXPECT_EQ(p.colour, 0) << at;
+      if (p.m_layerBlobs[2] == kEmpty) {
+        EXPECT_EQ(p.m_colour, 4) << at;
+      } else if (p.m_layerSets[2] == 429) {
+        EXPECT_EQ(p.m_colour, 0) << at;
       } else {
-        EXPECT_EQ(p.colour, (p.layerBlobs[2] - 2320) % 5) << at;
+        EXPECT_EQ(p.m_colour, (p.m_layerBlobs[2] - 2320) % 5) << at;
       }
-      if (p.layerBlobs[3] != kEmpty) {
-        EXPECT_EQ((p.layerBlobs[3] - 2270) % 5, p.colour) << at;
+      if (p.m_layerBlobs[3] != kEmpty) {
+        EXPECT_EQ((p.m_layerBlobs[3] - 2270) % 5, p.m_colour) << at;
       }
     } else {
-      for (int layer : {3, 12, 13}) EXPECT_EQ(p.layerBlobs[layer], kEmpty) << at << " layer " << layer;
-      EXPECT_LE(p.group, 2) << at;
-      EXPECT_NE(p.layerBlobs[9], kEmpty) << at;
-      const uint16_t hair = p.layerBlobs[2];
-      if (p.layerSets[1] == 446 || p.layerSets[1] == 447) {
+      for (int layer : {3, 12, 13}) EXPECT_EQ(p.m_layerBlobs[layer], kEmpty) << at << " layer " << layer;
+      EXPECT_LE(p.m_group, 2) << at;
+      EXPECT_NE(p.m_layerBlobs[9], kEmpty) << at;
+      const uint16_t hair = p.m_layerBlobs[2];
+      if (p.m_layerSets[1] == 446 || p.m_layerSets[1] == 447) {
         EXPECT_EQ(hair, kEmpty) << at << ": covered";
       } else {
         EXPECT_NE(hair, kEmpty) << at;
       }
-      if (hair != kEmpty && p.group == 2) {
+      if (hair != kEmpty && p.m_group == 2) {
         EXPECT_LT(hair, 2782) << at;
       }
-      if (hair != kEmpty && p.group < 2) {
+      if (hair != kEmpty && p.m_group < 2) {
         EXPECT_FALSE(hair >= 2771 && hair <= 2776) << at;
       }
     }
     for (const Forbidden& f : kForbidden) {
-      if (f.gender != p.gender || !(f.groups >> p.group & 1) || !(f.classes >> p.characterClass & 1)) continue;
-      const uint16_t blob = p.layerBlobs[f.layer];
+      if (f.gender != p.m_gender || !(f.groups >> p.m_group & 1) || !(f.classes >> p.m_class & 1)) continue;
+      const uint16_t blob = p.m_layerBlobs[f.layer];
       EXPECT_FALSE(blob >= f.first && blob <= f.last) << at << " layer " << f.layer << " has " << blob;
     }
     const Coat* coat = nullptr;
     for (const Coat& k : kCoats)
-      if (k.gender == p.gender && k.group == p.group && (k.classes >> p.characterClass & 1)) coat = &k;
+      if (k.gender == p.m_gender && k.group == p.m_group && (k.classes >> p.m_class & 1)) coat = &k;
     if (coat) {
-      EXPECT_TRUE(p.layerBlobs[9] >= coat->first && p.layerBlobs[9] <= coat->last) << at << " coat " << p.layerBlobs[9];
+      EXPECT_TRUE(p.m_layerBlobs[9] >= coat->first && p.m_layerBlobs[9] <= coat->last)
+          << at << " coat " << p.m_layerBlobs[9];
     } else {
-      EXPECT_EQ(p.layerBlobs[9], kEmpty) << at;
+      EXPECT_EQ(p.m_layerBlobs[9], kEmpty) << at;
     }
     // What the choosers give is what a saved game may hold.
     COBJPortrait copy(nullptr);
@@ -265,10 +292,10 @@ TEST(WorldPortrait, ACourtiersFaceIsMaleFromTheFirstSet) {
     KVSeedRandom(seed);
     COBJPortrait p(nullptr);
     ASSERT_EQ(p.randomise(2, 1, 4), kKVOk);
-    EXPECT_EQ(p.gender, 1);
-    EXPECT_GE(p.layerBlobs[0], 2202);
-    EXPECT_LE(p.layerBlobs[0], 2217);
-    EXPECT_EQ(p.layerSets[0], 410);
+    EXPECT_EQ(p.m_gender, 1);
+    EXPECT_GE(p.m_layerBlobs[0], 2202);
+    EXPECT_LE(p.m_layerBlobs[0], 2217);
+    EXPECT_EQ(p.m_layerSets[0], 410);
   }
 }
 
@@ -281,7 +308,8 @@ TEST(WorldPortrait, RequestsOutsideTheTablesAreRefused) {
     fillEveryLayer(p);
     COBJPortrait before(nullptr);
     fillEveryLayer(before);
-    EXPECT_LT(p.randomise(c.cls, c.gender, c.variant), 0) << int(c.cls) << " " << int(c.gender) << " " << int(c.variant);
+    EXPECT_LT(p.randomise(c.cls, c.gender, c.variant), 0)
+        << int(c.cls) << " " << int(c.gender) << " " << int(c.variant);
     EXPECT_TRUE(sameFace(p, before)) << "the portrait stays as it was";
   }
 }
@@ -292,21 +320,21 @@ TEST(WorldPortrait, SavedBlockHasItsOwnFieldOrder) {
   const std::vector<uint8_t> bytes = save(p);
   ASSERT_EQ(bytes.size(), 62u);
   auto u16 = [&](size_t at) { return uint16_t(bytes[at] << 8 | bytes[at + 1]); };
-  for (int i = 0; i <= 10; ++i) EXPECT_EQ(u16(size_t(2 * i)), p.layerBlobs[i]) << "blob of layer " << i;
-  for (int i = 6; i <= 13; ++i) EXPECT_EQ(u16(size_t(22 + 2 * (i - 6))), p.layerSets[i]) << "set of layer " << i;
+  for (int i = 0; i <= 10; ++i) EXPECT_EQ(u16(size_t(2 * i)), p.m_layerBlobs[i]) << "blob of layer " << i;
+  for (int i = 6; i <= 13; ++i) EXPECT_EQ(u16(size_t(22 + 2 * (i - 6))), p.m_layerSets[i]) << "set of layer " << i;
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 38, bytes.begin() + 43), (std::vector<uint8_t>{1, 4, 2, 3, 4}));
   struct Field {
     size_t at;
     uint16_t value;
-  } tail[] = {{43, p.layerSets[3]}, {45, p.layerSets[4]},   {47, p.layerSets[5]},   {49, p.layerSets[1]},
-              {51, p.layerSets[2]}, {53, p.layerBlobs[13]}, {55, p.layerSets[0]},   {57, p.layerBlobs[11]},
-              {59, p.layerBlobs[12]}};
+  } tail[] = {{43, p.m_layerSets[3]}, {45, p.m_layerSets[4]},   {47, p.m_layerSets[5]},
+              {49, p.m_layerSets[1]}, {51, p.m_layerSets[2]},   {53, p.m_layerBlobs[13]},
+              {55, p.m_layerSets[0]}, {57, p.m_layerBlobs[11]}, {59, p.m_layerBlobs[12]}};
   for (const Field& f : tail) EXPECT_EQ(u16(f.at), f.value) << "offset " << f.at;
   EXPECT_EQ(bytes[61], 2) << "fixed picture";
   COBJPortrait copy(nullptr);
   ASSERT_EQ(load(copy, bytes), kKVOk);
   EXPECT_TRUE(sameFace(copy, p));
-  EXPECT_EQ(copy.fixedPicture, 2);
+  EXPECT_EQ(copy.m_fixedPicture, 2);
   EXPECT_EQ(save(copy), bytes);
   // An empty portrait: every sprite and set 0xFFFF, every value 0.
   std::vector<uint8_t> empty(62, 0xFF);
@@ -325,11 +353,11 @@ TEST(WorldPortrait, DamagedSavedBodiesAreRefusedWhole) {
     size_t at;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {"face beyond its set", 0, {0x08, 0xAA}},             // 2218, past 2217
-      {"face of another layer's set", 55, {0x01, 0x9B}},     // set 411 on layer 0
-      {"set without a sprite", 2, {0xFF, 0xFF}},             // layer 1 keeps set 433
-      {"sprite without a set", 49, {0xFF, 0xFF}},            // layer 1 keeps sprite 2548
-      {"an unknown set", 22, {0x27, 0x0F}},                  // layer 6 in set 9999
+      {"face beyond its set", 0, {0x08, 0xAA}},           // 2218, past 2217
+      {"face of another layer's set", 55, {0x01, 0x9B}},  // set 411 on layer 0
+      {"set without a sprite", 2, {0xFF, 0xFF}},          // layer 1 keeps set 433
+      {"sprite without a set", 49, {0xFF, 0xFF}},         // layer 1 keeps sprite 2548
+      {"an unknown set", 22, {0x27, 0x0F}},               // layer 6 in set 9999
       {"gender 3", 38, {3}},
       {"class 7", 39, {7}},
       {"group 4", 40, {4}},
@@ -348,29 +376,29 @@ TEST(WorldPortrait, DamagedSavedBodiesAreRefusedWhole) {
   }
   COBJPortrait p(nullptr);
   EXPECT_EQ(load(p, std::vector<uint8_t>(good.begin(), good.end() - 1)), kKVErrStreamOverrun);
-  EXPECT_EQ(p.layerBlobs[0], kEmpty);
+  EXPECT_EQ(p.m_layerBlobs[0], kEmpty);
 }
 
 TEST(WorldNpc, NeedsAnOwningFormAndSavesItsNamesAndFace) {
   COBJNpc orphan(nullptr);
   EXPECT_EQ(orphan.getTypeId(), 4137);
-  EXPECT_EQ(orphan.portrait, nullptr);
+  EXPECT_EQ(orphan.m_portrait, nullptr);
   EXPECT_EQ(worldtest::load(orphan, std::vector<uint8_t>(464)), kKVErrMissingOwner);
 
   OwnerForm form;
   COBJNpc npc(&form);
-  ASSERT_NE(npc.portrait, nullptr);
-  EXPECT_EQ(npc.portrait->getTypeId(), 4097);
+  ASSERT_NE(npc.m_portrait, nullptr);
+  EXPECT_EQ(npc.m_portrait->getTypeId(), 4097);
   std::u16string longName(60, u'n');
-  std::copy(longName.begin(), longName.end(), npc.fullName);
+  std::copy(longName.begin(), longName.end(), npc.m_fullName);
   const std::u16string first = u"Isabella", last = u"Marlow", title = u"Lady", nick = u"Ink";
-  std::copy(first.begin(), first.end(), npc.firstName);
-  std::copy(last.begin(), last.end(), npc.surname);
-  std::copy(title.begin(), title.end(), npc.title);
-  std::copy(nick.begin(), nick.end(), npc.nickname);
-  npc.gender = 2;
+  std::copy(first.begin(), first.end(), npc.m_firstName);
+  std::copy(last.begin(), last.end(), npc.m_surname);
+  std::copy(title.begin(), title.end(), npc.m_title);
+  std::copy(nick.begin(), nick.end(), npc.m_nickname);
+  npc.m_gender = 2;
   KVSeedRandom(7);
-  ASSERT_EQ(npc.portrait->randomise(3, 2, 4), kKVOk);
+  ASSERT_EQ(npc.m_portrait->randomise(3, 2, 4), kKVOk);
   const std::vector<uint8_t> bytes = save(npc);
   ASSERT_EQ(bytes.size(), 464u);
   EXPECT_EQ(bytes[0], 0);
@@ -380,30 +408,30 @@ TEST(WorldNpc, NeedsAnOwningFormAndSavesItsNamesAndFace) {
   EXPECT_EQ(bytes[240 + 1], u'I') << "then the nickname";
   EXPECT_EQ(bytes[320 + 79], u'n') << "40 characters of the full name";
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 400, bytes.begin() + 402), (std::vector<uint8_t>{0, 2}));
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 402, bytes.end()), save(*npc.portrait));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 402, bytes.end()), save(*npc.m_portrait));
 
   COBJNpc copy(&form);
   std::u16string older(90, u'o');
-  std::copy(older.begin(), older.end(), copy.fullName);
+  std::copy(older.begin(), older.end(), copy.m_fullName);
   ASSERT_EQ(load(copy, bytes), kKVOk);
-  EXPECT_EQ(std::u16string(copy.fullName), std::u16string(40, u'n')) << "the saved 40 characters are the name";
-  EXPECT_EQ(std::u16string(copy.firstName), first);
-  EXPECT_EQ(std::u16string(copy.nickname), nick);
-  EXPECT_EQ(copy.gender, 2);
-  EXPECT_TRUE(sameFace(*copy.portrait, *npc.portrait));
+  EXPECT_EQ(std::u16string(copy.m_fullName), std::u16string(40, u'n')) << "the saved 40 characters are the name";
+  EXPECT_EQ(std::u16string(copy.m_firstName), first);
+  EXPECT_EQ(std::u16string(copy.m_nickname), nick);
+  EXPECT_EQ(copy.m_gender, 2);
+  EXPECT_TRUE(sameFace(*copy.m_portrait, *npc.m_portrait));
   EXPECT_EQ(save(copy), bytes);
 
   std::vector<uint8_t> highBits = bytes;
   highBits[400] = 0x7F;
   EXPECT_EQ(load(copy, highBits), kKVOk) << "the high 8 bits of the gender are ignored";
-  EXPECT_EQ(copy.gender, 2);
+  EXPECT_EQ(copy.m_gender, 2);
 }
 
 TEST(WorldNpc, DamagedSavedBodiesAreRefusedWhole) {
   OwnerForm form;
   COBJNpc source(&form);
-  source.gender = 1;
-  fillEveryLayer(*source.portrait);
+  source.m_gender = 1;
+  fillEveryLayer(*source.m_portrait);
   const std::vector<uint8_t> good = save(source);
   struct Case {
     const char* what;
@@ -417,9 +445,9 @@ TEST(WorldNpc, DamagedSavedBodiesAreRefusedWhole) {
   };
   for (const Case& c : cases) {
     COBJNpc npc(&form);
-    npc.firstName[0] = u'K';
-    npc.gender = 2;
-    npc.portrait->setFixed(2);
+    npc.m_firstName[0] = u'K';
+    npc.m_gender = 2;
+    npc.m_portrait->setFixed(2);
     const std::vector<uint8_t> before = save(npc);
     std::vector<uint8_t> bytes = good;
     std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + long(c.at));
@@ -443,7 +471,8 @@ class WorldPortraitDrawing : public ::testing::Test {
     s.image.width = uint32_t(w);
     s.image.height = uint32_t(h);
     s.image.rgba.clear();
-    for (int i = 0; i < w * h; ++i) s.image.rgba.insert(s.image.rgba.end(), {uint8_t(8 * (k + 1)), uint8_t(4 * (k + 1)), 0, 255});
+    for (int i = 0; i < w * h; ++i)
+      s.image.rgba.insert(s.image.rgba.end(), {uint8_t(8 * (k + 1)), uint8_t(4 * (k + 1)), 0, 255});
     return s;
   }
 
@@ -485,8 +514,8 @@ TEST_F(WorldPortraitDrawing, LayersAreDrawnInTheirOrderLoadingTheirSets) {
   const int order[14] = {0, 4, 13, 9, 8, 2, 1, 5, 6, 10, 3, 11, 12, 7};
   COBJPortrait p(nullptr);
   for (int k = 0; k < 14; ++k) {
-    p.layerBlobs[order[k]] = layerBlob(k);
-    p.layerSets[order[k]] = kTestSet;
+    p.m_layerBlobs[order[k]] = layerBlob(k);
+    p.m_layerSets[order[k]] = kTestSet;
   }
   ASSERT_FALSE(graphics->isBlobSetLoaded(kTestSet));
   EXPECT_EQ(p.draw(5, 6, &form), kKVOk);
@@ -502,8 +531,8 @@ TEST_F(WorldPortraitDrawing, AFixedPictureDrawsItsBlobOnly) {
   ASSERT_EQ(graphics->loadBlobSet(kTestSet, 0), kKVOk);
   COBJPortrait p(nullptr);
   p.setFixed(0);  // layer 0: blob 553, the widest but one
-  p.layerBlobs[4] = 550;
-  p.fixedPicture = 3;
+  p.m_layerBlobs[4] = 550;
+  p.m_fixedPicture = 3;
   EXPECT_EQ(p.draw(0, 0, &form), kKVOk);
   graphics->flushPipe();
   EXPECT_EQ(pixel(20, 30), colourOf(24)) << "blob 554";
@@ -513,10 +542,10 @@ TEST_F(WorldPortraitDrawing, AFixedPictureDrawsItsBlobOnly) {
 
 TEST_F(WorldPortraitDrawing, ASetThatWillNotLoadIsAnnouncedAndDrawingGoesOn) {
   COBJPortrait p(nullptr);
-  p.layerBlobs[0] = 100;
-  p.layerSets[0] = kMissingSet;
-  p.layerBlobs[7] = layerBlob(13);
-  p.layerSets[7] = kTestSet;
+  p.m_layerBlobs[0] = 100;
+  p.m_layerSets[0] = kMissingSet;
+  p.m_layerBlobs[7] = layerBlob(13);
+  p.m_layerSets[7] = kTestSet;
   EXPECT_EQ(p.draw(0, 0, &form), kKVOk);
   graphics->flushPipe();
   const auto boxes = pf::headless::boxes();

@@ -13,9 +13,9 @@ COBJDate::COBJDate(CKVFObject* parent) : CKVFObject(parent) {
   m_graphics = nullptr;
   init();
   const CAppWorldOwner* owner = CAppWorldOwner::of(this);
-  year = owner && owner->getGameMode() == kAppGameModeStory ? 1700 : 1705;
-  month = 1;
-  day = 1;
+  m_year = owner && owner->getGameMode() == kAppGameModeStory ? 1700 : 1705;
+  m_month = 1;
+  m_day = 1;
   updateDaySuffix();
 }
 
@@ -37,7 +37,7 @@ KVStatus COBJDate::release() {
 
 bool COBJDate::isLeapYear(uint16_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-uint8_t COBJDate::isLeapYear() const { return isLeapYear(year) ? 1 : 0; }
+uint8_t COBJDate::isLeapYear() const { return isLeapYear(m_year) ? 1 : 0; }
 
 uint8_t COBJDate::monthLength(uint8_t m, uint16_t y) {
   static constexpr uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -46,47 +46,50 @@ uint8_t COBJDate::monthLength(uint8_t m, uint16_t y) {
 }
 
 void COBJDate::advanceWeek() {
-  day = uint8_t(day + 7);
-  const uint8_t length = monthLength(month, year);
-  if (length && day > length) {
-    day = uint8_t(day - length);
+  m_day = uint8_t(m_day + 7);
+  const uint8_t length = monthLength(m_month, m_year);
+  if (length && m_day > length) {
+    m_day = uint8_t(m_day - length);
     startNewMonth();
   }
   updateDaySuffix();
 }
 
 void COBJDate::startNewMonth() {
-  if (month == 12) {
-    month = 1;
-    ++year;
+  if (m_month == 12) {
+    m_month = 1;
+    ++m_year;
   } else {
-    ++month;
+    ++m_month;
   }
   CAppWorldOwner* owner = CAppWorldOwner::of(this);
   if (!owner) return;
   owner->applyInterest();
-  owner->updatePrices(month);
+  owner->updatePrices(m_month);
   owner->rerollContrabandPorts();
   owner->renewShipsForSale();
 }
 
 uint16_t COBJDate::daySuffixTextId(uint8_t d) {
   switch (d) {
-    case 1: case 21: case 31: return kAppStringSuffixSt;
-    case 2: case 22: return kAppStringSuffixNd;
-    case 3: case 23: return kAppStringSuffixRd;
+    case 1:
+    case 21:
+    case 31: return kAppStringSuffixSt;
+    case 2:
+    case 22: return kAppStringSuffixNd;
+    case 3:
+    case 23: return kAppStringSuffixRd;
     default: return kAppStringSuffixTh;
   }
 }
 
-void COBJDate::updateDaySuffix() { daySuffixId = daySuffixTextId(day); }
+void COBJDate::updateDaySuffix() { m_daySuffixId = daySuffixTextId(m_day); }
 
 uint16_t COBJDate::getMonthShortNameTextId(uint8_t m) {
   return m >= 1 && m <= 11 ? uint16_t(kAppStringMonthShortFirst + m - 1) : uint16_t(kAppStringMonthShortDecember);
 }
 
-void COBJDate::formatDate(uint8_t d, uint8_t m, uint16_t y, uint16_t suffixId, char16_t* out,
-                          size_t capacity) const {
+void COBJDate::formatDate(uint8_t d, uint8_t m, uint16_t y, uint16_t suffixId, char16_t* out, size_t capacity) const {
   if (!out || capacity == 0) return;
   // A missing string reads as empty, which leaves its part out.
   char16_t name[4] = {}, suffix[10] = {}, separator[10] = {};
@@ -106,8 +109,8 @@ void COBJDate::formatDate(uint8_t d, uint8_t m, uint16_t y, uint16_t suffixId, c
 
 KVStatus COBJDate::serialize(KVFStream& stream) {
   // Moved through copies, so that a read is taken over only whole and valid.
-  uint8_t m = month, d = day;
-  uint16_t suffix = daySuffixId, y = year;
+  uint8_t m = m_month, d = m_day;
+  uint16_t suffix = m_daySuffixId, y = m_year;
   KVStatus st = KVFSerializeU8(stream, &m, 1);
   if (st < 0) return reportFailure("app_object_date", __LINE__, st);
   st = KVFSerializeU8(stream, &d, 1);
@@ -121,9 +124,9 @@ KVStatus COBJDate::serialize(KVFStream& stream) {
   const uint8_t length = monthLength(m, y);
   if (length == 0 || d < 1 || d > length || suffix != daySuffixTextId(d))
     return reportFailure("app_object_date", __LINE__, kKVErrNoStoredData);
-  month = m;
-  day = d;
-  daySuffixId = suffix;
-  year = y;
+  m_month = m;
+  m_day = d;
+  m_daySuffixId = suffix;
+  m_year = y;
   return kKVOk;
 }

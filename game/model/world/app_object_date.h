@@ -39,10 +39,10 @@ class COBJDate : public CKVFObject {
   // not be today's: the log formats its stored dates with it.
   void formatDate(uint8_t d, uint8_t m, uint16_t y, uint16_t suffixId, char16_t* out, size_t capacity) const;
 
-  uint8_t month = 1;
-  uint8_t day = 1;
-  uint16_t daySuffixId = 0;
-  uint16_t year = 1700;
+  uint8_t m_month = 1;
+  uint8_t m_day = 1;
+  uint16_t m_daySuffixId = 0;
+  uint16_t m_year = 1700;
 
  private:
   void startNewMonth();

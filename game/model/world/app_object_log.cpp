@@ -15,27 +15,27 @@ COBJLog::COBJLog(CKVFObject* parent) : CKVFObject(parent) {
 COBJLog::~COBJLog() { release(); }
 
 KVStatus COBJLog::init() {
-  KVFMemSet(entries, sizeof entries, 0);
-  nextIndex = 0;
+  KVFMemSet(m_entries, sizeof m_entries, 0);
+  m_nextIndex = 0;
   return kKVOk;
 }
 
 KVStatus COBJLog::release() { return kKVOk; }
 
 const char16_t* COBJLog::addEntry(const char16_t* text) {
-  if (nextIndex >= kEntryCount) nextIndex = 0;
-  Entry& e = entries[nextIndex];
+  if (m_nextIndex >= kEntryCount) m_nextIndex = 0;
+  Entry& e = m_entries[m_nextIndex];
   const CAppWorldOwner* owner = CAppWorldOwner::of(this);
   const COBJDate* date = owner ? owner->getCalendar() : nullptr;
-  e.month = date ? date->month : 0;
-  e.day = date ? date->day : 0;
-  e.daySuffixId = date ? date->daySuffixId : 0;
-  e.year = date ? date->year : 0;
+  e.month = date ? date->m_month : 0;
+  e.day = date ? date->m_day : 0;
+  e.daySuffixId = date ? date->m_daySuffixId : 0;
+  e.year = date ? date->m_year : 0;
   if (text && KVFWStrLen(text) > kTextLength) KVShowApplicationMessage(u"Error: Log string too long");
   // The whole field is rewritten, so nothing of an older entry follows the terminator.
   KVFMemSet(e.text, sizeof e.text, 0);
   KVFWStrNCopy(e.text, kTextLength, text ? text : u"", kTextLength - 1);
-  if (++nextIndex >= kEntryCount) nextIndex = 0;
+  if (++m_nextIndex >= kEntryCount) m_nextIndex = 0;
   return e.text;
 }
 
@@ -53,11 +53,11 @@ KVStatus COBJLog::serialize(KVFStream& stream) {
   // The text travels as the low 8 bits of each character. Reading clears the
   // upper 8 bits, so that a saved 0 always ends the text.
   const bool reading = KVFStreamDirection(stream) == 1;
-  uint16_t next = nextIndex;
+  uint16_t next = m_nextIndex;
   KVStatus st = KVFSerializeU16(stream, &next, 1);
   if (st < 0) return reportFailure("app_object_log", __LINE__, st);
   Entry copy[kEntryCount];
-  KVFMemMove(copy, entries, sizeof entries);
+  KVFMemMove(copy, m_entries, sizeof m_entries);
   for (Entry& e : copy) {
     uint8_t bytes[kTextLength];
     for (uint16_t c = 0; c < kTextLength; ++c) bytes[c] = uint8_t(e.text[c]);
@@ -74,7 +74,7 @@ KVStatus COBJLog::serialize(KVFStream& stream) {
   bool valid = next < kEntryCount;
   for (uint16_t i = 0; i < kEntryCount && valid; ++i) valid = isValidEntry(copy[i]);
   if (!valid) return reportFailure("app_object_log", __LINE__, kKVErrNoStoredData);
-  nextIndex = next;
-  KVFMemMove(entries, copy, sizeof entries);
+  m_nextIndex = next;
+  KVFMemMove(m_entries, copy, sizeof m_entries);
   return kKVOk;
 }

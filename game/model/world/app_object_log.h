@@ -35,8 +35,8 @@ class COBJLog : public CKVFObject {
   // to the 124 that fit.
   const char16_t* addEntry(const char16_t* text);
 
-  uint16_t nextIndex = 0;
-  Entry entries[kEntryCount];
+  uint16_t m_nextIndex = 0;
+  Entry m_entries[kEntryCount];
 
  private:
   // Ends within its field; a written entry holds a real date.

@@ -27,32 +27,32 @@ COBJNpc::~COBJNpc() { release(); }
 KVStatus COBJNpc::init() {
   m_form = findAncestor(kKVFTypeForm);
   if (!m_form) return reportFailure("app_object_npc", __LINE__, kKVErrMissingOwner);
-  firstName[0] = surname[0] = title[0] = nickname[0] = fullName[0] = 0;
-  gender = 0;
-  delete portrait;
-  portrait = new (std::nothrow) COBJPortrait(this);
+  m_firstName[0] = m_surname[0] = m_title[0] = m_nickname[0] = m_fullName[0] = 0;
+  m_gender = 0;
+  delete m_portrait;
+  m_portrait = new (std::nothrow) COBJPortrait(this);
   return kKVOk;
 }
 
 KVStatus COBJNpc::release() {
-  delete portrait;
-  portrait = nullptr;
+  delete m_portrait;
+  m_portrait = nullptr;
   return kKVOk;
 }
 
 KVStatus COBJNpc::serialize(KVFStream& stream) {
   // The portrait's block follows the character's own fields; without one
   // the block would go out of step.
-  if (!portrait) return reportFailure("app_object_npc", __LINE__, kKVErrMissingOwner);
+  if (!m_portrait) return reportFailure("app_object_npc", __LINE__, kKVErrMissingOwner);
   // Moved through copies, so that a read is taken over only whole and valid,
   // the portrait included.
   char16_t names[5][kNameLength];
-  KVFMemMove(names[0], firstName, sizeof firstName);
-  KVFMemMove(names[1], surname, sizeof surname);
-  KVFMemMove(names[2], title, sizeof title);
-  KVFMemMove(names[3], nickname, sizeof nickname);
-  KVFMemMove(names[4], fullName, sizeof names[4]);
-  uint16_t savedGender = gender;
+  KVFMemMove(names[0], m_firstName, sizeof m_firstName);
+  KVFMemMove(names[1], m_surname, sizeof m_surname);
+  KVFMemMove(names[2], m_title, sizeof m_title);
+  KVFMemMove(names[3], m_nickname, sizeof m_nickname);
+  KVFMemMove(names[4], m_fullName, sizeof names[4]);
+  uint16_t savedGender = m_gender;
   for (auto& name : names) {
     const KVStatus st = KVFSerializeWChars(stream, kNameLength, name);
     if (st < 0) return reportFailure("app_object_npc", __LINE__, st);
@@ -68,15 +68,15 @@ KVStatus COBJNpc::serialize(KVFStream& stream) {
     if (!valid) return reportFailure("app_object_npc", __LINE__, kKVErrNoStoredData);
   }
   // A damaged portrait fails the character too, so that nothing of it is taken over.
-  st = portrait->serialize(stream);
+  st = m_portrait->serialize(stream);
   if (st < 0 || !reading) return st;
-  KVFMemMove(firstName, names[0], sizeof firstName);
-  KVFMemMove(surname, names[1], sizeof surname);
-  KVFMemMove(title, names[2], sizeof title);
-  KVFMemMove(nickname, names[3], sizeof nickname);
+  KVFMemMove(m_firstName, names[0], sizeof m_firstName);
+  KVFMemMove(m_surname, names[1], sizeof m_surname);
+  KVFMemMove(m_title, names[2], sizeof m_title);
+  KVFMemMove(m_nickname, names[3], sizeof m_nickname);
   // The saved 40 characters are the whole full name.
-  KVFMemSet(fullName, sizeof fullName, 0);
-  KVFMemMove(fullName, names[4], sizeof names[4]);
-  gender = uint8_t(savedGender);
+  KVFMemSet(m_fullName, sizeof m_fullName, 0);
+  KVFMemMove(m_fullName, names[4], sizeof names[4]);
+  m_gender = uint8_t(savedGender);
   return kKVOk;
 }

@@ -21,13 +21,13 @@ class COBJNpc : public CKVFObject {
   virtual KVStatus init();
   virtual KVStatus release();
 
-  char16_t firstName[kNameLength] = {};
-  char16_t surname[kNameLength] = {};
-  char16_t title[kNameLength] = {};     // empty when none
-  char16_t nickname[kNameLength] = {};  // empty when none
-  char16_t fullName[kFullNameLength] = {};
-  uint8_t gender = 0;  // 1 male, 2 female, 0 before a name was made
-  COBJPortrait* portrait = nullptr;  // owned
+  char16_t m_firstName[kNameLength] = {};
+  char16_t m_surname[kNameLength] = {};
+  char16_t m_title[kNameLength] = {};     // empty when none
+  char16_t m_nickname[kNameLength] = {};  // empty when none
+  char16_t m_fullName[kFullNameLength] = {};
+  uint8_t m_gender = 0;                // 1 male, 2 female, 0 before a name was made
+  COBJPortrait* m_portrait = nullptr;  // owned
 
  private:
   CKVFObject* m_form = nullptr;

@@ -31,17 +31,15 @@ struct SetRange {
   uint8_t layer;
 };
 constexpr SetRange kSetRanges[] = {
-    {7, 550, 554, 0},       {410, 2202, 2217, 0},  {439, 2700, 2711, 0},  {411, 2218, 2227, 6},
-    {440, 2712, 2731, 6},   {412, 2228, 2246, 4},  {441, 2732, 2742, 4},  {413, 2247, 2256, 5},
-    {442, 2743, 2757, 5},   {414, 2257, 2269, 10}, {443, 2758, 2765, 10}, {415, 2270, 2274, 3},
-    {416, 2275, 2279, 3},   {417, 2280, 2284, 3},  {418, 2285, 2289, 3},  {419, 2290, 2294, 3},
-    {420, 2295, 2299, 3},   {421, 2300, 2304, 3},  {422, 2305, 2309, 3},  {423, 2310, 2314, 3},
-    {424, 2315, 2319, 3},   {425, 2320, 2324, 2},  {426, 2325, 2329, 2},  {427, 2330, 2334, 2},
-    {428, 2335, 2339, 2},   {429, 2342, 2343, 2},  {444, 2766, 2787, 2},  {430, 2500, 2511, 9},
-    {431, 2512, 2523, 9},   {432, 2524, 2547, 9},  {448, 2809, 2830, 9},  {433, 2548, 2548, 1},
-    {445, 2788, 2790, 1},   {446, 2791, 2799, 1},  {447, 2800, 2808, 1},  {434, 2549, 2557, 8},
-    {449, 2831, 2838, 8},   {435, 2558, 2559, 12}, {436, 2560, 2562, 13}, {437, 2563, 2564, 11},
-    {450, 2839, 2841, 11},  {438, 2565, 2573, 7},
+    {7, 550, 554, 0},      {410, 2202, 2217, 0}, {439, 2700, 2711, 0},  {411, 2218, 2227, 6},  {440, 2712, 2731, 6},
+    {412, 2228, 2246, 4},  {441, 2732, 2742, 4}, {413, 2247, 2256, 5},  {442, 2743, 2757, 5},  {414, 2257, 2269, 10},
+    {443, 2758, 2765, 10}, {415, 2270, 2274, 3}, {416, 2275, 2279, 3},  {417, 2280, 2284, 3},  {418, 2285, 2289, 3},
+    {419, 2290, 2294, 3},  {420, 2295, 2299, 3}, {421, 2300, 2304, 3},  {422, 2305, 2309, 3},  {423, 2310, 2314, 3},
+    {424, 2315, 2319, 3},  {425, 2320, 2324, 2}, {426, 2325, 2329, 2},  {427, 2330, 2334, 2},  {428, 2335, 2339, 2},
+    {429, 2342, 2343, 2},  {444, 2766, 2787, 2}, {430, 2500, 2511, 9},  {431, 2512, 2523, 9},  {432, 2524, 2547, 9},
+    {448, 2809, 2830, 9},  {433, 2548, 2548, 1}, {445, 2788, 2790, 1},  {446, 2791, 2799, 1},  {447, 2800, 2808, 1},
+    {434, 2549, 2557, 8},  {449, 2831, 2838, 8}, {435, 2558, 2559, 12}, {436, 2560, 2562, 13}, {437, 2563, 2564, 11},
+    {450, 2839, 2841, 11}, {438, 2565, 2573, 7},
 };
 
 bool chance(uint32_t percent) { return KVFRandom(100) < percent; }
@@ -111,41 +109,41 @@ KVStatus COBJPortrait::release() {
 
 void COBJPortrait::clearLayers() {
   for (int i = 0; i < kLayerCount; ++i) {
-    layerBlobs[i] = kEmpty;
-    layerSets[i] = kEmpty;
+    m_layerBlobs[i] = kEmpty;
+    m_layerSets[i] = kEmpty;
   }
-  gender = characterClass = group = variant = colour = fixedPicture = 0;
+  m_gender = m_class = m_group = m_variant = m_colour = m_fixedPicture = 0;
 }
 
 void COBJPortrait::reset() {
   const auto* app = static_cast<const CKVFApplication*>(findAncestor(kKVFTypeApplication));
   CKVFGraphics* graphics = app ? app->graphics : nullptr;
   if (graphics)
-    for (uint16_t set : layerSets)
+    for (uint16_t set : m_layerSets)
       if (set != kEmpty && graphics->isBlobSetLoaded(set)) graphics->releaseBlobSet(set);
   clearLayers();
 }
 
 KVStatus COBJPortrait::copyFrom(const COBJNpc* npc) {
   clearLayers();
-  const COBJPortrait* from = npc ? npc->portrait : nullptr;
+  const COBJPortrait* from = npc ? npc->m_portrait : nullptr;
   if (!from) return kKVOk;
   for (int i = 0; i < kLayerCount; ++i) {
-    layerBlobs[i] = from->layerBlobs[i];
-    layerSets[i] = from->layerSets[i];
+    m_layerBlobs[i] = from->m_layerBlobs[i];
+    m_layerSets[i] = from->m_layerSets[i];
   }
-  gender = from->gender;
-  characterClass = from->characterClass;
-  group = from->group;
-  variant = from->variant;
-  colour = from->colour;
+  m_gender = from->m_gender;
+  m_class = from->m_class;
+  m_group = from->m_group;
+  m_variant = from->m_variant;
+  m_colour = from->m_colour;
   return kKVOk;
 }
 
 KVStatus COBJPortrait::setFixed(uint8_t n) {
   clearLayers();
-  static constexpr uint16_t kPictures[5] = {kAppBlobCaptain0, kAppBlobCaptain1, kAppBlobCaptain2,
-                                            kAppBlobCaptain3, kAppBlobCaptain4};
+  static constexpr uint16_t kPictures[5] = {kAppBlobCaptain0, kAppBlobCaptain1, kAppBlobCaptain2, kAppBlobCaptain3,
+                                            kAppBlobCaptain4};
   if (n == 5) return kKVOk;  // the composed captain's face is copied instead
   setLayer(0, kPictures[n <= 4 ? n : 0], kAppBlobSetCaptains);
   return kKVOk;
@@ -172,41 +170,42 @@ bool COBJPortrait::isValidLayer(int layer, uint16_t blob, uint16_t set) {
 
 void COBJPortrait::setLayer(int layer, uint16_t blob, uint16_t set) {
   if (blob == kEmpty) return;
-  layerBlobs[layer] = blob;
-  layerSets[layer] = set;
+  m_layerBlobs[layer] = blob;
+  m_layerSets[layer] = set;
 }
 
 KVStatus COBJPortrait::randomise(uint8_t cls, uint8_t g, uint8_t v) {
   if (cls > 6 || g > 2 || v > kAnyVariant) return reportFailure("app_object_portrait", __LINE__, kKVErrGeneral);
   reset();
-  gender = g ? g : uint8_t(1 + KVFRandom(2));
-  characterClass = cls ? cls : uint8_t(1 + KVFRandom(6));
-  variant = v;
+  m_gender = g ? g : uint8_t(1 + KVFRandom(2));
+  m_class = cls ? cls : uint8_t(1 + KVFRandom(6));
+  m_variant = v;
   for (int layer : kChooseOrder)
-    if (layerSets[layer] == kEmpty) chooseLayer(layer);
+    if (m_layerSets[layer] == kEmpty) chooseLayer(layer);
   return kKVOk;
 }
 
 void COBJPortrait::chooseLayer(int layer) {
   // The trinket layer alone does not look at the gender.
   if (layer == 7) {
-    if ((characterClass == 4 || characterClass == 5) && chance(30)) setLayer(7, oneOf(2565, 2573), 438);
+    if ((m_class == 4 || m_class == 5) && chance(30)) setLayer(7, oneOf(2565, 2573), 438);
     return;
   }
-  if (gender == 1) chooseLayerMale(layer);
-  if (gender == 2) chooseLayerFemale(layer);
+  if (m_gender == 1) chooseLayerMale(layer);
+  if (m_gender == 2) chooseLayerFemale(layer);
 }
 
 void COBJPortrait::chooseLayerMale(int layer) {
-  const uint8_t c = characterClass;
-  const uint8_t g = group;
-  const uint8_t v = variant & 3;
+  const uint8_t c = m_class;
+  const uint8_t g = m_group;
+  const uint8_t v = m_variant & 3;
   switch (layer) {
     case 0: {
-      const uint16_t id = drawFrom(2202, 2217, [this](uint16_t id) { return variant < 4 && (id - 2202) % 4 != variant; });
+      const uint16_t id =
+          drawFrom(2202, 2217, [this](uint16_t id) { return m_variant < 4 && (id - 2202) % 4 != m_variant; });
       setLayer(0, id, 410);
-      group = id <= 2205 ? 2 : id <= 2209 ? 3 : id <= 2213 ? 1 : 0;
-      variant = uint8_t((id - 2202) % 4);
+      m_group = id <= 2205 ? 2 : id <= 2209 ? 3 : id <= 2213 ? 1 : 0;
+      m_variant = uint8_t((id - 2202) % 4);
       break;
     }
     case 9: {
@@ -220,18 +219,28 @@ void COBJPortrait::chooseLayerMale(int layer) {
       break;
     }
     case 4:
-      setLayer(4, drawFrom(2228, 2246, [g](uint16_t id) { return g == 0 && among(id, {2234, 2235, 2237, 2238, 2243}); }),
+      setLayer(4,
+               drawFrom(2228, 2246,
+                        [g](uint16_t id) {
+                          return g == 0 && among(id, {2234, 2235, 2237, 2238, 2243});
+                        }),
                412);
       break;
     case 5:
-      setLayer(5, drawFrom(2247, 2256, [g](uint16_t id) {
-                 return (g == 0 && among(id, {2247, 2248, 2251, 2253, 2254, 2255})) ||
-                        (g == 1 && among(id, {2248, 2251, 2255}));
-               }),
+      setLayer(5,
+               drawFrom(2247, 2256,
+                        [g](uint16_t id) {
+                          return (g == 0 && among(id, {2247, 2248, 2251, 2253, 2254, 2255})) ||
+                                 (g == 1 && among(id, {2248, 2251, 2255}));
+                        }),
                413);
       break;
     case 10:
-      setLayer(10, drawFrom(2257, 2269, [g](uint16_t id) { return g == 0 && among(id, {2257, 2264, 2268, 2269}); }),
+      setLayer(10,
+               drawFrom(2257, 2269,
+                        [g](uint16_t id) {
+                          return g == 0 && among(id, {2257, 2264, 2268, 2269});
+                        }),
                414);
       break;
     case 6: {
@@ -251,10 +260,8 @@ void COBJPortrait::chooseLayerMale(int layer) {
       if (chance(30)) setLayer(11, pickOne({2563, 2564}), 437);
       break;
     case 1:
-      if ((c == 4 || c == 5) && chance(30))
-        setLayer(1, 2548, 433);
-      else
-        layerSets[1] = kEmpty;
+      if ((c == 4 || c == 5) && chance(30)) setLayer(1, 2548, 433);
+      else m_layerSets[1] = kEmpty;
       break;
     case 12:
       if (c == 3 && chance(30)) setLayer(12, pickOne({2558, 2559}), 435);
@@ -271,7 +278,7 @@ void COBJPortrait::chooseLayerMale(int layer) {
           set = 425;
         } else {
           setLayer(2, pickOne({2342, 2343}), 429);
-          colour = 0;
+          m_colour = 0;
           break;
         }
       } else if (c == 4 || c == 5) {
@@ -284,18 +291,18 @@ void COBJPortrait::chooseLayerMale(int layer) {
         set = kSet[c - 1];
       }
       if (first == kEmpty) {
-        colour = 4;
+        m_colour = 4;
         break;
       }
       const uint16_t id = oneOf(first, uint16_t(first + 4));
       setLayer(2, id, set);
-      colour = uint8_t(id - first);
+      m_colour = uint8_t(id - first);
       break;
     }
     case 3: {
       if (!chance(50)) break;
       const uint32_t style = KVFRandom(7);
-      const uint8_t k = colour <= 4 ? colour : 4;
+      const uint8_t k = m_colour <= 4 ? m_colour : 4;
       switch (style) {
         case 0:
           if (g == 2 || g == 3) setLayer(3, uint16_t(2270 + k), 415);
@@ -318,21 +325,21 @@ void COBJPortrait::chooseLayerMale(int layer) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
 void COBJPortrait::chooseLayerFemale(int layer) {
-  const uint8_t c = characterClass;
-  const uint8_t g = group;
-  const uint16_t v = variant & 3;
+  const uint8_t c = m_class;
+  const uint8_t g = m_group;
+  const uint16_t v = m_variant & 3;
   switch (layer) {
     case 0: {
-      const uint16_t id = drawFrom(2700, 2711, [this](uint16_t id) { return variant < 4 && (id - 2700) % 4 != variant; });
+      const uint16_t id =
+          drawFrom(2700, 2711, [this](uint16_t id) { return m_variant < 4 && (id - 2700) % 4 != m_variant; });
       setLayer(0, id, 439);
-      group = id <= 2703 ? 2 : id <= 2707 ? 1 : 0;
-      variant = uint8_t((id - 2700) % 4);
+      m_group = id <= 2703 ? 2 : id <= 2707 ? 1 : 0;
+      m_variant = uint8_t((id - 2700) % 4);
       break;
     }
     case 9:
@@ -341,17 +348,27 @@ void COBJPortrait::chooseLayerFemale(int layer) {
       if (g == 0) setLayer(9, c == 1 ? pickOne({2822, 2823}) : c == 2 ? oneOf(2824, 2827) : oneOf(2828, 2830), 448);
       break;
     case 4:
-      setLayer(4, drawFrom(2732, 2742, [g](uint16_t id) { return g == 1 && among(id, {2733, 2735, 2736, 2742}); }),
+      setLayer(4,
+               drawFrom(2732, 2742,
+                        [g](uint16_t id) {
+                          return g == 1 && among(id, {2733, 2735, 2736, 2742});
+                        }),
                441);
       break;
     case 5:
-      setLayer(5, drawFrom(2743, 2757, [g](uint16_t id) {
-                 return (g == 0 || g == 1) && among(id, {2743, 2744, 2749, 2756, 2757});
-               }),
+      setLayer(5,
+               drawFrom(2743, 2757,
+                        [g](uint16_t id) {
+                          return (g == 0 || g == 1) && among(id, {2743, 2744, 2749, 2756, 2757});
+                        }),
                442);
       break;
     case 10:
-      setLayer(10, drawFrom(2758, 2765, [g](uint16_t id) { return (g == 0 || g == 1) && among(id, {2763, 2764, 2765}); }),
+      setLayer(10,
+               drawFrom(2758, 2765,
+                        [g](uint16_t id) {
+                          return (g == 0 || g == 1) && among(id, {2763, 2764, 2765});
+                        }),
                443);
       break;
     case 6:
@@ -386,16 +403,17 @@ void COBJPortrait::chooseLayerFemale(int layer) {
     }
     case 2:
       // A head covering of layer 1 hides the hair.
-      if (layerSets[1] == 446 || layerSets[1] == 447) break;
-      setLayer(2, drawFrom(2766, 2787, [g](uint16_t id) {
-                 return (g == 0 && (between(id, 2771, 2776) || id == 2782)) ||
-                        (g == 1 && (between(id, 2771, 2776) || between(id, 2783, 2787))) ||
-                        (g == 2 && between(id, 2782, 2787));
-               }),
+      if (m_layerSets[1] == 446 || m_layerSets[1] == 447) break;
+      setLayer(2,
+               drawFrom(2766, 2787,
+                        [g](uint16_t id) {
+                          return (g == 0 && (between(id, 2771, 2776) || id == 2782)) ||
+                                 (g == 1 && (between(id, 2771, 2776) || between(id, 2783, 2787))) ||
+                                 (g == 2 && between(id, 2782, 2787));
+                        }),
                444);
       break;
-    default:
-      break;  // no beard, spectacles or hat of layers 3, 12 and 13
+    default: break;  // no beard, spectacles or hat of layers 3, 12 and 13
   }
 }
 
@@ -404,21 +422,21 @@ KVStatus COBJPortrait::draw(int16_t x, int16_t y, CKVFForm* target) {
   if (!graphics) return reportFailure("app_object_portrait", __LINE__, kKVErrMissingOwner);
   const KVRect& origin = target->getContentRect();
   const int16_t px = int16_t(origin.x + x), py = int16_t(origin.y + y);
-  if (fixedPicture != 0) {
+  if (m_fixedPicture != 0) {
     // Blob set 7 is loaded at start and kept.
-    const uint16_t blob = fixedPictureBlob(fixedPicture);
+    const uint16_t blob = fixedPictureBlob(m_fixedPicture);
     if (blob != kEmpty) graphics->drawBlob(blob, px, py, 0, 255);
     return kKVOk;
   }
   for (int layer : kDrawOrder) {
-    if (layerBlobs[layer] == kEmpty) continue;
-    const uint16_t set = layerSets[layer];
+    if (m_layerBlobs[layer] == kEmpty) continue;
+    const uint16_t set = m_layerSets[layer];
     if (!graphics->isBlobSetLoaded(set)) {
       // The resource service answers 0 for a set it could not load; what counts is whether it is there.
       const KVStatus st = graphics->loadBlobSet(set, 0);
       if (st < 0 || !graphics->isBlobSetLoaded(set)) KVShowApplicationMessage(u"BLOBSET Didnt load!");
     }
-    queueLayer(*graphics, layerBlobs[layer], set, px, py);
+    queueLayer(*graphics, m_layerBlobs[layer], set, px, py);
   }
   return kKVOk;
 }
@@ -428,12 +446,13 @@ KVStatus COBJPortrait::serialize(KVFStream& stream) {
   // over only whole and valid.
   uint16_t blobs[kLayerCount], sets[kLayerCount];
   for (int i = 0; i < kLayerCount; ++i) {
-    blobs[i] = layerBlobs[i];
-    sets[i] = layerSets[i];
+    blobs[i] = m_layerBlobs[i];
+    sets[i] = m_layerSets[i];
   }
-  uint8_t looks[5] = {gender, characterClass, group, variant, colour};
-  uint8_t fixed = fixedPicture;
-  uint16_t* const wide[] = {&sets[3], &sets[4], &sets[5], &sets[1], &sets[2], &blobs[13], &sets[0], &blobs[11], &blobs[12]};
+  uint8_t looks[5] = {m_gender, m_class, m_group, m_variant, m_colour};
+  uint8_t fixed = m_fixedPicture;
+  uint16_t* const wide[] = {&sets[3],   &sets[4], &sets[5],   &sets[1],  &sets[2],
+                            &blobs[13], &sets[0], &blobs[11], &blobs[12]};
   KVStatus st = KVFSerializeU16(stream, blobs, 11);
   if (st < 0) return reportFailure("app_object_portrait", __LINE__, st);
   st = KVFSerializeU16(stream, &sets[6], 8);
@@ -452,14 +471,14 @@ KVStatus COBJPortrait::serialize(KVFStream& stream) {
   for (int i = 0; i < kLayerCount && valid; ++i) valid = isValidLayer(i, blobs[i], sets[i]);
   if (!valid) return reportFailure("app_object_portrait", __LINE__, kKVErrNoStoredData);
   for (int i = 0; i < kLayerCount; ++i) {
-    layerBlobs[i] = blobs[i];
-    layerSets[i] = sets[i];
+    m_layerBlobs[i] = blobs[i];
+    m_layerSets[i] = sets[i];
   }
-  gender = looks[0];
-  characterClass = looks[1];
-  group = looks[2];
-  variant = looks[3];
-  colour = looks[4];
-  fixedPicture = fixed;
+  m_gender = looks[0];
+  m_class = looks[1];
+  m_group = looks[2];
+  m_variant = looks[3];
+  m_colour = looks[4];
+  m_fixedPicture = fixed;
   return kKVOk;
 }

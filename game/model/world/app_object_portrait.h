@@ -46,14 +46,14 @@ class COBJPortrait : public CKVFObject {
   // The blob a fixed picture 1..5 draws; kEmpty for 0 and any other value.
   static uint16_t fixedPictureBlob(uint8_t fixed);
 
-  uint16_t layerBlobs[kLayerCount];
-  uint16_t layerSets[kLayerCount];
-  uint8_t gender = 0;          // 1 male, 2 female
-  uint8_t characterClass = 0;  // 1..6
-  uint8_t group = 0;           // 0..3, from the base face
-  uint8_t variant = 0;         // 0..3, from the base face
-  uint8_t colour = 0;          // 0..4, from the male hair; the beard follows it
-  uint8_t fixedPicture = 0;    // 0 the layers, 1..5 a playable captain's picture
+  uint16_t m_layerBlobs[kLayerCount];
+  uint16_t m_layerSets[kLayerCount];
+  uint8_t m_gender = 0;        // 1 male, 2 female
+  uint8_t m_class = 0;         // 1..6
+  uint8_t m_group = 0;         // 0..3, from the base face
+  uint8_t m_variant = 0;       // 0..3, from the base face
+  uint8_t m_colour = 0;        // 0..4, from the male hair; the beard follows it
+  uint8_t m_fixedPicture = 0;  // 0 the layers, 1..5 a playable captain's picture
 
  private:
   void chooseLayer(int layer);
