@@ -72,24 +72,6 @@ int classColumn(uint8_t c) {
   return c == 4 || c == 5 ? 3 : -1;
 }
 
-// The face sprites' ids lie beyond the blob map's 11-bit index, which would
-// reach another slot; such a sprite is queued through its record in its set.
-void queueLayer(CKVFGraphics& graphics, uint16_t blob, uint16_t set, int16_t x, int16_t y) {
-  if ((blob & kKVBlobIdMask) == blob) {
-    graphics.drawBlob(blob, x, y, 0, 255);
-    return;
-  }
-  KVBlobSet* loaded = KVGetBlobSet(int16_t(set));
-  if (!loaded || !loaded->blobs) return;
-  for (uint16_t i = 0; i < loaded->blobCount; ++i) {
-    KVBlob& record = loaded->blobs[i];
-    if (record.active && uint16_t(record.blobId) == blob) {
-      graphics.queueBlobPtr(&record, x, y, 0, 255);
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 COBJPortrait::COBJPortrait(CKVFObject* parent) : CKVFObject(parent) {
@@ -436,7 +418,7 @@ KVStatus COBJPortrait::draw(int16_t x, int16_t y, CKVFForm* target) {
       const KVStatus st = graphics->loadBlobSet(set, 0);
       if (st < 0 || !graphics->isBlobSetLoaded(set)) KVShowApplicationMessage(u"BLOBSET Didnt load!");
     }
-    queueLayer(*graphics, m_layerBlobs[layer], set, px, py);
+    graphics->drawBlob(m_layerBlobs[layer], px, py, 0, 255);
   }
   return kKVOk;
 }
