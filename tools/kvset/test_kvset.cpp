@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "tools/kvset/kvset.h"
+TEST(Kvset, Placeholder) {}
