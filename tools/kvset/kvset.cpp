@@ -645,7 +645,8 @@ bool crossCheck(const Compiled& c, std::string& error) {
     if (personal && !c.itemKinds.count(personal)) return fail(error, record + "field 'personalItem': no such item");
     if (fitting && (!c.itemKinds.count(fitting) || c.itemKinds.at(fitting) != kFittingKind))
       return fail(error, record + "field 'shipFitting': not a ship fitting");
-    if (ship && (!c.ships.count(ship) || c.ships.at(ship).at("kind") != 1))
+    // Captains sail the even ship types from 754 on; the others are enemies.
+    if (ship && (!c.ships.count(ship) || c.ships.at(ship).at("kind") != 1 || ship < 754 || ship % 2))
       return fail(error, record + "field 'shipType': not a ship a captain can sail");
     if (ship && v.at("cannons") > c.ships.at(ship).at("cannons"))
       return fail(error, record + "field 'cannons': more than the ship carries");

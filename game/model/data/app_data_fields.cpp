@@ -16,6 +16,7 @@ KVStatus AppDataReadText(CRUToolsData& reader, char16_t* out, uint32_t width, bo
     const char16_t c = p[wide ? 2 * i : i];
     if (c == u'*') break;
     out[i] = c;
+    if (c == 0) break;
   }
   return reader.skip(bytes);
 }
