@@ -1,6 +1,7 @@
 #include "tools/kvset/kvset.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -739,7 +740,16 @@ bool loadSources(const std::string& folder, Sources& out, std::string& error) {
     *s.into = json::parse(text, nullptr, false);
     if (s.into->is_discarded()) return fail(error, folder + "/" + s.name + ": not valid JSON");
   }
-  return read("map.txt", out.map);
+  if (!read("map.txt", out.map)) return false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder + "/tables", ec)) {
+    const std::filesystem::path p = entry.path();
+    if (p.extension() != ".txt") continue;
+    std::string text;
+    if (!read("tables/" + p.filename().string(), text)) return false;
+    out.tables[p.stem().string()] = text;
+  }
+  return true;
 }
 
 bool compile(const Sources& sources, DataSets& out, std::string& error) {
@@ -793,6 +803,131 @@ bool dump(uint16_t id, const std::vector<uint8_t>& bytes, std::string& out, std:
     return false;
   }
   out = o.str();
+  return true;
+}
+
+}  // namespace kvset
+
+namespace kvset {
+
+namespace {
+
+// The longest text the game's tables may hold.
+constexpr size_t kMaxTableText = 622;
+// Name parts go into 40-character fields that end with a 0.
+constexpr size_t kMaxNamePart = 39;
+
+const char* const kCultures[] = {"any", "english", "spanish", "french"};
+const char* const kGenders[] = {"any", "male", "female"};
+const char* const kTitleKinds[] = {"any", "noble", "address", "epithet"};
+
+template <size_t N>
+int codeOf(const char* const (&names)[N], const std::string& word) {
+  for (size_t i = 0; i < N; ++i)
+    if (word == names[i]) return int(i);
+  return -1;
+}
+
+struct NameEntry {
+  int culture, gender, title;
+};
+
+// Whether a name part fits a request of the name generator: kind k (1..4),
+// gender g (0 drawn, 1, 2) and culture a (0 any, 1 Spanish, 2 French, 3
+// English).
+bool fits(const NameEntry& e, int k, int g, int a) {
+  const bool title = e.title == 0 || (e.title == 1 && k == 3) || (e.title == 2 && k == 2) || (e.title == 3 && k == 4);
+  const bool gender = e.gender == 0 || g == 0 || e.gender == g;
+  const bool culture = e.culture == 0 || a == 0 || (e.culture == 2 && a == 1) || (e.culture == 3 && a == 2) ||
+                       (e.culture == 1 && a == 3);
+  return title && gender && culture;
+}
+
+bool isTableType(const std::string& type) {
+  if (type == "vT00") return true;
+  if (type.size() != 4 || type[1] != 'T' || type[2] < '0' || type[2] > '9' || type[3] < '0' || type[3] > '9')
+    return false;
+  const int n = (type[2] - '0') * 10 + (type[3] - '0');
+  return (type[0] == 'n' && n >= 1 && n <= 4) || (type[0] == 'b' && n >= 1 && n <= 7);
+}
+
+}  // namespace
+
+bool compileTables(const Sources& sources, std::vector<TableResource>& out, std::string& error) {
+  std::vector<TableResource> result;
+  std::map<std::string, std::vector<NameEntry>> names;
+  for (const auto& [type, text] : sources.tables) {
+    const std::string file = "tables/" + type + ".txt";
+    if (!isTableType(type)) return fail(error, file + ": not a table the game reads (nT01..nT04, bT01..bT07, vT00)");
+    const bool nameTable = type[0] == 'n';
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    std::vector<std::string> texts;
+    std::vector<NameEntry> entries;
+    while (std::getline(in, line)) {
+      ++lineNumber;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line[0] == '#') continue;
+      const std::string where = file + ":" + std::to_string(lineNumber) + ": ";
+      std::string body = line;
+      if (nameTable) {
+        // "culture gender title | text"
+        const size_t bar = line.find(" | ");
+        if (bar == std::string::npos) return fail(error, where + "expected \"culture gender title | name\"");
+        std::istringstream words(line.substr(0, bar));
+        std::string culture, gender, title, extra;
+        words >> culture >> gender >> title;
+        NameEntry e{codeOf(kCultures, culture), codeOf(kGenders, gender), codeOf(kTitleKinds, title)};
+        if (e.culture < 0) return fail(error, where + "culture '" + culture + "' is not any, english, spanish or french");
+        if (e.gender < 0) return fail(error, where + "gender '" + gender + "' is not any, male or female");
+        if (e.title < 0) return fail(error, where + "title kind '" + title + "' is not any, noble, address or epithet");
+        if (words >> extra) return fail(error, where + "expected three words before the '|'");
+        entries.push_back(e);
+        body = line.substr(bar + 3);
+      }
+      std::string why;
+      if (!checkText(json(body), nameTable ? kMaxNamePart : kMaxTableText, true, body, why))
+        return fail(error, where + why);
+      texts.push_back(body);
+    }
+    if (texts.empty()) return fail(error, file + ": the table has no texts");
+    if (texts.size() > 255) return fail(error, file + ": at most 255 texts");
+    // vT00's last text is never drawn, so it needs two.
+    if (type == "vT00" && texts.size() < 2) return fail(error, file + ": the ship names need at least two texts");
+    std::string indexType = type;
+    indexType[1] = 'I';
+    TableResource index{indexType, 1, {uint8_t(texts.size() >> 8), uint8_t(texts.size() & 0xFF)}};
+    for (size_t i = 0; i < texts.size(); ++i) {
+      TableResource r{type, uint16_t(i + 1), std::vector<uint8_t>(texts[i].begin(), texts[i].end())};
+      r.bytes.push_back(0);
+      result.push_back(std::move(r));
+      if (nameTable) {
+        const NameEntry& e = entries[i];
+        index.bytes.insert(index.bytes.end(),
+                           {uint8_t((i + 1) & 0xFF), uint8_t(e.culture), uint8_t(e.gender), uint8_t(e.title)});
+      }
+    }
+    result.push_back(std::move(index));
+    if (nameTable) names[type] = entries;
+  }
+  // Every table the game reads is there, and every name request finds a part:
+  // surnames, first names and nicknames for every kind, titles for kinds 2 to 4.
+  for (const char* type : {"nT01", "nT02", "nT03", "nT04", "bT01", "bT02", "bT03", "bT04", "bT05", "bT06", "bT07",
+                           "vT00"})
+    if (!sources.tables.count(type)) return fail(error, std::string("tables/") + type + ".txt: missing");
+  for (const auto& [type, entries] : names) {
+    for (int k = type == "nT03" ? 2 : 1; k <= 4; ++k)
+      for (int g = 0; g <= 2; ++g)
+        for (int a = 0; a <= 3; ++a) {
+          bool found = false;
+          for (const NameEntry& e : entries) found = found || fits(e, k, g, a);
+          if (!found)
+            return fail(error, "tables/" + type + ".txt: no name fits kind " + std::to_string(k) + ", gender " +
+                                   kGenders[g] + ", culture " + kCultures[a == 0 ? 0 : a == 1 ? 2 : a == 2 ? 3 : 1]);
+        }
+  }
+  out = std::move(result);
   return true;
 }
 

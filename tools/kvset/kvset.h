@@ -23,6 +23,15 @@ struct Sources {
   nlohmann::json ports;     // ports.json
   nlohmann::json items;     // items.json
   std::string map;          // map.txt
+  // tables/<type>.txt by table type (nT01, bT03, vT00 ...)
+  std::map<std::string, std::string> tables;
+};
+
+// One resource of a text table or its index table.
+struct TableResource {
+  std::string type;
+  uint16_t id;
+  std::vector<uint8_t> bytes;
 };
 
 using DataSets = std::map<uint16_t, std::vector<uint8_t>>;
@@ -43,6 +52,11 @@ bool loadSources(const std::string& folder, Sources& out, std::string& error);
 // Validates everything and builds every data set; false with the file,
 // record and field named in error.
 bool compile(const Sources& sources, DataSets& out, std::string& error);
+// The text tables: name parts nT01..nT04 (index nInn with culture, gender
+// and title kind per text), building names bT01..bT07 and ship names vT00
+// (index bInn, vI00 with the count only). Every name request the game makes
+// must find a fitting name part.
+bool compileTables(const Sources& sources, std::vector<TableResource>& out, std::string& error);
 // A compiled data set back as readable text; false when its bytes do not
 // hold well-formed records of the set's kind.
 bool dump(uint16_t id, const std::vector<uint8_t>& bytes, std::string& out, std::string& error);

@@ -1,5 +1,6 @@
-// kvset build DATA_FOLDER OUT_FOLDER   every data set as OUT/kSET_<id>.bin and
-//                                      OUT/datasets.manifest for kvrc
+// kvset build DATA_FOLDER OUT_FOLDER   every data set as OUT/kSET_<id>.bin, every
+//                                      text of the tables as OUT/<type>_<id>.bin,
+//                                      and OUT/datasets.manifest for kvrc
 // kvset check DATA_FOLDER              validates the sources only
 // kvset dump FILE ID                   a compiled data set as readable text
 #include <cstdio>
@@ -59,7 +60,9 @@ int main(int argc, char** argv) {
     return usage();
   kvset::Sources sources;
   kvset::DataSets sets;
-  if (!kvset::loadSources(argv[2], sources, error) || !kvset::compile(sources, sets, error)) {
+  std::vector<kvset::TableResource> tables;
+  if (!kvset::loadSources(argv[2], sources, error) || !kvset::compile(sources, sets, error) ||
+      !kvset::compileTables(sources, tables, error)) {
     std::fprintf(stderr, "%s: error: %s\n", argv[2], error.c_str());
     return 1;
   }
@@ -74,6 +77,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     manifest += "kSET " + std::to_string(id) + " " + name + "\n";
+  }
+  for (const kvset::TableResource& t : tables) {
+    const std::string name = t.type + "_" + std::to_string(t.id) + ".bin";
+    if (!writeFile(out / name, t.bytes.data(), t.bytes.size())) {
+      std::fprintf(stderr, "%s: cannot write\n", (out / name).string().c_str());
+      return 1;
+    }
+    manifest += t.type + " " + std::to_string(t.id) + " " + name + "\n";
   }
   if (!writeFile(out / "datasets.manifest", manifest.data(), manifest.size())) {
     std::fprintf(stderr, "%s: cannot write\n", (out / "datasets.manifest").string().c_str());

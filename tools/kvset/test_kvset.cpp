@@ -170,4 +170,55 @@ TEST(Kvset, DumpRefusesDamagedSets) {
   }
 }
 
+TEST(Kvset, TextTablesAndTheirIndexes) {
+  kvset::Sources s = delivered();
+  std::vector<kvset::TableResource> out;
+  std::string error;
+  ASSERT_TRUE(kvset::compileTables(s, out, error)) << error;
+  std::map<std::string, std::vector<const kvset::TableResource*>> byType;
+  for (const kvset::TableResource& r : out) byType[r.type].push_back(&r);
+  for (const char* type : {"nT01", "nT02", "nT03", "nT04", "bT01", "bT07", "vT00"}) {
+    std::string index = type;
+    index[1] = 'I';
+    ASSERT_EQ(byType[index].size(), 1u) << index;
+    const std::vector<uint8_t>& b = byType[index][0]->bytes;
+    const size_t count = size_t(b[0] << 8 | b[1]);
+    EXPECT_EQ(count, byType[type].size()) << type;
+    EXPECT_EQ(b.size(), 2 + (type[0] == 'n' ? 4 * count : 0)) << index;
+    for (const kvset::TableResource* t : byType[type]) EXPECT_EQ(t->bytes.back(), 0) << type << " " << t->id;
+  }
+  // "french female noble | Comtesse" is the eleventh title.
+  const std::vector<uint8_t>& titles = byType["nI03"][0]->bytes;
+  EXPECT_EQ(std::vector<uint8_t>(titles.begin() + 2 + 40, titles.begin() + 2 + 44), (std::vector<uint8_t>{11, 3, 2, 1}));
+  EXPECT_EQ(byType["nT03"][10]->bytes, (std::vector<uint8_t>{'C', 'o', 'm', 't', 'e', 's', 's', 'e', 0}));
+
+  struct Case {
+    const char* what;
+    std::function<void(kvset::Sources&)> change;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"no Spanish woman's first name",
+       [](kvset::Sources& t) { t.tables["nT02"] = "english male any | John\nenglish female any | Mary\nspanish male any | Juan\nfrench any any | Dominique\n"; },
+       "tables/nT02.txt: no name fits kind 1, gender female, culture spanish"},
+      {"no epithet", [](kvset::Sources& t) { t.tables["nT03"] = "any any noble | Lord\nany any address | Mister\n"; },
+       "tables/nT03.txt: no name fits kind 4"},
+      {"a bad culture", [](kvset::Sources& t) { t.tables["nT01"] = "dutch any any | Van Dam\n"; }, "tables/nT01.txt:1: culture 'dutch'"},
+      {"no bar", [](kvset::Sources& t) { t.tables["nT01"] = "# surnames\nany any any Blake\n"; }, "tables/nT01.txt:2: expected"},
+      {"a long name part", [](kvset::Sources& t) { t.tables["nT01"] = "any any any | " + std::string(40, 'x') + "\n"; },
+       "has 40 characters, the field holds 39"},
+      {"a missing table", [](kvset::Sources& t) { t.tables.erase("bT05"); }, "tables/bT05.txt: missing"},
+      {"an unknown table", [](kvset::Sources& t) { t.tables["bT08"] = "Lighthouse\n"; }, "tables/bT08.txt: not a table"},
+      {"one ship name", [](kvset::Sources& t) { t.tables["vT00"] = "Lonely\n"; }, "at least two texts"},
+      {"an empty table", [](kvset::Sources& t) { t.tables["bT04"] = "# nothing\n"; }, "tables/bT04.txt: the table has no texts"},
+  };
+  for (const Case& c : cases) {
+    kvset::Sources t = s;
+    c.change(t);
+    std::vector<kvset::TableResource> none;
+    EXPECT_FALSE(kvset::compileTables(t, none, error)) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
+}
+
 }  // namespace
