@@ -375,10 +375,13 @@ TEST_F(DeliveredData, ItemsHaveTheirKindsEffectsTimersAndPrices) {
     EXPECT_FALSE(item.priceThousands && item.priceMillions) << id;
     if (item.price()) ++(id < 700 ? pricedLow : pricedHigh);
     EXPECT_EQ(item.timerMode == 3, item.timer != 0) << id;
-    if (item.timerMode == 3) timed.push_back({id, item.timer});
-    else EXPECT_EQ(item.timerMode, item.kind == 18 ? 2 : 1) << id;
-    if (id >= 708 && id <= 727) EXPECT_EQ(item.kind, 14) << id;
-    if (id >= 734) EXPECT_EQ(item.kind, 18) << id;
+    if (item.timerMode == 3) {
+      timed.push_back({id, item.timer});
+    } else {
+      EXPECT_EQ(item.timerMode, item.kind == 18 ? 2 : 1) << id;
+    }
+    EXPECT_EQ(id >= 708 && id <= 727, item.kind == 14) << id;
+    EXPECT_EQ(id >= 734, item.kind == 18) << id;
   }
   EXPECT_EQ(std::vector<int>(kinds, kinds + 19), std::vector<int>(perKind, perKind + 19));
   EXPECT_EQ(std::make_tuple(pricedLow, pricedHigh, effectsLow, effectsHigh), std::make_tuple(4, 25, 28, 41))

@@ -6,8 +6,7 @@
 #pragma once
 #include <cstdint>
 #include "core/kv_types.h"
-
-class CRUToolsData;
+#include "game/model/app_rutools_data.h"
 
 // out holds width + 1 characters; out[width] is always 0, so a field that
 // fills its width still ends. -18 (nothing read, out untouched) when the
@@ -16,3 +15,25 @@ KVStatus AppDataReadText(CRUToolsData& reader, char16_t* out, uint32_t width, bo
 
 // Blanks to the field's width and the closing 0.
 void AppDataClearText(char16_t* out, uint32_t width);
+
+// Scans a data set of records stored in ascending id order: loads the set,
+// then reads record after record (readRecord, which returns its status) until
+// found() holds after one. -5 when the set ends first, -1 when it is missing,
+// the first failed read's status otherwise.
+template <typename ReadRecord, typename Found>
+KVStatus AppDataScan(CRUToolsData& reader, uint16_t set, ReadRecord readRecord, Found found);
+
+template <typename ReadRecord, typename Found>
+KVStatus AppDataScan(CRUToolsData& reader, uint16_t set, ReadRecord readRecord, Found found) {
+  KVStatus st = reader.loadResource(set);
+  while (st == kKVOk) {
+    if (reader.remaining() == 0) {
+      st = kKVErrResourceNotFound;
+      break;
+    }
+    st = readRecord();
+    if (st == kKVOk && found()) break;
+  }
+  reader.releaseResource();
+  return st;
+}

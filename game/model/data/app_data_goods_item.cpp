@@ -27,22 +27,17 @@ KVStatus CDataGoodsItem::load(int32_t goodsId) {
   std::unique_ptr<CRUToolsData> reader(new (std::nothrow) CRUToolsData(this));
   if (!reader) return kKVErrNoMemory;
   CRUToolsData& r = *reader;
-  KVStatus st = r.loadResource(kSet);
-  while (st == kKVOk) {
-    if (r.remaining() == 0) {
-      init();
-      st = kKVErrResourceNotFound;
-      break;
-    }
-    st = r.readU16(id);
+  auto readRecord = [&] {
+    KVStatus st = r.readU16(id);
     if (st == kKVOk) st = AppDataReadText(r, name, kNameWidth, true);
     if (st == kKVOk) st = AppDataReadText(r, description, kTextWidth, true);
     for (uint16_t* v : {&minimumPrice, &maximumPrice, &priceStep, &priceSpread})
       if (st == kKVOk) st = r.readU16(*v);
     for (uint8_t* v : {&contraband, &spare1291, &spare1292})
       if (st == kKVOk) st = r.readU8(*v);
-    if (st == kKVOk && id == goodsId) break;
-  }
-  r.releaseResource();
+    return st;
+  };
+  const KVStatus st = AppDataScan(r, kSet, readRecord, [&] { return id == goodsId; });
+  if (st == kKVErrResourceNotFound) init();
   return st;
 }

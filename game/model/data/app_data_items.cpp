@@ -53,15 +53,9 @@ KVStatus CDataItem::load(int32_t itemId) {
   std::unique_ptr<CRUToolsData> reader(new (std::nothrow) CRUToolsData(this));
   if (!reader) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   CRUToolsData& r = *reader;
-  KVStatus st = r.loadResource(itemId < kFirstHighId ? kLowSet : kHighSet);
-  while (st == kKVOk) {
-    if (r.remaining() == 0) {
-      release();
-      st = kKVErrResourceNotFound;
-      break;
-    }
-    RawEffect raw[kMaxEffects];
-    st = r.readU16(id);
+  RawEffect raw[kMaxEffects];
+  auto readRecord = [&] {
+    KVStatus st = r.readU16(id);
     if (st == kKVOk) st = AppDataReadText(r, name, kNameWidth, false);
     if (st == kKVOk) st = AppDataReadText(r, description, kTextWidth, false);
     if (st == kKVOk) st = r.readU8(kind);
@@ -85,18 +79,16 @@ KVStatus CDataItem::load(int32_t itemId) {
       if (st == kKVOk) st = r.readU16(renewal);
       if (st == kKVOk) st = r.readU8(spare);
     }
-    if (st != kKVOk || id != itemId) continue;
-    deleteEffects();
-    for (int e = 0; e < effectCount; ++e) {
-      effects[e] = new (std::nothrow) CDataItemEffect(this);
-      if (!effects[e]) {
-        st = reportFailure(kSource, __LINE__, kKVErrGeneral);
-        break;
-      }
-      effects[e]->set(raw[e].kind, raw[e].value, raw[e].percent);
-    }
-    break;
+    return st;
+  };
+  KVStatus st = AppDataScan(r, itemId < kFirstHighId ? kLowSet : kHighSet, readRecord, [&] { return id == itemId; });
+  if (st == kKVErrResourceNotFound) release();
+  if (st != kKVOk) return st;
+  deleteEffects();
+  for (int e = 0; e < effectCount; ++e) {
+    effects[e] = new (std::nothrow) CDataItemEffect(this);
+    if (!effects[e]) return reportFailure(kSource, __LINE__, kKVErrGeneral);
+    effects[e]->set(raw[e].kind, raw[e].value, raw[e].percent);
   }
-  r.releaseResource();
-  return st;
+  return kKVOk;
 }

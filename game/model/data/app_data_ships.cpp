@@ -5,6 +5,7 @@
 
 #include "framework/kvf_stream.h"
 #include "game/model/app_rutools_data.h"
+#include "game/model/data/app_data_fields.h"
 
 CDataShips::CDataShips(CKVFObject* parent) : CKVFObject(parent) {
   setTypeId(kTypeId, this);
@@ -25,14 +26,8 @@ KVStatus CDataShips::load(int32_t shipTypeId) {
   std::unique_ptr<CRUToolsData> reader(new (std::nothrow) CRUToolsData(this));
   if (!reader) return kKVErrNoMemory;
   CRUToolsData& r = *reader;
-  KVStatus st = r.loadResource(kSet);
-  while (st == kKVOk) {
-    if (r.remaining() == 0) {
-      init();
-      st = kKVErrResourceNotFound;
-      break;
-    }
-    st = r.readU16(id);
+  auto readRecord = [&] {
+    KVStatus st = r.readU16(id);
     if (st == kKVOk) st = r.readU8(isShip);
     if (st == kKVOk) st = r.readU8(spare3);
     if (st == kKVOk) st = r.readU16(hull);
@@ -40,9 +35,10 @@ KVStatus CDataShips::load(int32_t shipTypeId) {
       if (st == kKVOk) st = r.readU8(*v);
     for (uint16_t* v : {&hold, &lowestPrice, &highestPrice})
       if (st == kKVOk) st = r.readU16(*v);
-    if (st == kKVOk && id == shipTypeId) break;
-  }
-  r.releaseResource();
+    return st;
+  };
+  const KVStatus st = AppDataScan(r, kSet, readRecord, [&] { return id == shipTypeId; });
+  if (st == kKVErrResourceNotFound) init();
   return st;
 }
 
