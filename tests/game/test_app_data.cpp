@@ -205,15 +205,22 @@ TEST_F(DataSets, ItemRecordsOfEveryShapeAreScannedAndTheirEffectsReplaced) {
   EXPECT_EQ(item.load(627), kKVErrResourceNotFound);
   EXPECT_EQ(item.effects[0], nullptr);
 
-  // Damaged sets: three effects claimed, a record cut inside its offer text.
+  // Damaged sets: three effects claimed; a record cut inside its offer text
+  // after a whole one.
   std::vector<uint8_t> claims = b.b;
   claims[643] = 3;
-  std::vector<uint8_t> cut = a.b;
-  cut.resize(cut.size() - 10);
+  std::vector<uint8_t> cut = high.b;
+  const Bytes next = itemRecord(701, "Curse", {{4, 90, 0}, {5, 100, 0}}, 1, 0, 5, 0, "Cheap");
+  cut.insert(cut.end(), next.b.begin(), next.b.end() - 10);
   install({{4155, claims}, {4156, cut}});
   EXPECT_EQ(item.load(625), kKVErrFormatRefused);
-  EXPECT_EQ(item.load(700), kKVErrFormatRefused);
-  EXPECT_EQ(item.effects[0], nullptr) << "no effects from a damaged record";
+  ASSERT_EQ(item.load(700), kKVOk);
+  ASSERT_NE(item.effects[0], nullptr);
+  EXPECT_EQ(item.load(701), kKVErrFormatRefused);
+  EXPECT_EQ(item.id, 701) << "what was read is kept";
+  EXPECT_EQ(std::make_tuple(item.effectCount, item.effects[0], item.effects[1]),
+            std::make_tuple(0, nullptr, nullptr))
+      << "no effects from a damaged record, and the count says so";
 }
 
 TEST_F(DataSets, ShipTypesAndTheGridMoveThroughTheSaveStream) {

@@ -81,13 +81,19 @@ KVStatus CDataItem::load(int32_t itemId) {
     }
     return st;
   };
+  deleteEffects();
   KVStatus st = AppDataScan(r, itemId < kFirstHighId ? kLowSet : kHighSet, readRecord, [&] { return id == itemId; });
   if (st == kKVErrResourceNotFound) release();
+  // The slots and the count always agree, so a reader of the slots the
+  // count names never finds one missing.
+  if (st != kKVOk) effectCount = 0;
   if (st != kKVOk) return st;
-  deleteEffects();
   for (int e = 0; e < effectCount; ++e) {
     effects[e] = new (std::nothrow) CDataItemEffect(this);
-    if (!effects[e]) return reportFailure(kSource, __LINE__, kKVErrGeneral);
+    if (!effects[e]) {
+      effectCount = uint8_t(e);
+      return reportFailure(kSource, __LINE__, kKVErrGeneral);
+    }
     effects[e]->set(raw[e].kind, raw[e].value, raw[e].percent);
   }
   return kKVOk;

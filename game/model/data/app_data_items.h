@@ -25,10 +25,11 @@ class CDataItem : public CKVFObject {
   virtual KVStatus release();
   // Scans the item's data set from the first record until the id matches;
   // the effects of that record become new effect objects (those held before
-  // are deleted). 0; -9 no reader and -1 no effect object (both reported as
-  // app_data_items); -1 also when the data set is missing, -5 (fields
-  // cleared) when it does not hold the id, -18 when a record is cut short
-  // or claims more than two effects (what was read is kept).
+  // are deleted first). 0; -9 no reader and -1 no effect object (both
+  // reported as app_data_items); -1 also when the data set is missing, -5
+  // (fields cleared) when it does not hold the id, -18 when a record is cut
+  // short or claims more than two effects (what was read is kept, but no
+  // effects: the count then says 0).
   virtual KVStatus load(int32_t itemId);
 
   // The price in gold pieces: thousands when that byte is set, else millions.
