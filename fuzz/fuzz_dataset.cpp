@@ -3,6 +3,7 @@
 // its effect count after any load.
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "game/model/data/app_data_character.h"
 #include "game/model/data/app_data_goods_item.h"

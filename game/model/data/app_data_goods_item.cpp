@@ -1,5 +1,6 @@
 #include "game/model/data/app_data_goods_item.h"
 
+#include <initializer_list>
 #include <memory>
 #include <new>
 

@@ -1,5 +1,6 @@
 #include "game/model/data/app_data_ships.h"
 
+#include <initializer_list>
 #include <memory>
 #include <new>
 
