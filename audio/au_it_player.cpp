@@ -33,8 +33,15 @@ AuImpulseTrackerPlayer::AuImpulseTrackerPlayer() {
   slideTable = kAuSlideTable;
 }
 
-const AuImpulseTrackerSong* AuImpulseTrackerPlayer::itSong() const {
-  return dynamic_cast<const AuImpulseTrackerSong*>(song);
+void AuImpulseTrackerPlayer::setSong(AuSong* s) {
+  {
+    // No song while the typed pointer changes, so the refill never pairs
+    // the old song with the new pointer.
+    MainLock g(*this);
+    song = nullptr;
+    typedSong_ = dynamic_cast<const AuImpulseTrackerSong*>(s);
+  }
+  AuSongPlayer::setSong(s);
 }
 
 bool AuImpulseTrackerPlayer::usesInstruments() const {

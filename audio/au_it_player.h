@@ -12,6 +12,7 @@ class AuImpulseTrackerPlayer : public AuSongPlayer {
  public:
   AuImpulseTrackerPlayer();
   void setVolume(int32_t volume) override;
+  void setSong(AuSong* song) override;
 
   AuRowCell cells[64];
   uint8_t lastMask[64] = {}, lastNote[64] = {}, lastInstrument[64] = {}, lastVolume[64] = {};
@@ -27,7 +28,9 @@ class AuImpulseTrackerPlayer : public AuSongPlayer {
   void resetFormat() override;
 
  private:
-  const AuImpulseTrackerSong* itSong() const;
+  // The song typed once when it is set: the player asks for it per channel and tick.
+  const AuImpulseTrackerSong* typedSong_ = nullptr;
+  const AuImpulseTrackerSong* itSong() const { return song ? typedSong_ : nullptr; }
   bool usesInstruments() const;
   int hostOf(int p) const;
   int allocateChannel(int p);

@@ -3,6 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+// Wider runs where the processor has them, chosen once at start.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KV_MIX_AVX2 1
+#include <immintrin.h>
+#else
+#define KV_MIX_AVX2 0
+#endif
+
 const uint16_t kAuPeriodTable[12] = {1712, 1616, 1524, 1440, 1356, 1280,
                                      1208, 1140, 1076, 1016, 960,  907};
 
@@ -115,44 +126,299 @@ void AuMixer::render(int16_t* out, int32_t frames) {
 namespace {
 
 template <int Type>
-inline int32_t term(const uint8_t* p, int32_t volume) {
+inline int32_t sampleAt(const uint8_t* p) {
   if constexpr (Type == kAuSampleU8) {
-    return (int32_t(*p) - 128) * volume;
+    return int32_t(*p) - 128;
   } else if constexpr (Type == kAuSampleS8) {
-    return int32_t(int8_t(*p)) * volume;
+    return int32_t(int8_t(*p));
   } else {
-    int32_t s = int16_t(uint16_t(p[0]) | (uint16_t(p[1]) << 8));
-    return (s * volume) / 256;
+    return int16_t(uint16_t(p[0]) | (uint16_t(p[1]) << 8));
   }
 }
 
+template <int Type>
+inline int32_t term(const uint8_t* p, int32_t volume) {
+  if constexpr (Type == kAuSampleS16) return (sampleAt<Type>(p) * volume) / 256;
+  else return sampleAt<Type>(p) * volume;
+}
+
+template <int Type>
+constexpr size_t kBytesPerSample = Type == kAuSampleS16 ? 2 : 1;
+
+// One frame with the bounds test; the path for states the runs below do not
+// take (a fraction carrying whole samples, a step so large it could wrap).
 template <int Type, bool Stereo>
-void mixVoice(AuVoice& v, int32_t* acc, int32_t frames) {
-  constexpr size_t bytesPerSample = Type == kAuSampleS16 ? 2 : 1;
-  const uint8_t* pos = v.position;
-  const uint8_t* const end = v.end;
-  const uint8_t* const loop = v.loopStart;
-  const int32_t volume = v.volume;
-  const int32_t left = 15 - v.pan, right = v.pan;
-  const uint32_t step = v.step;
-  uint32_t frac = v.fraction;
-  if (pos < v.start || pos >= end) pos = loop;
-  for (int32_t i = 0; i < frames && pos; ++i) {
-    int32_t t = term<Type>(pos, volume);
+inline void mixOneFrame(const uint8_t*& pos, uint32_t& frac, const AuVoice& v, int32_t* acc) {
+  const int32_t t = term<Type>(pos, v.volume);
+  if constexpr (Stereo) {
+    acc[0] += ((15 - v.pan) * t) / 16;
+    acc[1] += (v.pan * t) / 16;
+  } else {
+    acc[0] += t;
+  }
+  frac += v.step;
+  const size_t advance = size_t(frac >> 16) * kBytesPerSample<Type>;
+  frac &= 0xFFFF;
+  pos = advance >= size_t(v.end - pos) ? v.loopStart : pos + advance;
+}
+
+// A run of n frames that never reaches the sample's end, so no frame needs a
+// bounds test. The phase counts 16.16 samples from base; with a fraction
+// below one sample and a step that cannot wrap 32 bits, adding the step to a
+// 64-bit phase gives exactly the positions of the per-frame 32-bit update.
+template <int Type, bool Stereo>
+inline uint64_t mixRunScalar(const uint8_t* base, uint64_t phase, uint32_t step, int32_t n, int32_t* acc,
+                             int32_t volume, int32_t left, int32_t right) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t t = term<Type>(base + size_t(phase >> 16) * kBytesPerSample<Type>, volume);
     if constexpr (Stereo) {
       acc[2 * i] += (left * t) / 16;
       acc[2 * i + 1] += (right * t) / 16;
     } else {
       acc[i] += t;
     }
-    frac += step;
-    size_t advance = size_t(frac >> 16) * bytesPerSample;
-    frac &= 0xFFFF;
-    if (advance >= size_t(end - pos)) {
-      pos = loop;  // the overshoot is dropped; null ends a one-shot
+    phase += step;
+  }
+  return phase;
+}
+
+#if defined(__SSE2__)
+// x / 2^bits truncating toward zero, as the C++ division does.
+template <int Bits>
+inline __m128i divPow2(__m128i x) {
+  const __m128i bias = _mm_and_si128(_mm_srai_epi32(x, 31), _mm_set1_epi32((1 << Bits) - 1));
+  return _mm_srai_epi32(_mm_add_epi32(x, bias), Bits);
+}
+
+// Each 32-bit lane holds a 16-bit value in its low half and zero above, so
+// the pairwise multiply-add is a plain signed 16 x 16 -> 32 multiply.
+inline __m128i mul16(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }
+
+inline __m128i lanes16(int32_t a, int32_t b, int32_t c, int32_t d) {
+  return _mm_setr_epi32(int32_t(uint16_t(a)), int32_t(uint16_t(b)), int32_t(uint16_t(c)), int32_t(uint16_t(d)));
+}
+
+inline void addTo(int32_t* acc, __m128i v) {
+  __m128i* p = reinterpret_cast<__m128i*>(acc);
+  _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), v));
+}
+
+// Inserts the sample at base + index lane J of idx into 16-bit lane L of v.
+template <int Type, int J, int L>
+inline __m128i fetch(__m128i v, const uint8_t* base, __m128i idx) {
+  const size_t at = size_t(_mm_extract_epi16(idx, 2 * J)) * kBytesPerSample<Type>;
+  return _mm_insert_epi16(v, sampleAt<Type>(base + at), L);
+}
+
+// The same run eight frames at a time: the offsets of the eight samples come
+// from one vector add, the samples are fetched one by one, and the products,
+// the pan split and the sums are formed four lanes at once. Needs every
+// multiplier to fit 16 bits (see vectorFits) and a step below 4096 samples,
+// so that eight steps fit 32 bits and each offset 15.
+template <int Type, bool Stereo>
+inline uint64_t mixRunVector(const uint8_t* base, uint64_t phase, uint32_t step, int32_t n, int32_t* acc,
+                             int32_t volume, int32_t left, int32_t right) {
+  constexpr size_t bps = kBytesPerSample<Type>;
+  const __m128i stepsLo = _mm_setr_epi32(0, int32_t(step), int32_t(2 * step), int32_t(3 * step));
+  const __m128i stepsHi = _mm_add_epi32(stepsLo, _mm_set1_epi32(int32_t(4 * step)));
+  const uint32_t step8 = 8 * step;
+  // Multipliers sit in the low half of each lane with zero above, so the
+  // multiply-add ignores whatever the other operand holds in its high half.
+  const __m128i vol = _mm_set1_epi32(uint16_t(volume));
+  // 8-bit: (pan * (s * volume)) / 16 == (s * (pan * volume)) / 16 exactly.
+  const int32_t l = Type == kAuSampleS16 ? left : left * volume;
+  const int32_t r = Type == kAuSampleS16 ? right : right * volume;
+  const __m128i pan = lanes16(l, r, l, r);
+  // Offsets, not pointers: after the last block the next one may lie past the end.
+  size_t at = size_t(phase >> 16) * bps;
+  uint32_t frac = uint32_t(phase & 0xFFFF);
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint8_t* const p = base + at;
+    const __m128i f = _mm_set1_epi32(int32_t(frac));
+    const __m128i ia = _mm_srli_epi32(_mm_add_epi32(f, stepsLo), 16);
+    const __m128i ib = _mm_srli_epi32(_mm_add_epi32(f, stepsHi), 16);
+    const uint32_t next = frac + step8;
+    __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
+    if constexpr (!Stereo) {
+      // One sample in the low half of each 32-bit lane.
+      a = fetch<Type, 0, 0>(a, p, ia); a = fetch<Type, 1, 2>(a, p, ia);
+      a = fetch<Type, 2, 4>(a, p, ia); a = fetch<Type, 3, 6>(a, p, ia);
+      b = fetch<Type, 0, 0>(b, p, ib); b = fetch<Type, 1, 2>(b, p, ib);
+      b = fetch<Type, 2, 4>(b, p, ib); b = fetch<Type, 3, 6>(b, p, ib);
+      a = mul16(a, vol);
+      b = mul16(b, vol);
+      if constexpr (Type == kAuSampleS16) {
+        a = divPow2<8>(a);
+        b = divPow2<8>(b);
+      }
+      addTo(acc + i, a);
+      addTo(acc + i + 4, b);
     } else {
-      pos += advance;
+      // Each sample twice in a 32-bit lane: s0 s0 s1 s1 ... in a, s4 s4 ... in b.
+      a = fetch<Type, 0, 0>(a, p, ia); a = fetch<Type, 1, 2>(a, p, ia);
+      a = fetch<Type, 2, 4>(a, p, ia); a = fetch<Type, 3, 6>(a, p, ia);
+      b = fetch<Type, 0, 0>(b, p, ib); b = fetch<Type, 1, 2>(b, p, ib);
+      b = fetch<Type, 2, 4>(b, p, ib); b = fetch<Type, 3, 6>(b, p, ib);
+      if constexpr (Type == kAuSampleS16) {
+        a = divPow2<8>(mul16(a, vol));
+        b = divPow2<8>(mul16(b, vol));
+      } else {
+        a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+        b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+      }
+      const __m128i t16 = _mm_packs_epi32(a, b);  // t0 .. t7, each fits 16 bits
+      const __m128i lo = _mm_unpacklo_epi16(t16, t16), hi = _mm_unpackhi_epi16(t16, t16);
+      int32_t* out = acc + 2 * i;
+      addTo(out, divPow2<4>(mul16(_mm_unpacklo_epi32(lo, lo), pan)));
+      addTo(out + 4, divPow2<4>(mul16(_mm_unpackhi_epi32(lo, lo), pan)));
+      addTo(out + 8, divPow2<4>(mul16(_mm_unpacklo_epi32(hi, hi), pan)));
+      addTo(out + 12, divPow2<4>(mul16(_mm_unpackhi_epi32(hi, hi), pan)));
     }
+    at += size_t(next >> 16) * bps;
+    frac = next & 0xFFFF;
+  }
+  phase = (uint64_t(at / bps) << 16) | frac;
+  return mixRunScalar<Type, Stereo>(base, phase, step, n - i, Stereo ? acc + 2 * i : acc + i, volume, left, right);
+}
+
+#if KV_MIX_AVX2
+#define KV_AVX2 __attribute__((target("avx2")))
+
+template <int Bits>
+KV_AVX2 inline __m256i divPow2x8(__m256i x) {
+  const __m256i bias = _mm256_and_si256(_mm256_srai_epi32(x, 31), _mm256_set1_epi32((1 << Bits) - 1));
+  return _mm256_srai_epi32(_mm256_add_epi32(x, bias), Bits);
+}
+
+KV_AVX2 inline void addTo8(int32_t* acc, __m256i v) {
+  __m256i* p = reinterpret_cast<__m256i*>(acc);
+  _mm256_storeu_si256(p, _mm256_add_epi32(_mm256_loadu_si256(p), v));
+}
+
+// The run eight frames at a time: the eight samples come from one 32-byte
+// load when they lie that close together, else from one gather of four bytes
+// per sample; stops where a fetch could pass the sample's end, and leaves the
+// rest to the narrower run. Same limits as mixRunVector.
+template <int Type, bool Stereo>
+KV_AVX2 uint64_t mixRunAvx2(const uint8_t* base, const uint8_t* end, uint64_t phase, uint32_t step, int32_t n,
+                            int32_t* acc, int32_t volume, int32_t left, int32_t right) {
+  constexpr size_t bps = kBytesPerSample<Type>;
+  const int32_t st = int32_t(step);
+  const __m256i steps = _mm256_setr_epi32(0, st, 2 * st, 3 * st, 4 * st, 5 * st, 6 * st, 7 * st);
+  const uint32_t step7 = 7 * step, step8 = 8 * step;
+  const __m256i vol = _mm256_set1_epi32(uint16_t(volume));
+  const int32_t l = uint16_t(Type == kAuSampleS16 ? left : left * volume);
+  const int32_t r = uint16_t(Type == kAuSampleS16 ? right : right * volume);
+  const __m256i pan = _mm256_setr_epi32(l, r, l, r, l, r, l, r);
+  const __m256i firstFour = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i lastFour = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+  const size_t bytes = size_t(end - base);
+  size_t at = size_t(phase >> 16) * bps;
+  uint32_t frac = uint32_t(phase & 0xFFFF);
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const size_t last = size_t((frac + step7) >> 16) * bps;
+    if (at + last + 4 > bytes) break;
+    const uint8_t* const p = base + at;
+    const __m256i idx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)), steps), 16);
+    __m256i s;
+    if (last + 4 <= 32 && at + 32 <= bytes) {
+      // All eight within the next 32 bytes: one load, then each lane picks
+      // its 32-bit word and shifts its sample down to the low bits.
+      constexpr int perWord = int(4 / bps), wordShift = perWord == 2 ? 1 : 2;
+      const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m256i words = _mm256_permutevar8x32_epi32(block, _mm256_srli_epi32(idx, wordShift));
+      const __m256i within = _mm256_and_si256(idx, _mm256_set1_epi32(perWord - 1));
+      s = _mm256_srlv_epi32(words, _mm256_slli_epi32(within, bps == 2 ? 4 : 3));
+    } else {
+      s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(p), idx, int(bps));
+    }
+    if constexpr (Type == kAuSampleU8) {
+      s = _mm256_sub_epi32(_mm256_and_si256(s, _mm256_set1_epi32(0xFF)), _mm256_set1_epi32(128));
+    } else if constexpr (Type == kAuSampleS8) {
+      s = _mm256_srai_epi32(_mm256_slli_epi32(s, 24), 24);
+    }
+    // A 16-bit sample is the low half of its lane; the multiply-add by a
+    // multiplier with zero above ignores the next sample in the high half.
+    if constexpr (!Stereo) {
+      __m256i t = _mm256_madd_epi16(s, vol);
+      if constexpr (Type == kAuSampleS16) t = divPow2x8<8>(t);
+      addTo8(acc + i, t);
+    } else {
+      __m256i t = s;
+      if constexpr (Type == kAuSampleS16) t = divPow2x8<8>(_mm256_madd_epi16(s, vol));
+      const __m256i a = _mm256_permutevar8x32_epi32(t, firstFour);
+      const __m256i b = _mm256_permutevar8x32_epi32(t, lastFour);
+      addTo8(acc + 2 * i, divPow2x8<4>(_mm256_madd_epi16(a, pan)));
+      addTo8(acc + 2 * i + 8, divPow2x8<4>(_mm256_madd_epi16(b, pan)));
+    }
+    const uint32_t next = frac + step8;
+    at += size_t(next >> 16) * bps;
+    frac = next & 0xFFFF;
+  }
+  phase = (uint64_t(at / bps) << 16) | frac;
+  return mixRunVector<Type, Stereo>(base, phase, step, n - i, Stereo ? acc + 2 * i : acc + i, volume, left, right);
+}
+
+bool detectAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool kHasAvx2 = detectAvx2();
+#endif
+
+// Whether every factor of the vector run fits a signed 16-bit lane.
+template <int Type, bool Stereo>
+inline bool vectorFits(int32_t volume, uint32_t step) {
+  if (step >= 0x10000000u) return false;
+  if constexpr (!Stereo) return true;
+  else if constexpr (Type == kAuSampleS16) return volume >= -255 && volume <= 256;  // |s * v / 256| fits
+  else return volume >= -2184 && volume <= 2184;  // 15 * v fits
+}
+#endif
+
+template <int Type, bool Stereo>
+void mixVoice(AuVoice& v, int32_t* acc, int32_t frames) {
+  constexpr size_t bps = kBytesPerSample<Type>;
+  constexpr int channels = Stereo ? 2 : 1;
+  const uint8_t* pos = v.position;
+  const uint8_t* const end = v.end;
+  const uint32_t step = v.step;
+  const int32_t volume = v.volume;
+  const int32_t left = 15 - v.pan, right = v.pan;
+  uint32_t frac = v.fraction;
+  if (pos < v.start || pos >= end) pos = v.loopStart;
+  int32_t i = 0;
+  while (i < frames && pos) {
+    if (frac > 0xFFFF || step > 0xFFFF0000u) {
+      mixOneFrame<Type, Stereo>(pos, frac, v, acc + channels * i);
+      ++i;
+      continue;
+    }
+    // The frames whose sample lies before the end; the last of them moves
+    // the position to the end or past it.
+    const uint64_t room = (uint64_t(end - pos) + bps - 1) / bps;
+    const uint64_t reach = (room << 16) - frac;
+    // Most runs end with the chunk, which a multiply shows without a divide.
+    const uint64_t remaining = uint64_t(frames - i);
+    const int32_t n = int32_t(remaining * step < reach ? remaining : std::min(remaining, (reach + step - 1) / step));
+#if defined(__SSE2__)
+    int32_t* const a = acc + channels * i;
+    uint64_t phase;
+    if (!vectorFits<Type, Stereo>(volume, step)) phase = mixRunScalar<Type, Stereo>(pos, frac, step, n, a, volume, left, right);
+#if KV_MIX_AVX2
+    else if (kHasAvx2) phase = mixRunAvx2<Type, Stereo>(pos, end, frac, step, n, a, volume, left, right);
+#endif
+    else phase = mixRunVector<Type, Stereo>(pos, frac, step, n, a, volume, left, right);
+#else
+    const uint64_t phase = mixRunScalar<Type, Stereo>(pos, frac, step, n, acc + channels * i, volume, left, right);
+#endif
+    i += n;
+    frac = uint32_t(phase & 0xFFFF);
+    const uint64_t whole = phase >> 16;
+    // Reaching the end drops the overshoot: the loop start, or null for a one-shot.
+    pos = whole >= room ? v.loopStart : pos + size_t(whole) * bps;
   }
   v.position = pos;
   v.fraction = frac;
@@ -168,13 +434,68 @@ void mixVoiceAnyType(AuVoice& v, int32_t* acc, int32_t frames) {
   }
 }
 
+// out = clamp((gain * acc) >> shift, -32767, 32767) for n samples.
+void writeOutput(int16_t* out, const int32_t* acc, int32_t n, int32_t gain, int shift) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Past +-limit the result is clamped anyway, so the accumulator may be
+  // clamped there first; gain * limit then fits 32 bits.
+  const int32_t limit = int32_t(((int64_t(32767) << shift) + gain - 1) / gain) + 1;
+  const __m128i hi = _mm_set1_epi32(limit), lo = _mm_set1_epi32(-limit);
+  const __m128i g = _mm_set1_epi32(gain), floor = _mm_set1_epi16(-32767);
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  auto scale = [&](__m128i a) {
+    __m128i m = _mm_cmpgt_epi32(a, hi);
+    a = _mm_or_si128(_mm_and_si128(m, hi), _mm_andnot_si128(m, a));
+    m = _mm_cmpgt_epi32(lo, a);
+    a = _mm_or_si128(_mm_and_si128(m, lo), _mm_andnot_si128(m, a));
+    // The low 32 bits of the unsigned products are the signed ones.
+    const __m128i even = _mm_mul_epu32(a, g);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), g);
+    const __m128i p = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                         _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    return _mm_sra_epi32(p, count);
+  };
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a = scale(_mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i)));
+    const __m128i b = scale(_mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i + 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_max_epi16(_mm_packs_epi32(a, b), floor));
+  }
+#endif
+  for (; i < n; ++i) {
+    const int64_t s = (int64_t(gain) * acc[i]) >> shift;
+    out[i] = int16_t(std::clamp<int64_t>(s, -32767, 32767));
+  }
+}
+
+#if KV_MIX_AVX2
+// writeOutput sixteen samples at a time.
+KV_AVX2 void writeOutputAvx2(int16_t* out, const int32_t* acc, int32_t n, int32_t gain, int shift) {
+  const int32_t limit = int32_t(((int64_t(32767) << shift) + gain - 1) / gain) + 1;
+  const __m256i hi = _mm256_set1_epi32(limit), lo = _mm256_set1_epi32(-limit);
+  const __m256i g = _mm256_set1_epi32(gain), floor = _mm256_set1_epi16(-32767);
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + i));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + i + 8));
+    a = _mm256_sra_epi32(_mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(a, lo), hi), g), count);
+    b = _mm256_sra_epi32(_mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(b, lo), hi), g), count);
+    // The pack works within 128-bit halves; put the quarters back in order.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_max_epi16(packed, floor));
+  }
+  writeOutput(out + i, acc + i, n - i, gain, shift);
+}
+#endif
+
 }  // namespace
 
 void AuMixer::mix(int16_t* out, int32_t frames) {
   const int channels = stereo_ ? 2 : 1;
   const int32_t perChunk = chunk_ / channels;
   const int32_t count = voiceCount_;
-  const int64_t gain = 768 / (count > 0 ? count : 1);
+  const int32_t gain = 768 / (count > 0 ? count : 1);
   const int shift = stereo_ ? 5 : 6;
   int32_t* acc = buffer_.get();
   while (frames > 0) {
@@ -186,10 +507,12 @@ void AuMixer::mix(int16_t* out, int32_t frames) {
       if (stereo_) mixVoiceAnyType<true>(v, acc, k);
       else mixVoiceAnyType<false>(v, acc, k);
     }
-    for (int32_t i = 0; i < k * channels; ++i) {
-      int64_t s = (gain * acc[i]) >> shift;
-      out[i] = int16_t(std::clamp<int64_t>(s, -32767, 32767));
-    }
+#if KV_MIX_AVX2
+    if (kHasAvx2) writeOutputAvx2(out, acc, k * channels, gain, shift);
+    else writeOutput(out, acc, k * channels, gain, shift);
+#else
+    writeOutput(out, acc, k * channels, gain, shift);
+#endif
     out += k * channels;
     frames -= k;
   }

@@ -1,11 +1,14 @@
 #include "audio/au_song.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "audio/au_it_player.h"
+#include "audio/au_song_samples.h"
 #include "audio/au_st3_player.h"
+#include "platform/pf_files.h"
+#include "platform/pf_sysinfo.h"
 
 AuSong::AuSong() : samples(new AuSongSample[kMaxSamples]) {}
 AuSong::~AuSong() { AuSong::unload(); }
@@ -16,6 +19,7 @@ KVStatus AuSong::load(const std::string& path) {
 }
 
 KVStatus AuSong::unload() {
+  sampleBuffers_.clear();
   fileImage.reset();
   fileSize = 0;
   loaded = 0;
@@ -23,25 +27,10 @@ KVStatus AuSong::unload() {
 }
 
 bool AuSong::readFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  if (size < 0 || uint64_t(size) > kMaxFileSize || std::fseek(f, 0, SEEK_SET) != 0) {
-    std::fclose(f);
-    return false;
-  }
   std::vector<uint8_t> bytes;
-  try {
-    bytes.resize(size_t(size));
-  } catch (const std::bad_alloc&) {
-    std::printf("Failed to allocate %ld bytes\n", size);
-    std::fclose(f);
-    return false;
-  }
-  bool ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  std::fclose(f);
-  return ok && loadImage(std::move(bytes)) == kKVOk;
+  pf::ReadStatus status = pf::readWholeFile(path, kMaxFileSize, bytes);
+  if (status == pf::ReadStatus::noMemory) pf::debugOutput("Failed to allocate the module's bytes\n");
+  return status == pf::ReadStatus::ok && loadImage(std::move(bytes)) == kKVOk;
 }
 
 KVStatus AuSong::loadImage(std::vector<uint8_t> bytes) {
@@ -85,9 +74,41 @@ void AuSong::findPlayableOrder() {
   }
 }
 
-void AuSong::setSampleSpeed(AuSongSample& s, uint16_t c) {
+void AuSong::placeSample(AuSongSample& s, const uint8_t* data, uint64_t frames, uint32_t width, bool loop,
+                         uint64_t loopBegin, uint64_t loopEnd) {
+  s.length = uint32_t(frames * width);
+  s.start = data;
+  s.end = data + s.length;
+  s.loopStart = nullptr;
+  loopEnd = std::min(loopEnd, frames);
+  if (loop && loopBegin < loopEnd) {
+    s.loopStart = data + loopBegin * width;
+    s.end = data + loopEnd * width;
+  }
+}
+
+void AuSong::silenceSample(AuSongSample& s, uint64_t bytes) {
+  s.length = uint32_t(std::clamp<uint64_t>(bytes, 1, UINT32_MAX));
+  s.start = s.loopStart = s.end = nullptr;
+}
+
+uint8_t* AuSong::sampleBuffer(size_t bytes) {
+  std::unique_ptr<uint8_t[]> b(new (std::nothrow) uint8_t[bytes ? bytes : 1]);
+  if (!b) return nullptr;
+  uint8_t* p = b.get();
+  sampleBuffers_.push_back(std::move(b));
+  return p;
+}
+
+const uint8_t* AuSong::signed16(const uint8_t* data, uint64_t frames) {
+  uint8_t* out = sampleBuffer(size_t(frames * 2));
+  if (out) AuCopySigned16(data, size_t(frames), out);
+  return out;
+}
+
+void AuSong::setSampleSpeed(AuSongSample& s, uint32_t c) {
   s.cSpeed = c;
-  if (s.length != 0 && c != 0) s.frequencyRatio = ((8280u << 12) + c / 2) / c;
+  if (s.length != 0 && s.start && c != 0) s.frequencyRatio = uint32_t(((uint64_t(8280) << 12) + c / 2) / c);
 }
 
 int AuSong::countChannels() const {
@@ -130,24 +151,31 @@ bool AuScreamTrackerSong::parse() {
   }
   orderList = fileImage.get() + 0x60;
   const uint8_t* image = fileImage.get();
+  // The file's sample format: 1 signed, 2 unsigned.
+  const bool signedSamples = u16(0x2A) == 1;
   for (int i = 0; i < sampleCount; ++i) {
     AuSongSample& s = samples[i];
     uint32_t at = uint32_t(u16(insTable + 2 * i)) * 16;
     if (at == 0) continue;  // no header: an empty slot
-    if (!inside(at, 0x50)) return false;
-    s.dataOffset = uint32_t(u16(at + 0x0E)) * 16;
-    s.length = u16(at + 0x10);
-    s.defaultVolume = u8(at + 0x1C);
-    uint8_t flag = u8(at + 0x1F);
-    s.sampleType = (flag & 4) ? 3 : 0;
-    if (s.length) {
-      if (!inside(s.dataOffset, s.length)) return false;
-      s.start = image + s.dataOffset;
-      s.end = s.start + s.length;
-      uint32_t loopBegin = u32(at + 0x14), loopEnd = u32(at + 0x18);
-      if ((flag & 1) && loopBegin < loopEnd && loopBegin < s.length) s.loopStart = s.start + loopBegin;
+    if (!inside(at, 0x50)) {
+      silenceSample(s, 1);
+      continue;
     }
-    setSampleSpeed(s, u16(at + 0x20));
+    if (u8(at) != 1) continue;  // not a sample (empty or an AdLib instrument)
+    s.dataOffset = ((uint32_t(u8(at + 0x0D)) << 16) | u16(at + 0x0E)) * 16;
+    const uint64_t frames = u32(at + 0x10);
+    s.defaultVolume = u8(at + 0x1C);
+    const uint8_t flag = u8(at + 0x1F);
+    const bool wide = flag & 4;
+    const uint32_t width = wide ? 2 : 1;
+    s.sampleType = wide ? kAuSampleS16 : (signedSamples ? kAuSampleS8 : kAuSampleU8);
+    if (frames) {
+      const uint8_t* data = inside(s.dataOffset, frames * width) ? image + s.dataOffset : nullptr;
+      if (data && wide && !signedSamples) data = signed16(data, frames);
+      if (data) placeSample(s, data, frames, width, flag & 1, u32(at + 0x14), u32(at + 0x18));
+      else silenceSample(s, frames * width);
+    }
+    setSampleSpeed(s, u32(at + 0x20));
   }
   for (int p = 0; p < patternCount; ++p) {
     uint32_t at = uint32_t(u16(patTable + 2 * p)) * 16;
@@ -248,26 +276,40 @@ bool AuImpulseTrackerSong::parse() {
   for (int i = 0; i < sampleCount; ++i) {
     AuSongSample& s = samples[i];
     uint32_t at = u32(smpTable + 4 * i);
-    if (!inside(at, 0x50)) return false;
-    s.globalVolume = u8(at + 0x11);
-    uint8_t flag = u8(at + 0x12);
-    s.defaultVolume = u8(at + 0x13);
-    s.defaultPan = u8(at + 0x2F);
-    const bool wide = flag & 2;
-    uint64_t frames = u32(at + 0x30);
-    uint64_t loopBegin = u32(at + 0x34), loopEnd = u32(at + 0x38);
-    uint64_t bytes = wide ? frames * 2 : frames;
-    s.dataOffset = u32(at + 0x48);
-    s.sampleType = wide ? 3 : 1;
-    if (bytes) {
-      if (!inside(s.dataOffset, bytes)) return false;
-      s.length = uint32_t(bytes);
-      s.start = image + s.dataOffset;
-      s.end = s.start + s.length;
-      if ((flag & 16) && loopBegin < loopEnd && loopBegin < frames)
-        s.loopStart = s.start + (wide ? loopBegin * 2 : loopBegin);
+    if (!inside(at, 0x50)) {
+      silenceSample(s, 1);
+      continue;
     }
-    setSampleSpeed(s, u16(at + 0x3C));
+    s.globalVolume = u8(at + 0x11);
+    const uint8_t flag = u8(at + 0x12);
+    s.defaultVolume = u8(at + 0x13);
+    const uint8_t convert = u8(at + 0x2E);
+    s.defaultPan = u8(at + 0x2F);
+    const bool wide = flag & 2, compressed = flag & 8;
+    const uint32_t width = wide ? 2 : 1;
+    // Compressed data always decode to signed samples.
+    const bool signedData = compressed || (convert & 1);
+    const uint64_t frames = (flag & 1) ? u32(at + 0x30) : 0;  // bit 0: the sample has data
+    s.dataOffset = u32(at + 0x48);
+    s.sampleType = wide ? kAuSampleS16 : (signedData ? kAuSampleS8 : kAuSampleU8);
+    if (frames) {
+      const uint8_t* data = nullptr;
+      if (compressed) {
+        // A stereo sample's left channel comes first and is the one played.
+        const bool fits = s.dataOffset <= fileSize &&
+                          AuCompressedItSampleFits(image + s.dataOffset, fileSize - s.dataOffset, uint32_t(frames), wide);
+        uint8_t* out = fits ? sampleBuffer(size_t(frames * width)) : nullptr;
+        if (out && AuDecodeCompressedItSample(image + s.dataOffset, fileSize - s.dataOffset, uint32_t(frames), wide,
+                                              convert & 4, out))
+          data = out;
+      } else if (inside(s.dataOffset, frames * width)) {
+        data = image + s.dataOffset;
+        if (wide && !signedData) data = signed16(data, frames);
+      }
+      if (data) placeSample(s, data, frames, width, flag & 16, u32(at + 0x34), u32(at + 0x38));
+      else silenceSample(s, frames * width);
+    }
+    setSampleSpeed(s, u32(at + 0x3C));
   }
 
   for (int p = 0; p < patternCount; ++p) {

@@ -1,6 +1,9 @@
 // Tracker modules read whole into memory: Scream Tracker 3 (S3M) and Impulse
-// Tracker (IT). Sample data and packed patterns are used in place. Every
-// count, pointer and offset is checked against the file when it is parsed.
+// Tracker (IT). Sample data and packed patterns are used in place, except
+// samples the mixer cannot read as stored (compressed, unsigned 16-bit),
+// which are decoded into buffers of the song. Every count, pointer and offset
+// is checked against the file when it is parsed; a sample that cannot be
+// played is silent, and the rest of the module plays.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -13,16 +16,16 @@ class AuSongPlayer;
 
 struct AuSongSample {
   uint32_t dataOffset = 0;
-  uint32_t length = 0;        // bytes
+  uint32_t length = 0;        // bytes; 0 an empty slot
   uint8_t defaultVolume = 0;  // 0..64
   uint8_t globalVolume = 0;
   uint8_t sampleType = 0;     // the mixer's type
   uint8_t defaultPan = 0;
-  uint16_t cSpeed = 0;
+  uint32_t cSpeed = 0;
   uint32_t frequencyRatio = 0;
-  const uint8_t* start = nullptr;
+  const uint8_t* start = nullptr;      // null with a length: a silent sample
   const uint8_t* loopStart = nullptr;
-  const uint8_t* end = nullptr;
+  const uint8_t* end = nullptr;        // the loop end when looping
 };
 
 struct AuEnvelopeNode {
@@ -73,7 +76,7 @@ class AuSong {
   bool readFile(const std::string& path);
   // Takes the whole file image and parses it (the path load also ends here).
   KVStatus loadImage(std::vector<uint8_t> bytes);
-  static void setSampleSpeed(AuSongSample& sample, uint16_t c);
+  static void setSampleSpeed(AuSongSample& sample, uint32_t c);
 
   // An order entry that names a pattern of this song.
   bool playableEntry(uint8_t entry) const { return entry < patternCount && entry < 254; }
@@ -107,8 +110,19 @@ class AuSong {
   uint32_t u32(uint32_t at) const { return uint32_t(u16(at)) | (uint32_t(u16(at + 2)) << 16); }
   bool inside(uint64_t at, uint64_t bytes) const { return at <= fileSize && bytes <= fileSize - at; }
   void findPlayableOrder();
+  // Points the sample at frames x width bytes of data; a loop that ends
+  // past the data ends with it, and one of no length is no loop.
+  static void placeSample(AuSongSample& s, const uint8_t* data, uint64_t frames, uint32_t width, bool loop,
+                          uint64_t loopBegin, uint64_t loopEnd);
+  // A sample that takes notes but has nothing to play.
+  static void silenceSample(AuSongSample& s, uint64_t bytes);
+  // A buffer of the song's own for decoded sample data; null without memory.
+  uint8_t* sampleBuffer(size_t bytes);
+  // Unsigned 16-bit data in the file become signed in a buffer of the song.
+  const uint8_t* signed16(const uint8_t* data, uint64_t frames);
 
   bool hasPlayableOrder_ = false;
+  std::vector<std::unique_ptr<uint8_t[]>> sampleBuffers_;
 };
 
 class AuScreamTrackerSong final : public AuSong {

@@ -32,14 +32,29 @@ int32_t AuSongPlayer::channelLimit() const {
   return std::max<int32_t>(0, AuMixer::kVoices - std::max<int32_t>(0, effectVoiceCount));
 }
 
+int64_t AuSongPlayer::tickNumerator() const {
+  const int32_t rate = mixer && mixer->outputRate() ? mixer->outputRate() : 22050;
+  return int64_t(rate) * 5 + tickCarry_;
+}
+
+// A tick lasts rate x 2.5 / tempo samples: each tick takes the whole part and
+// hands the fraction (in units of 1 / (2 x tempo)) on to the next, so a song
+// keeps its tempo exactly over time.
 void AuSongPlayer::computeSamplesPerTick() {
-  const int32_t rate = mixer ? mixer->outputRate() : 22050;
-  const int32_t div = (2 * tempo) / 5;
-  samplesPerTick = div > 0 ? std::max(1, rate / div) : 1;
+  samplesPerTick = int32_t(std::max<int64_t>(1, tickNumerator() / (2 * int64_t(tempo))));
+}
+
+void AuSongPlayer::startNextTick() {
+  tickCarry_ = tickNumerator() % (2 * int64_t(tempo));
+  samplesIntoTick = 0;
+  computeSamplesPerTick();
 }
 
 void AuSongPlayer::setTempo(int32_t bpm) {
-  tempo = std::max<int32_t>(bpm, 32);
+  const int32_t t = std::max<int32_t>(bpm, 32);
+  // The fraction carried so far keeps its length in samples.
+  if (t != tempo && tempo > 0) tickCarry_ = tickCarry_ * t / tempo;
+  tempo = t;
   computeSamplesPerTick();
 }
 
@@ -87,6 +102,7 @@ void AuSongPlayer::setSong(AuSong* s) {
 
 void AuSongPlayer::reset() {
   MainLock g(*this);
+  tickCarry_ = 0;
   if (mixer) {
     mixer->stopAllVoices();
     if (songLoaded()) {
@@ -133,7 +149,7 @@ int32_t AuSongPlayer::tick(int32_t elapsed) {
   int passes = 0;
   do {
     if (samplesIntoTick >= samplesPerTick) {
-      samplesIntoTick = 0;
+      startNextTick();
       ++tickInRow;
     }
     if (tickInRow >= speed) {

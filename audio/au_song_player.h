@@ -98,7 +98,10 @@ class AuSongPlayer {
   bool songLoaded() const;
   AuVoice& voiceOf(int channel) { return mixer->voice(effectVoiceCount + channel); }
   int32_t channelLimit() const;  // song channels that fit behind the effect voices
+  // Length of the tick now playing, from the tempo and the carried fraction.
   void computeSamplesPerTick();
+  // Ends the tick now playing: its fraction is carried, the next one is sized.
+  void startNextTick();
   // Tempo in beats per minute; slower than 32 plays at 32.
   void setTempo(int32_t bpm);
   // Jumps to the order entry's first row once the current row is done.
@@ -122,4 +125,8 @@ class AuSongPlayer {
   const uint8_t* readPosition_ = nullptr;
   const uint8_t* readEnd_ = nullptr;
   int32_t orderSkips_ = 0;
+  int64_t tickCarry_ = 0;  // 0 <= carry < 2 x tempo
+
+ private:
+  int64_t tickNumerator() const;
 };

@@ -1,10 +1,13 @@
-// The mixer per output frame at 4, 20 and 32 voices, mono and stereo; the
-// offline render of 60 s of the game's music beside openmpt123 doing the same.
+// The mixer per output frame at 4, 20 and 32 voices, mono and stereo; 60 s
+// of the game's music in process; and kvrender beside openmpt123 as whole
+// processes on 600 s of a module.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +47,7 @@ void mixerFrames(benchmark::State& state) {
 BENCHMARK(mixerFrames)->ArgsProduct({{4, 20, 32}, {0, 1}})->ArgNames({"voices", "stereo"});
 
 const std::string kModule = std::string(KV_BUILD_DIR) + "/data/maralto2-music.it";
+const std::string kRender = std::string(KV_BUILD_DIR) + "/tools/kvrender/kvrender";
 
 void renderGameMusic60s(benchmark::State& state) {
   AuImpulseTrackerSong song;
@@ -68,27 +72,65 @@ void renderGameMusic60s(benchmark::State& state) {
 }
 BENCHMARK(renderGameMusic60s)->Unit(benchmark::kMillisecond);
 
-// The same 60 s through libopenmpt (its own process, its own interpolation
-// and file writing): the wall time of the whole command.
-void openmptRender60s(benchmark::State& state) {
-  if (std::system("openmpt123 --short-version >/dev/null 2>&1") != 0) {
+// Wall time of one shell command, or a negative number when it fails.
+double timeCommand(const std::string& cmd) {
+  const auto t0 = std::chrono::steady_clock::now();
+  if (std::system(cmd.c_str()) != 0) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// 600 s of a module to a 16-bit 22050 Hz stereo WAV, as whole processes:
+// kvrender beside openmpt123 at the same nearest-sample quality, looping the
+// song as kvrender does. Each round runs both; the fastest round of each
+// counts, which keeps other load on the machine out of the ratio.
+// kv/openmpt is the goal's figure: at most 0.333 means three times as fast.
+void renderProcesses600s(benchmark::State& state, const std::string& module) {
+  if (!std::filesystem::is_regular_file(module)) {
+    state.SkipWithError(("no module at " + module + " (see the benchmark's source)").c_str());
+    return;
+  }
+  if (std::system("openmpt123 --version >/dev/null 2>&1") != 0) {
     state.SkipWithError("openmpt123 missing");
     return;
   }
-  const std::string copy = "/tmp/kv_bench_music.it";
-  const std::string cmd = "cp '" + kModule + "' " + copy + " && openmpt123 --quiet --render --force --no-float "
-                          "--samplerate 22050 --end-time 60 " + copy + " >/dev/null 2>&1";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv_bench_render";
+  std::filesystem::create_directories(dir);
+  const std::string ext = std::filesystem::path(module).extension().string();
+  const std::string copy = (dir / ("module" + ext)).string();
+  std::filesystem::copy_file(module, copy, std::filesystem::copy_options::overwrite_existing);
+  const std::string kv = "'" + kRender + "' '" + copy + "' '" + (dir / "kv.wav").string() +
+                         "' --rate 22050 --seconds 600 >/dev/null 2>&1";
+  // openmpt123 writes its WAV beside the module.
+  const std::string mpt = "openmpt123 --quiet --render --force --filter 1 --no-float --samplerate 22050 "
+                          "--repeat -1 --end-time 600 '" + copy + "' >/dev/null 2>&1";
+  double kvBest = 1e9, mptBest = 1e9;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    if (std::system(cmd.c_str()) != 0) {
-      state.SkipWithError("openmpt123 failed");
-      return;
+    const double a = timeCommand(kv), b = timeCommand(mpt);
+    if (a < 0 || b < 0) {
+      state.SkipWithError(a < 0 ? "kvrender cannot render this module" : "openmpt123 failed");
+      break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    kvBest = std::min(kvBest, a);
+    mptBest = std::min(mptBest, b);
+    state.SetIterationTime(a + b);
   }
-  state.counters["realtime_x"] =
-      benchmark::Counter(60.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+  std::filesystem::remove_all(dir);
+  if (kvBest >= 1e9) return;
+  state.counters["kvrender_s"] = kvBest;
+  state.counters["openmpt_s"] = mptBest;
+  state.counters["kv/openmpt"] = kvBest / mptBest;
 }
-BENCHMARK(openmptRender60s)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(renderProcesses600s, gameModule, kModule)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// A real module of 32 channels, not part of the project: Debian's pingus-data
+// ships one (apt-get install pingus-data), or name another IT or S3M in
+// KV_BENCH_MODULE_32. Without either this one is skipped.
+std::string module32() {
+  const char* env = std::getenv("KV_BENCH_MODULE_32");
+  return env && *env ? env : "/usr/share/games/pingus/data/music/gd-giirm.s3m";
+}
+BENCHMARK_CAPTURE(renderProcesses600s, module32ch, module32())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Blitter cost per pixel at three sprite sizes into a 640 x 480 target, beside
-// a memcpy of the same rows; a frame of queued sprites through the pipe; the
-// scaler for a 240 x 320 screen on a 480 x 640 display.
+// Blitter cost per drawn pixel for every kind at 32, 48 and 64 pixels into a
+// 640 x 480 target, and frames of 400 sprites through the pipe, each beside a
+// memcpy of exactly the runs it draws (x_memcpy is the ratio); the scaler for
+// a 240 x 320 screen on a 480 x 640 display.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "core/kv_graphics_pipe.h"
 #include "core/kv_plane.h"
 #include "core/kv_screen.h"
+#include "bench_timing.h"
 
 namespace {
 
@@ -32,7 +35,8 @@ struct Target {
   }
 };
 
-// A sprite whose mask is an ellipse (about 79 percent drawn), or none.
+// A sprite whose mask is an ellipse (about 79 percent drawn), or none. 4444
+// pixels are three quarters opaque, the rest of any opacity.
 struct Sprite {
   std::vector<uint16_t> pixels;
   std::vector<uint8_t> runs;
@@ -52,7 +56,11 @@ struct Sprite {
         runs.push_back(uint8_t(w - x1));
         runs.push_back(0);  // back to a transparent first run
       }
-      for (int x = x0; x < x1; ++x) pixels.push_back(uint16_t(rng() | (format == 19 ? 0xF : 0)));
+      for (int x = x0; x < x1; ++x) {
+        uint16_t p = uint16_t(rng());
+        if (format == kKVBlobFormat4444 && rng() % 4) p |= 0xF;
+        pixels.push_back(p);
+      }
     }
     blob.active = 1;
     blob.width = uint16_t(w);
@@ -66,70 +74,156 @@ struct Sprite {
   }
 };
 
-enum Kind { kOpaqueMasked, kOpaqueUnmasked, kAlpha128, kAdditive, kMirroredClipped, k4444 };
+// One destination run of a drawing: where it starts and how long it is.
+struct Run {
+  uint32_t at, length;
+};
 
-void BM_Blit(benchmark::State& state) {
-  const Kind kind = Kind(state.range(0));
-  const int w = int(state.range(1)), h = int(state.range(2));
-  Target target;
-  Sprite sprite(w, h, kind != kOpaqueUnmasked, kind == k4444 ? 19 : 17);
-  KVDrawToPlanePointer(&target.plane);
-  KVClipBlobsToScreen();
-  const uint32_t alpha = kind == kAlpha128 ? 128 : 256;
-  const uint32_t flags = kind == kAdditive ? 0x4000 : kind == kMirroredClipped ? 0x1000 : 0;
-  const int x = kind == kMirroredClipped ? -w / 4 : 100, y = 100;
-  for (auto _ : state) {
-    KVDrawBlobPointer(&sprite.blob, x, y, flags, alpha);
+// The runs a drawing of blob at x, y writes: the same drawing, opaque and of
+// one colour, over a clear target, read back row by row.
+void addDrawnRuns(const KVBlob& blob, int x, int y, uint32_t flags, std::vector<Run>& runs) {
+  Target t;
+  std::fill(t.pixels.begin(), t.pixels.end(), 0);
+  std::vector<uint16_t> ones(blob.pixelByteCount / 2, 0xFFFF);
+  KVBlob solid = blob;
+  solid.pixelFormat = kKVBlobFormat565;
+  solid.pixels = ones.data();
+  KVDrawToPlanePointer(&t.plane);
+  KVDrawBlobPointer(&solid, x, y, flags & (kKVBlobFlipVertical | kKVBlobMirror), 256);
+  KVDrawToScreen();
+  for (uint32_t row = 0; row < uint32_t(kTargetH); ++row)
+    for (uint32_t i = 0; i < uint32_t(kTargetW);) {
+      const uint32_t at = row * kTargetW + i;
+      if (!t.pixels[at]) {
+        ++i;
+        continue;
+      }
+      uint32_t n = 0;
+      while (i < uint32_t(kTargetW) && t.pixels[at + n]) ++n, ++i;
+      runs.push_back({at, n});
+    }
+}
+
+// A memcpy of exactly the runs: the floor the blitters are held against.
+struct RunCopy {
+  std::vector<Run> runs;
+  std::vector<uint16_t> source;
+  explicit RunCopy(std::vector<Run> r) : runs(std::move(r)) {
+    size_t total = 0;
+    for (const Run& run : runs) total += run.length;
+    source.assign(total, 0x4321);
+  }
+  void operator()(uint16_t* dest) const {
+    const uint16_t* from = source.data();
+    for (const Run& run : runs) {
+      std::memcpy(dest + run.at, from, size_t(run.length) * 2);
+      from += run.length;
+    }
     benchmark::ClobberMemory();
   }
-  state.counters["ns/px"] =
-      benchmark::Counter(double(w) * h, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  size_t pixels() const { return source.size(); }
+};
+
+enum Kind { kOpaque, kOpaqueUnmasked, kFlipped, kMirrored, kMirroredClipped, kAlpha, kAdditive, k4444, k4444Alpha, kMix };
+
+struct KindInfo {
+  const char* name;
+  uint32_t flags, alpha;
+  bool masked;
+  uint8_t format;
+};
+constexpr KindInfo kKinds[] = {
+    {"opaque", 0, 256, true, kKVBlobFormat565},
+    {"opaque_unmasked", 0, 256, false, kKVBlobFormat565},
+    {"flipped", kKVBlobFlipVertical, 256, true, kKVBlobFormat565},
+    {"mirrored", kKVBlobMirror, 256, true, kKVBlobFormat565},
+    {"mirrored_clipped", kKVBlobMirror, 256, true, kKVBlobFormat565},
+    {"alpha128", 0, 128, true, kKVBlobFormat565},
+    {"additive", kKVBlobAdditive, 256, true, kKVBlobFormat565},
+    {"rgba4444", 0, 256, true, kKVBlobFormat4444},
+    {"rgba4444_alpha128", 0, 128, true, kKVBlobFormat4444},
+};
+
+// The ratio counters every blit benchmark reports.
+void report(benchmark::State& state, double drawNs, const RunCopy& copy, uint16_t* dest) {
+  const double copyNs = kvbench::bestNs([&] { copy(dest); });
+  state.counters["ns/px"] = drawNs / double(copy.pixels());
+  state.counters["memcpy_ns/px"] = copyNs / double(copy.pixels());
+  state.counters["x_memcpy"] = drawNs / copyNs;
+}
+
+// One sprite of each kind and size, beside a memcpy of the runs it draws.
+void BM_Blit(benchmark::State& state) {
+  const KindInfo& k = kKinds[state.range(0)];
+  const int size = int(state.range(1));
+  state.SetLabel(k.name);
+  Target target;
+  Sprite sprite(size, size, k.masked, k.format);
+  const int x = state.range(0) == kMirroredClipped ? -size / 4 : 100, y = 100;
+  KVClipBlobsToScreen();
+  std::vector<Run> runs;
+  addDrawnRuns(sprite.blob, x, y, k.flags, runs);
+  const RunCopy copy(std::move(runs));
+  KVDrawToPlanePointer(&target.plane);
+  auto draw = [&] {
+    KVDrawBlobPointer(&sprite.blob, x, y, k.flags, k.alpha);
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) draw();
+  const double drawNs = kvbench::bestNs(draw);
+  report(state, drawNs, copy, target.pixels.data());
   KVDrawToScreen();
 }
+BENCHMARK(BM_Blit)->ArgsProduct({benchmark::CreateDenseRange(0, k4444Alpha, 1), {32, 48, 64}})->ArgNames({"kind", "size"});
 
-// The same rows copied with memcpy.
-void BM_MemcpyRows(benchmark::State& state) {
-  const int w = int(state.range(1)), h = int(state.range(2));
-  Target target;
-  std::vector<uint16_t> source(size_t(w * h), 0x4321);
-  for (auto _ : state) {
-    for (int r = 0; r < h; ++r)
-      std::memcpy(&target.pixels[size_t((100 + r) * kTargetW + 100)], &source[size_t(r * w)], size_t(w) * 2);
-    benchmark::ClobberMemory();
-  }
-  state.counters["ns/px"] =
-      benchmark::Counter(double(w) * h, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void sizes(benchmark::internal::Benchmark* b, int kinds) {
-  for (int k = 0; k < kinds; ++k)
-    for (auto s : {std::pair{16, 16}, std::pair{64, 64}, std::pair{240, 40}}) b->Args({k, s.first, s.second});
-}
-
-BENCHMARK(BM_Blit)->Apply([](benchmark::internal::Benchmark* b) { sizes(b, 6); })->ArgNames({"kind", "w", "h"});
-BENCHMARK(BM_MemcpyRows)->Apply([](benchmark::internal::Benchmark* b) { sizes(b, 1); })->ArgNames({"", "w", "h"});
-
-// A frame's worth of sprites queued and flushed.
-void BM_PipeFrame(benchmark::State& state) {
-  Target target;
-  Sprite small(32, 32, true, 17), wide(64, 24, true, 17);
-  KVDrawToPlanePointer(&target.plane);
-  KVClipBlobsToScreen();
-  KVGraphicsPipe pipe(8192);
+// A frame of 400 sprites of 32, 48 and 64 pixels queued and flushed through
+// the pipe, some over the edges; one kind, or a game-like mix (mostly opaque,
+// some mirrored, flipped, blended, additive and 4444).
+void BM_Frame(benchmark::State& state) {
+  const int kind = int(state.range(0));
+  state.SetLabel(kind == kMix ? "mix" : kKinds[kind].name);
+  std::vector<std::unique_ptr<Sprite>> sprites;
+  for (int format : {kKVBlobFormat565, kKVBlobFormat4444})
+    for (int size : {32, 48, 64}) sprites.push_back(std::make_unique<Sprite>(size, size, true, uint8_t(format)));
+  auto unmasked = std::make_unique<Sprite>(48, 48, false, kKVBlobFormat565);
+  struct Draw {
+    const KVBlob* blob;
+    int16_t x, y;
+    uint16_t flags, alpha;
+  };
+  std::vector<Draw> draws;
   std::mt19937 rng(9);
-  std::vector<std::pair<int16_t, int16_t>> places;
-  for (int i = 0; i < 400; ++i) places.emplace_back(int16_t(rng() % 660) - 20, int16_t(rng() % 500) - 20);
-  for (auto _ : state) {
-    for (int i = 0; i < 400; ++i)
-      pipe.addBlobRecord(i % 3 ? &small.blob : &wide.blob, places[size_t(i)].first, places[size_t(i)].second,
-                         i % 7 == 0 ? 0x1000 : 0, i % 5 == 0 ? 128 : 256);
+  for (int i = 0; i < 400; ++i) {
+    int kk = kind;
+    if (kind == kMix) {
+      const uint32_t r = rng() % 20;
+      kk = r < 10 ? kOpaque : r < 12 ? kMirrored : r < 13 ? kFlipped : r < 15 ? kAlpha : r < 17 ? kAdditive : k4444;
+    }
+    const KindInfo& k = kKinds[kk];
+    const int size = int(rng() % 3);
+    const KVBlob* blob = !k.masked ? &unmasked->blob
+                                   : &sprites[size_t((k.format == kKVBlobFormat4444 ? 3 : 0) + size)]->blob;
+    draws.push_back({blob, int16_t(int(rng() % 680) - 40), int16_t(int(rng() % 520) - 40), uint16_t(k.flags),
+                     uint16_t(k.alpha)});
+  }
+  KVClipBlobsToScreen();
+  std::vector<Run> runs;
+  for (const Draw& d : draws) addDrawnRuns(*d.blob, d.x, d.y, d.flags, runs);
+  const RunCopy copy(std::move(runs));
+  Target target;
+  KVDrawToPlanePointer(&target.plane);
+  KVGraphicsPipe pipe(16384);
+  auto frame = [&] {
+    for (const Draw& d : draws) pipe.addBlobRecord(d.blob, d.x, d.y, d.flags, d.alpha);
     pipe.flush();
     benchmark::ClobberMemory();
-  }
+  };
+  for (auto _ : state) frame();
   state.counters["blobs"] = benchmark::Counter(400, benchmark::Counter::kIsIterationInvariantRate);
+  report(state, kvbench::bestNs(frame), copy, target.pixels.data());
   KVDrawToScreen();
 }
-BENCHMARK(BM_PipeFrame);
+BENCHMARK(BM_Frame)->DenseRange(0, kMix, 1)->ArgName("kind");
 
 void BM_ScaleBlit(benchmark::State& state) {
   std::vector<uint16_t> source(240 * 320, 0x5A5A), dest(480 * 640);

@@ -1,5 +1,6 @@
 // Plane fills, masked copies and the picture decoders, each beside a memcpy of
-// the same number of bytes.
+// the same number of bytes; turned planes beside a memcpy of their
+// destination rectangle (x_memcpy is the ratio).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "core/kv_jpeg.h"
 #include "core/kv_plane.h"
 #include "core/kv_plane_copy.h"
+#include "core/kv_plane_transform.h"
+#include "bench_timing.h"
 #include "tools/kvpack/kv_pack.h"
 
 namespace {
@@ -79,6 +82,53 @@ void BM_CopyPlaneMasked(benchmark::State& state) {
   KVFreePlane(&source);
 }
 BENCHMARK(BM_CopyPlaneMasked)->Arg(1)->Arg(0)->ArgName("mask");
+
+// A 128 x 96 plane, a quarter of it masked out, turned about the screen's
+// centre (angle in 256ths of a turn): masked opaque, blended, additive, or
+// without its mask.
+void BM_DrawRotated(benchmark::State& state) {
+  const int32_t angle = int32_t(state.range(0)), kind = int32_t(state.range(1));
+  static const char* const kNames[] = {"masked", "alpha128", "additive", "unmasked"};
+  state.SetLabel(kNames[kind]);
+  Screen s;
+  KVPlane source;
+  KVCreatePlaneBitmaps(&source, 128, 96, 1);
+  std::mt19937 rng(5);
+  for (size_t k = 0; k < size_t(source.rowLength) * 96; ++k) {
+    source.pixels[k] = uint16_t(rng());
+    source.mask[k] = (rng() & 3) ? 0 : 0xFFFF;
+  }
+  const KVAngle a = KVGetAngle(angle);
+  const uint32_t alpha = kind == 1 ? 128 : 256;
+  const uint32_t flags = kind == 2 ? kKVTransformAdditive : kind == 3 ? kKVTransformIgnoreMask : 0;
+  auto draw = [&] {
+    KVDrawPlaneTransformed(&source, kW / 2, kH / 2, angle, a.sine, a.cosine, alpha, flags);
+    benchmark::ClobberMemory();
+  };
+  // The drawing's destination rectangle: the turned corners and a margin.
+  int32_t minX = 1 << 20, maxX = -(1 << 20), minY = 1 << 20, maxY = -(1 << 20);
+  for (const int32_t x : {-64, 64})
+    for (const int32_t y : {-48, 48}) {
+      minX = std::min(minX, (x * a.cosine - y * a.sine) / 256);
+      maxX = std::max(maxX, (x * a.cosine - y * a.sine) / 256);
+      minY = std::min(minY, (x * a.sine + y * a.cosine) / 256);
+      maxY = std::max(maxY, (x * a.sine + y * a.cosine) / 256);
+    }
+  const int32_t w = maxX - minX + 4, h = maxY - minY + 4, x0 = kW / 2 + minX - 2, y0 = kH / 2 + minY - 2;
+  std::vector<uint16_t> rows(size_t(w) * h, 0x4321);
+  auto copy = [&] {
+    for (int32_t r = 0; r < h; ++r)
+      std::memcpy(s.plane.pixels + size_t(y0 + r) * s.plane.rowLength + x0, rows.data() + size_t(r) * w,
+                  size_t(w) * 2);
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) draw();
+  const double drawNs = kvbench::bestNs(draw), copyNs = kvbench::bestNs(copy);
+  state.counters["ns/px"] = drawNs / (double(w) * h);
+  state.counters["x_memcpy"] = drawNs / copyNs;
+  KVFreePlane(&source);
+}
+BENCHMARK(BM_DrawRotated)->ArgsProduct({{0, 20, 32}, {0, 1, 2, 3}})->ArgNames({"angle", "kind"});
 
 kvpack::Image picture() {
   kvpack::Image im;

@@ -4,7 +4,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/kv_blit_simd.h"
+
 namespace {
+#if KV_BLIT_SSE2
+using namespace kvsimd;
+#endif
 
 inline uint16_t opaque4444(uint16_t c) {
   return uint16_t((c & 0xF000) | (((c & 0x0F00) | ((c & 0x00F0) >> 2)) >> 1));
@@ -32,30 +37,128 @@ inline uint16_t blend4444Alpha(uint16_t d, uint16_t c, uint32_t alpha) {
   return weighted4444(d, c, int16_t((alpha * (c & 15u)) >> 8));
 }
 
-// Pixel operations as functors so each traversal is compiled per operation.
+
+// Pixel operations as functors so each traversal is compiled per operation;
+// vec is the same operation on eight pixels.
 struct Copy565 {
   static constexpr bool kPlainCopy = true;
   void operator()(uint16_t* d, uint16_t c) const { *d = c; }
+#if KV_BLIT_SSE2
+  V vec(V, V c) const { return c; }
+#endif
 };
 struct Blend565 {
   static constexpr bool kPlainCopy = false;
-  uint32_t alpha;
+  uint32_t alpha;  // below 256
   void operator()(uint16_t* d, uint16_t c) const { *d = KVBlend565(*d, c, alpha); }
+#if KV_BLIT_SSE2
+  V a = k16(int(alpha >> 3));
+  V vec(V d, V c) const { return blend565(d, c, a); }
+#endif
 };
 struct Add565 {
   static constexpr bool kPlainCopy = false;
-  uint32_t alpha;
+  uint32_t alpha;  // at most 256
   void operator()(uint16_t* d, uint16_t c) const { *d = KVAdd565(*d, c, alpha); }
+#if KV_BLIT_SSE2
+  V weight = k16(int(alpha >> 4));
+  V vec(V d, V c) const { return add565(d, c, weight); }
+#endif
 };
 struct Over4444 {
   static constexpr bool kPlainCopy = false;
   void operator()(uint16_t* d, uint16_t c) const { *d = blend4444(*d, c); }
+#if KV_BLIT_SSE2
+  V vec(V d, V c) const {
+    const V a = _mm_and_si128(c, k16(15));
+    return over4444(d, c, a, _mm_cmpeq_epi16(a, k16(15)));
+  }
+#endif
 };
 struct Over4444Alpha {
   static constexpr bool kPlainCopy = false;
-  uint32_t alpha;
+  uint32_t alpha;  // below 256
   void operator()(uint16_t* d, uint16_t c) const { *d = blend4444Alpha(*d, c, alpha); }
+#if KV_BLIT_SSE2
+  V scale = k16(int(alpha));
+  V opaqueAt15 = k16(alpha >= 255 ? 0xFFFF : 0);
+  V vec(V d, V c) const {
+    const V own = _mm_and_si128(c, k16(15));
+    const V a = _mm_srli_epi16(_mm_mullo_epi16(own, scale), 8);
+    return over4444(d, c, a, _mm_and_si128(opaqueAt15, _mm_cmpeq_epi16(own, k16(15))));
+  }
+#endif
 };
+
+#if KV_BLIT_SSE2
+inline V load4(const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const V*>(p)); }
+inline V load2(const uint16_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtsi32_si128(v);
+}
+inline void store4(uint16_t* p, V v) { _mm_storel_epi64(reinterpret_cast<V*>(p), v); }
+inline void store2(uint16_t* p, V v) {
+  const int32_t w = _mm_cvtsi128_si32(v);
+  std::memcpy(p, &w, 4);
+}
+inline V reverse8(V v) {
+  return _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B), 0x4E);
+}
+inline V reverse4(V v) { return _mm_shufflelo_epi16(v, 0x1B); }
+inline V reverse2(V v) { return _mm_shufflelo_epi16(v, 0xE1); }
+
+// The source pixels of a run of n, for destination pixels from the left end:
+// read forwards, or backwards for a mirrored run.
+template <bool Mirror>
+struct RunSource {
+  const uint16_t* s;
+  int32_t n;
+  V at8(int32_t k) const { return Mirror ? reverse8(load8(s + n - 8 - k)) : load8(s + k); }
+  // Lanes 0-3 for the first four destination pixels, 4-7 for the last four.
+  V ends4() const {
+    return Mirror ? _mm_unpacklo_epi64(reverse4(load4(s + n - 4)), reverse4(load4(s)))
+                  : _mm_unpacklo_epi64(load4(s), load4(s + n - 4));
+  }
+  V ends2() const {
+    return Mirror ? _mm_unpacklo_epi32(reverse2(load2(s + n - 2)), reverse2(load2(s)))
+                  : _mm_unpacklo_epi32(load2(s), load2(s + n - 2));
+  }
+  V one() const { return _mm_cvtsi32_si128(s[0]); }
+};
+
+// One colour for every pixel (the fills).
+struct ColourSource {
+  V c;
+  V at8(int32_t) const { return c; }
+  V ends4() const { return c; }
+  V ends2() const { return c; }
+  V one() const { return c; }
+};
+
+// n pixels from d rightwards. Runs of eight and more end with an eight-pixel
+// step overlapping the one before; shorter runs cover both ends in one
+// register. A pixel covered twice gets the same value both times because
+// every step reads the destination before any of its pixels is written.
+template <class Source, class Op>
+inline void vecSpan(uint16_t* d, const Source& src, int32_t n, const Op& op) {
+  if (n >= 8) {
+    const V last = op.vec(load8(d + n - 8), src.at8(n - 8));
+    for (int32_t k = 0; k < n - 8; k += 8) store8(d + k, op.vec(load8(d + k), src.at8(k)));
+    store8(d + n - 8, last);
+  } else if (n >= 4) {
+    const V r = op.vec(_mm_unpacklo_epi64(load4(d), load4(d + n - 4)), src.ends4());
+    store4(d, r);
+    store4(d + n - 4, _mm_unpackhi_epi64(r, r));
+  } else if (n >= 2) {
+    const V r = op.vec(_mm_unpacklo_epi32(load2(d), load2(d + n - 2)), src.ends2());
+    store2(d, r);
+    store2(d + n - 2, _mm_srli_si128(r, 4));
+  } else if (n == 1) {
+    d[0] = uint16_t(_mm_cvtsi128_si32(op.vec(_mm_cvtsi32_si128(d[0]), src.one())));
+  }
+}
+#endif
 
 // What one traversal needs: the visible source window [c0, c0 + cw) x
 // [r0, r0 + ch) of the blob (already turned for flip and mirror) and where
@@ -92,7 +195,12 @@ inline void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
     std::memcpy(d + n - 4, src + n - 4, 8);
     return;
   }
-  for (int32_t i = 0; i < n; ++i) d[i] = src[i];
+  if (n >= 2) {
+    std::memcpy(d, src, 4);
+    std::memcpy(d + n - 2, src + n - 2, 4);
+  } else if (n == 1) {
+    d[0] = src[0];
+  }
 }
 
 // Runs one destination row of cw pixels from src (source columns c0..), in
@@ -100,19 +208,19 @@ inline void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
 template <bool Mirror, bool WithMask, class Op>
 inline void drawSpan(uint16_t* drow, uint16_t* mrow, int32_t destFirst, const uint16_t* src, int32_t n,
                      const Op& op) {
-  if constexpr (!Mirror) {
-    uint16_t* d = drow + destFirst;
-    if constexpr (Op::kPlainCopy) {
-      copyPixels(d, src, n);
-    } else {
-      for (int32_t i = 0; i < n; ++i) op(d + i, src[i]);
-    }
-    if constexpr (WithMask) std::memset(mrow + destFirst, 0, size_t(n) * 2);
+  // Leftmost destination pixel of the span.
+  const int32_t left = Mirror ? destFirst - (n - 1) : destFirst;
+  if constexpr (!Mirror && Op::kPlainCopy) {
+    copyPixels(drow + left, src, n);
   } else {
-    uint16_t* d = drow + destFirst;  // rightmost pixel of the span
-    for (int32_t i = 0; i < n; ++i) op(d - i, src[i]);
-    if constexpr (WithMask) std::memset(mrow + destFirst - (n - 1), 0, size_t(n) * 2);
+#if KV_BLIT_SSE2
+    vecSpan(drow + left, RunSource<Mirror>{src, n}, n, op);
+#else
+    uint16_t* d = drow + destFirst;
+    for (int32_t i = 0; i < n; ++i) op(Mirror ? d - i : d + i, src[i]);
+#endif
   }
+  if constexpr (WithMask) std::memset(mrow + left, 0, size_t(n) * 2);
 }
 
 template <bool Mirror, bool WithMask, class Op>
@@ -275,4 +383,29 @@ void KVBlend4444(uint16_t* dest, uint16_t colour) { *dest = blend4444(*dest, col
 
 void KVBlend4444Alpha(uint16_t* dest, uint16_t colour, uint32_t alpha) {
   *dest = blend4444Alpha(*dest, colour, alpha);
+}
+
+void KVBlendFill565(uint16_t* row, int32_t count, uint16_t colour, uint32_t alpha) {
+#if KV_BLIT_SSE2
+  if (alpha < kKVAlphaOpaque) {
+    vecSpan(row, ColourSource{_mm_set1_epi16(int16_t(colour))}, count, Blend565{alpha});
+    return;
+  }
+#endif
+  // The source spread once; all arithmetic wraps in unsigned 32 bits.
+  const uint32_t sc = KVSpread565(colour), a = alpha >> 3;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t sd = KVSpread565(row[i]);
+    row[i] = KVFold565((sd + (((sc - sd) * a) >> 5)) & 0x07E0F81Fu);
+  }
+}
+
+void KVAddFill565(uint16_t* row, int32_t count, uint16_t colour, uint32_t alpha) {
+#if KV_BLIT_SSE2
+  if (alpha <= kKVAlphaOpaque) {
+    vecSpan(row, ColourSource{_mm_set1_epi16(int16_t(colour))}, count, Add565{alpha});
+    return;
+  }
+#endif
+  for (int32_t i = 0; i < count; ++i) row[i] = KVAdd565(row[i], colour, alpha);
 }

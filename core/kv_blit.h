@@ -29,6 +29,11 @@ void KVBlendPixel(uint16_t* dest, uint16_t colour, uint8_t format, uint32_t alph
 void KVBlend4444(uint16_t* dest, uint16_t colour);
 void KVBlend4444Alpha(uint16_t* dest, uint16_t colour, uint32_t alpha);
 
+// Runs of one colour blended into count pixels: KVBlend565 or KVAdd565 on
+// each, for any alpha.
+void KVBlendFill565(uint16_t* row, int32_t count, uint16_t colour, uint32_t alpha);
+void KVAddFill565(uint16_t* row, int32_t count, uint16_t colour, uint32_t alpha);
+
 // The 565 operations on their own (also used by fills and transformed draws).
 inline uint16_t KVBlend565(uint16_t d, uint16_t c, uint32_t alpha) {
   const uint32_t sd = KVSpread565(d), sc = KVSpread565(c);

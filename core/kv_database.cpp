@@ -72,12 +72,16 @@ bool readAt(std::FILE* f, uint64_t offset, void* dst, size_t size) {
 // Opens the first file of locations 0..12 named name whose header has this
 // creator and type (and name); the header is parsed into h.
 FilePtr openMatching(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName, std::string& path,
-                     KVPdbHeader& h) {
+                     KVPdbHeader& h, bool* unreadable = nullptr) {
+  if (unreadable) *unreadable = false;
   for (int loc = 0; loc < kKVDatabaseLocations; ++loc) {
     std::string p;
     if (KVBuildDatabasePath(p, name, true, loc, false) != kKVOk) continue;
     FilePtr f(std::fopen(p.c_str(), "rb"));
-    if (!f) continue;
+    if (!f) {
+      if (unreadable && pf::pathExists(p)) *unreadable = true;
+      continue;
+    }
     uint8_t head[kKVPdbHeaderSize];
     if (std::fread(head, 1, sizeof head, f.get()) != sizeof head) continue;
     if (KVParsePdbHeader(head, sizeof head, h) != kKVOk) continue;
@@ -305,8 +309,9 @@ KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, ui
   if (mOpen) return kKVErrDatabaseNotFound;
   std::string path;
   KVPdbHeader h;
-  FilePtr f = openMatching(name, creator, type, ignoreName, path, h);
-  if (!f) return kKVErrDatabaseNotFound;
+  bool unreadable = false;
+  FilePtr f = openMatching(name, creator, type, ignoreName, path, h, &unreadable);
+  if (!f) return unreadable ? kKVErrUnreadable : kKVErrDatabaseNotFound;
   std::vector<KVPdbEntryInfo> table;
   if (readTable(f.get(), true, h, table) != kKVOk) return kKVErrGeneral;
   std::vector<Entry> entries;
@@ -434,7 +439,7 @@ KVStatus CKVResourceDatabaseWin32::removeResource(uint32_t type, uint16_t id) {
 }
 
 uint8_t* CKVResourceDatabaseWin32::getResource(uint32_t type, uint16_t id) {
-  if (id == 0xFFFF) return nullptr;
+  if (id == kKVNoId) return nullptr;
   Entry* e = find(type, id);
   if (!e || load(*e) != kKVOk) return nullptr;
   return e->data.get();
@@ -447,7 +452,7 @@ bool CKVResourceDatabaseWin32::hasResource(uint32_t type, uint16_t id) const {
 }
 
 KVSharedBlock CKVResourceDatabaseWin32::shareResource(uint32_t type, uint16_t id) {
-  if (id == 0xFFFF) return {};
+  if (id == kKVNoId) return {};
   Entry* e = find(type, id);
   if (!e || load(*e) != kKVOk) return {};
   return e->data;
@@ -615,8 +620,10 @@ KVStatus KVMoveDatabaseFileAside(const KVChar* name) {
   if (KVBuildDatabasePath(path, name, true, 0, false) != kKVOk &&
       KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
     return kKVErrGeneral;
+  if (!pf::pathExists(path)) return kKVOk;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return kKVOk;
+  // A file that cannot even be read is not ours to move or replace.
+  if (!f) return kKVErrUnreadable;
   std::fclose(f);
   return pf::moveFileAside(path) ? kKVOk : kKVErrGeneral;
 }

@@ -118,7 +118,8 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   // is not safe or the file cannot be written.
   KVStatus create(const KVChar* name, uint32_t creator, uint32_t type) override;
   // -12 when already open or no file in locations 0..12 has this name,
-  // creator, type (and header name unless ignoreName). -1 when the file is
+  // creator, type (and header name unless ignoreName); -19 instead when a
+  // file of the name is there but cannot be read. -1 when the file is
   // damaged (the object stays closed). A lazy opening reads only header and
   // table and is read-only.
   KVStatus open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy, bool ignoreName) override;
@@ -243,7 +244,8 @@ class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
 // A file in location 0 (else the current folder) that has the database's
 // file name but could not be opened as that database is renamed
 // "<file>.damaged" (see pf::moveFileAside), so that writing a new database
-// of the name never destroys it. 0 when no such file is left in the way.
+// of the name never destroys it. 0 when no such file is left in the way;
+// -19 for a file that cannot be read, which is left where it is.
 KVStatus KVMoveDatabaseFileAside(const KVChar* name);
 
 // New closed database objects; none when memory runs out. The caller owns them.

@@ -68,18 +68,11 @@ bool clip(const KVPlane* plane, int32_t& left, int32_t& top, int32_t& right, int
 
 void fillRow(uint16_t* row, int32_t count, uint16_t colour, uint32_t flags, uint32_t alpha) {
   if (flags & kKVFillAdditive) {
-    for (int32_t i = 0; i < count; ++i) row[i] = KVAdd565(row[i], colour, alpha);
+    KVAddFill565(row, count, colour, alpha);
   } else if (alpha >= kKVAlphaOpaque) {
     std::fill_n(row, count, colour);
   } else {
-    // KVBlend565 with the source spread once per row, written so the loop
-    // vectorises; all arithmetic wraps in unsigned 32 bits.
-    const uint32_t sc = KVSpread565(colour), a = alpha >> 3;
-    for (int32_t i = 0; i < count; ++i) {
-      const uint32_t sd = (uint32_t(row[i]) | (uint32_t(row[i]) << 16)) & 0x07E0F81Fu;
-      const uint32_t r = (sd + (((sc - sd) * a) >> 5)) & 0x07E0F81Fu;
-      row[i] = uint16_t(r | (r >> 16));
-    }
+    KVBlendFill565(row, count, colour, alpha);
   }
 }
 

@@ -10,7 +10,7 @@ void KVSetDefaultLibraryPreferences() {
   std::memset(&gKVLibrarySettings, 0, sizeof gKVLibrarySettings);
   gKVLibraryState.timerOption = 10;
   gKVLibraryState.tickInterval = -1;
-  gKVLibraryState.currentState = 512;
-  gKVLibraryState.requestedState = 512;
+  gKVLibraryState.currentState = kKVStateRunning;
+  gKVLibraryState.requestedState = kKVStateRunning;
   gKVLibrarySettings.soundMode = 3;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/kv_blit.h"
+#include "core/kv_blit_simd.h"
 #include "core/kv_plane_copy.h"
 
 namespace {
@@ -61,20 +62,121 @@ bool clipToTarget(Rect& r, const KVPlane& target) {
   return r.w > 0 && r.h > 0;
 }
 
+// Narrows [first, last] to the steps i where lo <= f0 + i * k <= hi.
+void keepInside(int64_t f0, int64_t k, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+  auto floorDiv = [](int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+  };
+  auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
+  if (k == 0) {
+    if (f0 < lo || f0 > hi) last = first - 1;
+    return;
+  }
+  const int64_t from = k > 0 ? ceilDiv(lo - f0, k) : ceilDiv(hi - f0, k);
+  const int64_t to = k > 0 ? floorDiv(hi - f0, k) : floorDiv(lo - f0, k);
+  first = std::max(first, from);
+  last = std::min(last, to);
+}
+
+// The operations of the turned drawings, on one pixel and (where there are
+// vector forms) on eight.
+struct CopyOp {
+  uint16_t operator()(uint16_t, uint16_t c) const { return c; }
+#if KV_BLIT_SSE2
+  kvsimd::V vec(kvsimd::V, kvsimd::V c) const { return c; }
+#endif
+};
+struct BlendOp {
+  uint32_t alpha;  // at most 256
+  uint16_t operator()(uint16_t d, uint16_t c) const { return KVBlend565(d, c, alpha); }
+#if KV_BLIT_SSE2
+  kvsimd::V a = kvsimd::k16(int(alpha >> 3));
+  kvsimd::V vec(kvsimd::V d, kvsimd::V c) const { return kvsimd::blend565(d, c, a); }
+#endif
+};
+struct AddOp {
+  uint32_t alpha;  // at most 256
+  uint16_t operator()(uint16_t d, uint16_t c) const { return KVAdd565(d, c, alpha); }
+#if KV_BLIT_SSE2
+  kvsimd::V weight = kvsimd::k16(int(alpha >> 4));
+  kvsimd::V vec(kvsimd::V d, kvsimd::V c) const { return kvsimd::add565(d, c, weight); }
+#endif
+};
+
+#if KV_BLIT_SSE2
+// Pixels first..end-1 (at least eight) of a destination row, all inside the
+// source, eight at a time; the last eight are worked out first and stored
+// last, so a pixel covered twice gets the same value both times. Source
+// position (x, y) of pixel i is (rowX + i c, rowY - i s); its offset
+// py * width + px comes from one multiply-add of the 16-bit pairs (px, py)
+// and (1, width).
+template <class Op>
+void sampleEights(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
+                  const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, const Op& op) {
+  using kvsimd::V;
+  const V laneX = _mm_setr_epi32(0, c, 2 * c, 3 * c), laneY = _mm_setr_epi32(0, s, 2 * s, 3 * s);
+  const V fourX = _mm_set1_epi32(4 * c), fourY = _mm_set1_epi32(4 * s);
+  const V pair = _mm_set1_epi32(1 | (sourceWidth << 16));
+  // Truncating division by 256 of positions no lower than -255: clamp at 0.
+  auto offsets = [&](V x, V y) {
+    const V px = _mm_srai_epi32(_mm_andnot_si128(_mm_srai_epi32(x, 31), x), 8);
+    const V py = _mm_srai_epi32(_mm_andnot_si128(_mm_srai_epi32(y, 31), y), 8);
+    return _mm_madd_epi16(_mm_or_si128(px, _mm_slli_epi32(py, 16)), pair);
+  };
+  auto eight = [&](int32_t i) {
+    const V x = _mm_add_epi32(_mm_set1_epi32(rowX + i * c), laneX);
+    const V y = _mm_sub_epi32(_mm_set1_epi32(rowY - i * s), laneY);
+    alignas(16) int32_t at[8];
+    _mm_store_si128(reinterpret_cast<V*>(at), offsets(x, y));
+    _mm_store_si128(reinterpret_cast<V*>(at + 4), offsets(_mm_add_epi32(x, fourX), _mm_sub_epi32(y, fourY)));
+    alignas(16) uint16_t picked[8];
+    for (int k = 0; k < 8; ++k) picked[k] = source[at[k]];
+    const V dv = kvsimd::load8(d + i);
+    const V r = op.vec(dv, _mm_load_si128(reinterpret_cast<const V*>(picked)));
+    if (!mask) return r;
+    alignas(16) uint16_t cover[8];
+    for (int k = 0; k < 8; ++k) cover[k] = mask[at[k]];
+    const V drawn = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const V*>(cover)), _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(drawn, r), _mm_andnot_si128(drawn, dv));
+  };
+  const V last = eight(end - 8);
+  for (int32_t i = first; i < end - 8; i += 8) kvsimd::store8(d + i, eight(i));
+  kvsimd::store8(d + end - 8, last);
+}
+#endif
+
 // The inverse turn of each destination pixel, stepped per column and row.
-template <class Pixel>
+// The source position moves linearly along a row, so the pixels that land
+// inside the source form one run, found per row; within it no position needs
+// testing. Pixels whose mask word is set (when there is a mask) stay.
+template <class Op>
 void sample(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourceHeight, uint16_t* dest,
-            int32_t destRowLength, const KVRect& rect, int32_t c, int32_t s, Pixel pixel) {
+            int32_t destRowLength, const KVRect& rect, int32_t c, int32_t s, const uint16_t* source,
+            const uint16_t* mask, const Op& op) {
+  if (sourceWidth <= 0 || sourceHeight <= 0) return;
   const int32_t u0 = rect.x - centreX, v0 = rect.y - centreY;
   int32_t rowX = u0 * c + v0 * s + (sourceWidth / 2) * 256;
   int32_t rowY = v0 * c - u0 * s + (sourceHeight / 2) * 256;
   for (int32_t j = 0; j < rect.height; ++j, rowX += s, rowY += c) {
+    // Truncating division by 256: positions -255..-1 still read column or row 0.
+    int64_t first = 0, last = int64_t(rect.width) - 1;
+    keepInside(rowX, c, -255, int64_t(sourceWidth) * 256 - 1, first, last);
+    keepInside(rowY, -int64_t(s), -255, int64_t(sourceHeight) * 256 - 1, first, last);
+    if (first > last) continue;
     uint16_t* d = dest + ptrdiff_t(rect.y + j) * destRowLength + rect.x;
-    int32_t sx = rowX, sy = rowY;
-    for (int32_t i = 0; i < rect.width; ++i, sx += c, sy -= s) {
-      const int32_t px = sx / 256, py = sy / 256;  // truncating: -1 < s < 0 reads 0
-      if (px < 0 || py < 0 || px >= sourceWidth || py >= sourceHeight) continue;
-      pixel(d + i, ptrdiff_t(py) * sourceWidth + px);
+    int32_t i = int32_t(first);
+    const int32_t end = int32_t(last) + 1;
+#if KV_BLIT_SSE2
+    if (end - i >= 8 && sourceWidth < 32768 && sourceHeight < 32768) {
+      sampleEights(d, i, end, rowX, rowY, c, s, source, mask, sourceWidth, op);
+      continue;
+    }
+#endif
+    int32_t sx = rowX + i * c, sy = rowY - i * s;
+    for (; i < end; ++i, sx += c, sy -= s) {
+      const ptrdiff_t at = ptrdiff_t(std::max(sy, 0) >> 8) * sourceWidth + (std::max(sx, 0) >> 8);
+      if (!mask || mask[at] == 0) d[i] = op(d[i], source[at]);
     }
   }
 }
@@ -89,20 +191,14 @@ void KVBlitTransformedAlpha(const uint16_t* source, const uint16_t* sourceMask, 
                             const KVRect& rect, int32_t cosine, int32_t sine, uint32_t alpha, int32_t additive) {
   alpha = std::min(alpha, kKVAlphaOpaque);
   if (additive) {
-    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
-           [&](uint16_t* d, ptrdiff_t at) {
-             if (sourceMask[at] == 0) *d = KVAdd565(*d, source[at], alpha);
-           });
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, sourceMask,
+           AddOp{alpha});
   } else if (alpha >= kKVAlphaOpaque) {
-    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
-           [&](uint16_t* d, ptrdiff_t at) {
-             if (sourceMask[at] == 0) *d = source[at];
-           });
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, sourceMask,
+           CopyOp{});
   } else {
-    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
-           [&](uint16_t* d, ptrdiff_t at) {
-             if (sourceMask[at] == 0) *d = KVBlend565(*d, source[at], alpha);
-           });
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, sourceMask,
+           BlendOp{alpha});
   }
 }
 
@@ -111,8 +207,8 @@ void KVBlitTransformedAlphaNoMask(const uint16_t* source, uint16_t* dest, int32_
                                   const KVRect& rect, int32_t cosine, int32_t sine, uint32_t alpha) {
   // Always the blend; at alpha 256 it gives the source exactly.
   alpha = std::min(alpha, kKVAlphaOpaque);
-  sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine,
-         [&](uint16_t* d, ptrdiff_t at) { *d = KVBlend565(*d, source[at], alpha); });
+  sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, nullptr,
+         BlendOp{alpha});
 }
 
 KVStatus KVDrawPlaneTransformed(KVPlane* plane, int32_t centreX, int32_t centreY, int32_t, int32_t sine,
@@ -172,15 +268,19 @@ KVStatus KVDrawPlaneScaled(int32_t planeId, int32_t centreX, int32_t centreY, in
   const bool masked = plane->mask && !(planeId & 0x4000);
   // Source steps of 2048 / scale in 11-bit fixed point.
   const int64_t step = (int64_t(2048) << 11) / scale;
+  // The source column only grows along a row: the row stops where it leaves
+  // the plane, at the same column on every row.
+  int32_t columns = 0;
+  while (columns < r.w && ((int64_t(r.x - x0 + columns) * step) >> 11) < plane->width) ++columns;
   for (int32_t j = 0; j < r.h; ++j) {
     const int64_t sy = ((int64_t(r.y - y0 + j) * step) >> 11);
     if (sy >= plane->height) break;
     uint16_t* d = target->pixels + ptrdiff_t(r.y + j) * target->rowLength + r.x;
-    for (int32_t i = 0; i < r.w; ++i) {
-      const int64_t sx = ((int64_t(r.x - x0 + i) * step) >> 11);
-      if (sx >= plane->width) break;
-      const ptrdiff_t at = ptrdiff_t(sy) * plane->rowLength + ptrdiff_t(sx);
-      if (!masked || plane->mask[at] == 0) d[i] = plane->pixels[at];
+    const uint16_t* pixels = plane->pixels + ptrdiff_t(sy) * plane->rowLength;
+    const uint16_t* mask = masked ? plane->mask + ptrdiff_t(sy) * plane->rowLength : nullptr;
+    for (int32_t i = 0; i < columns; ++i) {
+      const ptrdiff_t sx = ptrdiff_t((int64_t(r.x - x0 + i) * step) >> 11);
+      if (!mask || mask[sx] == 0) d[i] = pixels[sx];
     }
   }
   return kKVOk;
@@ -223,13 +323,16 @@ KVStatus KVDrawPlanesTransformed(int32_t planeId, int32_t centreX, int32_t centr
   const int64_t stepXc = (c << 13) * 256 / (int64_t(scale) * 256), stepXs = (s << 13) * 256 / (int64_t(scale) * 256);
   for (int32_t j = 0; j < r.h; ++j) {
     const int64_t u0 = r.x - centreX, v = r.y + j - centreY;
-    int64_t fx = (u0 * c + v * s) * 8192 / scale + (hw << 13);
-    int64_t fy = (v * c - u0 * s) * 8192 / scale + (hh << 13);
+    const int64_t fx0 = (u0 * c + v * s) * 8192 / scale + (hw << 13);
+    const int64_t fy0 = (v * c - u0 * s) * 8192 / scale + (hh << 13);
+    // Only the run of the row that lands inside the plane.
+    int64_t first = 0, last = int64_t(r.w) - 1;
+    keepInside(fx0, stepXc, 0, (int64_t(plane->width) << 13) - 1, first, last);
+    keepInside(fy0, -stepXs, 0, (int64_t(plane->height) << 13) - 1, first, last);
     uint16_t* d = target->pixels + ptrdiff_t(r.y + j) * target->rowLength + r.x;
-    for (int32_t i = 0; i < r.w; ++i, fx += stepXc, fy -= stepXs) {
-      const int64_t px = fx >> 13, py = fy >> 13;
-      if (px < 0 || py < 0 || px >= plane->width || py >= plane->height) continue;
-      const ptrdiff_t at = ptrdiff_t(py) * plane->rowLength + ptrdiff_t(px);
+    int64_t fx = fx0 + first * stepXc, fy = fy0 - first * stepXs;
+    for (int64_t i = first; i <= last; ++i, fx += stepXc, fy -= stepXs) {
+      const ptrdiff_t at = ptrdiff_t(fy >> 13) * plane->rowLength + ptrdiff_t(fx >> 13);
       if (!masked || plane->mask[at] == 0) d[i] = plane->pixels[at];
     }
   }

@@ -183,8 +183,8 @@ KVStatus KVLoadLibraryPreferences() {
   if (KVReadPreferences(kKVPrefsIdLibrary, false, &gKVLibraryState, sizeof gKVLibraryState) != kKVOk) {
     gKVLibraryState.timerOption = 10;
     gKVLibraryState.tickInterval = -1;
-    gKVLibraryState.currentState = 512;
-    gKVLibraryState.requestedState = 512;
+    gKVLibraryState.currentState = kKVStateRunning;
+    gKVLibraryState.requestedState = kKVStateRunning;
   }
   if (KVReadPreferences(kKVPrefsIdLibrary, true, &gKVLibrarySettings, sizeof gKVLibrarySettings) != kKVOk) {
     std::memset(&gKVLibrarySettings, 0, sizeof gKVLibrarySettings);

@@ -25,7 +25,6 @@ constexpr uint32_t kKVTypeTSTR = KV_FOURCC('t', 'S', 'T', 'R'); // program strin
 constexpr uint32_t kKVTypeRIL = KV_FOURCC('k', 'R', 'I', 'L');  // id remap list, id 1
 constexpr uint32_t kKVTypeGML = KV_FOURCC('k', 'G', 'M', 'L');  // graphics-mode list, id 0
 constexpr uint32_t kKVTypeKRES = KV_FOURCC('K', 'R', 'E', 'S'); // resource database type
-constexpr uint16_t kKVNoId = 0xFFFF;
 
 // A borrowed resource. Sources fill it (assign); the holder reads it and
 // gives it back with release() or by destroying it.

@@ -252,8 +252,8 @@ KVStatus KVUpdateScreenRect(int32_t x, int32_t y, int32_t width, int32_t height)
 }
 
 KVStatus KVPaintBorders() {
-  const KVPlane* a = gScreen.backgroundA != 0xFFFF ? KVGetPlane(gScreen.backgroundA, 0) : nullptr;
-  const KVPlane* b = gScreen.backgroundB != 0xFFFF ? KVGetPlane(gScreen.backgroundB, 0) : nullptr;
+  const KVPlane* a = gScreen.backgroundA != kKVNoId ? KVGetPlane(gScreen.backgroundA, 0) : nullptr;
+  const KVPlane* b = gScreen.backgroundB != kKVNoId ? KVGetPlane(gScreen.backgroundB, 0) : nullptr;
   const uint16_t colour = KVBorderColour565();
   for (const KVRect& r : gScreen.borders) {
     if (r.width <= 0 || r.height <= 0) continue;
@@ -354,7 +354,7 @@ int32_t KVStatePairStub(const KVStatePair*) { return 0; }
 int32_t KVStubZero() { return 0; }
 
 void KVSetRequestedState(uint32_t word) {
-  if (word == 256) {
+  if (word == kKVStateClose) {
     KVRaiseQuitFlag();
     return;
   }
@@ -362,7 +362,7 @@ void KVSetRequestedState(uint32_t word) {
 }
 
 void KVSetCurrentState(uint32_t word) {
-  if (word == 256) {
+  if (word == kKVStateClose) {
     KVRaiseQuitFlag();
     return;
   }

@@ -19,8 +19,8 @@ struct KVScreen {
   uint8_t scaled = 0;
   KVRect presentation;  // where the logical screen lands before the offsets
   KVRect borders[4];    // left, right, top, bottom; width or height 0: none
-  uint16_t backgroundA = 0xFFFF;
-  uint16_t backgroundB = 0xFFFF;
+  uint16_t backgroundA = kKVNoId;
+  uint16_t backgroundB = kKVNoId;
   uintptr_t paintContext = 0;  // set while a paint is handled
   uint8_t screenPixelsAddressable = 0;  // the screen plane (KVGetScreenPlane) has pixel memory
   KVPlane backBuffer;   // display-size picture, used only while scaled

@@ -5,11 +5,16 @@
 
 #include "core/kv_alert.h"
 #include "core/kv_app_hooks.h"
+#include "core/kv_database.h"
 #include "core/kv_preferences.h"
-#include "core/kv_seams.h"
+#include "core/kv_settings.h"
+#include "core/kv_font.h"
+#include "core/kv_resource.h"
+#include "core/kv_screen.h"
 #include "core/kv_sound.h"
 #include "core/kv_system.h"
 #include "core/kv_window.h"
+#include "platform/pf_files.h"
 #include "platform/pf_folders.h"
 #include "platform/pf_instance.h"
 #include "platform/pf_window.h"
@@ -30,7 +35,7 @@ void releaseInstanceLock() {
 // close has been asked for.
 void handleLoopMessage(const pf::Message& message) {
   pf::dispatchMessage(message);
-  if ((gKVLibraryState.requestedState == 256 || gKVShell.quit) && gKVShell.mainWindow != 0) {
+  if ((gKVLibraryState.requestedState == kKVStateClose || gKVShell.quit) && gKVShell.mainWindow != 0) {
     KVStopApplication();
     uintptr_t window = gKVShell.mainWindow;
     pf::destroyWindow(window);
@@ -170,7 +175,12 @@ KVStatus KVStopApplication() {
   KVStopSound();
   KVStopGraphics();
   KVSaveLibraryPreferences();
-  KVClosePreferences();
+  // The settings file is written here, once; the one before stays when it fails.
+  const KVDatabaseHandle* settings = KVSettingsHandle();
+  const bool settingsOpen = settings && settings->database && settings->database->isOpen();
+  if (KVClosePreferences() < 0 && settingsOpen)
+    KVShowApplicationMessage(u"Maralto 2 could not save its settings. The settings saved before are kept as they "
+                             u"were. Check that the save folder can be written to and that the disk has room.");
   return kKVOk;
 }
 
@@ -191,6 +201,9 @@ int32_t KVActivateExistingInstance(const char16_t*, const char16_t*) {
       return 1;
     case pf::InstanceResult::Acquired:
       gHoldsInstanceLock = true;
+      // With the lock held no other copy is writing here: what a write left
+      // half done before a crash can go.
+      pf::removeLeftoverTemporaries(folder);
       return 0;
     case pf::InstanceResult::Failed:
     default:

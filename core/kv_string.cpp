@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/kv_seams.h"
+#include "core/kv_resource.h"
 #include "core/kv_system.h"
 #include "platform/pf_utf8.h"
 
@@ -175,7 +175,7 @@ char16_t* KVFormatString(char16_t* destination, size_t capacity, const char16_t*
       }
     }
     if (width >= 0) spec += std::to_string(width);
-    if (precision >= 0) spec += "." + std::to_string(precision);
+    if (precision >= 0) spec += '.' + std::to_string(precision);
     int longs = 0;
     bool half = false;
     while (*f == u'l' || *f == u'h' || *f == u'L') {

@@ -23,11 +23,22 @@ enum : KVStatus {
   kKVErrOtherInstance = -16,
   kKVErrNoScreenMode = -17,
   kKVErrFormatRefused = -18,
+  kKVErrUnreadable = -19,     // a file is there but cannot be read (permissions)
   kKVErrMissingOwner = -50,
 };
 
 // Event results of handlers and hooks.
 enum : int32_t { kKVHandled = 1, kKVNotHandled = 2 };
+
+// "None" for a 16-bit id, index or form id.
+constexpr uint16_t kKVNoId = 0xFFFF;
+
+// Pen actions, from the window procedure to the application and its forms:
+// up, down, a move with the left button, and a move with the right button.
+enum KVPenAction : int32_t { kKVPenUp = 0, kKVPenDown = 1, kKVPenMove = 2, kKVPenMoveRight = 16 };
+
+// Requested application state words: the program runs, or is asked to close.
+enum : uint32_t { kKVStateClose = 256, kKVStateRunning = 512 };
 
 // Four-character codes (resource types, database types, creators), most
 // significant byte first: KV_FOURCC('k','F','R','M').

@@ -4,7 +4,9 @@
 
 #include "core/kv_app_hooks.h"
 #include "core/kv_preferences.h"
-#include "core/kv_seams.h"
+#include "core/kv_font.h"
+#include "core/kv_resource.h"
+#include "core/kv_screen.h"
 #include "core/kv_sound.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
@@ -110,7 +112,7 @@ intptr_t WndProc(uintptr_t window, uint32_t message, uint32_t first, uint32_t se
       KVPaintWindow(window);
       break;
     case kKVMsgClose:
-      KVSetRequestedState(256);
+      KVSetRequestedState(kKVStateClose);
       break;
     case kKVMsgSettingChange:
       // The desktop has no input panel to ask about; just draw again.
@@ -135,14 +137,14 @@ intptr_t WndProc(uintptr_t window, uint32_t message, uint32_t first, uint32_t se
     case kKVMsgMouseMove: {
       const uint32_t buttons = first & 3;
       if (buttons == 0) break;
-      handlePen(buttons == pf::kMouseRight ? 16 : 2, second);
+      handlePen(buttons == pf::kMouseRight ? kKVPenMoveRight : kKVPenMove, second);
       break;
     }
     case kKVMsgLeftButtonDown:
-      handlePen(1, second);
+      handlePen(kKVPenDown, second);
       break;
     case kKVMsgLeftButtonUp:
-      handlePen(0, second);
+      handlePen(kKVPenUp, second);
       break;
     case kKVMsgImeRequest:
       if (hasInputMethod() && first == 0x1000) return 1;

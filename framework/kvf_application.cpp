@@ -1,10 +1,21 @@
 #include "framework/kvf_application.h"
 
+#include <new>
+
 #include "core/kv_preferences.h"
 #include "core/kv_sound.h"
 #include "core/kv_startup.h"
+#include "core/kv_plane.h"
 #include "core/kv_window.h"
-#include "framework/kvf_app_services.h"
+#include "framework/kvf_audio_manager.h"
+#include "framework/kvf_controls.h"
+#include "framework/kvf_gadget_kinds.h"
+#include "framework/kvf_graphics.h"
+#include "framework/kvf_load_screen.h"
+#include "framework/kvf_metrics.h"
+#include "framework/kvf_minimise.h"
+#include "framework/kvf_resource_manager.h"
+#include "framework/kvf_ui.h"
 
 namespace {
 constexpr const char* kSource = "kvf_application";
@@ -50,49 +61,58 @@ KVStatus CKVFApplication::restart() {
 
 KVStatus CKVFApplication::afterTick() { return kKVOk; }
 
-KVStatus CKVFApplication::registerFactories() { return KVFServiceRegisterGadgetFactories(*this); }
+KVStatus CKVFApplication::registerFactories() {
+  KVFRegisterGadgetFactories(factoryMap);
+  return kKVOk;
+}
 
 void CKVFApplication::advanceLoadScreen(int steps) {
   if (!loadScreen) return;
-  for (int i = 0; i < steps; ++i) KVFServiceLoadScreenAdvance(*this);
+  for (int i = 0; i < steps; ++i) loadScreen->advance();
 }
 
 KVStatus CKVFApplication::initialise() {
   const DisplayMode* modes = nullptr;
   const uint16_t modeCount = getDisplayModes(&modes);
   // The nine advances below are the load screen's share of the start.
-  if (loadScreen) KVFServiceLoadScreenAddSteps(*this, 9);
+  if (loadScreen) loadScreen->addSteps(9);
 
   KVStatus status = registerFactories();
   if (status < 0) return reportFailure(kSource, __LINE__, status);
   advanceLoadScreen();
 
-  status = KVFServiceCreateResourceManager(*this);
+  // Each service is linked before its init so that shutdown deletes it even
+  // when the init fails. The resource service has no parent.
+  resourceManager = new (std::nothrow) CKVFResourceManager();
+  status = resourceManager ? resourceManager->init() : kKVErrNoMemory;
   if (status < 0) return reportFailure(kSource, __LINE__, status);
   advanceLoadScreen();
 
-  status = KVFServiceCreateAudioManager(*this);
+  audioManager = new (std::nothrow) CKVFAudioManager(this);
+  status = audioManager ? audioManager->init() : kKVErrNoMemory;
   if (status < 0) return reportFailure(kSource, __LINE__, status);
   advanceLoadScreen();
 
-  status = KVFServiceCreateGraphics(*this, modeCount, modes);
+  graphics = new (std::nothrow) CKVFGraphics(this);
+  status = graphics ? graphics->init(modeCount, modes) : kKVErrNoMemory;
   if (status < 0) return reportFailure(kSource, __LINE__, status);
   advanceLoadScreen();
 
-  const LayoutTable* layout = createLayoutTable(KVFServiceDisplayMode(*this));
+  const LayoutTable* layout = createLayoutTable(graphics->getDisplayMode());
   if (!layout) return reportFailure(kSource, __LINE__, kKVErrGeneral);
   KVFSetLayoutTable(layout);
 
   if (loadScreen) {
-    KVFServiceLoadScreenBegin(*this);
+    loadScreen->begin();
     advanceLoadScreen();
   }
 
-  status = KVFServiceCreateMetrics(*this);
-  if (status < 0) return reportFailure(kSource, __LINE__, status);
+  metrics = new (std::nothrow) CKVFMetrics(this);
+  if (!metrics) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   advanceLoadScreen(2);
 
-  status = KVFServiceCreateUI(*this);
+  ui = new (std::nothrow) CKVFUI(this);
+  status = ui ? ui->init() : kKVErrNoMemory;
   if (status < 0) return reportFailure(kSource, __LINE__, status);
   advanceLoadScreen(2);
 
@@ -103,24 +123,33 @@ KVStatus CKVFApplication::initialise() {
 KVStatus CKVFApplication::shutdown() {
   // Every destroy clears its link, so a second shutdown does nothing.
   if (audioManager) {
-    KVFServiceDestroyAudioManager(*this);
+    audioManager->shutdown();
+    delete audioManager;
+    audioManager = nullptr;
     advanceLoadScreen();
   }
   if (ui) {
-    KVFServiceDestroyUI(*this);
+    ui->shutdown();
+    delete ui;
+    ui = nullptr;
     advanceLoadScreen(2);
   }
-  if (metrics) KVFServiceDestroyMetrics(*this);
+  delete metrics;
+  metrics = nullptr;
   if (loadScreen) {
     advanceLoadScreen();
-    KVFServiceLoadScreenEnd(*this);
+    loadScreen->end();
   }
   if (graphics) {
-    KVFServiceDestroyGraphics(*this);
+    graphics->shutdown();
+    delete graphics;
+    graphics = nullptr;
     advanceLoadScreen();
   }
   if (resourceManager) {
-    KVFServiceDestroyResourceManager(*this);
+    resourceManager->shutdown();
+    delete resourceManager;
+    resourceManager = nullptr;
     advanceLoadScreen();
   }
   // Without its services no tick may run game logic until initialise again.
@@ -140,32 +169,32 @@ KVStatus CKVFApplication::tick() {
   }
   if (restartRequested && restart() < 0) return kKVErrQuit;
   updateGame();
-  if (metrics) KVFServiceUpdateMetrics(*this);
-  if (audioManager) KVFServiceUpdateAudioManager(*this);
+  if (metrics) metrics->update();
+  if (audioManager) audioManager->update();
   const KVStatus status = afterTick();
   if (status < 0) return status;
   if (status == 1) return 1;
-  if (ui) KVFServiceUpdateUI(*this);
+  if (ui) ui->update();
   return 1;
 }
 
 void CKVFApplication::draw() {
   if (quitRequested || !ui || !graphics) return;
-  KVFServiceDrawToScreen();
-  KVFServiceBuildDirtyRects(*this);
-  KVFServiceDrawUI(*this);
-  if (minimise) KVFServiceDrawMinimise(*this);
-  KVFServiceFlushPipe(*this);
-  KVFServiceFlushDirtyRects(*this);
-  KVFServiceClearRedraw(*this);
+  KVDrawToScreen();
+  graphics->buildDirtyRects();
+  ui->draw();
+  if (minimise) minimise->draw();
+  graphics->flushPipe();
+  graphics->flushDirtyRects();
+  graphics->clearRedraw();
 }
 
 void CKVFApplication::repaint() {
   if (isQuitting() || !initialised || !graphics) return;
-  KVFServiceSetFullRedraw(*this);
+  graphics->setFullRedraw();
   draw();
   // The frame after a repaint is drawn whole too.
-  KVFServiceSetFullRedraw(*this);
+  graphics->setFullRedraw();
 }
 
 int32_t CKVFApplication::handleMessage(const KVMessage& message) {
@@ -184,7 +213,7 @@ int32_t CKVFApplication::handleMessage(const KVMessage& message) {
       const int32_t width = int16_t(message.second & 0xFFFF);
       const int32_t height = int16_t(message.second >> 16);
       if (graphics && width != 0 && height != 0 &&
-          (width != KVFServiceDisplayWidth(*this) || height != KVFServiceDisplayHeight(*this)) &&
+          (width != graphics->displayWidth() || height != graphics->displayHeight()) &&
           KVGetFullScreenWanted()) {
         restartRequested = 1;
       }
@@ -193,19 +222,18 @@ int32_t CKVFApplication::handleMessage(const KVMessage& message) {
     case kMsgKeyDown:
     case kMsgKeyUp:
       if (controls) {
-        KVFServiceControlsKeyEvent(*this, message.first & 0xFFFF, message.second,
-                                   message.message == kMsgKeyDown ? 1 : 0);
+        controls->onKeyEvent(message.first & 0xFFFF, message.second, message.message == kMsgKeyDown ? 1 : 0);
       }
       break;
     default:
       break;
   }
-  return KVFServiceUIHandleMessage(*this, message);
+  return ui ? ui->handleMessage(message) : kKVNotHandled;
 }
 
 int32_t CKVFApplication::handlePen(int32_t action, int32_t x, int32_t y) {
-  if (minimise && KVFServiceMinimiseHandlePen(*this, action, x, y) == kKVHandled) return kKVHandled;
-  return KVFServiceUIHandlePen(*this, action, x, y);
+  if (minimise && minimise->handlePen(action, x, y) == kKVHandled) return kKVHandled;
+  return ui ? ui->handlePen(action, x, y) : kKVNotHandled;
 }
 
 int32_t CKVFApplication::handleKey(uint32_t code, uint32_t argument) {
@@ -220,12 +248,12 @@ int32_t CKVFApplication::handleKey(uint32_t code, uint32_t argument) {
     default:
       break;
   }
-  return KVFServiceUIHandleKey(*this, code, argument, isVirtual);
+  return ui ? ui->handleKey(code, argument, isVirtual ? 1 : 0) : kKVNotHandled;
 }
 
 int32_t CKVFApplication::setActive(int32_t flag) {
   if (flag == 0) enableAudio(0);
-  KVFServiceUINotifyActive(*this, flag);
+  if (ui) ui->notifyActive(flag);
   return kKVNotHandled;
 }
 

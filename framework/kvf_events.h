@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/kv_types.h"
+
 class CKVFGadget;
 
 enum FormEventType : uint32_t {
@@ -29,8 +31,15 @@ struct KeyEvent {
   uint8_t isVirtual = 0;
 };
 
-// Pen actions: 0 up, 1 down, 2 move; 16 (move with the right button) is passed on.
-enum PenAction : int32_t { kPenUp = 0, kPenDown = 1, kPenMove = 2, kPenMoveRight = 16 };
+// Pen actions as the core delivers them; a move with the right button is passed on.
+enum PenAction : int32_t {
+  kPenUp = kKVPenUp,
+  kPenDown = kKVPenDown,
+  kPenMove = kKVPenMove,
+  kPenMoveRight = kKVPenMoveRight,
+  // Never offered to the menus; lists and tables pass over it.
+  kPenNotForMenus = 32,
+};
 
 struct PenEvent {
   uint32_t action = 0;

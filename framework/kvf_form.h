@@ -153,7 +153,7 @@ class CKVFForm : public CKVFObject {
   uint8_t m_outlineDrag = 1;
   uint8_t m_dragging = 0;
   int16_t m_dragX = 0, m_dragY = 0;
-  uint16_t m_pendingMenuId = 0xFFFF;
+  uint16_t m_pendingMenuId = kKVNoId;
   CKVFMenuHandler* m_menus = nullptr;
   uint16_t m_framePieces[8] = {kKVFNone, kKVFNone, kKVFNone, kKVFNone, kKVFNone, kKVFNone, kKVFNone, kKVFNone};
   uint8_t m_frameAlpha = 255;

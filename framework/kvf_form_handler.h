@@ -3,6 +3,9 @@
 // forms are flagged and the next tick removes them, from the top down.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
+
 #include "core/kv_types.h"
 #include "framework/kvf_object.h"
 
@@ -52,8 +55,18 @@ class CKVFFormHandler : public CKVFObject {
   // Rebuilds the stack from those records. 0 when every record was restored
   // (or there were none); 4 when a record failed and a form with the keep id
   // is open (every other form is flagged for closing); negative otherwise
-  // (the open's status, or -4 with every form flagged for closing).
+  // (the open's status, or -4 with every form flagged for closing). A
+  // database whose records were not all read is kept before its next save.
+  // A file that is there but cannot be read gives -19 and is never written
+  // over by saveForms.
   KVStatus restoreForms(uint32_t creator, const KVChar* name, bool deleteAfter, uint16_t keepFormId);
+  // The database of that name holds more than was read from it: its next
+  // save first keeps the file as "<file>.damaged". restoreForms does this
+  // itself for a failed record; a form that reads records of its own calls
+  // it for a damaged one (while restoring, name may be none: the database
+  // being restored).
+  void keepBeforeNextSave(const KVChar* name = nullptr);
+  bool isKeptBeforeSave(const std::u16string& name) const;
 
   // A new, empty object of the class registered under that name (exact
   // match); none when the name is not registered or memory runs out.
@@ -69,6 +82,8 @@ class CKVFFormHandler : public CKVFObject {
   bool quittingOrRestarting() const;
 
   uint16_t m_language = 0;
+  std::vector<std::u16string> m_keepBeforeSave;
+  std::u16string m_restoring;
   Entry* m_top = nullptr;
   Entry* m_bottom = nullptr;
 };

@@ -1,5 +1,6 @@
 // CKVFFormHandler's form-stack persistence: the open forms as Kfrm records of
 // a user database, and the stack rebuilt from them by class name.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -44,11 +45,23 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   if (!db || !db->core() || !old || !old->core())
     return reportFailure("kvf_form_handler", __LINE__, kKVErrNoMemory);
   // The previous database stays untouched until its replacement is complete.
-  const bool hadOld = old->open(name, creator, kTypeUser, kKVFDatabaseReadOnly) == kKVOk;
-  // A file of that name that is no readable user database is kept aside, not written over.
-  KVStatus st = hadOld ? kKVOk : KVMoveDatabaseFileAside(name);
+  const KVStatus opened = old->open(name, creator, kTypeUser, kKVFDatabaseReadOnly);
+  // A file that cannot be read at all is never replaced.
+  if (opened == kKVErrUnreadable) return reportFailure("kvf_form_handler", __LINE__, opened);
+  bool hadOld = opened == kKVOk;
+  auto keep = std::find(m_keepBeforeSave.begin(), m_keepBeforeSave.end(), std::u16string(name ? name : u""));
+  KVStatus st = kKVOk;
+  if (keep != m_keepBeforeSave.end()) {
+    // What could not be read is kept beside the new database, not lost to it.
+    old->discard();
+    hadOld = false;
+    st = KVMoveDatabaseFileAside(name);
+  } else if (!hadOld) {
+    // A file of that name that is no readable user database is kept aside, not written over.
+    st = KVMoveDatabaseFileAside(name);
+  }
   if (st >= 0) st = db->openNew(name, creator, kTypeUser);
-  if (st < 0) return st;
+  if (st < 0) return reportFailure("kvf_form_handler", __LINE__, st);
 
   for (Entry* e = m_bottom; e; e = e->above) sendEvent(e->form, kFormEventAboutToSave);
 
@@ -100,6 +113,7 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
     db->discard();
     return reportFailure("kvf_form_handler", __LINE__, st);
   }
+  if (keep != m_keepBeforeSave.end()) m_keepBeforeSave.erase(keep);
   // A previous database found in another folder would shadow nothing now,
   // but it would come back if this one were removed: take it away.
   if (hadOld && old->core()->path() != db->core()->path()) old->deleteDatabase();
@@ -116,6 +130,7 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
   if (!db || !db->core()) return reportFailure("kvf_form_handler", __LINE__, kKVErrNoMemory);
   KVStatus st = db->open(name, creator, kTypeUser, kKVFDatabaseReadOnly);
   if (st < 0) return st;
+  m_restoring = name ? name : u"";
 
   bool otherMode = false;
   if (db->getResourceSize(kTypeKmod, 0) == 2) {
@@ -173,22 +188,36 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
     }
   }
 
+  const bool incomplete = failed || isKeptBeforeSave(m_restoring);
+  m_restoring.clear();
+  if (failed) keepBeforeNextSave(name);
   if (!failed) {
-    if (deleteAfter) db->deleteDatabase();
+    // A database that was not read whole is never deleted after reading.
+    if (deleteAfter && !incomplete) db->deleteDatabase();
     return kKVOk;
   }
   bool keepOpen = false;
-  if (keepFormId != 0xFFFF) {
+  if (keepFormId != kKVNoId) {
     for (Entry* e = m_bottom; e; e = e->above) {
       if (e->form->getFormId() == keepFormId) keepOpen = true;
       else e->form->markClosing();
     }
   }
   if (keepOpen) {
-    if (deleteAfter) db->deleteDatabase();
+    db->discard();
     return 4;
   }
   db->discard();
   closeAllForms();
   return kKVErrNoStoredData;
+}
+
+void CKVFFormHandler::keepBeforeNextSave(const KVChar* name) {
+  const std::u16string which = name ? std::u16string(name) : m_restoring;
+  if (which.empty() || isKeptBeforeSave(which)) return;
+  m_keepBeforeSave.push_back(which);
+}
+
+bool CKVFFormHandler::isKeptBeforeSave(const std::u16string& name) const {
+  return std::find(m_keepBeforeSave.begin(), m_keepBeforeSave.end(), name) != m_keepBeforeSave.end();
 }

@@ -27,7 +27,7 @@ uint16_t CKVFForm::serializedSize() {
 }
 
 KVStatus CKVFForm::saveState(KVFStream& stream, CKVFDatabase* database) {
-  uint16_t menuId = m_menus ? m_menus->getMenuId() : 0xFFFF;
+  uint16_t menuId = m_menus ? m_menus->getMenuId() : kKVNoId;
   KVStatus st = m_gadgets ? m_gadgets->serialize(stream) : kKVOk;
   if (st >= 0) st = KVFSerializeU16(stream, &menuId, 1);
   if (st >= 0) st = KVFSerializeU32(stream, &m_argument, 1);
@@ -40,7 +40,7 @@ KVStatus CKVFForm::saveState(KVFStream& stream, CKVFDatabase* database) {
 
 KVStatus CKVFForm::restoreState(KVFStream& stream, CKVFDatabase* database) {
   KVStatus st = m_gadgets ? m_gadgets->serialize(stream) : kKVOk;
-  uint16_t menuId = 0xFFFF;
+  uint16_t menuId = kKVNoId;
   uint32_t argument = 0;
   if (st >= 0) st = KVFSerializeU16(stream, &menuId, 1);
   if (st >= 0) {

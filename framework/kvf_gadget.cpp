@@ -117,7 +117,7 @@ void CKVFGadget::setFocus(uint8_t flag) {
 }
 
 uint16_t CKVFGadget::getNeighbour(int direction) const {
-  return (direction >= 0 && direction < 4) ? m_neighbours[direction] : 0xFFFF;
+  return (direction >= 0 && direction < 4) ? m_neighbours[direction] : kKVNoId;
 }
 
 void CKVFGadget::setPlacement(const GadgetPlacement& x, const GadgetPlacement& y) {
@@ -185,7 +185,7 @@ void CKVFGadget::readPictureSets(const GadgetDefinition& d, uint16_t images[3][3
 
 int32_t CKVFGadget::stripWidth(const uint16_t images[3], int32_t textWidth, bool caption) const {
   const int32_t leftW = m_graphics->blobWidth(images[0]);
-  const int32_t midW = images[1] != 0xFFFF ? m_graphics->blobWidth(images[1]) : 0;
+  const int32_t midW = images[1] != kKVNoId ? m_graphics->blobWidth(images[1]) : 0;
   if (!caption || midW <= 0) return leftW;  // no middle tile to cover the text with
   return (textWidth + midW - 1) / midW * midW + leftW + m_graphics->blobWidth(images[2]);
 }

@@ -100,8 +100,8 @@ class CKVFGadget : public CKVFObject {
   CKVFGraphics* m_graphics = nullptr;
   CKVFFontManager* m_fontManager = nullptr;
   CKVFResourceManager* m_resourceManager = nullptr;
-  uint16_t m_id = 0xFFFF;
-  uint16_t m_radioGroup = 0xFFFF;
+  uint16_t m_id = kKVNoId;
+  uint16_t m_radioGroup = kKVNoId;
   uint8_t m_focusable = 0;
   GadgetPlacement m_x, m_y;
   KVRect m_rect;
@@ -113,5 +113,5 @@ class CKVFGadget : public CKVFObject {
   uint32_t m_value = 0;
   bool m_hasText = false;
   std::u16string m_text;
-  uint16_t m_neighbours[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  uint16_t m_neighbours[4] = {kKVNoId, kKVNoId, kKVNoId, kKVNoId};
 };

@@ -57,34 +57,34 @@ void CKVFGadgetButton::layout() {
 
 void CKVFGadgetButton::relayout() {
   int32_t w = 0, h = 0, textW = 0;
-  if (m_font != 0xFFFF && m_fontManager) {
+  if (m_font != kKVNoId && m_fontManager) {
     h = m_fontManager->getLineHeight(m_font);
     if (m_hasText) textW = m_fontManager->getTextWidth(m_text.c_str(), m_font, 0xFFFF);
   }
   const uint16_t* normal = m_images[kSetNormal];
-  if (normal[0] != 0xFFFF && m_graphics) {
+  if (normal[0] != kKVNoId && m_graphics) {
     w = stripWidth(normal, textW, hasCaption());
     h = std::max<int32_t>(h, m_graphics->blobHeight(normal[0]));
   } else {
     w = textW;
   }
-  if (m_fixedWidth != 0xFFFF && m_fixedWidth > w) w = m_fixedWidth;
+  if (m_fixedWidth != kKVNoId && m_fixedWidth > w) w = m_fixedWidth;
   placeRect(w + 2 * m_inset, h + 2 * m_inset);
 }
 
 void CKVFGadgetButton::draw(const KVRect& rect, uint8_t alpha) {
   if (!m_graphics || !m_graphics->rectNeedsRedraw(rect)) return;
   int set = kSetNormal;
-  if (m_pressed && m_images[kSetPressed][0] != 0xFFFF) set = kSetPressed;
-  else if (m_focused && m_images[kSetFocused][0] != 0xFFFF) set = kSetFocused;
+  if (m_pressed && m_images[kSetPressed][0] != kKVNoId) set = kSetPressed;
+  else if (m_focused && m_images[kSetFocused][0] != kKVNoId) set = kSetFocused;
   const uint16_t* img = m_images[set];
   const uint8_t a = blendAlpha(alpha, m_alphas[set]);
-  if (img[0] == 0xFFFF) return;
+  if (img[0] == kKVNoId) return;
   const int32_t x0 = rect.x + m_inset, y0 = rect.y + m_inset;
   m_graphics->drawBlob(img[0], int16_t(x0), int16_t(y0), 0, a);
-  if (!hasCaption() || img[2] == 0xFFFF) return;
+  if (!hasCaption() || img[2] == kKVNoId) return;
   const int32_t rightX = rect.x + rect.width - m_graphics->blobWidth(img[2]) - m_inset;
-  const int32_t midW = img[1] != 0xFFFF ? m_graphics->blobWidth(img[1]) : 0;
+  const int32_t midW = img[1] != kKVNoId ? m_graphics->blobWidth(img[1]) : 0;
   if (midW > 0)
     for (int32_t x = x0 + m_graphics->blobWidth(img[0]); x < rightX; x += midW)
       m_graphics->drawBlob(img[1], int16_t(x), int16_t(y0), 0, a);
@@ -98,7 +98,7 @@ void CKVFGadgetButton::draw(const KVRect& rect, uint8_t alpha) {
 
 void CKVFGadgetButton::drawFocus(const KVRect& rect, uint8_t alpha) {
   // A focused image set shows the focus by itself.
-  if (m_images[kSetFocused][0] == 0xFFFF) CKVFGadget::drawFocus(rect, alpha);
+  if (m_images[kSetFocused][0] == kKVNoId) CKVFGadget::drawFocus(rect, alpha);
 }
 
 void CKVFGadgetButton::firePressed() {

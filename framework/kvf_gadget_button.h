@@ -35,10 +35,10 @@ class CKVFGadgetButton : public CKVFGadget {
   bool hasCaption() const { return m_hasText && !m_text.empty(); }
 
   uint8_t m_pressed = 0;
-  uint16_t m_images[3][3] = {{0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0xFFFF, 0xFFFF}};
+  uint16_t m_images[3][3] = {{kKVNoId, kKVNoId, kKVNoId}, {kKVNoId, kKVNoId, kKVNoId}, {kKVNoId, kKVNoId, kKVNoId}};
   uint8_t m_alphas[3] = {255, 255, 255};
-  uint16_t m_font = 0xFFFF;
-  uint16_t m_fixedWidth = 0xFFFF;
+  uint16_t m_font = kKVNoId;
+  uint16_t m_fixedWidth = kKVNoId;
 };
 
 CKVFObject* CreateGadgetButton();

@@ -45,7 +45,7 @@ KVStatus CKVFGadgetCheckbox::init(const GadgetDefinition& d) {
 }
 
 void CKVFGadgetCheckbox::toggle() {
-  if (m_radioGroup == 0xFFFF) {
+  if (m_radioGroup == kKVNoId) {
     m_value = m_value == 0 ? 1 : 0;
     invalidate();
   } else if (m_value == 0) {
@@ -86,13 +86,13 @@ void CKVFGadgetCheckbox::relayout() {
   m_captionX = 0;
   m_boxX = int16_t(m_inset);
   int32_t w = boxW;
-  int32_t h = m_fixedHeight != 0xFFFF ? m_fixedHeight : boxH;
+  int32_t h = m_fixedHeight != kKVNoId ? m_fixedHeight : boxH;
   m_captionW = m_captionH = 0;
   m_lineLength = 0;
   m_line.clear();
   if (m_hasText && !m_text.empty() && m_fontManager) {
     int32_t avail = m_fixedWidth;
-    if (m_fixedWidth == 0xFFFF) {
+    if (m_fixedWidth == kKVNoId) {
       const int32_t cw = m_form ? m_form->getContentRect().width : 0;
       const int32_t x = m_x.value;
       if (m_alignment == 2) avail = x;
@@ -103,7 +103,7 @@ void CKVFGadgetCheckbox::relayout() {
     int16_t longest = 0;
     m_fontManager->measureWrapped(m_text.c_str(), m_font, int16_t(avail - boxW - m_gap), &size, &longest, nullptr);
     int32_t ch = size.height;
-    if (m_fixedHeight != 0xFFFF && int32_t(m_fixedHeight) < ch) ch = m_fixedHeight;
+    if (m_fixedHeight != kKVNoId && int32_t(m_fixedHeight) < ch) ch = m_fixedHeight;
     if (ch > h) h = ch;
     m_captionW = size.width;
     m_captionH = int16_t(ch);
@@ -122,7 +122,7 @@ void CKVFGadgetCheckbox::relayout() {
 
 void CKVFGadgetCheckbox::draw(const KVRect& rect, uint8_t alpha) {
   if (!m_graphics || !m_graphics->rectNeedsRedraw(rect)) return;
-  const bool focusedSet = m_focused && m_images[2] != 0xFFFF;
+  const bool focusedSet = m_focused && m_images[2] != kKVNoId;
   const uint16_t* pair = focusedSet ? m_images + 2 : m_images;
   const uint8_t a = blendAlpha(alpha, focusedSet ? m_focusedAlpha : m_alpha);
   m_graphics->drawBlob(pair[m_value != 0 ? 1 : 0], int16_t(rect.x + m_boxX), int16_t(rect.y + m_boxY), 0, a);
@@ -147,7 +147,7 @@ void CKVFGadgetCheckbox::draw(const KVRect& rect, uint8_t alpha) {
 }
 
 void CKVFGadgetCheckbox::drawFocus(const KVRect& rect, uint8_t alpha) {
-  if (m_images[2] == 0xFFFF) CKVFGadget::drawFocus(rect, alpha);
+  if (m_images[2] == kKVNoId) CKVFGadget::drawFocus(rect, alpha);
 }
 
 int32_t CKVFGadgetCheckbox::handleKey(uint32_t code, uint8_t isVirtual) {

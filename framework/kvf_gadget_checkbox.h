@@ -33,10 +33,10 @@ class CKVFGadgetCheckbox : public CKVFGadget {
 
  private:
   uint8_t m_pressed = 0;
-  uint16_t m_fixedWidth = 0xFFFF, m_fixedHeight = 0xFFFF;
-  uint16_t m_images[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // unchecked, checked, focused pair
+  uint16_t m_fixedWidth = kKVNoId, m_fixedHeight = kKVNoId;
+  uint16_t m_images[4] = {kKVNoId, kKVNoId, kKVNoId, kKVNoId};  // unchecked, checked, focused pair
   uint8_t m_alpha = 255, m_focusedAlpha = 255;
-  uint16_t m_font = 0xFFFF;
+  uint16_t m_font = kKVNoId;
   uint16_t m_gap = 0;
   int16_t m_captionX = 0, m_captionY = 0, m_captionW = 0, m_captionH = 0;
   int16_t m_boxX = 0, m_boxY = 0;

@@ -7,12 +7,12 @@
 
 CKVFGadgetGraphic::CKVFGadgetGraphic() {
   setName(kTypeName);
-  m_value = 0xFFFF;
+  m_value = kKVNoId;
 }
 
 CKVFGadgetGraphic::CKVFGadgetGraphic(CKVFObject* parent) : CKVFGadget(parent) {
   setName(kTypeName);
-  m_value = 0xFFFF;
+  m_value = kKVNoId;
 }
 
 CKVFGadgetGraphic::~CKVFGadgetGraphic() = default;
@@ -41,16 +41,16 @@ void CKVFGadgetGraphic::setValue(uint32_t imageId) {
 void CKVFGadgetGraphic::layout() {
   CKVFGadget::layout();
   int32_t w = m_rect.width, h = m_rect.height;
-  if (m_value != 0xFFFF && m_graphics) {
+  if (m_value != kKVNoId && m_graphics) {
     const uint16_t image = uint16_t(m_value);
-    w = m_fixedWidth != 0xFFFF ? m_fixedWidth : m_graphics->blobWidth(image);
-    h = m_fixedHeight != 0xFFFF ? m_fixedHeight : m_graphics->blobHeight(image);
+    w = m_fixedWidth != kKVNoId ? m_fixedWidth : m_graphics->blobWidth(image);
+    h = m_fixedHeight != kKVNoId ? m_fixedHeight : m_graphics->blobHeight(image);
   }
   placeRect(w, h);
 }
 
 void CKVFGadgetGraphic::draw(const KVRect& rect, uint8_t alpha) {
-  if (m_value == 0xFFFF || !m_graphics || !m_graphics->rectNeedsRedraw(rect)) return;
+  if (m_value == kKVNoId || !m_graphics || !m_graphics->rectNeedsRedraw(rect)) return;
   const uint16_t image = uint16_t(m_value);
   const int32_t x = rect.x + (rect.width - int32_t(m_graphics->blobWidth(image))) / 2;
   const int32_t y = rect.y + (rect.height - int32_t(m_graphics->blobHeight(image))) / 2;

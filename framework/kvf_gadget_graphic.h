@@ -21,8 +21,8 @@ class CKVFGadgetGraphic : public CKVFGadget {
   void replaceText(const char16_t*, const char16_t*) override {}
 
  private:
-  uint16_t m_fixedWidth = 0xFFFF;
-  uint16_t m_fixedHeight = 0xFFFF;
+  uint16_t m_fixedWidth = kKVNoId;
+  uint16_t m_fixedHeight = kKVNoId;
   uint8_t m_alpha = 255;
 };
 

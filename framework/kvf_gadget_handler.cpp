@@ -75,7 +75,7 @@ void CKVFGadgetHandler::setFocus(uint16_t id) {
   m_focused = g;
 }
 
-uint16_t CKVFGadgetHandler::getFocusId() const { return m_focused ? m_focused->getId() : 0xFFFF; }
+uint16_t CKVFGadgetHandler::getFocusId() const { return m_focused ? m_focused->getId() : kKVNoId; }
 
 CKVFGadget* CKVFGadgetHandler::findEntry(uint16_t id) const {
   for (CKVFGadget* g : m_gadgets)
@@ -116,7 +116,7 @@ void CKVFGadgetHandler::getGadgetBounds(uint16_t id, KVRect& out) const {
 
 uint16_t CKVFGadgetHandler::getNeighbour(uint16_t id, int direction) const {
   CKVFGadget* g = findEntry(id);
-  return g ? g->getNeighbour(direction) : 0xFFFF;
+  return g ? g->getNeighbour(direction) : kKVNoId;
 }
 
 void CKVFGadgetHandler::setGadgetBounds(uint16_t id, const GadgetPlacement& x, const GadgetPlacement& y) {
@@ -135,7 +135,7 @@ CKVFGadget* CKVFGadgetHandler::getByIndex(uint16_t n) const {
 uint16_t CKVFGadgetHandler::indexOfId(uint16_t id) const {
   for (size_t i = 0; i < m_gadgets.size(); ++i)
     if (m_gadgets[i]->getId() == id) return uint16_t(i);
-  return 0xFFFF;
+  return kKVNoId;
 }
 
 void CKVFGadgetHandler::selectInGroup(uint16_t group, uint16_t id) {
@@ -203,7 +203,7 @@ CKVFGadget* CKVFGadgetHandler::walk(CKVFGadget* from, int direction, CKVFGadget*
   if (lastReached) *lastReached = from;
   for (size_t steps = 0; steps < m_gadgets.size(); ++steps) {
     const uint16_t next = at->getNeighbour(direction);
-    if (next == 0xFFFF) return nullptr;
+    if (next == kKVNoId) return nullptr;
     CKVFGadget* g = findEntry(next);
     if (!g) return nullptr;
     if (lastReached) *lastReached = g;
@@ -274,6 +274,6 @@ KVStatus CKVFGadgetHandler::serialize(KVFStream& stream) {
     if (st < 0) return reportFailure("kvf_gadget_handler", __LINE__, st);
     g->layout();
   }
-  if (focus != 0xFFFF) setFocus(focus);
+  if (focus != kKVNoId) setFocus(focus);
   return kKVOk;
 }

@@ -34,7 +34,7 @@ KVStatus CKVFGadgetKeyboard::init(const GadgetDefinition& d) {
     const KVFKeyboardKey& key = m_keys[k];
     if (key.column >= m_columns || key.row >= m_rows) continue;  // outside the grid
     int spanX = 1, spanY = 1;
-    if (key.images[0] != 0xFFFF && m_graphics) {
+    if (key.images[0] != kKVNoId && m_graphics) {
       spanX = std::max(1, (int(m_graphics->blobWidth(key.images[0])) + m_cellWidth - 1) / m_cellWidth);
       spanY = std::max(1, (int(m_graphics->blobHeight(key.images[0])) + m_cellHeight - 1) / m_cellHeight);
     }
@@ -159,17 +159,17 @@ void CKVFGadgetKeyboard::draw(const KVRect& rect, uint8_t alpha) {
     if (key.column >= m_columns || key.row >= m_rows) continue;
     int image = 0;
     if (int16_t(k) == cursor) {
-      if ((m_focused || m_penDown) && key.images[1] != 0xFFFF) image = 1;
-      if (m_penDown && key.images[2] != 0xFFFF) image = 2;
+      if ((m_focused || m_penDown) && key.images[1] != kKVNoId) image = 1;
+      if (m_penDown && key.images[2] != kKVNoId) image = 2;
     }
     const int32_t x = rect.x + m_inset + int32_t(m_cellWidth) * key.column;
     const int32_t y = rect.y + m_inset + int32_t(m_cellHeight) * key.row;
     const uint16_t id = key.images[image];
-    const int32_t w = id != 0xFFFF ? m_graphics->blobWidth(id) : m_cellWidth;
-    const int32_t h = id != 0xFFFF ? m_graphics->blobHeight(id) : m_cellHeight;
+    const int32_t w = id != kKVNoId ? m_graphics->blobWidth(id) : m_cellWidth;
+    const int32_t h = id != kKVNoId ? m_graphics->blobHeight(id) : m_cellHeight;
     if (!m_graphics->needsRedraw(int16_t(x), int16_t(y), int16_t(w), int16_t(h))) continue;
     const uint8_t a = blendAlpha(alpha, key.alphas[image]);
-    if (id != 0xFFFF) m_graphics->drawBlob(id, int16_t(x), int16_t(y), 0, a);
+    if (id != kKVNoId) m_graphics->drawBlob(id, int16_t(x), int16_t(y), 0, a);
     if (!m_fontManager) continue;
     const uint16_t glyph = m_fontManager->getGlyph(characterOf(key), m_font);
     if (glyph == CKVFFontManager::kNoGlyph) continue;
@@ -181,7 +181,7 @@ void CKVFGadgetKeyboard::draw(const KVRect& rect, uint8_t alpha) {
 
 void CKVFGadgetKeyboard::drawFocus(const KVRect& rect, uint8_t) {
   const KVFKeyboardKey* key = keyAt(m_cursorColumn, m_cursorRow);
-  if (!key || key->images[2] != 0xFFFF || !m_graphics) return;
+  if (!key || key->images[2] != kKVNoId || !m_graphics) return;
   const KVRect cell{int16_t(rect.x + m_inset + int32_t(m_cellWidth) * m_cursorColumn),
                     int16_t(rect.y + m_inset + int32_t(m_cellHeight) * m_cursorRow), int16_t(m_cellWidth),
                     int16_t(m_cellHeight)};

@@ -45,7 +45,7 @@ class CKVFGadgetKeyboard : public CKVFGadget {
 
   uint8_t m_columns = 0, m_rows = 0;
   uint16_t m_cellWidth = 0, m_cellHeight = 0;
-  uint16_t m_font = 0xFFFF;
+  uint16_t m_font = kKVNoId;
   uint8_t m_shift = 0, m_caps = 0, m_penDown = 0;
   uint8_t m_cursorColumn = 0, m_cursorRow = 0;
   std::vector<int16_t> m_cells;  // rows x columns key indexes, -1 empty

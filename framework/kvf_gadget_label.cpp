@@ -60,12 +60,12 @@ void CKVFGadgetLabel::layout() {
 void CKVFGadgetLabel::relayout() {
   int32_t w = m_fixedWidth, h = m_fixedHeight;
   const int32_t cw = m_form ? m_form->getContentRect().width : 0;
-  if (m_fixedHeight == 0xFFFF) {
+  if (m_fixedHeight == kKVNoId) {
     int32_t extent = m_form ? m_form->getContentRect().height : 0;
     if (extent == 0 || (m_form && m_form->fitsHeight())) extent = m_graphics ? m_graphics->screenHeight() : 0;
     h = extent - m_y.value;
   }
-  if (m_fixedWidth == 0xFFFF) {
+  if (m_fixedWidth == kKVNoId) {
     const int32_t x = m_x.value;
     if (m_alignment == 2) w = x;
     else if (m_alignment == 1) w = x < cw / 2 ? 2 * x : 2 * (cw - x);
@@ -87,7 +87,7 @@ void CKVFGadgetLabel::relayout() {
     if (th > h) th = h;
     if (th < 0) th = 0;
     m_textHeight = uint16_t(th);
-    if (m_fixedHeight == 0xFFFF) h = m_textHeight;
+    if (m_fixedHeight == kKVNoId) h = m_textHeight;
   }
   m_rect.width = int16_t(w);
   m_rect.height = int16_t(h);

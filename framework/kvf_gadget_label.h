@@ -32,7 +32,7 @@ class CKVFGadgetLabel : public CKVFGadget {
   uint16_t m_fixedWidth = 0;
   uint16_t m_fixedHeight = 0;
   uint16_t m_textHeight = 0;
-  uint16_t m_font = 0xFFFF;
+  uint16_t m_font = kKVNoId;
   uint16_t m_lineLength = 0;  // characters of the longest line + 1; 0: nothing to draw
   std::u16string m_line;
 };

@@ -91,7 +91,7 @@ void CKVFGadgetList::layout() {
     itemHandler()->getBounds(b);
     itemHeight = b.height;
   }
-  if (m_minItemHeight != 0xFFFF && m_minItemHeight > itemHeight) itemHeight = m_minItemHeight;
+  if (m_minItemHeight != kKVNoId && m_minItemHeight > itemHeight) itemHeight = m_minItemHeight;
   m_itemHeight = uint16_t(std::max<int32_t>(itemHeight, 0));
   // Rows without height show nothing (and divide nothing by zero).
   m_visibleRows = m_itemHeight > 0 ? uint16_t(m_height / m_itemHeight) : 0;
@@ -143,7 +143,7 @@ KVStatus CKVFGadgetList::addLabelItem(uint16_t id, uint32_t alignment, uint16_t 
   GadgetDefinition d = itemDefinition(id, 3, alignment);
   if (text) d.texts[kLblText] = text;
   d.fields[kLblFixedWidth] = m_itemWidth;
-  d.fields[kLblFixedHeight] = 0xFFFF;
+  d.fields[kLblFixedHeight] = kKVNoId;
   d.fields[kLblFont] = fontId;
   return addItem(d, new (std::nothrow) CKVFGadgetLabel(itemHandler()));
 }
@@ -152,7 +152,7 @@ KVStatus CKVFGadgetList::addGraphicItem(uint16_t id, uint32_t alignment, uint16_
   GadgetDefinition d = itemDefinition(id, 7, alignment);
   d.fields[kGfxImage] = imageId;
   d.fields[kGfxAlpha] = alpha;
-  d.fields[kGfxFixedWidth] = d.fields[kGfxFixedHeight] = 0xFFFF;
+  d.fields[kGfxFixedWidth] = d.fields[kGfxFixedHeight] = kKVNoId;
   return addItem(d, new (std::nothrow) CKVFGadgetGraphic(itemHandler()));
 }
 
@@ -161,15 +161,15 @@ KVStatus CKVFGadgetList::addButtonItem(uint16_t id, uint32_t alignment, const ui
                                        const char16_t* caption) {
   GadgetDefinition d = itemDefinition(id, 1, alignment);
   for (int i = 0; i < 3; ++i) {
-    d.fields[kBtnNormalLeft + i] = normal ? normal[i] : 0xFFFF;
-    d.fields[kBtnPressedLeft + i] = pressed ? pressed[i] : 0xFFFF;
-    d.fields[kBtnFocusedLeft + i] = 0xFFFF;
+    d.fields[kBtnNormalLeft + i] = normal ? normal[i] : kKVNoId;
+    d.fields[kBtnPressedLeft + i] = pressed ? pressed[i] : kKVNoId;
+    d.fields[kBtnFocusedLeft + i] = kKVNoId;
   }
   d.fields[kBtnNormalAlpha] = normalAlpha;
   d.fields[kBtnPressedAlpha] = pressedAlpha;
   d.fields[kBtnFocusedAlpha] = 255;
   d.fields[kBtnFont] = fontId;
-  d.fields[kBtnFixedWidth] = 0xFFFF;
+  d.fields[kBtnFixedWidth] = kKVNoId;
   if (caption) d.texts[kBtnCaption] = caption;
   return addItem(d, new (std::nothrow) CKVFGadgetButton(itemHandler()));
 }
@@ -182,11 +182,11 @@ KVStatus CKVFGadgetList::addCheckboxItem(uint16_t id, uint32_t alignment, uint16
   d.fields[kChkUnchecked] = unchecked;
   d.fields[kChkChecked] = checked;
   d.fields[kChkAlpha] = alpha;
-  d.fields[kChkFocusedUnchecked] = d.fields[kChkFocusedChecked] = 0xFFFF;
+  d.fields[kChkFocusedUnchecked] = d.fields[kChkFocusedChecked] = kKVNoId;
   d.fields[kChkFocusedAlpha] = 255;
   d.fields[kChkGap] = gap;
   d.fields[kChkFixedWidth] = m_itemWidth;
-  d.fields[kChkFixedHeight] = 0xFFFF;
+  d.fields[kChkFixedHeight] = kKVNoId;
   d.fields[kChkFont] = fontId;
   if (caption) d.texts[kChkCaption] = caption;
   return addItem(d, new (std::nothrow) CKVFGadgetCheckbox(itemHandler()));
@@ -197,7 +197,7 @@ KVStatus CKVFGadgetList::addSliderItem(uint16_t id, uint32_t alignment, uint16_t
   GadgetDefinition d = itemDefinition(id, 2, alignment);
   d.fields[kSldTrack] = track;
   d.fields[kSldTrackAlpha] = alpha;
-  d.fields[kSldFocusedTrack] = 0xFFFF;
+  d.fields[kSldFocusedTrack] = kKVNoId;
   d.fields[kSldFocusedTrackAlpha] = alpha;
   d.fields[kSldKnob] = knob;
   d.fields[kSldStep] = step;
@@ -208,10 +208,10 @@ KVStatus CKVFGadgetList::addLinkItem(uint16_t id, uint32_t alignment, uint16_t f
                                      uint16_t pressedColour, const char16_t* text, const char16_t* address,
                                      const char16_t* alternate) {
   GadgetDefinition d = itemDefinition(id, 8, alignment);
-  d.fields[kUrlWidth] = 0xFFFF;
+  d.fields[kUrlWidth] = kKVNoId;
   d.fields[kUrlFont] = fontId;
   d.fields[kUrlNormalColour] = normalColour;
-  d.fields[kUrlFocusedColour] = 0xFFFF;  // the row's cursor bar shows the focus
+  d.fields[kUrlFocusedColour] = kKVNoId;  // the row's cursor bar shows the focus
   d.fields[kUrlPressedColour] = pressedColour;
   if (text) d.texts[kUrlText] = text;
   if (address) d.texts[kUrlAddress] = address;
@@ -228,6 +228,12 @@ void CKVFGadgetList::clear() {
 void CKVFGadgetList::selectIndex(uint16_t n) {
   m_chosen = n < itemCount() ? n : kNone;
   layout();
+}
+
+void CKVFGadgetList::moveCursorTo(uint16_t n) {
+  m_cursor = n < itemCount() ? n : kNone;
+  layout();
+  invalidate();
 }
 
 void CKVFGadgetList::selectId(uint16_t id) {
@@ -356,7 +362,7 @@ void CKVFGadgetList::update() {
 }
 
 int32_t CKVFGadgetList::handlePen(int32_t action, int16_t x, int16_t y) {
-  if (action == 32) return kKVNotHandled;
+  if (action == kPenNotForMenus) return kKVNotHandled;
   if (!containsPoint(x, y)) {
     if (m_upPressed || m_downPressed) {
       m_upPressed = m_downPressed = 0;
@@ -366,62 +372,10 @@ int32_t CKVFGadgetList::handlePen(int32_t action, int16_t x, int16_t y) {
   }
   const int32_t count = itemCount();
   if (hasBar() && (x >= m_rect.x + m_bar.x || m_upPressed || m_downPressed)) {
-    if (x < m_rect.x + m_bar.x) {
-      m_upPressed = m_downPressed = 0;
-      invalidate();
-      return kKVHandled;
-    }
-    if (y <= m_rect.y + m_bar.upHeight) {
-      if (m_downPressed) {
-        m_downPressed = 0;
-        invalidate();
-      }
-      if (action == kPenDown || action == kPenMove) {
-        m_upPressed = 1;
-        invalidate();
-      } else if (action == kPenUp && m_upPressed) {
-        m_upPressed = 0;
-        if (m_firstShown > 0) {
-          --m_firstShown;
-          if (m_cursor != kNone && m_cursor >= m_firstShown + m_visibleRows && m_visibleRows > 0)
-            m_cursor = uint16_t(m_firstShown + m_visibleRows - 1);
-        }
-        layout();
-      }
-      return kKVHandled;
-    }
-    if (y >= m_rect.y + m_bar.downY) {
-      if (m_upPressed) {
-        m_upPressed = 0;
-        invalidate();
-      }
-      if (action == kPenDown || action == kPenMove) {
-        m_downPressed = 1;
-        invalidate();
-      } else if (action == kPenUp && m_downPressed) {
-        m_downPressed = 0;
-        if (m_firstShown + m_visibleRows < count) {
-          ++m_firstShown;
-          if (m_cursor != kNone && m_cursor < m_firstShown) m_cursor = m_firstShown;
-        }
-        layout();
-      }
-      return kKVHandled;
-    }
-    if (count > 0) {
-      m_upPressed = m_downPressed = 0;
-      if (m_bar.trackHeight > 0) {
-        const int32_t knob = int32_t(m_visibleRows) * m_bar.trackHeight / count;
-        const int32_t first = (y - knob / 2 - m_bar.upHeight - m_rect.y) * count / m_bar.trackHeight;
-        m_firstShown = uint16_t(std::clamp<int32_t>(first, 0, std::max<int32_t>(0, count - m_visibleRows)));
-      }
-      if (m_cursor != kNone) {
-        if (m_cursor < m_firstShown) m_cursor = m_firstShown;
-        else if (m_visibleRows > 0 && m_cursor >= m_firstShown + m_visibleRows)
-          m_cursor = uint16_t(m_firstShown + m_visibleRows - 1);
-      }
+    if (m_bar.handlePen(action, x, y, m_rect.x, m_rect.y, count, m_visibleRows, m_firstShown, m_cursor, m_upPressed,
+                        m_downPressed))
       layout();
-    }
+    invalidate();
     return kKVHandled;
   }
   if (count > 0 && m_itemHeight > 0) {

@@ -60,6 +60,8 @@ class CKVFGadgetList : public CKVFGadget {
                        const char16_t* alternate);
   void clear();
   void selectIndex(uint16_t n);
+  // Puts the cursor on entry n (none past the end) and scrolls it into view.
+  void moveCursorTo(uint16_t n);
   void selectId(uint16_t id);
   uint16_t getChosenId() const;
   void removeItem(uint16_t id);
@@ -99,7 +101,7 @@ class CKVFGadgetList : public CKVFGadget {
   CKVFGadgetListItems m_items;
   bool m_attached = false;
   uint8_t m_flags = 0;
-  uint16_t m_minItemHeight = 0xFFFF;
+  uint16_t m_minItemHeight = kKVNoId;
   uint16_t m_itemHeight = 1;
   uint16_t m_visibleRows = 0;
   uint16_t m_itemX = 0, m_itemWidth = 0, m_itemY = 1;

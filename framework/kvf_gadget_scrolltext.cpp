@@ -63,14 +63,14 @@ void CKVFGadgetScrollText::layout() {
 
 void CKVFGadgetScrollText::relayout() {
   int32_t w = m_widthSetting, h = m_heightSetting;
-  if (m_heightSetting == 0xFFFF) h = automaticHeight();
+  if (m_heightSetting == kKVNoId) h = automaticHeight();
   const int32_t lineHeight = m_fontManager ? m_fontManager->getLineHeight(m_font) : 0;
   // A font without height shows no lines (and divides nothing by zero).
   m_visibleLines = uint16_t(lineHeight > 0 ? std::max<int32_t>(0, (h - 2 * m_inset) / lineHeight) : 0);
-  if (m_widthSetting == 0xFFFF) w = automaticWidth();
-  const int32_t upW = m_graphics && m_arrows[0] != 0xFFFF ? m_graphics->blobWidth(m_arrows[0]) : 0;
+  if (m_widthSetting == kKVNoId) w = automaticWidth();
+  const int32_t upW = m_graphics && m_arrows[0] != kKVNoId ? m_graphics->blobWidth(m_arrows[0]) : 0;
   int32_t textW = w - 2 * (m_inset + 1);
-  m_scrollBar = m_arrows[0] != 0xFFFF ? 1 : 0;
+  m_scrollBar = m_arrows[0] != kKVNoId ? 1 : 0;
   if (m_scrollBar) textW -= upW;
   m_lineLength = 0;
   m_line.clear();
@@ -130,7 +130,7 @@ int32_t CKVFGadgetScrollText::handlePen(int32_t action, int16_t x, int16_t y) {
     }
     return kKVNotHandled;
   }
-  if (action == 32 || !m_scrollBar) {
+  if (action == kPenNotForMenus || !m_scrollBar) {
     invalidate();
     return kKVHandled;
   }
@@ -209,8 +209,8 @@ void CKVFGadgetScrollText::draw(const KVRect& rect, uint8_t alpha) {
   if (thumbLength > 0)
     m_graphics->fillRectXY(bx, int16_t(rect.y + m_trackTop + thumbTop), int16_t(m_barWidth), int16_t(thumbLength), 0,
                            m_thumbAlpha, m_thumbColour);
-  const uint16_t up = m_upPressed && m_arrows[1] != 0xFFFF ? m_arrows[1] : m_arrows[0];
-  const uint16_t down = m_downPressed && m_arrows[3] != 0xFFFF ? m_arrows[3] : m_arrows[2];
+  const uint16_t up = m_upPressed && m_arrows[1] != kKVNoId ? m_arrows[1] : m_arrows[0];
+  const uint16_t down = m_downPressed && m_arrows[3] != kKVNoId ? m_arrows[3] : m_arrows[2];
   m_graphics->drawBlob(up, bx, rect.y, 0, m_arrowAlpha);
   m_graphics->drawBlob(down, bx, int16_t(rect.y + m_trackBottom), 0, m_arrowAlpha);
 }

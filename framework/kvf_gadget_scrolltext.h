@@ -33,16 +33,16 @@ class CKVFGadgetScrollText : public CKVFGadget {
   bool hasScrollBar() const { return m_scrollBar != 0; }
 
  private:
-  uint16_t m_widthSetting = 0xFFFF, m_heightSetting = 0xFFFF;
+  uint16_t m_widthSetting = kKVNoId, m_heightSetting = kKVNoId;
   int16_t m_textWidth = 0;
-  uint16_t m_font = 0xFFFF;
+  uint16_t m_font = kKVNoId;
   uint16_t m_firstLine = 0, m_visibleLines = 0, m_totalLines = 0;
   uint16_t m_lineLength = 0;
   std::u16string m_line;
   uint16_t m_borderColour = 0, m_backgroundColour = 0, m_trackColour = 0, m_thumbColour = 0;
   uint8_t m_borderAlpha = 255, m_backgroundAlpha = 255, m_trackAlpha = 255, m_thumbAlpha = 255;
   uint8_t m_scrollBar = 1;
-  uint16_t m_arrows[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // up, up pressed, down, down pressed
+  uint16_t m_arrows[4] = {kKVNoId, kKVNoId, kKVNoId, kKVNoId};  // up, up pressed, down, down pressed
   uint8_t m_arrowAlpha = 255;
   uint8_t m_upPressed = 0, m_downPressed = 0;
   uint16_t m_barX = 0, m_trackTop = 0, m_trackBottom = 0, m_barWidth = 0, m_trackLength = 0;

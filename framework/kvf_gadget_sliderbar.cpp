@@ -87,7 +87,7 @@ void CKVFGadgetSliderbar::draw(const KVRect& rect, uint8_t alpha) {
   if (!m_graphics || !m_graphics->rectNeedsRedraw(rect)) return;
   uint16_t track = m_track;
   uint8_t a = m_alpha;
-  if (m_focused && m_focusedTrack != 0xFFFF) {
+  if (m_focused && m_focusedTrack != kKVNoId) {
     track = m_focusedTrack;
     a = m_focusedAlpha;
   }
@@ -101,7 +101,7 @@ void CKVFGadgetSliderbar::draw(const KVRect& rect, uint8_t alpha) {
 }
 
 void CKVFGadgetSliderbar::drawFocus(const KVRect& rect, uint8_t alpha) {
-  if (m_focusedTrack == 0xFFFF) CKVFGadget::drawFocus(rect, alpha);
+  if (m_focusedTrack == kKVNoId) CKVFGadget::drawFocus(rect, alpha);
 }
 
 KVStatus CKVFGadgetSliderbar::serialize(KVFStream& stream) {

@@ -29,7 +29,7 @@ class CKVFGadgetSliderbar : public CKVFGadget {
   void fireChanged();
 
  private:
-  uint16_t m_track = 0xFFFF, m_focusedTrack = 0xFFFF, m_knob = 0xFFFF;
+  uint16_t m_track = kKVNoId, m_focusedTrack = kKVNoId, m_knob = kKVNoId;
   uint8_t m_alpha = 255, m_focusedAlpha = 255;
   uint8_t m_step = 25;
 };

@@ -56,16 +56,16 @@ void CKVFGadgetSpinner::layout() {
 
 void CKVFGadgetSpinner::relayout() {
   int32_t w = 0, h = 0, textW = 0;
-  if (m_font != 0xFFFF && m_fontManager) {
+  if (m_font != kKVNoId && m_fontManager) {
     h = m_fontManager->getLineHeight(m_font);
     if (m_hasText) textW = m_fontManager->getTextWidth(m_text.c_str(), m_font, 0xFFFF);
   }
   const uint16_t* normal = m_images[kNormal];
-  if (normal[0] != 0xFFFF && m_graphics) {
+  if (normal[0] != kKVNoId && m_graphics) {
     w = stripWidth(normal, textW, hasCaption());
     h = std::max<int32_t>(h, m_graphics->blobHeight(normal[0]));
   }
-  if (m_fixedWidth != 0xFFFF && m_fixedWidth > w) w = m_fixedWidth;
+  if (m_fixedWidth != kKVNoId && m_fixedWidth > w) w = m_fixedWidth;
   placeRect(w + 2 * m_inset, h + 2 * m_inset);
 }
 
@@ -104,10 +104,10 @@ int32_t CKVFGadgetSpinner::handleKey(uint32_t code, uint8_t isVirtual) {
 int32_t CKVFGadgetSpinner::handlePen(int32_t action, int16_t x, int16_t y) {
   const uint16_t* normal = m_images[kNormal];
   const bool inHeight = y >= m_rect.y && y <= m_rect.y + m_rect.height;
-  const int32_t leftW = m_graphics && normal[0] != 0xFFFF ? m_graphics->blobWidth(normal[0]) : 0;
-  const int32_t rightW = m_graphics && normal[2] != 0xFFFF ? m_graphics->blobWidth(normal[2]) : 0;
+  const int32_t leftW = m_graphics && normal[0] != kKVNoId ? m_graphics->blobWidth(normal[0]) : 0;
+  const int32_t rightW = m_graphics && normal[2] != kKVNoId ? m_graphics->blobWidth(normal[2]) : 0;
   const int32_t right = m_rect.x + m_rect.width;
-  if (inHeight && normal[0] != 0xFFFF && x >= m_rect.x && x <= m_rect.x + leftW) {
+  if (inHeight && normal[0] != kKVNoId && x >= m_rect.x && x <= m_rect.x + leftW) {
     if (action == kPenDown) {
       m_leftPressed = 1;
       m_rightPressed = 0;
@@ -120,7 +120,7 @@ int32_t CKVFGadgetSpinner::handlePen(int32_t action, int16_t x, int16_t y) {
       previous();
       return kKVHandled;
     }
-  } else if (inHeight && normal[2] != 0xFFFF && x >= right - rightW && x <= right) {
+  } else if (inHeight && normal[2] != kKVNoId && x >= right - rightW && x <= right) {
     if (action == kPenDown) {
       m_rightPressed = 1;
       m_leftPressed = 0;
@@ -143,15 +143,15 @@ int32_t CKVFGadgetSpinner::handlePen(int32_t action, int16_t x, int16_t y) {
 
 void CKVFGadgetSpinner::draw(const KVRect& rect, uint8_t alpha) {
   if (!m_graphics || !m_graphics->rectNeedsRedraw(rect)) return;
-  const int base = (m_focused && m_images[kFocused][0] != 0xFFFF) ? kFocused : kNormal;
+  const int base = (m_focused && m_images[kFocused][0] != kKVNoId) ? kFocused : kNormal;
   uint16_t img[3] = {m_images[kNormal][0], m_images[kNormal][1], m_images[kNormal][2]};
   uint8_t setAlpha = m_alphas[kNormal];
-  if (m_leftPressed && m_images[kPressed][0] != 0xFFFF) {
+  if (m_leftPressed && m_images[kPressed][0] != kKVNoId) {
     img[0] = m_images[kPressed][0];
     img[1] = m_images[base][1];
     img[2] = m_images[base][2];
     setAlpha = m_alphas[kPressed];
-  } else if (m_rightPressed && m_images[kPressed][2] != 0xFFFF) {
+  } else if (m_rightPressed && m_images[kPressed][2] != kKVNoId) {
     img[0] = m_images[base][0];
     img[1] = m_images[base][1];
     img[2] = m_images[kPressed][2];
@@ -162,12 +162,12 @@ void CKVFGadgetSpinner::draw(const KVRect& rect, uint8_t alpha) {
   }
   const uint8_t a = blendAlpha(alpha, setAlpha);
   const int32_t x0 = rect.x + m_inset, y0 = rect.y + m_inset;
-  if (img[0] != 0xFFFF) m_graphics->drawBlob(img[0], int16_t(x0), int16_t(y0), 0, a);
-  if (!hasCaption() || img[2] == 0xFFFF) return;
+  if (img[0] != kKVNoId) m_graphics->drawBlob(img[0], int16_t(x0), int16_t(y0), 0, a);
+  if (!hasCaption() || img[2] == kKVNoId) return;
   const int32_t rightX = rect.x + rect.width - m_graphics->blobWidth(img[2]) - m_inset;
-  const int32_t midW = img[1] != 0xFFFF ? m_graphics->blobWidth(img[1]) : 0;
+  const int32_t midW = img[1] != kKVNoId ? m_graphics->blobWidth(img[1]) : 0;
   if (midW > 0)
-    for (int32_t x = x0 + (img[0] != 0xFFFF ? m_graphics->blobWidth(img[0]) : 0); x < rightX; x += midW)
+    for (int32_t x = x0 + (img[0] != kKVNoId ? m_graphics->blobWidth(img[0]) : 0); x < rightX; x += midW)
       m_graphics->drawBlob(img[1], int16_t(x), int16_t(y0), 0, a);
   m_graphics->drawBlob(img[2], int16_t(rightX), int16_t(y0), 0, a);
   if (m_fontManager) {
@@ -177,7 +177,7 @@ void CKVFGadgetSpinner::draw(const KVRect& rect, uint8_t alpha) {
 }
 
 void CKVFGadgetSpinner::drawFocus(const KVRect& rect, uint8_t alpha) {
-  if (m_images[kFocused][0] == 0xFFFF) CKVFGadget::drawFocus(rect, alpha);
+  if (m_images[kFocused][0] == kKVNoId) CKVFGadget::drawFocus(rect, alpha);
 }
 
 KVStatus CKVFGadgetSpinner::serialize(KVFStream& stream) {

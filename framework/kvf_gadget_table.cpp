@@ -200,7 +200,7 @@ int32_t CKVFGadgetTable::handleKey(uint32_t code, uint8_t isVirtual) {
 }
 
 int32_t CKVFGadgetTable::handlePen(int32_t action, int16_t x, int16_t y) {
-  if (action == 32) return kKVHandled;
+  if (action == kPenNotForMenus) return kKVHandled;
   if (!containsPoint(x, y)) {
     if (m_upPressed || m_downPressed) {
       m_upPressed = m_downPressed = 0;
@@ -210,48 +210,9 @@ int32_t CKVFGadgetTable::handlePen(int32_t action, int16_t x, int16_t y) {
   }
   const int32_t count = int32_t(m_rows.count());
   if (showsScrollBar() && (x >= m_rect.x + m_bar.x || m_upPressed || m_downPressed)) {
-    if (x < m_rect.x + m_bar.x) {
-      m_upPressed = m_downPressed = 0;
-      invalidate();
-      return kKVHandled;
-    }
-    if (y <= m_rect.y + m_bar.upHeight) {
-      m_downPressed = 0;
-      if (action == kPenDown || action == kPenMove) {
-        m_upPressed = 1;
-      } else if (action == kPenUp && m_upPressed) {
-        m_upPressed = 0;
-        if (m_firstShown > 0) {
-          --m_firstShown;
-          if (m_cursor != kNoRow && m_cursor >= m_firstShown + m_visibleRows)
-            m_cursor = uint16_t(m_firstShown + m_visibleRows - 1);
-        }
-        layout();
-      }
-    } else if (y >= m_rect.y + m_bar.downY) {
-      m_upPressed = 0;
-      if (action == kPenDown || action == kPenMove) {
-        m_downPressed = 1;
-      } else if (action == kPenUp && m_downPressed) {
-        m_downPressed = 0;
-        if (m_firstShown + m_visibleRows < count) {
-          ++m_firstShown;
-          if (m_cursor != kNoRow && m_cursor < m_firstShown) m_cursor = m_firstShown;
-        }
-        layout();
-      }
-    } else if (count > 0 && m_bar.trackHeight > 0) {
-      m_upPressed = m_downPressed = 0;
-      const int32_t knob = int32_t(m_visibleRows) * m_bar.trackHeight / count;
-      int32_t first = (y - knob / 2 - m_bar.upHeight - m_rect.y) * count / m_bar.trackHeight;
-      first = std::clamp<int32_t>(first, 0, std::max<int32_t>(0, count - m_visibleRows));
-      m_firstShown = uint16_t(first);
-      if (m_cursor != kNoRow) {
-        if (m_cursor < m_firstShown) m_cursor = m_firstShown;
-        else if (m_cursor >= m_firstShown + m_visibleRows) m_cursor = uint16_t(m_firstShown + m_visibleRows - 1);
-      }
+    if (m_bar.handlePen(action, x, y, m_rect.x, m_rect.y, count, m_visibleRows, m_firstShown, m_cursor, m_upPressed,
+                        m_downPressed))
       layout();
-    }
     invalidate();
     return kKVHandled;
   }
@@ -310,7 +271,7 @@ void CKVFGadgetTable::draw(const KVRect& rect, uint8_t) {
         if (cell.hasText && !cell.text.empty() && m_fontManager)
           m_fontManager->drawText(cell.text.c_str(), int16_t(rect.x + col.x), int16_t(top + (inner - lh) / 2),
                                   int16_t(col.width), int32_t(col.alignment), m_font, 255);
-      } else if (cell.image != 0xFFFF) {
+      } else if (cell.image != kKVNoId) {
         const int32_t iw = m_graphics->blobWidth(cell.image), ih = m_graphics->blobHeight(cell.image);
         int32_t x = col.x;
         if (col.alignment == 1) x += (int32_t(col.width) - iw) / 2;

@@ -26,7 +26,7 @@ class CKVFGadgetTable : public CKVFGadget {
     uint32_t alignment = 0;
   };
   struct Cell {
-    uint16_t image = 0xFFFF;
+    uint16_t image = kKVNoId;
     bool hasText = false;
     std::u16string text;
     uint32_t value = 0;
@@ -90,7 +90,7 @@ class CKVFGadgetTable : public CKVFGadget {
   uint16_t m_frameColour = 0, m_backgroundColour = 0, m_chosenColour = 0;
   uint8_t m_frameAlpha = 255, m_backgroundAlpha = 255, m_chosenAlpha = 255;
   uint8_t m_upPressed = 0, m_downPressed = 0;
-  uint16_t m_font = 0xFFFF;
+  uint16_t m_font = kKVNoId;
   std::vector<Column> m_columns;
   CKVFLinkedList<std::vector<Cell>> m_rows;  // each node holds one row's cells
 };

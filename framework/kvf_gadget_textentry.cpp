@@ -183,10 +183,10 @@ void CKVFGadgetTextEntry::layout() {
   m_textOffset = 0;
   int32_t h = m_fontManager ? m_fontManager->getLineHeight(m_font) : 0;
   const uint16_t* normal = m_images[0];
-  if (normal[0] != 0xFFFF && m_graphics) {
+  if (normal[0] != kKVNoId && m_graphics) {
     const int32_t lw = m_graphics->blobWidth(normal[0]);
-    const int32_t rw = normal[2] != 0xFFFF ? m_graphics->blobWidth(normal[2]) : 0;
-    const int32_t mw = normal[1] != 0xFFFF ? m_graphics->blobWidth(normal[1]) : 0;
+    const int32_t rw = normal[2] != kKVNoId ? m_graphics->blobWidth(normal[2]) : 0;
+    const int32_t mw = normal[1] != kKVNoId ? m_graphics->blobWidth(normal[1]) : 0;
     m_textOffset = int16_t(lw);
     m_visibleWidth = int16_t(std::max<int32_t>(0, int32_t(m_fieldWidth) - lw - rw));
     w = (mw > 0 ? m_visibleWidth / mw * mw : 0) + lw + rw;
@@ -197,19 +197,19 @@ void CKVFGadgetTextEntry::layout() {
 
 void CKVFGadgetTextEntry::draw(const KVRect& rect, uint8_t alpha) {
   if (!m_graphics || !m_graphics->rectNeedsRedraw(rect)) return;
-  const int set = (m_focused && m_images[1][0] != 0xFFFF) ? 1 : 0;
+  const int set = (m_focused && m_images[1][0] != kKVNoId) ? 1 : 0;
   const uint16_t* img = m_images[set];
   const uint8_t a = blendAlpha(alpha, m_alphas[set]);
-  if (img[0] != 0xFFFF) {
+  if (img[0] != kKVNoId) {
     const int32_t y = rect.y + (rect.height - int32_t(m_graphics->blobHeight(img[0]))) / 2;
     const int32_t x0 = rect.x + m_inset;
-    const int32_t rightX = rect.x + rect.width - (img[2] != 0xFFFF ? m_graphics->blobWidth(img[2]) : 0) - m_inset;
+    const int32_t rightX = rect.x + rect.width - (img[2] != kKVNoId ? m_graphics->blobWidth(img[2]) : 0) - m_inset;
     m_graphics->drawBlob(img[0], int16_t(x0), int16_t(y), 0, a);
-    const int32_t mw = img[1] != 0xFFFF ? m_graphics->blobWidth(img[1]) : 0;
+    const int32_t mw = img[1] != kKVNoId ? m_graphics->blobWidth(img[1]) : 0;
     if (mw > 0)
       for (int32_t x = x0 + m_graphics->blobWidth(img[0]); x < rightX; x += mw)
         m_graphics->drawBlob(img[1], int16_t(x), int16_t(y), 0, a);
-    if (img[2] != 0xFFFF) m_graphics->drawBlob(img[2], int16_t(rightX), int16_t(y), 0, a);
+    if (img[2] != kKVNoId) m_graphics->drawBlob(img[2], int16_t(rightX), int16_t(y), 0, a);
   }
   if (!m_fontManager) return;
   const int32_t lh = m_fontManager->getLineHeight(m_font);
@@ -218,7 +218,7 @@ void CKVFGadgetTextEntry::draw(const KVRect& rect, uint8_t alpha) {
   if (*shown)
     m_fontManager->drawText(shown, int16_t(rect.x + m_textOffset + m_inset), int16_t(rect.y + (rect.height - lh) / 2),
                             m_visibleWidth, 0, m_font, a);
-  if (m_caretImage != 0xFFFF && m_blink > 0) {
+  if (m_caretImage != kKVNoId && m_blink > 0) {
     const int32_t before = std::max<int32_t>(0, m_caret - int32_t(first));
     const int32_t cx = rect.x + m_textOffset + m_inset + m_fontManager->getTextWidth(shown, m_font, uint16_t(before)) -
                        m_fontManager->getCharSpacing(m_font) - m_graphics->blobWidth(m_caretImage) / 2;
@@ -228,7 +228,7 @@ void CKVFGadgetTextEntry::draw(const KVRect& rect, uint8_t alpha) {
 }
 
 void CKVFGadgetTextEntry::drawFocus(const KVRect& rect, uint8_t alpha) {
-  if (m_images[1][0] == 0xFFFF) CKVFGadget::drawFocus(rect, alpha);
+  if (m_images[1][0] == kKVNoId) CKVFGadget::drawFocus(rect, alpha);
 }
 
 KVStatus CKVFGadgetTextEntry::serialize(KVFStream& stream) {

@@ -51,10 +51,10 @@ class CKVFGadgetTextEntry : public CKVFGadget {
   CKVFMetrics* m_metrics = nullptr;
   uint8_t m_filter = 0;
   uint16_t m_fieldWidth = 0;
-  uint16_t m_images[2][3] = {{0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0xFFFF, 0xFFFF}};  // normal, focused
+  uint16_t m_images[2][3] = {{kKVNoId, kKVNoId, kKVNoId}, {kKVNoId, kKVNoId, kKVNoId}};  // normal, focused
   uint8_t m_alphas[2] = {255, 255};
-  uint16_t m_font = 0xFFFF;
-  uint16_t m_caretImage = 0xFFFF;
+  uint16_t m_font = kKVNoId;
+  uint16_t m_caretImage = kKVNoId;
   int16_t m_textOffset = 0;
   int16_t m_visibleWidth = 0;
   int16_t m_caret = 0;

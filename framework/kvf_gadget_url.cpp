@@ -77,7 +77,7 @@ void CKVFGadgetURL::relayout() {
   m_shown = shown->present ? shown->text.c_str() : nullptr;
   int32_t w = 0, h = 0;
   m_textHeight = 0;
-  const int32_t avail = m_width != 0xFFFF ? m_width : automaticWidth();
+  const int32_t avail = m_width != kKVNoId ? m_width : automaticWidth();
   if (bitmapText()) {
     if (m_shown && *m_shown && m_fontManager) {
       KVRect size;
@@ -88,7 +88,7 @@ void CKVFGadgetURL::relayout() {
   } else if (m_graphics) {
     m_graphics->setFont(0);
     h = m_graphics->fontHeight();
-    if (m_width != 0xFFFF) w = m_width;
+    if (m_width != kKVNoId) w = m_width;
     else if (m_shown) w = m_graphics->systemTextWidth(m_shown);
     m_graphics->restoreFont();
   }
@@ -165,13 +165,13 @@ void CKVFGadgetURL::draw(const KVRect& rect, uint8_t alpha) {
   m_graphics->setFont(0);
   uint16_t colour = m_normalColour;
   if (m_pressed) colour = m_pressedColour;
-  else if (m_focused && m_focusedColour != 0xFFFF) colour = m_focusedColour;
+  else if (m_focused && m_focusedColour != kKVNoId) colour = m_focusedColour;
   m_graphics->drawSystemText(m_shown, int16_t(rect.x + m_inset), int16_t(rect.y + m_inset), 0, uint8_t(colour));
   m_graphics->restoreFont();
 }
 
 void CKVFGadgetURL::drawFocus(const KVRect& rect, uint8_t alpha) {
-  if (m_focusedColour == 0xFFFF) CKVFGadget::drawFocus(rect, alpha);
+  if (m_focusedColour == kKVNoId) CKVFGadget::drawFocus(rect, alpha);
 }
 
 KVStatus CKVFGadgetURL::serialize(KVFStream& stream) {

@@ -52,13 +52,13 @@ class CKVFGadgetURL : public CKVFGadget {
     bool filled() const { return present && !text.empty(); }
   };
   void setOne(Text& t, const char16_t* text);
-  bool bitmapText() const { return !m_hasAddress && m_font != 0xFFFF; }
+  bool bitmapText() const { return !m_hasAddress && m_font != kKVNoId; }
 
   uint8_t m_pressed = 0;
-  uint16_t m_normalColour = 0xFFFF, m_focusedColour = 0xFFFF, m_pressedColour = 0xFFFF;
+  uint16_t m_normalColour = kKVNoId, m_focusedColour = kKVNoId, m_pressedColour = kKVNoId;
   Text m_link, m_address, m_alternate;
-  uint16_t m_width = 0xFFFF;
-  uint16_t m_font = 0xFFFF;
+  uint16_t m_width = kKVNoId;
+  uint16_t m_font = kKVNoId;
   uint8_t m_hasAddress = 0;
   const char16_t* m_shown = nullptr;
   uint16_t m_textHeight = 0;

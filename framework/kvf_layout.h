@@ -18,7 +18,7 @@ constexpr size_t kKVFLayoutHeaderSize = 49;
 constexpr size_t kKVFGadgetHeaderSize = 22;
 constexpr size_t kKVFKeyRecordSize = 13;
 constexpr size_t kKVFColumnRecordSize = 3;
-constexpr uint16_t kKVFNone = 0xFFFF;
+constexpr uint16_t kKVFNone = kKVNoId;
 constexpr int kKVFMaxKindFields = 24;
 
 struct KVFRgb {

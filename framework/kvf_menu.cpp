@@ -84,10 +84,10 @@ int16_t CKVFMenu::screenWidth() { return int16_t(KVGetScreenWidth()); }
 int16_t CKVFMenu::screenHeight() { return int16_t(KVGetScreenHeight()); }
 
 int16_t CKVFMenu::blobWidth(uint16_t id) const {
-  return (m_graphics && id != 0xFFFF) ? int16_t(m_graphics->blobWidth(id)) : 0;
+  return (m_graphics && id != kKVNoId) ? int16_t(m_graphics->blobWidth(id)) : 0;
 }
 int16_t CKVFMenu::blobHeight(uint16_t id) const {
-  return (m_graphics && id != 0xFFFF) ? int16_t(m_graphics->blobHeight(id)) : 0;
+  return (m_graphics && id != kKVNoId) ? int16_t(m_graphics->blobHeight(id)) : 0;
 }
 
 void CKVFMenu::sendEvent(uint32_t kind, uint16_t itemId) const {
@@ -101,7 +101,7 @@ void CKVFMenu::sendEvent(uint32_t kind, uint16_t itemId) const {
 }
 
 std::u16string CKVFMenu::label(uint16_t stringId) const {
-  if (!m_resourceManager || stringId == 0xFFFF) return {};
+  if (!m_resourceManager || stringId == kKVNoId) return {};
   const uint16_t n = m_resourceManager->getStringLength(stringId);
   if (n == 0) return {};
   std::vector<KVChar> buffer(size_t(n) + 1, 0);
@@ -110,7 +110,7 @@ std::u16string CKVFMenu::label(uint16_t stringId) const {
 }
 
 void CKVFMenu::drawTiledFrame(const uint16_t frame[8], uint8_t alpha) const {
-  if (!m_graphics || frame[0] == 0xFFFF) return;
+  if (!m_graphics || frame[0] == kKVNoId) return;
   const int16_t tlW = blobWidth(frame[0]), tlH = blobHeight(frame[0]);
   const int16_t brW = blobWidth(frame[4]), brH = blobHeight(frame[4]);
   const int16_t tileW = blobWidth(frame[1]), tileH = blobHeight(frame[7]);

@@ -87,9 +87,9 @@ class CKVFMenu : public CKVFObject {
     uint16_t background = 0, backgroundAlpha = 0;
     uint16_t highlight = 0, highlightAlpha = 0;
     uint16_t dim = 0, dimAlpha = 0;
-    uint16_t font = 0xFFFF, textBrightness = 0;
-    uint16_t dimFont = 0xFFFF, dimBrightness = 0;
-    uint16_t frame[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t font = kKVNoId, textBrightness = 0;
+    uint16_t dimFont = kKVNoId, dimBrightness = 0;
+    uint16_t frame[8] = {kKVNoId, kKVNoId, kKVNoId, kKVNoId, kKVNoId, kKVNoId, kKVNoId, kKVNoId};
     uint16_t frameBrightness = 0;
   };
   static ListLook listLook(const KVFMenuRecord& r);
@@ -116,7 +116,7 @@ class CKVFMenu : public CKVFObject {
   CKVFResourceManager* m_resourceManager = nullptr;
   CKVFFontManager* m_fontManager = nullptr;
   CKVFMetrics* m_metrics = nullptr;
-  uint16_t m_menuId = 0xFFFF;
+  uint16_t m_menuId = kKVNoId;
   int16_t m_x = 0, m_y = 0, m_width = 0, m_height = 0;
   uint8_t m_animated = 0;
   int16_t m_fade = kFadeHidden;

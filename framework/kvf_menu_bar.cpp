@@ -64,7 +64,7 @@ void CKVFMenuBar::relayout() {
     m_width = sw;
     m_height = m_fontManager ? int16_t(m_fontManager->getLineHeight(m_look.font) + m_fontManager->getVerticalPadding(m_look.font)) : 0;
     m_insetLeft = m_insetTop = m_insetVertical = m_insetHorizontal = 0;
-    if (m_look.frame[0] != 0xFFFF) {
+    if (m_look.frame[0] != kKVNoId) {
       const int16_t tileW = blobWidth(m_look.frame[1]), tileH = blobHeight(m_look.frame[7]);
       const int16_t tlW = blobWidth(m_look.frame[0]), tlH = blobHeight(m_look.frame[0]);
       const int16_t brW = blobWidth(m_look.frame[4]), brH = blobHeight(m_look.frame[4]);
@@ -223,7 +223,7 @@ void CKVFMenuBar::draw() {
     if (it.flags & kNotShown) continue;
     const int32_t w = std::min<int32_t>(itemWidth(rank++), right - x);
     const bool dimmed = (it.flags & kMenuItemDimmed) != 0;
-    const bool useDimFont = dimmed && m_look.dimFont != 0xFFFF;
+    const bool useDimFont = dimmed && m_look.dimFont != kKVNoId;
     const uint16_t font = useDimFont ? m_look.dimFont : m_look.font;
     const int32_t alpha = faded(useDimFont ? m_look.dimBrightness : m_look.textBrightness);
     const int32_t dimAlpha = faded(m_look.dimAlpha);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kPenNotForMenus = 32;
 
 }  // namespace
 
@@ -256,7 +255,7 @@ void CKVFMenuHandler::drawAll() {
   for (Node* n = m_root; n; n = n->above) n->menu->drawIfVisible();
 }
 
-uint16_t CKVFMenuHandler::getMenuId() const { return m_root ? m_root->menu->getMenuId() : 0xFFFF; }
+uint16_t CKVFMenuHandler::getMenuId() const { return m_root ? m_root->menu->getMenuId() : kKVNoId; }
 
 void CKVFMenuHandler::setItemFlags(uint16_t itemId, uint16_t flags) {
   if (!m_top || !isOpen()) return;

@@ -68,15 +68,15 @@ void CKVFMenuPopup::relayout() {
         const std::u16string text = label(it.label);
         const int32_t w = (text.empty() || !m_fontManager) ? 0 : m_fontManager->getTextWidth(text.c_str(), m_look.font) + hpad;
         textW = std::max(textW, w);
-        if ((it.flags & kMenuItemSubMenu) && m_leftArrow != 0xFFFF) {
+        if ((it.flags & kMenuItemSubMenu) && m_leftArrow != kKVNoId) {
           arrowW = std::max<int32_t>(arrowW, blobWidth(m_leftArrow) + hpad);
           rowH = std::max<int32_t>(rowH, blobHeight(m_leftArrow));
         }
-        if ((it.flags & kMenuItemIcon) && it.firstIcon != 0xFFFF) {
+        if ((it.flags & kMenuItemIcon) && it.firstIcon != kKVNoId) {
           iconW = std::max<int32_t>(iconW, blobWidth(it.firstIcon) + hpad);
           rowH = std::max<int32_t>(rowH, blobHeight(it.firstIcon));
         }
-      } else if (m_graphics && it.label != 0xFFFF && m_graphics->getBlob(it.label)) {
+      } else if (m_graphics && it.label != kKVNoId && m_graphics->getBlob(it.label)) {
         textW = std::max<int32_t>(textW, blobWidth(it.label));
         rowH = std::max<int32_t>(rowH, blobHeight(it.label));
       }
@@ -86,7 +86,7 @@ void CKVFMenuPopup::relayout() {
     int32_t width = iconW + textW + arrowW + 2;
     int32_t height = int32_t(m_rowHeight) * m_rowsShown;
     m_insetLeft = m_insetTop = m_insetVertical = m_insetHorizontal = 0;
-    if (m_look.frame[0] != 0xFFFF) {
+    if (m_look.frame[0] != kKVNoId) {
       const int32_t tileW = blobWidth(m_look.frame[1]), tileH = blobHeight(m_look.frame[7]);
       const int32_t tlW = blobWidth(m_look.frame[0]), tlH = blobHeight(m_look.frame[0]);
       const int32_t brW = blobWidth(m_look.frame[4]), brH = blobHeight(m_look.frame[4]);
@@ -274,14 +274,14 @@ void CKVFMenuPopup::draw() {
     if (rowH <= 0 || rowTop + rowH > iy + ih) break;
     if (it.flags & kMenuItemHidden) continue;
     if (it.flags & kMenuItemImage) {
-      if (bgAlpha > 0 && it.label != 0xFFFF && m_graphics->getBlob(it.label))
+      if (bgAlpha > 0 && it.label != kKVNoId && m_graphics->getBlob(it.label))
         m_graphics->drawBlob(it.label, int16_t(ix + (iw - blobWidth(it.label)) / 2),
                              int16_t(rowTop + (rowH - blobHeight(it.label)) / 2), 0, uint8_t(bgAlpha));
       rowTop += rowH;
       continue;
     }
     const bool dimmed = (it.flags & kMenuItemDimmed) != 0;
-    const bool useDimFont = dimmed && m_look.dimFont != 0xFFFF;
+    const bool useDimFont = dimmed && m_look.dimFont != kKVNoId;
     const uint16_t font = useDimFont ? m_look.dimFont : m_look.font;
     const int32_t alpha = faded(useDimFont ? m_look.dimBrightness : m_look.textBrightness);
     const int32_t dimAlpha = faded(m_look.dimAlpha);
@@ -294,13 +294,13 @@ void CKVFMenuPopup::draw() {
                                 int16_t(m_textWidth), 0, font, uint8_t(alpha));
       if (it.flags & kMenuItemSubMenu) {
         const uint16_t arrow = m_opensRight ? m_rightArrow : m_leftArrow;
-        if (arrow != 0xFFFF)
+        if (arrow != kKVNoId)
           m_graphics->drawBlob(arrow, int16_t(m_x + m_arrowX + (m_arrowWidth - blobWidth(arrow)) / 2),
                                int16_t(rowTop + (rowH - blobHeight(arrow)) / 2), 0, uint8_t(alpha));
       }
       if (it.flags & kMenuItemIcon) {
         const uint16_t icon = (it.flags & kMenuItemFirstIcon) ? it.firstIcon : it.secondIcon;
-        if (icon != 0xFFFF)
+        if (icon != kKVNoId)
           m_graphics->drawBlob(icon, int16_t(m_x + m_iconX + (m_iconWidth - blobWidth(icon)) / 2),
                                int16_t(rowTop + (rowH - blobHeight(icon)) / 2), 0, uint8_t(alpha));
       }

@@ -27,10 +27,10 @@ void CKVFMenuQuickButton::init(const KVFQuickButtonRecord& r, int16_t x, int16_t
 }
 
 int16_t CKVFMenuQuickButton::width() const {
-  return (m_graphics && m_image != 0xFFFF) ? int16_t(m_graphics->blobWidth(m_image)) : 0;
+  return (m_graphics && m_image != kKVNoId) ? int16_t(m_graphics->blobWidth(m_image)) : 0;
 }
 int16_t CKVFMenuQuickButton::height() const {
-  return (m_graphics && m_image != 0xFFFF) ? int16_t(m_graphics->blobHeight(m_image)) : 0;
+  return (m_graphics && m_image != kKVNoId) ? int16_t(m_graphics->blobHeight(m_image)) : 0;
 }
 
 void CKVFMenuQuickButton::invalidate() const {
@@ -66,12 +66,12 @@ int32_t CKVFMenuQuickButton::handlePen(int32_t action, int16_t x, int16_t y) {
 
 void CKVFMenuQuickButton::draw(int16_t fade, uint16_t font) const {
   if (!m_present || !m_graphics || !needsRedraw()) return;
-  const uint16_t image = (m_pressed && m_pressedImage != 0xFFFF) ? m_pressedImage : m_image;
+  const uint16_t image = (m_pressed && m_pressedImage != kKVNoId) ? m_pressedImage : m_image;
   const int32_t alpha = int32_t(m_pressed ? m_pressedBrightness : m_brightness) - fade;
   // Below the fade level nothing of the button shows.
   if (alpha <= 0) return;
-  if (image != 0xFFFF) m_graphics->drawBlob(image, m_x, m_y, 0, uint8_t(alpha));
-  if (m_label == 0xFFFF || !m_resources || !m_fonts) return;
+  if (image != kKVNoId) m_graphics->drawBlob(image, m_x, m_y, 0, uint8_t(alpha));
+  if (m_label == kKVNoId || !m_resources || !m_fonts) return;
   const uint16_t n = m_resources->getStringLength(m_label);
   if (n == 0) return;
   std::vector<KVChar> text(size_t(n) + 1, 0);
@@ -110,7 +110,7 @@ KVStatus CKVFMenuQuick::load(uint16_t menuId, const uint8_t* record, size_t size
   CKVFMenuQuickButton* buttons[2] = {&m_left, &m_right};
   for (int i = 0; i < 2; ++i) {
     const KVFQuickButtonRecord& b = *records[i];
-    if (b.label == 0xFFFF || b.action == 0xFFFF) continue;
+    if (b.label == kKVNoId || b.action == kKVNoId) continue;
     const int16_t w = blobWidth(b.image), h = blobHeight(b.image);
     const int16_t by = (m_placement & kMenuTopAtY) ? int16_t(0) : int16_t(sh - h);
     m_y = std::min(m_y, by);

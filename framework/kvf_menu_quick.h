@@ -35,12 +35,12 @@ class CKVFMenuQuickButton {
   CKVFFontManager* m_fonts = nullptr;
   uint8_t m_present = 0;
   uint16_t m_pressed = 0;
-  uint16_t m_label = 0xFFFF;
-  uint16_t m_action = 0xFFFF;
+  uint16_t m_label = kKVNoId;
+  uint16_t m_action = kKVNoId;
   uint8_t m_flags = 0;
-  uint16_t m_pressedImage = 0xFFFF;
+  uint16_t m_pressedImage = kKVNoId;
   uint8_t m_pressedBrightness = 0;
-  uint16_t m_image = 0xFFFF;
+  uint16_t m_image = kKVNoId;
   uint8_t m_brightness = 0;
   int16_t m_x = 0, m_y = 0;
 };

@@ -9,7 +9,7 @@
 class CKVFGraphics;
 
 struct KVFScrollBar {
-  uint16_t arrows[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // up, up pressed, down, down pressed
+  uint16_t arrows[4] = {kKVNoId, kKVNoId, kKVNoId, kKVNoId};  // up, up pressed, down, down pressed
   uint8_t arrowAlpha = 255;
   uint8_t barAlpha = 255, knobAlpha = 255;
   uint16_t barColour = 0, knobColour = 0;
@@ -25,4 +25,14 @@ struct KVFScrollBar {
   // ones with their pressed picture when they have one.
   void draw(CKVFGraphics& graphics, const KVRect& rect, int32_t knobY, int32_t knobHeight, bool upPressed,
             bool downPressed) const;
+
+  // The pen on the bar of a gadget at (gadgetX, gadgetY) showing visibleRows
+  // of count rows from firstShown; the gadget passes it on when x is at or
+  // right of the bar or an arrow is pressed. An arrow scrolls by one row when
+  // the pen is lifted on it; the knob follows the pen along the track. The
+  // cursor (kKVNoId for none) is pulled into the rows shown. True when the
+  // rows shown may have changed and the gadget is to be laid out again.
+  bool handlePen(int32_t action, int32_t x, int32_t y, int32_t gadgetX, int32_t gadgetY, int32_t count,
+                 int32_t visibleRows, uint16_t& firstShown, uint16_t& cursor, uint8_t& upPressed,
+                 uint8_t& downPressed) const;
 };

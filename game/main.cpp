@@ -12,7 +12,7 @@
 #include "core/kv_system.h"
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/model/app_delivered_data.h"
 #include "platform/pf_audio.h"
 #include "platform/pf_backend.h"

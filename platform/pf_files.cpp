@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +45,33 @@ std::string folderOf(const std::string& path) {
 }
 }  // namespace
 
+ReadStatus readWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& out) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ReadStatus::cannotRead;
+  struct stat st {};
+  ReadStatus status = ReadStatus::ok;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) status = ReadStatus::cannotRead;
+  else if (uint64_t(st.st_size) > maxSize) status = ReadStatus::tooLarge;
+  if (status == ReadStatus::ok) {
+    try {
+      out.resize(size_t(st.st_size));
+    } catch (const std::bad_alloc&) {
+      status = ReadStatus::noMemory;
+    }
+  }
+  size_t done = 0;
+  while (status == ReadStatus::ok && done < out.size()) {
+    ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) status = ReadStatus::cannotRead;  // an error, or the file shrank
+    else done += size_t(n);
+  }
+  ::close(fd);
+  if (status != ReadStatus::ok) out.clear();
+  return status;
+}
+
 void setWriteFailureAfter(size_t bytes) { gFailAfter.store(bytes); }
 
 bool writeFileReplacing(const std::string& path, const void* data, size_t size) {
@@ -71,6 +100,28 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size) 
     ::close(dir);
   }
   return true;
+}
+
+int removeLeftoverTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    // writeFileReplacing's pattern: ".tmp-" and the six characters mkstemp fills in.
+    const size_t at = name.size() >= 11 ? name.size() - 11 : std::string::npos;
+    if (at == std::string::npos || at == 0 || name.compare(at, 5, ".tmp-") != 0) continue;
+    const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 bool moveFileAside(const std::string& path) {

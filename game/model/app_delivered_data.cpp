@@ -4,7 +4,7 @@
 #include "core/kv_resource.h"
 #include "core/kv_startup.h"
 #include "framework/kvf_rsrc_database.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 
 namespace {
 

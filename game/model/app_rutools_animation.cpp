@@ -1,7 +1,7 @@
 #include "game/model/app_rutools_animation.h"
 
 #include "framework/kvf_graphics.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 
 namespace {
 constexpr const char* kSource = "app_rutools_animation";

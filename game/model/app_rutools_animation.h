@@ -26,7 +26,7 @@ class CRUToolsAnimation : public CKVFObject {
   virtual KVStatus draw();
 
   uint8_t movingUp = 255, movingRight = 255, movingDown = 255, movingLeft = 255;
-  uint16_t blobId = 0xFFFF;
+  uint16_t blobId = kKVNoId;
   int32_t xPosition = -1, xTarget = -1, xSpeed = -1, xAcceleration = -1;
   int32_t yPosition = -1, yTarget = -1, ySpeed = -1, yAcceleration = -1;
 

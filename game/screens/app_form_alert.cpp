@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/screens/app_screen_support.h"
 
 CAppAlertForm::CAppAlertForm() = default;
@@ -11,18 +11,18 @@ CAppAlertForm::~CAppAlertForm() = default;
 int32_t CAppAlertForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.kind != kGadgetEventButton) return kKVNotHandled;
   switch (event.gadgetId) {
-    case 1:
-    case 2:
+    case kAppGadgetOk:
+    case kAppGadgetCancel:
       markClosing();
       // The fatal alert says the game must close: its answer closes it.
       if (getFormId() == kAppFormFatalAlert) {
         if (CAppApplication* app = AppOf(this)) app->requestQuit();
       }
       return kKVHandled;
-    case 4170:
+    case kAppGadgetPage1907:
       AppOpenScreen(this, kAppFormPage1907, new (std::nothrow) CAppAlertForm(), 0);
       return kKVHandled;
-    case 4171:
+    case kAppGadgetPage1908:
       AppOpenScreen(this, kAppFormPage1908, new (std::nothrow) CAppAlertForm(), 0);
       return kKVHandled;
     default:

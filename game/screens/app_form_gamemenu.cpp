@@ -14,10 +14,10 @@ int32_t CAppGameMenuForm::onGadgetEvent(const GadgetEvent& event) {
   bool closes = false;
   if (AppRunSharedMenuItem(this, event.gadgetId, &closes)) return kKVHandled;
   switch (event.gadgetId) {
-    case 1401:
-    case 3002:
+    case kAppGadgetMenuLoad:
+    case kAppGadgetMenuResume:
       return kKVHandled;
-    case 3001:
+    case kAppGadgetMenuToTitle:
       AppCloseAboveUserForm(this);
       AppOpenScreen(this, kAppFormTitle, new (std::nothrow) CAppTitleForm(), 0);
       return kKVHandled;

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/app_form_options.h"
 #include "game/screens/app_screen_support.h"

@@ -7,7 +7,7 @@
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_utilities.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/screens/app_form_title.h"

@@ -5,19 +5,20 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_resource_manager.h"
-#include "game/model/app_application.h"
-#include "game/model/app_form_registry.h"
+#include "game/app/app_application.h"
+#include "game/app/app_form_registry.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_form_saveload_confirm.h"
+#include "game/screens/app_form_load_confirm.h"
+#include "game/screens/app_form_save_confirm.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
-constexpr uint16_t kSaveFailedTitle = 6270;
-constexpr uint16_t kSaveFailedText = 6271;
+constexpr uint16_t kSaveFailedTitle = kAppStringSaveFailedTitle;
+constexpr uint16_t kSaveFailedText = kAppStringSaveFailedText;
 
 CAppUserForm* userFormOf(const CKVFForm* form) {
   CKVFFormHandler* forms = AppFormsOf(form);
@@ -87,10 +88,10 @@ KVStatus CAppSaveLoadSlotsForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);
   if (st < 0) return reportFailure("app_form_saveload_slots", __LINE__, st);
   m_mode = argument == 1 ? 1 : 0;
-  setTitleFromResource(saving() ? 2199 : 2200);
+  setTitleFromResource(saving() ? kAppStringSaveTitle : kAppStringLoadTitle);
   if (CAppUserForm* user = userFormOf(this)) {
     char16_t emptyText[CAppUserForm::kDescriptionSize] = {};
-    if (getResourceManager()) getResourceManager()->getString(3059, emptyText, CAppUserForm::kDescriptionSize);
+    if (getResourceManager()) getResourceManager()->getString(kAppStringEmptySlot, emptyText, CAppUserForm::kDescriptionSize);
     for (int i = 0; i < kSlots; ++i)
       setGadgetText(uint16_t(kFirstSlotGadget + i), user->slot(i).size ? user->slot(i).description : emptyText);
   }

@@ -7,7 +7,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_preferences.h"

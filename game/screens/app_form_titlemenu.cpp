@@ -9,30 +9,30 @@
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
 #include "game/screens/app_screen_support.h"
-#include "game/model/app_form_registry.h"
+#include "game/app/app_form_registry.h"
 
 int32_t AppRunSharedMenuItem(CKVFForm* menu, uint16_t gadgetId, bool* closes) {
   *closes = false;
   switch (gadgetId) {
-    case 1402:
+    case kAppGadgetMenuOptions:
       AppOpenScreen(menu, kAppFormOptions, new (std::nothrow) CAppOptionsForm(), 0);
       *closes = true;
       return 1;
-    case 1403:
+    case kAppGadgetMenuAbout:
       AppOpenScreen(menu, kAppFormAbout, new (std::nothrow) CAppAboutForm(), 0);
       return 1;
-    case 1405:
+    case kAppGadgetMenuQuit:
       if (CKVFApplication* app = menu->getApplication()) app->requestQuit();
       return 1;
-    case 1406:
+    case kAppGadgetMenuNewGame:
       AppOpenScreen(menu, kAppFormNewGame, new (std::nothrow) CAppNewGameForm(), 0);
       *closes = true;
       return 1;
-    case 1407:
+    case kAppGadgetMenuHelp:
       AppOpenScreen(menu, kAppFormHelpPage, new (std::nothrow) CAppAlertForm(), 0);
       *closes = true;
       return 1;
-    case 1408:
+    case kAppGadgetMenuTips:
       AppOpenScreen(menu, kAppFormTipsPage, new (std::nothrow) CAppAlertForm(), 0);
       *closes = true;
       return 1;
@@ -50,7 +50,7 @@ int32_t AppMenuKey(CKVFForm* menu, const KeyEvent& event) {
 }
 
 int32_t AppMenuMenuEvent(CKVFForm* menu, const MenuEvent& event) {
-  if (event.kind == kMenuEventItemChosen && event.itemId == 1005) menu->markClosing();
+  if (event.kind == kMenuEventItemChosen && event.itemId == kAppCommandCloseMenu) menu->markClosing();
   return AppPassCommand(menu, event);
 }
 
@@ -66,11 +66,11 @@ int32_t CAppTitleMenuForm::onGadgetEvent(const GadgetEvent& event) {
     if (closes) markClosing();
     return kKVHandled;
   }
-  if (event.gadgetId == 1401) {
+  if (event.gadgetId == kAppGadgetMenuLoad) {
     AppOpenScreen(this, kAppFormSlots, AppNewSaveLoadSlotsForm(), 0);
     return kKVHandled;
   }
-  if (event.gadgetId == 4141) AppOpenScreen(this, kAppFormSelectUser, AppNewSelectUserForm(), 0);
+  if (event.gadgetId == kAppGadgetMenuUsers) AppOpenScreen(this, kAppFormSelectUser, AppNewSelectUserForm(), 0);
   return kKVNotHandled;
 }
 

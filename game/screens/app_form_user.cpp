@@ -4,13 +4,14 @@
 #include <new>
 #include <string>
 
+#include "core/kv_database.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
 
 namespace {
@@ -111,6 +112,12 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
     }
     return kKVOk;
   }
+  return readSlots(*db);
+}
+
+KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
+  CKVFRsrcDatabase* db = &database;
+  bool damaged = false;
   for (uint16_t i = 0; i < kSlotCount; ++i) {
     clearSlot(i);
     const uint16_t size = db->getResourceSize(kTypeSlot, i);
@@ -130,10 +137,38 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
     // profile are still read.
     if (!ok) {
       clearSlot(i);
+      // A record that is there but damaged is kept when the database is next written.
+      if (size > 0) damaged = true;
       reportFailure("app_form_user", __LINE__, kKVErrGeneral);
     }
   }
+  if (damaged) {
+    if (auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler))) handler->keepBeforeNextSave();
+  }
   return kKVOk;
+}
+
+bool CAppUserForm::holdsRecords(const char16_t* databaseName) {
+  CKVFRsrcDatabase db;
+  if (db.open(databaseName, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) < 0) return false;
+  bool any = db.getResourceSize(KV_FOURCC('K', 'f', 'r', 'm'), 0) > 0;
+  for (uint16_t i = 0; i < kSlotCount && !any; ++i) any = db.getResourceSize(kTypeSlot, i) > 0;
+  db.discard();
+  return any;
+}
+
+KVStatus CAppUserForm::readSlotsFrom(const char16_t* databaseName) {
+  clearAllSlots();
+  CKVFRsrcDatabase db;
+  KVStatus st = db.open(databaseName, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly);
+  if (st < 0) return st;
+  auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler));
+  // The user form's own record was not read: its bonus flag is lost and the
+  // database is kept before it is written again.
+  if (handler) handler->keepBeforeNextSave(databaseName);
+  st = readSlots(db);
+  db.discard();
+  return st;
 }
 
 KVStatus CAppUserForm::saveProfile(int32_t userIndex) {
@@ -172,15 +207,36 @@ KVStatus CAppUserForm::renameProfile(int32_t userIndex, const char16_t* newName)
   char16_t newFile[CAppPreferences::kFileNameSize] = {};
   prefs->getUserFileName(userIndex, newFile);
   if (std::u16string(oldFile) != std::u16string(newFile)) {
-    CKVFRsrcDatabase old;
-    if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk) old.deleteDatabase();
+    auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler));
+    // What could not be read of the old database is kept, not deleted with it.
+    if (handler && handler->isKeptBeforeSave(oldFile)) {
+      KVMoveDatabaseFileAside(oldFile);
+    } else {
+      CKVFRsrcDatabase old;
+      if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk) old.deleteDatabase();
+    }
   }
   return kKVOk;
 }
 
 KVStatus CAppUserForm::resetProfile(int32_t userIndex) {
-  clearAllSlots();
-  return saveProfile(userIndex);
+  CAppPreferences* prefs = preferences();
+  if (prefs && prefs->getCurrentUser() == userIndex) {
+    clearAllSlots();
+    return saveProfile(userIndex);
+  }
+  // Another user's fresh profile: the current user's slots stay in this form.
+  SaveSlot kept[kSlotCount];
+  const uint8_t keptBonus = m_bonus;
+  for (int i = 0; i < kSlotCount; ++i) {
+    kept[i] = m_slots[i];
+    m_slots[i] = SaveSlot();
+  }
+  m_bonus = 0;
+  const KVStatus st = saveProfile(userIndex);
+  for (int i = 0; i < kSlotCount; ++i) m_slots[i] = kept[i];
+  m_bonus = keptBonus;
+  return st;
 }
 
 KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm, const char16_t* description) {

@@ -7,6 +7,7 @@
 #include "framework/kvf_form.h"
 
 class CAppPreferences;
+class CKVFRsrcDatabase;
 
 class CAppUserForm : public CKVFForm {
  public:
@@ -38,7 +39,14 @@ class CAppUserForm : public CKVFForm {
   // database of the old name removed. A refused name or a failed save keeps
   // the old name and its database. -1 for a name that cannot be stored.
   KVStatus renameProfile(int32_t userIndex, const char16_t* newName);
+  // Writes an empty profile (no bonus flag, ten empty slots) for that user;
+  // for a user other than the current one this form keeps its slots.
   KVStatus resetProfile(int32_t userIndex);
+  // The slots read from their own records of that database, whatever became
+  // of the forms' records; the database is then kept before its next write.
+  KVStatus readSlotsFrom(const char16_t* databaseName);
+  // Whether that database holds a form record or a slot record.
+  static bool holdsRecords(const char16_t* databaseName);
 
   // Keeps the form's saved state in the slot with its description (the
   // captain and the date, cut to 99 characters); -9 without memory. On any
@@ -60,6 +68,7 @@ class CAppUserForm : public CKVFForm {
  private:
   CAppPreferences* preferences() const;
   KVStatus moveSlots(KVFStream& stream);
+  KVStatus readSlots(CKVFRsrcDatabase& database);
 
   uint8_t m_bonus = 0;
   SaveSlot m_slots[kSlotCount];

@@ -4,7 +4,7 @@
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_ui.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 
 CAppApplication* AppOf(const CKVFForm* form) {
   return form ? dynamic_cast<CAppApplication*>(form->getApplication()) : nullptr;

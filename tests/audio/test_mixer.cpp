@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "audio/au_mixer.h"
@@ -138,6 +140,141 @@ TEST_F(MixerFixture, NeverReadsPastTheSample) {
   fast.step = 0xFFFFFFFFu;
   mixer.render(out, 4);
   EXPECT_TRUE(fast.idle());
+}
+
+// Output and end state of a set of voices, reduced to one number, so that any
+// change to the mixing arithmetic shows. Each sample lives in its own buffer
+// of exactly its size, so the sanitizers see any read past its end.
+struct VoiceSetup {
+  uint8_t type;
+  uint32_t bytes;
+  int32_t loop;  // byte offset of the loop start, -1: none
+  uint32_t step;
+  int32_t volume;
+  int32_t pan;
+  uint32_t offset;
+  uint32_t fraction;
+};
+
+struct MixCase {
+  const char* name;
+  bool stereo;
+  int16_t voiceCount;
+  std::vector<VoiceSetup> voices;
+  int32_t frames;
+  int32_t block;  // frames per render call
+  uint32_t golden;
+};
+
+struct Lcg {
+  uint32_t state;
+  uint32_t next() { return state = state * 1664525u + 1013904223u; }
+  uint32_t below(uint32_t n) { return (next() >> 8) % n; }
+};
+
+void hashInto(uint32_t& h, uint32_t v) {
+  for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
+}
+
+uint32_t mixHash(const MixCase& c, uint32_t h = 2166136261u) {
+  AuMixer mixer;
+  mixer.setOutputRate(22050);
+  mixer.setStereo(c.stereo);
+  mixer.setVoiceCount(c.voiceCount);
+  std::vector<std::vector<uint8_t>> samples;
+  Lcg rng{uint32_t(c.voices.size()) * 7919u + uint32_t(c.frames)};
+  for (size_t i = 0; i < c.voices.size(); ++i) {
+    const VoiceSetup& s = c.voices[i];
+    samples.emplace_back(s.bytes);
+    for (uint8_t& b : samples.back()) b = uint8_t(rng.next() >> 24);
+    const uint8_t* p = samples.back().data();
+    AuVoice& v = mixer.voice(int(i));
+    v.setSample(p, p + s.bytes, s.loop < 0 ? nullptr : p + s.loop, 4096, s.type);
+    v.trigger(1712);
+    v.setOffset(s.offset);
+    v.step = s.step;
+    v.fraction = s.fraction;
+    v.setVolume(s.volume);
+    v.setPan(s.pan);
+  }
+  const int channels = c.stereo ? 2 : 1;
+  std::vector<int16_t> out(size_t(c.block) * size_t(channels));
+  for (int32_t done = 0; done < c.frames; done += c.block) {
+    const int32_t k = std::min(c.block, c.frames - done);
+    mixer.render(out.data(), k);
+    for (int32_t i = 0; i < k * channels; ++i) hashInto(h, uint16_t(out[size_t(i)]));
+  }
+  for (size_t i = 0; i < c.voices.size(); ++i) {
+    const AuVoice& v = mixer.voice(int(i));
+    hashInto(h, v.position ? uint32_t(v.position - v.start) : 0xFFFFFFFFu);
+    hashInto(h, v.fraction);
+  }
+  return h;
+}
+
+// Many voices of every kind: types, lengths, loops, steps (still, slow, fast,
+// past the whole sample), volumes, pans, offsets and fractions.
+std::vector<VoiceSetup> randomVoices(Lcg& rng, size_t n) {
+  static const uint8_t kTypes[3] = {kAuSampleU8, kAuSampleS8, kAuSampleS16};
+  std::vector<VoiceSetup> voices;
+  for (size_t i = 0; i < n; ++i) {
+    VoiceSetup s{};
+    s.type = kTypes[rng.below(3)];
+    s.bytes = 1 + rng.below(rng.below(4) == 0 ? 8 : 1500);
+    s.loop = rng.below(2) ? -1 : int32_t(rng.below(s.bytes));
+    switch (rng.below(6)) {
+      case 0: s.step = rng.below(0x100); break;
+      case 1: s.step = 0x10000; break;
+      case 2: s.step = 0x20000 + rng.below(0x60000); break;
+      case 3: s.step = rng.next(); break;
+      default: s.step = rng.below(0x20000); break;
+    }
+    // Now and then a volume past the callers' 0..256, where the products need 32 bits.
+    s.volume = rng.below(8) ? int32_t(rng.below(257)) : int32_t(rng.below(8001)) - 4000;
+    s.pan = int32_t(rng.below(18)) - 1;
+    s.offset = rng.below(4) ? 0 : rng.below(s.bytes + 4);
+    s.fraction = rng.below(0x10000);
+    voices.push_back(s);
+  }
+  return voices;
+}
+
+TEST(MixerOutput, TableOfVoiceSetupsMatchesItsChecksum) {
+  const VoiceSetup loud16{kAuSampleS16, 64, 0, 0x10000, 256, 15, 0, 0};
+  const std::vector<MixCase> cases = {
+      {"u8 one-shot, one per frame", false, 1, {{kAuSampleU8, 100, -1, 0x10000, 64, 0, 0, 0}}, 300, 300, 125818086u},
+      {"s8 loop at 1.5, stereo", true, 2, {{kAuSampleS8, 77, 10, 0x18000, 200, 3, 0, 0x8000}}, 500, 500, 1270438564u},
+      {"s16 loop slow, stereo right", true, 4, {{kAuSampleS16, 300, 40, 0xC51F, 256, 15, 0, 0}}, 700, 700, 3701102894u},
+      {"s16 one-shot ends mid-block", false, 4, {{kAuSampleS16, 211, -1, 0x24CCC, 90, 8, 6, 0}}, 300, 97, 300856297u},
+      {"odd 16-bit length and loop", true, 3, {{kAuSampleS16, 99, 33, 0x13333, 128, 5, 0, 0}}, 400, 37, 1797124909u},
+      {"one-sample loop, step 3.7", false, 1, {{kAuSampleU8, 40, 39, 0x3B333, 100, 0, 0, 0}}, 200, 200, 1269083619u},
+      {"still voice and a sample jump", true, 2,
+       {{kAuSampleS8, 50, -1, 0, 256, 10, 7, 0}, {kAuSampleU8, 50, 5, 0xFFFFFFFFu, 256, 2, 0, 0}}, 300, 300, 164640142u},
+      {"clipping at both ends", true, 1, {loud16}, 64, 64, 3125574565u},
+      {"clipping mono", false, 2, {loud16, loud16}, 64, 1, 3980189237u},
+      {"fraction holding whole samples", true, 1, {{kAuSampleS16, 400, 100, 0x14000, 200, 6, 0, 0x3A000}}, 300, 300, 1164000023u},
+      {"offset past the end", false, 2,
+       {{kAuSampleU8, 30, -1, 0x10000, 64, 0, 30, 0}, {kAuSampleS16, 30, 8, 0x10000, 64, 0, 31, 0}}, 100, 100, 3200739868u},
+      {"twenty voices, some idle", false, 20,
+       {{kAuSampleU8, 500, 0, 0x8000, 40, 0, 0, 0}, {kAuSampleS16, 800, -1, 0x11000, 70, 0, 0, 0},
+        {kAuSampleS8, 90, 30, 0x1F000, 20, 0, 0, 0}},
+       2000, 441, 3249520283u},
+  };
+  for (const MixCase& c : cases) EXPECT_EQ(mixHash(c), c.golden) << c.name;
+}
+
+TEST(MixerOutput, RandomVoiceSetupsMatchTheirChecksum) {
+  Lcg rng{12345};
+  uint32_t h = 2166136261u;
+  for (int round = 0; round < 120; ++round) {
+    const size_t n = 1 + rng.below(32);
+    MixCase c{"random", rng.below(2) != 0, int16_t(n + rng.below(uint32_t(33 - n))), randomVoices(rng, n),
+              int32_t(1 + rng.below(1500)), 0, 0};
+    static const int32_t kBlocks[5] = {1, 37, 128, 441, 4096};
+    c.block = kBlocks[rng.below(5)];
+    h = mixHash(c, h);
+  }
+  EXPECT_EQ(h, 3046986996u);
 }
 
 struct Spacing {

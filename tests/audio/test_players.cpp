@@ -22,17 +22,47 @@ kvmod::Cell fx(int command, int info) {
   return c;
 }
 
-TEST(Players, TimingTable) {
-  kvmod::Module m = basicModule(1);
-  auto h = s3mHarness(m);
-  h->step();
-  EXPECT_EQ(h->player->samplesPerTick, 441);
-  m.tempo = 20;
-  auto slow = itHarness(m);
-  slow->step();
-  EXPECT_EQ(slow->player->tempo, 32);
-  EXPECT_EQ(slow->player->samplesPerTick, 1837);
-  EXPECT_EQ(slow->next, 1837);
+// A tick lasts rate x 2.5 / tempo samples on average: the fraction is
+// carried from tick to tick, so no tempo drifts.
+TEST(Players, TicksKeepTheTempoExactly) {
+  struct Case {
+    int tempo, played, first;
+  } cases[] = {{125, 125, 441}, {20, 32, 1722}, {62, 62, 889}, {99, 99, 556}, {150, 150, 367}, {255, 255, 216}};
+  for (const Case& c : cases) {
+    kvmod::Module m = basicModule(1);
+    m.tempo = c.tempo;
+    for (bool it : {false, true}) {
+      auto h = it ? itHarness(m) : s3mHarness(m);
+      h->step();
+      EXPECT_EQ(h->player->tempo, c.played);
+      EXPECT_EQ(h->next, c.first) << "tempo " << c.tempo;
+      int64_t total = h->next;
+      const int ticks = 1000;
+      for (int i = 1; i < ticks; ++i) {
+        h->step();
+        total += h->next;
+      }
+      const double exact = 22050 * 2.5 * ticks / c.played;
+      EXPECT_NEAR(double(total), exact, 1.0) << "tempo " << c.tempo << (it ? " IT" : " S3M");
+    }
+  }
+}
+
+TEST(Players, TempoChangeKeepsTheCarriedTime) {
+  kvmod::Module m = basicModule(1, 8);
+  m.speed = 1;
+  m.tempo = 150;
+  m.patterns[0].at(0, 0) = fx(T, 150);
+  m.patterns[0].at(4, 0) = fx(T, 99);
+  auto h = itHarness(m);
+  int64_t total = 0;
+  for (int i = 0; i < 8 * 50; ++i) {
+    h->step();
+    total += h->next;
+  }
+  // Rows 0..3 at 150, rows 4..7 at 99, over and over (the change carries).
+  const double exact = 50 * 4 * 22050 * 2.5 * (1.0 / 150 + 1.0 / 99);
+  EXPECT_NEAR(double(total), exact, 2.0);
 }
 
 TEST(Players, OrderListSkipsAndRestarts) {

@@ -1,5 +1,7 @@
 // Module parsing: fields, limits and hostile files.
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "tests/audio/song_fixture.h"
 
@@ -100,9 +102,6 @@ TEST(ITSong, HostileFilesAreRefused) {
       {"tables past the end", [](auto& b, uint32_t, uint32_t, uint32_t) { put16(b, 0x20, 0xFFFF); }},
       {"instrument past the end", [](auto& b, uint32_t, uint32_t, uint32_t) { put32(b, 0xC0 + 2, uint32_t(b.size() - 10)); }},
       {"26 envelope nodes", [](auto& b, uint32_t i, uint32_t, uint32_t) { b[i + 0x131] = 26; }},
-      {"sample header past the end", [](auto& b, uint32_t, uint32_t, uint32_t) { put32(b, 0xC0 + 6, 0xFFFFFFF0u); }},
-      {"sample data past the end", [](auto& b, uint32_t, uint32_t s, uint32_t) { put32(b, s + 0x48, uint32_t(b.size() - 4)); }},
-      {"sample length huge", [](auto& b, uint32_t, uint32_t s, uint32_t) { put32(b, s + 0x30, 0x80000000u); }},
       {"pattern past the end", [](auto& b, uint32_t, uint32_t, uint32_t) { put32(b, 0xC0 + 10, uint32_t(b.size() - 2)); }},
       {"pattern of 0 rows", [](auto& b, uint32_t, uint32_t, uint32_t p) { put16(b, p + 2, 0); }},
   };
@@ -141,7 +140,6 @@ TEST(S3MSong, HostileFilesAreRefused) {
   kvmod::Module m = basicModule(2);
   const auto good = kvmod::writeS3M(m);
   const uint16_t ordNum = get16(good, 0x20);
-  const uint32_t insPtr = uint32_t(get16(good, 0x60 + ordNum)) * 16;
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -155,8 +153,6 @@ TEST(S3MSong, HostileFilesAreRefused) {
   mut("101 samples", [](auto& b) { put16(b, 0x22, 101); });
   mut("300 patterns", [](auto& b) { put16(b, 0x24, 300); });
   mut("order list past the end", [](auto& b) { put16(b, 0x20, 0xFFFF); });
-  mut("instrument past the end", [&](auto& b) { put16(b, 0x60 + ordNum, 0xFFFF); });
-  mut("sample data past the end", [&](auto& b) { put16(b, insPtr + 0x0E, 0xFFFF); });
   mut("pattern past the end", [&](auto& b) { put16(b, 0x60 + ordNum + 2, 0xFFFF); });
   mut("default pans past the end", [&](auto& b) { b[0x35] = 252; b.resize(0x60 + ordNum + 4); });
   cases.push_back({"short", std::vector<uint8_t>(good.begin(), good.begin() + 0x50)});
@@ -166,6 +162,132 @@ TEST(S3MSong, HostileFilesAreRefused) {
   }
   AuScreamTrackerSong song;
   EXPECT_NE(song.load("/nonexistent/none.s3m"), 0);
+  EXPECT_NE(song.load(::testing::TempDir()), 0) << "a folder is no module";
+}
+
+// One bad sample costs that sample only: it takes notes and stays silent,
+// and the rest of the module plays.
+TEST(Songs, UnplayableSamplesAreSilent) {
+  kvmod::Module m = basicModule(2);
+  m.samples.push_back(squareSample(500));
+  kvmod::Sample packed = squareSample(3000, false);
+  packed.compressed = true;
+  m.samples.push_back(packed);
+  const auto it = kvmod::writeIT(m);
+  const auto s3m = kvmod::writeS3M(m);
+  const uint32_t itSmp = get32(it, 0xC0 + 2);  // the first sample's header
+  const uint32_t packedData = get32(it, get32(it, 0xC0 + 2 + 8) + 0x48);
+  const uint16_t ordNum = get16(s3m, 0x20);
+  const uint32_t s3mIns = uint32_t(get16(s3m, 0x60 + ordNum)) * 16;
+  struct Case {
+    const char* what;
+    bool it;
+    std::function<void(std::vector<uint8_t>&)> mutate;
+    int bad;  // the sample made unplayable, 0-based
+  } cases[] = {
+      {"IT header past the end", true, [](auto& b) { put32(b, 0xC0 + 2, 0xFFFFFFF0u); }, 0},
+      {"IT data past the end", true, [&](auto& b) { put32(b, itSmp + 0x48, uint32_t(b.size() - 4)); }, 0},
+      {"IT length huge", true, [&](auto& b) { put32(b, itSmp + 0x30, 0x80000000u); }, 0},
+      {"IT compressed data cut short", true, [](auto& b) { b.resize(b.size() - 40); }, 2},
+      {"IT compressed block too long", true, [&](auto& b) { put16(b, packedData, 0xFFFF); }, 2},
+      {"IT compressed width out of range", true, [&](auto& b) { b[packedData + 2] = 0xFF; b[packedData + 3] = 0x01; }, 2},
+      {"S3M header past the end", false, [&](auto& b) { put16(b, 0x60 + ordNum, 0xFFFF); }, 0},
+      {"S3M data past the end", false, [&](auto& b) { put16(b, s3mIns + 0x0E, 0xFFFF); }, 0},
+  };
+  for (const Case& c : cases) {
+    auto bytes = c.it ? it : s3m;
+    c.mutate(bytes);
+    std::unique_ptr<AuSong> song;
+    if (c.it) song = std::make_unique<AuImpulseTrackerSong>();
+    else song = std::make_unique<AuScreamTrackerSong>();
+    ASSERT_EQ(song->loadImage(bytes), 0) << c.what;
+    const AuSongSample& bad = song->samples[c.bad];
+    EXPECT_NE(bad.length, 0u) << c.what << ": the sample still takes notes";
+    EXPECT_EQ(bad.start, nullptr) << c.what;
+    EXPECT_EQ(bad.frequencyRatio, 0u) << c.what << ": and cannot sound";
+    EXPECT_NE(song->samples[1].start, nullptr) << c.what << ": the others play";
+    EXPECT_NE(song->samples[1].frequencyRatio, 0u) << c.what;
+  }
+}
+
+// Compressed samples decode to exactly the data the writer packed: 8 and 16
+// bits, one and two deltas, more than one block, every width in use.
+TEST(ITSong, CompressedSamplesDecode) {
+  kvmod::Sample varied;
+  for (int i = 0; i < 70000; ++i) {
+    const double env = (i / 7000) % 3 == 0 ? 0.0 : (i / 7000) % 3 == 1 ? 0.02 : 0.9;
+    int v = int(32767 * env * std::sin(i * 0.05 * (1 + i / 20000)));
+    if (i % 9001 < 40) v = (i * 7919) % 65536 - 32768;  // bursts of large jumps
+    varied.data.push_back(int16_t(v));
+  }
+  for (bool wide : {false, true})
+    for (bool second : {false, true}) {
+      kvmod::Module m = basicModule(1);
+      m.samples.clear();
+      kvmod::Sample plain = varied;
+      plain.wide = wide;
+      kvmod::Sample packed = plain;
+      packed.compressed = true;
+      packed.secondDelta = second;
+      m.samples = {plain, packed};
+      const auto bytes = kvmod::writeIT(m);
+      auto song = loadSong<AuImpulseTrackerSong>(bytes);
+      const AuSongSample& a = song->samples[0];
+      const AuSongSample& b = song->samples[1];
+      ASSERT_NE(b.start, nullptr) << wide << second;
+      ASSERT_EQ(b.length, a.length);
+      EXPECT_EQ(b.sampleType, a.sampleType);
+      EXPECT_EQ(std::memcmp(a.start, b.start, a.length), 0) << "wide " << wide << ", 2.15 " << second;
+      EXPECT_LT(bytes.size(), 2 * a.length + 0x400) << "packed smaller than plain";
+    }
+}
+
+// Lengths and loop points count samples, the file's format flag gives the
+// sign, the loop end is where a loop turns, and C speeds are kept whole.
+TEST(Songs, SampleFormatsLoopsAndSpeeds) {
+  struct Case {
+    const char* what;
+    bool it, wide, signedS3M;
+    uint32_t c5;
+  } cases[] = {
+      {"S3M 8-bit unsigned", false, false, false, 8363},  {"S3M 8-bit signed", false, false, true, 8363},
+      {"S3M 16-bit unsigned", false, true, false, 8363},  {"S3M 16-bit signed", false, true, true, 8363},
+      {"IT 8-bit", true, false, false, 8363},             {"IT 16-bit", true, true, false, 8363},
+      {"S3M C speed 133808", false, false, false, 133808}, {"IT C speed 133808", true, true, false, 133808},
+  };
+  for (const Case& c : cases) {
+    kvmod::Module m = basicModule(1);
+    m.s3mSignedSamples = c.signedS3M;
+    kvmod::Sample& s = m.samples[0];
+    s = squareSample(1000, true, c.c5);
+    s.data[0] = -30000;
+    s.wide = c.wide;
+    s.loopBegin = 100;
+    s.loopEnd = 600;
+    auto bytes = c.it ? kvmod::writeIT(m) : kvmod::writeS3M(m);
+    std::unique_ptr<AuSong> song;
+    if (c.it) song = std::make_unique<AuImpulseTrackerSong>();
+    else song = std::make_unique<AuScreamTrackerSong>();
+    ASSERT_EQ(song->loadImage(bytes), 0) << c.what;
+    const AuSongSample& a = song->samples[0];
+    const int width = c.wide ? 2 : 1;
+    EXPECT_EQ(a.length, 1000u * width) << c.what;
+    EXPECT_EQ(a.loopStart, a.start + 100 * width) << c.what;
+    EXPECT_EQ(a.end, a.start + 600 * width) << c.what;
+    EXPECT_EQ(a.cSpeed, c.c5) << c.what;
+    EXPECT_EQ(a.frequencyRatio, ((8280u << 12) + c.c5 / 2) / c.c5) << c.what;
+    // The first sample reads as -30000 (its top byte for 8 bits).
+    if (c.wide) {
+      EXPECT_EQ(a.sampleType, kAuSampleS16) << c.what;
+      EXPECT_EQ(int16_t(a.start[0] | (a.start[1] << 8)), -30000) << c.what;
+    } else if (c.it || c.signedS3M) {
+      EXPECT_EQ(a.sampleType, kAuSampleS8) << c.what;
+      EXPECT_EQ(int8_t(a.start[0]), -30000 >> 8) << c.what;
+    } else {
+      EXPECT_EQ(a.sampleType, kAuSampleU8) << c.what;
+      EXPECT_EQ(int(a.start[0]) - 128, -30000 >> 8) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "core/kv_system.h"
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_display.h"
 #include "platform/pf_folders.h"

@@ -1,22 +1,66 @@
-// The delivered content, checked in every display mode for what the start-up
-// and the stand-in screens rely on.
+// The delivered content, checked in every display mode: what the start-up
+// relies on, and every layout the build delivers with what it names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "core/kv_database.h"
 
 #include "framework/kvf_form.h"
+#include "framework/kvf_font_manager.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_graphics.h"
+#include "framework/kvf_layout.h"
 #include "framework/kvf_minimise.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
-#include "game/model/app_form_registry.h"
+#include "game/app/app_form_registry.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/screens/app_form_standin.h"
 #include "tests/game/game_program.h"
 
 namespace {
+
+struct Layout {
+  uint16_t id;
+  KVFLayout layout;
+};
+
+// Every kFRM of the databases the build delivers, read back from the files.
+std::vector<Layout> builtLayouts() {
+  std::vector<Layout> out;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(KV_BUILD_DIR) + "/data")) {
+    if (e.path().extension() != ".pdb") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    KVPdbHeader header;
+    std::vector<KVPdbEntryInfo> entries;
+    EXPECT_EQ(KVParsePdb(bytes.data(), bytes.size(), bytes.size(), true, header, entries), kKVOk) << e.path();
+    for (const KVPdbEntryInfo& entry : entries) {
+      if (entry.type != KV_FOURCC('k', 'F', 'R', 'M')) continue;
+      Layout l{entry.id, {}};
+      EXPECT_EQ(KVFReadLayout(bytes.data() + entry.offset, entry.size, l.layout), kKVOk) << "form " << entry.id;
+      out.push_back(std::move(l));
+    }
+  }
+  return out;
+}
+
+// Where a layout's form and gadgets land on the screen.
+struct Placed {
+  KVRect frame{}, title{}, content{};
+  std::map<uint16_t, KVRect> gadgets;
+  int16_t lineStep = 0;
+};
 
 class Content : public ::testing::TestWithParam<std::pair<int, int>> {};
 
@@ -37,7 +81,9 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   const bool large = W >= 480;
   for (uint16_t id : {250, 251, 252, 253, 254, 347, 348, 400, 401})
     EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
-  for (uint16_t id = 260; id <= 268; ++id) EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  for (uint16_t id = 260; id <= 268; ++id) {
+    EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  }
   EXPECT_EQ(g->blobWidth(400), large ? 448 : 210);
   EXPECT_EQ(g->blobHeight(400), large ? 106 : 60);
   EXPECT_EQ(g->blobWidth(401), g->blobWidth(400));
@@ -50,44 +96,142 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     EXPECT_GT(n, 5) << "string " << id;
     EXPECT_LT(n, 625) << "string " << id;
   }
-  for (uint16_t id = 3040; id <= 3048; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
+  for (uint16_t id = 3040; id <= 3048; ++id) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
+  }
 
-  // Every screen opens from its layout and lies on the screen with all its
-  // gadgets inside its content, and each has its way out.
+  // Every layout of the built databases opens and lies on the screen with all
+  // its gadgets inside its content, and every picture and string it names
+  // exists in this mode.
+  const std::vector<Layout> layouts = builtLayouts();
+  ASSERT_GE(layouts.size(), 28u);
   CKVFFormHandler* forms = app->ui->getFormHandler();
-  struct Screen {
-    uint16_t id, exit;
-  };
-  const Screen screens[] = {{1000, 0},    {1005, 0},    {1125, 2},    {1150, 1},    {1191, 1178}, {1192, 2},
-                            {1193, 2},    {1194, 1},    {1195, 2},    {1196, 1},    {1197, 1179}, {1300, 20},
-                            {1400, 1405}, {1500, 1},    {1600, 1},    {1650, 1},    {1700, 2},    {1800, 2},
-                            {1900, 1},    {1907, 1},    {1908, 1},    {1920, 1},    {3000, 3001}, {4125, 2},
-                            {4140, 1},    {4169, 1},    {1350, 6},    {1351, 6}};
-  for (const Screen& s : screens) {
-    ASSERT_EQ(forms->openForm(s.id, new CAppStandInForm(), 0), kKVOk) << "form " << s.id;
+  std::map<uint16_t, Placed> placed;
+  for (const Layout& l : layouts) {
+    const KVFLayoutHeader& lh = l.layout.header;
+    auto blob = [&](uint32_t id, const std::string& what) {
+      if (id == kKVFNone) return;
+      EXPECT_NE(g->getBlob(uint16_t(id)), nullptr) << "form " << l.id << " " << what << " " << id;
+    };
+    auto text = [&](uint32_t id, const std::string& what) {
+      if (id == kKVFNone) return;
+      EXPECT_GT(app->resourceManager->getStringLength(uint16_t(id)), 0) << "form " << l.id << " " << what << " " << id;
+    };
+    for (uint16_t id : lh.framePieces) blob(id, "frame blob");
+    for (uint16_t id : lh.titlePieces) blob(id, "title blob");
+    text(lh.titleStringId, "title string");
+    for (const KVFLayoutRecord& r : l.layout.records) {
+      const KVFKindInfo* info = KVFGetKindInfo(r.kind);
+      const std::string at = "gadget " + std::to_string(r.id);
+      for (int i = 0; i < info->fieldCount; ++i) {
+        if (info->fields[i].conv == KVFFieldConv::Blob) blob(r.fields[i], at + " " + info->fields[i].name);
+        if (info->fields[i].conv == KVFFieldConv::String) text(r.fields[i], at + " " + info->fields[i].name);
+      }
+      for (const KVFLayoutKey& k : r.keys)
+        for (uint16_t id : k.images) blob(id, at + " key blob");
+    }
+
+    ASSERT_EQ(forms->openForm(l.id, new CAppStandInForm(), 0), kKVOk) << "form " << l.id;
     CKVFForm* form = forms->getTopForm();
     const KVRect& f = form->getFrameRect();
-    EXPECT_GE(f.x, 0) << s.id;
-    EXPECT_GE(f.y, 0) << s.id;
-    EXPECT_LE(f.x + f.width, W) << s.id;
-    EXPECT_LE(f.y + f.height, H) << s.id;
-    if (s.exit) {
-      EXPECT_NE(form->getGadget(s.exit), nullptr) << s.id;
-    }
+    EXPECT_GE(f.x, 0) << l.id;
+    EXPECT_GE(f.y, 0) << l.id;
+    EXPECT_LE(f.x + f.width, W) << l.id;
+    EXPECT_LE(f.y + f.height, H) << l.id;
     const KVRect& c = form->getContentRect();
+    Placed& p = placed[l.id];
+    p.frame = f;
+    p.title = lh.titlePieces[0] != kKVFNone ? form->getTitleRect() : KVRect{};
+    p.content = c;
+    if (l.id == 1300 && form->getFontManager())
+      p.lineStep = int16_t(form->getFontManager()->getLineHeight(0) + form->getFontManager()->getVerticalPadding(0));
     CKVFGadgetHandler* gadgets = form->getGadgetHandler();
     for (uint16_t i = 0; gadgets && i < gadgets->getCount(); ++i) {
-      const KVRect& g = gadgets->getByIndex(i)->rect();
-      EXPECT_GE(g.x, 0) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
-      EXPECT_GE(g.y, 0) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
-      EXPECT_LE(g.x + g.width, c.width) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
-      EXPECT_LE(g.y + g.height, c.height) << s.id << " gadget " << gadgets->getByIndex(i)->getId();
+      const KVRect& r = gadgets->getByIndex(i)->rect();
+      p.gadgets[gadgets->getByIndex(i)->getId()] =
+          KVRect{int16_t(c.x + r.x), int16_t(c.y + r.y), r.width, r.height};
+      EXPECT_GE(r.x, 0) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
+      EXPECT_GE(r.y, 0) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
+      EXPECT_LE(r.x + r.width, c.width) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
+      EXPECT_LE(r.y + r.height, c.height) << l.id << " gadget " << gadgets->getByIndex(i)->getId();
     }
-    forms->closeForm(s.id);
+    forms->closeForm(l.id);
     program.run(20);
   }
+  // A title tab hangs below the frame's top edge: it must clear the text.
+  for (const auto& [id, p] : placed)
+    for (const auto& [gid, r] : p.gadgets)
+      if (p.title.height > 0) {
+        EXPECT_GE(r.y, p.title.y + p.title.height) << "form " << id << " gadget " << gid << " under the title tab";
+      }
+
+  // Where pages stack (the title menu under the pages it stays open below,
+  // the captains' list under its dialogs, the slots under their questions),
+  // the upper one covers everything of the lower one: nothing is cut in half.
+  struct Over {
+    uint16_t under;
+    std::vector<uint16_t> over;
+  };
+  const Over stacks[] = {{1400, {1191, 4125, 1900, 1194, 1196, 4140}},
+                         {1191, {1192, 1193, 1195, 1197, 1194}},
+                         {4125, {1350, 1351, 1194}}};
+  auto contains = [](const KVRect& a, const KVRect& b) {
+    return b.x >= a.x && b.y >= a.y && b.x + b.width <= a.x + a.width && b.y + b.height <= a.y + a.height;
+  };
+  auto meets = [](const KVRect& a, const KVRect& b) {
+    return b.x < a.x + a.width && a.x < b.x + b.width && b.y < a.y + a.height && a.y < b.y + b.height;
+  };
+  for (const Over& o : stacks)
+    for (uint16_t top : o.over) {
+      const Placed& under = placed[o.under];
+      if (o.under != 1400) {
+        EXPECT_TRUE(contains(placed[top].frame, under.frame)) << top << " over " << o.under;
+      }
+      for (const auto& [gid, r] : under.gadgets) {
+        EXPECT_TRUE(contains(placed[top].frame, r)) << top << " over " << o.under << " gadget " << gid;
+      }
+    }
+
+  // The title's name: the title menu lies below it, and every page opened over
+  // the title covers it whole or leaves it whole.
+  ASSERT_EQ(g->loadBlobSet(5, 0), kKVOk);
+  const KVRect name{int16_t(W / 2 - AppLayoutValue(kLayoutLoadscreenBarWidth) / 2), int16_t(AppLayoutValue(kLayoutTitleMenuGap)),
+                    int16_t(g->blobWidth(400)), int16_t(g->blobHeight(400))};
+  g->releaseBlobSet(5);
+  EXPECT_LE(name.y + name.height, H);
+  for (const auto& [gid, r] : placed[1400].gadgets) {
+    EXPECT_FALSE(meets(name, r)) << "title menu gadget " << gid;
+  }
+  for (uint16_t id : {1191, 1192, 1193, 1195, 1197, 4125, 1350, 1351, 1900, 1700, 1500, 1600, 1650, 1920, 4169, 1907, 1908,
+                      1194, 1196, 4140})
+    EXPECT_TRUE(contains(placed[id].frame, name) || !meets(placed[id].frame, name)) << "form " << id << " cuts the title's name";
+
+  // The high-score hint lies below the fifth row the screen draws.
+  ASSERT_GT(placed[1300].lineStep, 0);
+  EXPECT_GT(placed[1300].gadgets[20].y,
+            placed[1300].content.y + AppLayoutValue(kLayoutHiscoreTop) + 5 * placed[1300].lineStep)
+      << "the hint touches the last row";
+
+  // The way out of each screen the code looks up in its layout.
+  struct Exit {
+    uint16_t form, gadget;
+  };
+  const Exit exits[] = {{1125, 2},    {1150, 1}, {1191, 1178}, {1192, 2}, {1193, 2},    {1194, 1},
+                        {1195, 2},    {1196, 1}, {1197, 1179}, {1300, 20}, {1400, 1405}, {1500, 1},
+                        {1600, 1},    {1650, 1}, {1700, 2},    {1800, 2}, {1900, 1},    {1907, 1},
+                        {1908, 1},    {1920, 1}, {3000, 3001}, {4125, 2}, {4140, 1},    {4169, 1},
+                        {1350, 6},    {1351, 6}};
+  for (const Exit& e : exits) {
+    auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
+    ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
+    EXPECT_TRUE(std::any_of(it->layout.records.begin(), it->layout.records.end(),
+                            [&](const KVFLayoutRecord& r) { return r.id == e.gadget; }))
+        << "form " << e.form << " has no gadget " << e.gadget;
+  }
   // The front door's own pieces and the title's cartouche.
-  for (uint16_t id = 270; id <= 296; ++id) EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  for (uint16_t id = 270; id <= 296; ++id) {
+    EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  }
   ASSERT_EQ(g->loadBlobSet(5, 0), kKVOk);
   EXPECT_EQ(g->blobWidth(400), large ? 448 : 210);
   g->releaseBlobSet(5);

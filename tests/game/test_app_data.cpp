@@ -10,7 +10,7 @@
 #include "core/kv_app_hooks.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_stream.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/model/data/app_data_character.h"
 #include "game/model/data/app_data_goods_item.h"
 #include "game/model/data/app_data_item_effect.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/kv_controls.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 
 namespace {
 

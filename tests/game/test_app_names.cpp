@@ -9,7 +9,7 @@
 
 #include "core/kv_resource.h"
 #include "core/kv_system.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "platform/pf_resources.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/kv_app_hooks.h"
 #include "framework/kvf_app_bridge.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/model/app_rutools_animation.h"
 #include "game/model/app_rutools_data.h"
 #include "game/model/app_rutools_largenumber.h"

@@ -15,7 +15,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
-#include "game/model/app_form_registry.h"
+#include "game/app/app_form_registry.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/app_form_user.h"
 #include "game_program.h"

@@ -1,6 +1,7 @@
 // kind "layouts": a folder of form layout sources (form_<id>.json, format in
 // content/layouts/README.md). Each becomes the form's kFRM; every string the
-// layouts define becomes a kSTR (one id, one text across all layouts).
+// layouts define becomes a kSTR (one id, one text across all layouts). An
+// optional "pieces" file holds the frames, title bars and styles they share.
 #include <algorithm>
 
 #include "tools/kvcc/kinds.h"
@@ -10,7 +11,7 @@
 namespace kvcc {
 
 bool compileLayouts(const nlohmann::json& entry, Context& ctx, std::vector<Resource>& out, std::string& error) {
-  if (!checkKeys(entry, {"kind", "source", "layoutTable", "comment"}, "layouts", error)) return false;
+  if (!checkKeys(entry, {"kind", "source", "layoutTable", "pieces", "comment"}, "layouts", error)) return false;
   // The LayoutTable's sources, whose index names the layouts may use and must keep to.
   LayoutIndexNames names;
   const bool withNames = entry.contains("layoutTable");
@@ -23,6 +24,18 @@ bool compileLayouts(const nlohmann::json& entry, Context& ctx, std::vector<Resou
     if (!kvlt::readLayoutIndexNames(tableDir.string(), names, error)) return false;
     ctx.inputs.push_back(tableDir / "index.json");
   }
+  // The pieces the layouts share (frames, title bars, styles), named in them.
+  LayoutPieces pieces;
+  if (entry.contains("pieces")) {
+    if (!entry["pieces"].is_string()) {
+      error = "layouts: \"pieces\" must name a file";
+      return false;
+    }
+    const std::filesystem::path path = ctx.resolve(entry["pieces"]);
+    std::string text;
+    if (!readInputText(path, ctx, text, error)) return false;
+    if (ReadLayoutPieces(text, path.string(), pieces, error) != kKVOk) return false;
+  }
   std::vector<std::filesystem::path> files;
   if (!listSourceFolder(entry, ctx, "layouts", ".json", files, error)) return false;
   std::map<uint16_t, std::vector<uint8_t>> strings;
@@ -31,7 +44,7 @@ bool compileLayouts(const nlohmann::json& entry, Context& ctx, std::vector<Resou
     std::string text;
     if (!readInputText(path, ctx, text, error)) return false;
     CompiledLayout c;
-    if (CompileLayoutSource(text, path.string(), c, error, withNames ? &names : nullptr) != kKVOk) return false;
+    if (CompileLayoutSource(text, path.string(), c, error, withNames ? &names : nullptr, &pieces) != kKVOk) return false;
     if (MergeLayoutStrings(c, path.string(), strings, error) != kKVOk) return false;
     for (const auto& [id, bytes] : c.strings) origins.emplace(id, path.string());
     Resource r;

@@ -38,6 +38,8 @@ struct Sample {
   int globalVolume = 64;
   bool loop = false;
   uint32_t loopBegin = 0, loopEnd = 0;
+  bool compressed = false;   // IT: the 2.14 block compression
+  bool secondDelta = false;  // with compressed: the 2.15 variant
 };
 
 struct EnvelopeNode {
@@ -63,6 +65,7 @@ struct Module {
   std::vector<Pattern> patterns;
   std::vector<Sample> samples;
   std::vector<Instrument> instruments;  // empty: sample mode
+  bool s3mSignedSamples = false;        // S3M: the file's sample format (else unsigned)
 };
 
 namespace detail {
@@ -82,6 +85,72 @@ inline size_t grow(std::vector<uint8_t>& b, size_t bytes, size_t align = 1) {
   size_t at = b.size();
   b.resize(at + bytes);
   return at;
+}
+
+// Writes bits from the lowest bit of each byte upward.
+struct BitWriter {
+  std::vector<uint8_t> bytes;
+  size_t bits = 0;
+  void put(uint32_t value, int count) {
+    for (int i = 0; i < count; ++i, ++bits) {
+      if (bits % 8 == 0) bytes.push_back(0);
+      if ((value >> i) & 1) bytes.back() |= uint8_t(1u << (bits % 8));
+    }
+  }
+};
+
+// The 2.14 scheme: blocks of up to 32 KiB of decoded data, each a 16-bit
+// byte count and a bit stream of deltas (of deltas, for 2.15) whose width
+// changes through escape values. Every delta takes the narrowest width that
+// holds it, so all three kinds of width change are written.
+inline std::vector<uint8_t> compressIT(const std::vector<int16_t>& data, bool wide, bool secondDelta) {
+  const size_t blockFrames = wide ? 0x4000 : 0x8000;
+  const int full = wide ? 17 : 9, sampleBits = full - 1, widthBits = wide ? 4 : 3;
+  const uint32_t mask = wide ? 0xFFFF : 0xFF, span = wide ? 16 : 8;
+  // The deltas a width can carry without meeting its escape values.
+  auto fits = [&](int w, int32_t d) {
+    if (w < 7) return d >= -((1 << (w - 1)) - 1) && d <= (1 << (w - 1)) - 1;
+    if (w < full) {
+      const int32_t border = int32_t(mask >> (full - w)) - int32_t(span / 2);
+      return d >= -border - 1 && d <= border;
+    }
+    return true;
+  };
+  auto sign = [&](uint32_t v) { return wide ? int32_t(int16_t(uint16_t(v))) : int32_t(int8_t(uint8_t(v))); };
+  std::vector<uint8_t> out;
+  for (size_t from = 0; from < data.size(); from += blockFrames) {
+    const size_t count = std::min(blockFrames, data.size() - from);
+    BitWriter bits;
+    int width = full;
+    uint32_t prev1 = 0, prev2 = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t v = wide ? uint16_t(data[from + i]) : uint8_t(int8_t(data[from + i] >> 8));
+      const uint32_t d1 = (v - prev1) & mask;
+      const uint32_t d = secondDelta ? (d1 - prev2) & mask : d1;
+      prev1 = v;
+      prev2 = d1;
+      const int32_t delta = sign(d);
+      int w = 1;
+      while (!fits(w, delta)) ++w;
+      if (w != width) {
+        const uint32_t code = uint32_t(w < width ? w : w - 1);
+        if (width < 7) {
+          bits.put(1u << (width - 1), width);
+          bits.put(code - 1, widthBits);
+        } else if (width < full) {
+          bits.put((mask >> (full - width)) - span / 2 + code, width);
+        } else {
+          bits.put((1u << sampleBits) | uint32_t(w - 1), full);
+        }
+        width = w;
+      }
+      bits.put(uint32_t(delta) & ((1u << std::min(width, sampleBits)) - 1), width);
+    }
+    out.push_back(uint8_t(bits.bytes.size()));
+    out.push_back(uint8_t(bits.bytes.size() >> 8));
+    out.insert(out.end(), bits.bytes.begin(), bits.bytes.end());
+  }
+  return out;
 }
 }  // namespace detail
 
@@ -154,10 +223,10 @@ inline std::vector<uint8_t> writeIT(const Module& m) {
     put32(b, smpTable + 4 * i, uint32_t(at));
     std::memcpy(&b[at], "IMPS", 4);
     b[at + 0x11] = uint8_t(s.globalVolume);
-    b[at + 0x12] = uint8_t((s.data.empty() ? 0 : 1) | (s.wide ? 2 : 0) | (s.loop ? 16 : 0));
+    b[at + 0x12] = uint8_t((s.data.empty() ? 0 : 1) | (s.wide ? 2 : 0) | (s.compressed ? 8 : 0) | (s.loop ? 16 : 0));
     b[at + 0x13] = uint8_t(s.volume);
     name(b, at + 0x14, s.name, 25);
-    b[at + 0x2E] = 1;  // signed
+    b[at + 0x2E] = uint8_t(1 | (s.compressed && s.secondDelta ? 4 : 0));  // signed, 2.15 deltas
     b[at + 0x2F] = 32;
     put32(b, at + 0x30, uint32_t(s.data.size()));
     put32(b, at + 0x34, s.loopBegin);
@@ -196,6 +265,13 @@ inline std::vector<uint8_t> writeIT(const Module& m) {
   }
   for (size_t i = 0; i < m.samples.size(); ++i) {
     const Sample& s = m.samples[i];
+    if (s.compressed) {
+      const std::vector<uint8_t> packed = compressIT(s.data, s.wide, s.secondDelta);
+      size_t at = grow(b, packed.size(), 2);
+      put32(b, headers[i] + 0x48, uint32_t(at));
+      std::copy(packed.begin(), packed.end(), b.begin() + std::ptrdiff_t(at));
+      continue;
+    }
     size_t at = grow(b, s.data.size() * (s.wide ? 2 : 1), 2);
     put32(b, headers[i] + 0x48, uint32_t(at));
     for (size_t k = 0; k < s.data.size(); ++k) {
@@ -206,7 +282,7 @@ inline std::vector<uint8_t> writeIT(const Module& m) {
   return b;
 }
 
-// Scream Tracker 3 subset: 8-bit unsigned samples, no instruments.
+// Scream Tracker 3 subset: 8- and 16-bit samples, no instruments.
 inline std::vector<uint8_t> writeS3M(const Module& m) {
   using namespace detail;
   std::vector<uint8_t> b(0x60, 0);
@@ -219,7 +295,7 @@ inline std::vector<uint8_t> writeS3M(const Module& m) {
   put16(b, 0x22, uint32_t(m.samples.size()));
   put16(b, 0x24, uint32_t(m.patterns.size()));
   put16(b, 0x28, 0x1320);
-  put16(b, 0x2A, 2);
+  put16(b, 0x2A, m.s3mSignedSamples ? 1 : 2);
   std::memcpy(&b[0x2C], "SCRM", 4);
   b[0x30] = uint8_t(std::min(m.globalVolume, 64));
   b[0x31] = uint8_t(m.speed);
@@ -242,7 +318,7 @@ inline std::vector<uint8_t> writeS3M(const Module& m) {
     put32(b, at + 0x14, s.loopBegin);
     put32(b, at + 0x18, s.loop ? s.loopEnd : 0);
     b[at + 0x1C] = uint8_t(s.volume);
-    b[at + 0x1F] = s.loop ? 1 : 0;
+    b[at + 0x1F] = uint8_t((s.loop ? 1 : 0) | (s.wide ? 4 : 0));
     put32(b, at + 0x20, s.c5speed);
     name(b, at + 0x30, s.name, 27);
     std::memcpy(&b[at + 0x4C], "SCRS", 4);
@@ -279,10 +355,15 @@ inline std::vector<uint8_t> writeS3M(const Module& m) {
   }
   for (size_t i = 0; i < m.samples.size(); ++i) {
     const Sample& s = m.samples[i];
-    size_t at = grow(b, s.data.size(), 16);
+    size_t at = grow(b, s.data.size() * (s.wide ? 2 : 1), 16);
     b[headers[i] + 0x0D] = uint8_t((at / 16) >> 16);
     put16(b, headers[i] + 0x0E, uint32_t((at / 16) & 0xFFFF));
-    for (size_t k = 0; k < s.data.size(); ++k) b[at + k] = uint8_t((s.data[k] >> 8) + 128);
+    const unsigned bias = m.s3mSignedSamples ? 0 : 0x8000;
+    for (size_t k = 0; k < s.data.size(); ++k) {
+      const uint16_t v = uint16_t(uint16_t(s.data[k]) + bias);
+      if (s.wide) put16(b, at + 2 * k, v);
+      else b[at + k] = uint8_t(v >> 8);
+    }
   }
   return b;
 }

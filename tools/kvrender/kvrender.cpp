@@ -7,11 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "audio/au_mixer.h"
 #include "audio/au_song.h"
 #include "audio/au_song_player.h"
+#include "tools/kvrender/wav_render.h"
 
 namespace {
 
@@ -22,29 +22,6 @@ bool isS3M(const std::string& path) {
   bool s3m = std::fseek(f, 0x2C, SEEK_SET) == 0 && std::fread(sig, 1, 4, f) == 4 && std::memcmp(sig, "SCRM", 4) == 0;
   std::fclose(f);
   return s3m;
-}
-
-void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-
-bool writeWav(const std::string& path, const std::vector<int16_t>& pcm, int channels, uint32_t rate) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  uint8_t h[44] = {};
-  uint32_t bytes = uint32_t(pcm.size() * 2);
-  std::memcpy(h, "RIFF", 4);
-  put32(h + 4, 36 + bytes);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  put32(h + 16, 16);
-  h[20] = 1;
-  h[22] = uint8_t(channels);
-  put32(h + 24, rate);
-  put32(h + 28, rate * uint32_t(channels) * 2);
-  h[32] = uint8_t(channels * 2);
-  h[34] = 16;
-  std::memcpy(h + 36, "data", 4);
-  put32(h + 40, bytes);
-  bool ok = std::fwrite(h, 1, 44, f) == 44 && std::fwrite(pcm.data(), 2, pcm.size(), f) == pcm.size();
-  return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -72,7 +49,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (rate < 1000 || rate > 65535 || seconds <= 0 || effectVoices < 0 || effectVoices > 4) {
+  // A WAV file counts its bytes in 32 bits.
+  const bool fits = seconds * rate * (stereo ? 4 : 2) <= double(0xFFFFFFFFu - 36);
+  if (rate < 1000 || rate > 65535 || seconds <= 0 || !fits || effectVoices < 0 || effectVoices > 4) {
     std::fprintf(stderr, "kvrender: bad rate, length or voice count\n");
     return 2;
   }
@@ -92,10 +71,9 @@ int main(int argc, char** argv) {
   player->setSong(song.get());
   player->setOrderPosition(order);
   const int channels = stereo ? 2 : 1;
-  std::vector<int16_t> pcm(size_t(seconds * rate) * size_t(channels));
-  mixer.render(pcm.data(), int32_t(pcm.size() / size_t(channels)));
+  const bool ok = kvrender::renderWav(out, mixer, uint64_t(seconds * rate), channels, rate);
   player->setSong(nullptr);
-  if (!writeWav(out, pcm, channels, rate)) {
+  if (!ok) {
     std::fprintf(stderr, "kvrender: cannot write %s\n", out.c_str());
     return 1;
   }

@@ -1,6 +1,7 @@
 // kvlayout: compiles layout sources into kFRM and kSTR resource files, and
 // dumps a kFRM readably.
-//   kvlayout compile OUTDIR SOURCE.json...   writes OUTDIR/kFRM_<id>.bin, OUTDIR/kSTR_<id>.bin
+//   kvlayout compile OUTDIR [--table DIR] [--pieces FILE] SOURCE.json...
+//                                            writes OUTDIR/kFRM_<id>.bin, OUTDIR/kSTR_<id>.bin
 //   kvlayout dump FILE
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "tools/kvlayouttable/layout_tables.h"
 #include "tools/layoutc/layout_compiler.h"
 
 namespace {
@@ -43,14 +45,35 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(outDir);
     std::map<uint16_t, std::vector<uint8_t>> strings;
     std::map<uint16_t, std::string> forms;
-    for (int i = 3; i < argc; ++i) {
+    int first = 3;
+    LayoutIndexNames names;
+    bool withNames = false;
+    LayoutPieces pieces;
+    while (first + 1 < argc && (std::string(argv[first]) == "--table" || std::string(argv[first]) == "--pieces")) {
+      std::string src, error;
+      const std::string option = argv[first], path = argv[first + 1];
+      if (option == "--table") {
+        withNames = kvlt::readLayoutIndexNames(path, names, error);
+        if (!withNames && error.empty()) error = path + ": cannot read the layout table's names";
+      } else if (!readFile(path, src)) {
+        error = path + ": cannot read";
+      } else {
+        ReadLayoutPieces(src, path, pieces, error);
+      }
+      if (!error.empty()) {
+        std::cerr << error << "\n";
+        return 1;
+      }
+      first += 2;
+    }
+    for (int i = first; i < argc; ++i) {
       std::string src, error;
       if (!readFile(argv[i], src)) {
         std::cerr << argv[i] << ": cannot read\n";
         return 1;
       }
       CompiledLayout c;
-      if (CompileLayoutSource(src, argv[i], c, error) != kKVOk ||
+      if (CompileLayoutSource(src, argv[i], c, error, withNames ? &names : nullptr, &pieces) != kKVOk ||
           MergeLayoutStrings(c, argv[i], strings, error) != kKVOk) {
         std::cerr << error << "\n";
         return 1;
@@ -65,6 +88,6 @@ int main(int argc, char** argv) {
       if (!writeFile(outDir / ("kSTR_" + std::to_string(id) + ".bin"), text)) return 1;
     return 0;
   }
-  std::cerr << "usage: kvlayout compile OUTDIR SOURCE.json... | kvlayout dump FILE\n";
+  std::cerr << "usage: kvlayout compile OUTDIR [--table DIR] [--pieces FILE] SOURCE.json... | kvlayout dump FILE\n";
   return 2;
 }

@@ -7,6 +7,11 @@
 
 using nlohmann::json;
 
+struct LayoutPiecesData {
+  std::string where;
+  std::map<std::string, json> frames, titleBars, styles;
+};
+
 namespace {
 
 struct Ctx {
@@ -14,6 +19,7 @@ struct Ctx {
   std::string* error;
   CompiledLayout* out;
   const LayoutIndexNames* names = nullptr;
+  const LayoutPiecesData* pieces = nullptr;
   bool fail(const std::string& at, const std::string& msg) {
     *error = where + ": " + at + ": " + msg;
     return false;
@@ -214,6 +220,15 @@ bool getField(Ctx& c, const KVFFieldInfo& f, const json& g, const std::string& a
 }
 
 bool getBlobList(Ctx& c, const json& v, const std::string& at, size_t n, uint16_t* out) {
+  if (v.is_string() && v.get<std::string>().rfind('@', 0) == 0 && (n == 8 || n == 3)) {
+    const std::string name = v.get<std::string>().substr(1);
+    const char* what = n == 8 ? "frame" : "title bar";
+    if (!c.pieces) return c.fail(at, "\"@" + name + "\": no shared pieces were given");
+    const auto& named = n == 8 ? c.pieces->frames : c.pieces->titleBars;
+    auto it = named.find(name);
+    if (it == named.end()) return c.fail(at, "\"@" + name + "\" is no " + what + " of " + c.pieces->where);
+    return getBlobList(c, it->second, at + " (" + c.pieces->where + ": " + what + " " + name + ")", n, out);
+  }
   if (v.is_null()) {
     for (size_t i = 0; i < n; ++i) out[i] = kKVFNone;
     return true;
@@ -227,7 +242,41 @@ bool getBlobList(Ctx& c, const json& v, const std::string& at, size_t n, uint16_
   return true;
 }
 
-bool compileGadget(Ctx& c, const json& g, size_t index, KVFLayoutRecord& r) {
+// A form or gadget with "style": the named styles' fields, in order, each
+// over the one before, then its own fields over them all. Styles may name
+// styles of their own.
+bool applyStyles(Ctx& c, const json& v, const std::string& at, json& out, int depth = 0) {
+  if (!v.is_object() || !v.contains("style")) {
+    out = v;
+    return true;
+  }
+  if (!c.pieces) return c.fail(at + ".style", "no shared pieces were given");
+  if (depth > 8) return c.fail(at + ".style", "styles name each other in a circle");
+  const json& names = v["style"];
+  std::vector<std::string> list;
+  if (names.is_string()) list.push_back(names.get<std::string>());
+  else if (names.is_array())
+    for (const auto& n : names) {
+      if (!n.is_string()) return c.fail(at + ".style", "expected a style name or a list of them");
+      list.push_back(n.get<std::string>());
+    }
+  else return c.fail(at + ".style", "expected a style name or a list of them");
+  out = json::object();
+  for (const auto& name : list) {
+    auto it = c.pieces->styles.find(name);
+    if (it == c.pieces->styles.end()) return c.fail(at + ".style", "\"" + name + "\" is no style of " + c.pieces->where);
+    json expanded;
+    if (!applyStyles(c, it->second, at + ".style " + name, expanded, depth + 1)) return false;
+    for (auto f = expanded.begin(); f != expanded.end(); ++f) out[f.key()] = f.value();
+  }
+  for (auto f = v.begin(); f != v.end(); ++f)
+    if (f.key() != "style") out[f.key()] = f.value();
+  return true;
+}
+
+bool compileGadget(Ctx& c, const json& source, size_t index, KVFLayoutRecord& r) {
+  json g;
+  if (!applyStyles(c, source, "gadget " + std::to_string(index), g)) return false;
   std::string at = "gadget " + std::to_string(index);
   if (!g.is_object()) return c.fail(at, "expected an object");
   uint32_t n;
@@ -321,8 +370,10 @@ bool compileGadget(Ctx& c, const json& g, size_t index, KVFLayoutRecord& r) {
   return true;
 }
 
-bool compile(Ctx& c, const json& j) {
-  if (!j.is_object()) return c.fail("form", "expected an object");
+bool compile(Ctx& c, const json& source) {
+  if (!source.is_object()) return c.fail("form", "expected an object");
+  json j;
+  if (!applyStyles(c, source, "form", j)) return false;
   CompiledLayout& out = *c.out;
   KVFLayoutHeader& h = out.layout.header;
   uint32_t n;
@@ -431,8 +482,40 @@ std::string rgb(KVFRgb c) {
 
 }  // namespace
 
+KVStatus ReadLayoutPieces(const std::string& source, const std::string& where, LayoutPieces& out,
+                          std::string& error) {
+  out = LayoutPieces{};
+  const json j = json::parse(source, nullptr, false);
+  auto fail = [&](const std::string& msg) {
+    error = where + ": " + msg;
+    return kKVErrFormatRefused;
+  };
+  if (!j.is_object()) return fail("not a JSON object");
+  auto data = std::make_shared<LayoutPiecesData>();
+  data->where = where;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "comment") continue;
+    std::map<std::string, json>* into = key == "frames"      ? &data->frames
+                                        : key == "titleBars" ? &data->titleBars
+                                        : key == "styles"    ? &data->styles
+                                                             : nullptr;
+    if (!into) return fail("unknown field " + key);
+    if (!it->is_object()) return fail(key + ": expected an object of named pieces");
+    for (auto p = it->begin(); p != it->end(); ++p) {
+      const size_t n = key == "frames" ? 8 : 3;
+      if (key == "styles" ? !p->is_object() : !(p->is_array() && p->size() == n))
+        return fail(key + "." + p.key() + (key == "styles" ? ": expected an object of fields"
+                                                           : ": expected a list of " + std::to_string(n) + " blob ids"));
+      (*into)[p.key()] = *p;
+    }
+  }
+  out.data = std::move(data);
+  return kKVOk;
+}
+
 KVStatus CompileLayoutSource(const std::string& source, const std::string& where, CompiledLayout& out,
-                             std::string& error, const LayoutIndexNames* indexNames) {
+                             std::string& error, const LayoutIndexNames* indexNames, const LayoutPieces* pieces) {
   out = CompiledLayout{};
   error.clear();
   const json j = json::parse(source, nullptr, false);
@@ -440,7 +523,7 @@ KVStatus CompileLayoutSource(const std::string& source, const std::string& where
     error = where + ": not valid JSON";
     return kKVErrFormatRefused;
   }
-  Ctx c{where, &error, &out, indexNames};
+  Ctx c{where, &error, &out, indexNames, pieces ? pieces->data.get() : nullptr};
   bool ok = false;
   try {
     ok = compile(c, j);

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "framework/kvf_stream.h"
-#include "game/model/app_application.h"
+#include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_rutools_data.h"
 

@@ -1,0 +1,233 @@
+#include "game/app/app_application.h"
+
+#include <new>
+
+#include "core/kv_system.h"
+#include "framework/kvf_audio_manager.h"
+#include "framework/kvf_controls.h"
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
+#include "framework/kvf_highscores.h"
+#include "framework/kvf_ui.h"
+#include "framework/kvf_utilities.h"
+#include "game/app/app_form_registry.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/app_ids.h"
+#include "game/model/app_load_screen.h"
+#include "game/model/app_minimise.h"
+#include "game/model/app_preferences.h"
+#include "game/screens/app_form_user.h"
+
+namespace {
+constexpr uint16_t kHighscoreDefaults = 900;
+constexpr const char16_t* kCharacterMap =
+    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$'-,.?:;/+()={}@%abcdefghijklmnopqrstuvwxyz";
+}  // namespace
+
+CAppApplication::CAppApplication() { setTypeId(kKVFTypeApplication, this); }
+
+CAppApplication::~CAppApplication() { CAppApplication::shutdown(); }
+
+CAppLoadScreen* CAppApplication::newLoadScreen() { return new (std::nothrow) CAppLoadScreen(this); }
+
+// ---- tick ------------------------------------------------------------------
+
+void CAppApplication::updateGame() {
+  // The button mask is rebuilt once per frame from the key state.
+  if (gameControls) gameControls->poll();
+  ++tickCounter;
+  if (tickCounter >= 25) {
+    tickCounter = 25;
+    setTimer(10, 10);
+  } else {
+    setTimer(2, 2);
+  }
+}
+
+KVStatus CAppApplication::afterTick() {
+  if (pendingError != 0) {
+    const uint32_t code = pendingError;
+    // A refused sixth user changes nothing: the user aboard stays, and the
+    // alert goes over the screens as they are.
+    if (code != kAppUserErrorTooMany) {
+      if (preferences) preferences->setCurrentUser(-1);
+      closeAllFormsNow();
+      openForm(kAppFormUser, AppNewUserForm(), 0);
+      openForm(kAppFormTitle, AppNewTitleForm(), 0);
+      openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+    }
+    if (const uint16_t text = AppUserErrorText(code)) showAlert(kAppStringUserErrorTitle, text, kAppStringAlertButton);
+    // The error wins: a request of the same tick is dropped.
+    pendingError = 0;
+    requestKind = kRequestNone;
+    return kKVOk;
+  }
+  const uint32_t kind = requestKind;
+  requestKind = kRequestNone;
+  switch (kind) {
+    case kRequestLoad: return carryOutLoad(requestUser, requestText[0]);
+    case kRequestRename: return carryOutRename(requestUser);
+    case kRequestCreate: return carryOutCreate();
+    default: return kKVOk;
+  }
+}
+
+// ---- forms ------------------------------------------------------------------
+
+KVStatus CAppApplication::openForm(uint16_t formId, CKVFForm* form, uint32_t argument) {
+  CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
+  if (!forms) {
+    delete form;
+    return kKVErrMissingOwner;
+  }
+  if (!form) return kKVErrNoMemory;
+  return forms->openForm(formId, form, argument);
+}
+
+void CAppApplication::closeAllFormsNow() {
+  if (!ui || !ui->getFormHandler()) return;
+  ui->getFormHandler()->closeAllForms();
+  ui->update();  // removes the closed forms at once
+}
+
+CKVFForm* CAppApplication::showAlert(uint16_t titleStringId, uint16_t textStringId, uint32_t buttonValue) {
+  if (openForm(kAppFormAlert, AppNewAlertForm(), 0) < 0) return nullptr;
+  CKVFForm* alert = ui->getFormHandler()->findForm(kAppFormAlert);
+  if (!alert) return nullptr;
+  alert->setTitleFromResource(titleStringId);
+  alert->setGadgetValue(kAppGadgetAlertText, textStringId);
+  alert->setGadgetValue(kAppGadgetOk, buttonValue);
+  return alert;
+}
+
+void CAppApplication::showFatalAlert() {
+  if (openForm(kAppFormFatalAlert, AppNewAlertForm(), 0) < 0) requestQuit();
+}
+
+// ---- start and stop -----------------------------------------------------------
+
+KVStatus CAppApplication::initialise() {
+  const uint32_t device = KVFGetDeviceCode();
+  if (device == KV_FOURCC('F', 'r', 'g', '1') || device == KV_FOURCC('F', 'r', 'g', '2') ||
+      device == KV_FOURCC('Z', 'p', 't', 'h')) {
+    KVFShowMessage(u"Sorry, this hand-held is not compatible with Maralto 2");
+    return kKVErrQuit;
+  }
+  KVStatus status = CKVFApplication::initialise();
+  if (status < 0) return fail(__LINE__, status);
+  if (graphics) {
+    status = graphics->createPlane(0, 0);
+    if (status < 0) return fail(__LINE__, status);
+  }
+
+  CAppLoadScreen* screen = newLoadScreen();
+  if (!screen) return fail(__LINE__, kKVErrNoMemory);
+  loadScreen = screen;
+  screen->begin();  // without graphics it just draws nothing
+  screen->addSteps(12);
+  screen->advance();
+
+  gameControls = new (std::nothrow) CKVFControls(this);
+  if (!gameControls) return fail(__LINE__, kKVErrNoMemory);
+  KVFSetAppDefaultKeys(AppSetDefaultKeys);
+  status = gameControls->init(0);
+  if (status < 0) return fail(__LINE__, status);
+
+  screen->advance();
+  startMusic();
+
+  screen->advance();
+  status = loadBlobSets();
+  if (status < 0) return status;
+
+  auto* font = new (std::nothrow) CAppFontManager(this);
+  if (!font) return fail(__LINE__, kKVErrNoMemory);
+  fontManager = font;
+  status = font->init(kCharacterMap);
+  if (status < 0) return fail(__LINE__, status);
+
+  screen->advance();
+  minimise = new (std::nothrow) CAppMinimise(this);
+  if (!minimise) return fail(__LINE__, kKVErrNoMemory);
+
+  highscores = new (std::nothrow) CKVFHighscores(this);
+  if (!highscores) return fail(__LINE__, kKVErrNoMemory);
+  status = highscores->init(1, 5, kHighscoreDefaults, 0);
+  if (status < 0) return fail(__LINE__, status);
+
+  screen->advance();
+  preferences = new (std::nothrow) CAppPreferences(this);
+  if (!preferences) return fail(__LINE__, kKVErrNoMemory);
+  status = preferences->load();
+  if (status < 0 && status != kKVErrNoStoredData) return fail(__LINE__, status);
+
+  screen->advance();
+  setupUsers(status != kKVErrNoStoredData);
+
+  screen->advance();
+  screen->end();
+  delete screen;
+  loadScreen = nullptr;
+  return kKVOk;
+}
+
+KVStatus CAppApplication::shutdown() {
+  delete loadScreen;
+  loadScreen = nullptr;
+  CAppLoadScreen* screen = nullptr;
+  if (metrics) {
+    screen = newLoadScreen();
+    if (screen) {
+      screen->addSteps(6);
+      if (screen->begin() < 0) {
+        delete screen;
+        screen = nullptr;
+      } else {
+        loadScreen = screen;
+        screen->advance();
+      }
+    }
+  }
+  saveCurrentUser();
+  if (screen) screen->advance();
+  if (preferences) {
+    if (preferences->save() < 0) reportSaveFailure(kAppSaveFailedSettings);
+    delete preferences;
+    preferences = nullptr;
+  }
+  if (screen) screen->advance();
+  if (highscores) {
+    highscores->shutdown();
+    delete highscores;
+    highscores = nullptr;
+  }
+  if (screen) screen->advance();
+  if (fontManager) {
+    fontManager->reset();
+    delete fontManager;
+    fontManager = nullptr;
+  }
+  if (screen) screen->advance();
+  if (gameControls) {
+    gameControls->shutdown();
+    delete gameControls;
+    gameControls = nullptr;
+  }
+  delete minimise;
+  minimise = nullptr;
+  if (screen) {
+    screen->advance();
+    screen->end();
+    delete screen;
+    loadScreen = nullptr;
+  }
+  unloadBlobSets();
+  return CKVFApplication::shutdown();
+}
+
+KVStatus CAppApplication::startMusic() {
+  if (audioManager) audioManager->loadMusicIT(u"maralto2-music.it");
+  return kKVOk;
+}
+

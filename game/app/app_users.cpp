@@ -1,0 +1,265 @@
+#include "game/app/app_application.h"
+
+#include <new>
+#include <string>
+
+#include "core/kv_dbfolders.h"
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_rsrc_database.h"
+#include "framework/kvf_ui.h"
+#include "framework/kvf_utilities.h"
+#include "game/app/app_form_registry.h"
+#include "game/model/app_ids.h"
+#include "game/model/app_preferences.h"
+#include "game/screens/app_form_user.h"
+
+namespace {
+constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
+constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
+}  // namespace
+
+// ---- user requests ----------------------------------------------------------
+
+void CAppApplication::requestLoadUser(uint16_t userIndex, uint16_t returnFormId) {
+  requestKind = kRequestLoad;
+  requestUser = userIndex;
+  KVFMemSet(requestText, sizeof requestText, 0);
+  requestText[0] = char16_t(returnFormId);
+}
+
+void CAppApplication::requestRenameUser(const char16_t* name, uint16_t userIndex) {
+  requestKind = kRequestRename;
+  requestUser = userIndex;
+  KVFWStrCopy(requestText, kRequestTextSize, name ? name : u"");
+}
+
+void CAppApplication::requestCreateUser(const char16_t* name, uint16_t newUserIndex, uint16_t returnFormId,
+                                        uint16_t previousUser) {
+  requestKind = kRequestCreate;
+  requestUser = newUserIndex;
+  KVFWStrCopy(requestText, kRequestTextSize, name ? name : u"");
+  requestReturnForm = returnFormId;
+  requestPreviousUser = previousUser;
+}
+
+KVStatus CAppApplication::restoreUser(const char16_t* databaseName) {
+  CKVFFormHandler* forms = ui->getFormHandler();
+  const KVStatus st = forms->restoreForms(kCreator, databaseName, false, kAppFormUser);
+  // Not there, cannot be read, or no readable table: nothing of it is used.
+  if (st < 0 && st != kKVErrNoStoredData) return st;
+  CKVFForm* bottom = forms->getFormFromBottom(0);
+  if (st >= 0 && bottom && bottom->getFormId() == kAppFormUser && !bottom->isClosing()) return st;
+  // A database without a single record has nothing to restore.
+  if (st >= 0 && !bottom && !CAppUserForm::holdsRecords(databaseName)) return st;
+  // The user form's own record is missing or damaged: the user signs on
+  // with a fresh user form and the slots from their own records.
+  closeAllFormsNow();
+  const KVStatus opened = openForm(kAppFormUser, AppNewUserForm(), 0);
+  if (opened < 0) return opened;
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+  return user ? user->readSlotsFrom(databaseName) : kKVErrGeneral;
+}
+
+void CAppApplication::reportDroppedUsers() {
+  if (droppedUsersReported) return;
+  std::u16string files;
+  CKVCoreDatabaseWin32 search;
+  for (int location = 0; location < kKVDatabaseLocations; ++location) {
+    std::string file;
+    for (KVStatus st = search.findFile(true, location, file); st == kKVOk; st = search.findFile(false, location, file)) {
+      char16_t database[CAppPreferences::kFileNameSize] = {};
+      const std::string base = file.substr(0, file.size() - 4);  // findFile gives only "*.pdb"
+      if (KVUtf8ToWide(base.c_str(), database, CAppPreferences::kFileNameSize) >= size_t(CAppPreferences::kFileNameSize) - 1)
+        continue;
+      char16_t user[CAppPreferences::kNameSize];
+      if (!CAppPreferences::userNameFromDatabase(database, user) || preferences->findUser(user) >= 0) continue;
+      // Left out for a full list is not damage: only a file that cannot be opened is reported.
+      CKVFRsrcDatabase db;
+      const KVStatus opened = db.open(database, kCreator, kTypeUser, kKVFDatabaseReadOnly);
+      db.discard();
+      if (opened == kKVOk) continue;
+      if (!files.empty()) files += u", ";
+      files += std::u16string(database) + u".pdb";
+    }
+  }
+  if (files.empty()) return;
+  droppedUsersReported = true;
+  const std::u16string text = u"Maralto 2 could not read the captain's log " + files +
+                              u". It is left as it is and its captain is not in the list.";
+  KVFShowMessage(text.c_str());
+}
+
+void CAppApplication::reportSaveFailure(SaveFailure what) {
+  KVFShowMessage(what == kAppSaveFailedProfile
+                     ? u"Maralto 2 could not save the captain's log. The log saved before is kept as it "
+                       u"was. Check that the save folder can be written to and that the disk has room."
+                     : u"Maralto 2 could not save its settings. The settings saved before are kept as they "
+                       u"were. Check that the save folder can be written to and that the disk has room.");
+}
+
+int16_t CAppApplication::getCurrentUser() const { return preferences ? preferences->getCurrentUser() : int16_t(-1); }
+
+KVStatus CAppApplication::saveCurrentUser() {
+  if (!ui || !ui->getFormHandler() || !preferences) return kKVOk;
+  auto* user = dynamic_cast<CAppUserForm*>(ui->getFormHandler()->findForm(kAppFormUser));
+  const KVStatus st = user ? user->saveProfile(preferences->getCurrentUser()) : kKVOk;
+  if (st < 0) reportSaveFailure(kAppSaveFailedProfile);
+  return st;
+}
+
+KVStatus CAppApplication::carryOutLoad(uint16_t user, uint16_t returnForm) {
+  CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
+  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  char16_t name[CAppPreferences::kFileNameSize] = {};
+  if (!preferences->getUserFileName(user, name)) return kKVErrGeneral;
+  closeAllFormsNow();
+  const KVStatus st = restoreUser(name);
+  if (st < 0) {
+    const int16_t current = preferences->getCurrentUser();
+    if (current != int16_t(user)) {
+      if (preferences->isValidUser(current)) requestLoadUser(uint16_t(current), kAppFormSelectUser);
+      else pendingError = kAppUserErrorLoad;
+    } else {
+      showFatalAlert();
+    }
+    return st;
+  }
+  signOn(user, returnForm);
+  return st;
+}
+
+void CAppApplication::signOn(uint16_t user, uint16_t returnForm) {
+  CKVFFormHandler* forms = ui->getFormHandler();
+  preferences->setCurrentUser(int16_t(user));
+  forms->closeFormsAbove(kAppFormUser, 0);
+  openForm(kAppFormTitle, AppNewTitleForm(), 0);
+  openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+  forms->closeFormsAbove(returnForm, 0);
+}
+
+// The old profile is read with its database kept: the user form writes the
+// new database first and only then removes the old one, so no failure on
+// the way loses the user's data.
+KVStatus CAppApplication::carryOutRename(uint16_t user) {
+  CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
+  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  const int16_t current = preferences->getCurrentUser();
+  char16_t name[CAppPreferences::kFileNameSize] = {};
+  if (!preferences->getUserFileName(user, name)) {
+    requestLoadUser(uint16_t(current), kAppFormSelectUser);
+    return kKVErrGeneral;
+  }
+  char16_t newName[kRequestTextSize] = {};
+  KVFWStrCopy(newName, kRequestTextSize, requestText);
+  if (!CAppPreferences::isStorableUserName(newName)) {
+    pendingError = kAppUserErrorRename;
+    return kKVErrGeneral;
+  }
+  closeAllFormsNow();
+  KVStatus st = restoreUser(name);
+  auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+  if (st >= 0 && userForm) {
+    st = userForm->renameProfile(user, newName);
+    if (st >= 0) {
+      preferences->setCurrentUser(int16_t(user));
+      requestLoadUser(uint16_t(user), kAppFormSelectUser);
+      return st;
+    }
+  }
+  pendingError = kAppUserErrorRename;
+  requestLoadUser(uint16_t(current), kAppFormSelectUser);
+  return st < 0 ? st : kKVErrGeneral;
+}
+
+KVStatus CAppApplication::carryOutCreate() {
+  CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
+  if (!forms || !preferences) return fail(__LINE__, kKVErrMissingOwner);
+  char16_t name[kKVDatabaseNameMax + 1];
+  if (!CAppPreferences::isStorableUserName(requestText) ||
+      !AppUserDatabaseName(requestText, name, kKVDatabaseNameMax + 1)) {
+    pendingError = kAppUserErrorRefused;
+    return kKVErrGeneral;
+  }
+  // Only a database that is not there gets a fresh profile. One that is
+  // there, readable or not, is neither read into the open stack (its forms
+  // would mix with the current user's) nor written over here: the player
+  // answers the import screen.
+  KVStatus there = kKVErrNoMemory;
+  if (auto* probe = new (std::nothrow) CKVFRsrcDatabase()) {
+    there = probe->open(name, kCreator, kTypeUser, kKVFDatabaseReadOnly);
+    probe->discard();
+    delete probe;
+  }
+  if (there == kKVErrNoMemory) {
+    pendingError = kAppUserErrorRefused;
+    return fail(__LINE__, there);
+  }
+  if (there == kKVErrDatabaseNotFound) {
+    forms->closeFormsAbove(kAppFormUser, 0);
+    if (!forms->findForm(kAppFormUser)) openForm(kAppFormUser, AppNewUserForm(), 0);
+    auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+    if (!userForm) {
+      showFatalAlert();
+      return kKVErrGeneral;
+    }
+    const KVStatus st = userForm->resetProfile(requestUser);
+    // A profile that could not be written (a save folder that cannot be
+    // written) is not read back: the player goes on with the one in memory.
+    if (st < 0) signOn(requestUser, requestReturnForm);
+    else requestLoadUser(requestUser, requestReturnForm);
+    return st;
+  }
+  // The previous user stays current, on its own screens, until the player
+  // decides whether the data found are kept or reset.
+  preferences->setCurrentUser(int16_t(requestPreviousUser));
+  forms->closeFormsAbove(kAppFormUser, 0);
+  openForm(kAppFormTitle, AppNewTitleForm(), 0);
+  openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+  forms->closeFormsAbove(requestReturnForm, 0);
+  openForm(kAppFormImportUser, AppNewImportUserForm(), requestUser);
+  return kKVOk;
+}
+
+void CAppApplication::setupUsers(bool restoreLastUser) {
+  if (!ui || !ui->getFormHandler() || !preferences) return;
+  CKVFFormHandler* forms = ui->getFormHandler();
+  char16_t last[CAppPreferences::kNameSize] = {};
+  const bool lastKnown = restoreLastUser && preferences->getUserName(preferences->getCurrentUser(), last);
+  preferences->clearUsers();
+
+  CKVFRsrcDatabase enumeration;
+  char16_t database[CAppPreferences::kFileNameSize] = {};
+  for (KVStatus st = enumeration.findNextDatabase(kCreator, kTypeUser, true, database, CAppPreferences::kFileNameSize);
+       st == kKVOk;
+       st = enumeration.findNextDatabase(kCreator, kTypeUser, false, database, CAppPreferences::kFileNameSize)) {
+    char16_t user[CAppPreferences::kNameSize];
+    if (CAppPreferences::userNameFromDatabase(database, user)) preferences->addUser(user, nullptr);
+  }
+
+  reportDroppedUsers();
+
+  bool restored = false;
+  if (lastKnown) {
+    const int32_t index = preferences->findUser(last);
+    preferences->setCurrentUser(int16_t(index));
+    char16_t name[CAppPreferences::kFileNameSize] = {};
+    if (preferences->getUserFileName(index, name)) restored = restoreUser(name) >= 0;
+  } else {
+    preferences->setCurrentUser(-1);
+  }
+  if (!restored || forms->getTopFormId() == kKVNoId || !restoreLastUser) {
+    closeAllFormsNow();
+    openForm(kAppFormUser, AppNewUserForm(), 0);
+  }
+  if (forms->getTopFormId() == kAppFormUser) openForm(kAppFormTitle, AppNewTitleForm(), 0);
+  if (!restored) {
+    if (preferences->getUserCount() > 0) {
+      preferences->setCurrentUser(-1);
+      openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+    } else if (openForm(kAppFormCreateUser, AppNewCreateUserForm(), 0) >= 0) {
+      if (CKVFForm* create = forms->findForm(kAppFormCreateUser)) create->removeGadget(kAppGadgetCancel);
+    }
+  }
+}
+

@@ -1,0 +1,122 @@
+// The ids the game's code names: form ids, menu command ids, the pending
+// user errors with their alert texts, and the gadget and string ids that
+// code sets or answers. Layout-only ids stay in the layouts.
+#pragma once
+#include <cstdint>
+
+// Form ids.
+enum AppFormId : uint16_t {
+  kAppFormMapNotice = 105,
+  kAppFormTitle = 1000,
+  kAppFormSavingNotice = 1005,
+  kAppFormGameRoot = 1100,
+  kAppFormSaveConfirmSlot0 = 1125,
+  kAppFormGameOk = 1150,
+  kAppFormUser = 1190,
+  kAppFormSelectUser = 1191,
+  kAppFormRenameUser = 1192,
+  kAppFormDeleteUser = 1193,
+  kAppFormAlert = 1194,
+  kAppFormCreateUser = 1195,
+  kAppFormFatalAlert = 1196,
+  kAppFormImportUser = 1197,
+  kAppFormHighScores = 1300,
+  kAppFormSaveConfirm = 1350,
+  kAppFormLoadConfirm = 1351,
+  kAppFormTitleMenu = 1400,
+  kAppFormOptions = 1500,
+  kAppFormAudio = 1600,
+  kAppFormGraphics = 1650,
+  kAppFormNewGame = 1700,
+  kAppFormCharacterSelect = 1800,
+  kAppFormAbout = 1900,
+  kAppFormPage1907 = 1907,
+  kAppFormPage1908 = 1908,
+  kAppFormTipsPage = 1920,
+  kAppFormGameMenu = 3000,
+  kAppFormSlots = 4125,
+  kAppFormLoadFailed = 4140,
+  kAppFormHelpPage = 4169,
+};
+
+// Menu command ids the application answers (kind "item chosen").
+enum AppCommandId : uint16_t {
+  kAppCommandNewGame = 1000,
+  kAppCommandQuit = 1001,
+  kAppCommandCloseMenu = 1005,
+  kAppCommandAbout = 1010,
+  kAppCommandHelpPage = 1011,
+  kAppCommandTipsPage = 1012,
+  kAppCommandLoadGame = 1013,
+  kAppCommandOptions = 1014,
+  kAppCommandSaveGame = 1015,
+  kAppCommandUsers = 1016,
+  kAppCommandSaveConfirm = 1017,
+};
+
+// Pending user errors: left by the screens, shown by the application as an
+// alert with the error title and the code's text.
+enum AppUserError : uint32_t {
+  kAppUserErrorNone = 0,
+  kAppUserErrorRename = 1,
+  kAppUserErrorDelete = 2,
+  kAppUserErrorRefused = 3,
+  kAppUserErrorLoad = 4,
+  kAppUserErrorUnused = 5,
+  kAppUserErrorNameLength = 6,
+  kAppUserErrorNameTaken = 7,
+  kAppUserErrorTooMany = 8,
+};
+constexpr uint16_t kAppStringUserErrorTitle = 3040;
+// The text of each code; 0 (no alert) for any other code.
+constexpr uint16_t AppUserErrorText(uint32_t code) {
+  constexpr uint16_t kTexts[] = {0, 3043, 3042, 3041, 3044, 3045, 3046, 3048, 3047};
+  return code >= 1 && code <= 8 ? kTexts[code] : 0;
+}
+
+// Gadgets that code sets or answers.
+enum AppGadgetId : uint16_t {
+  kAppGadgetOk = 1,          // also the alert's button value
+  kAppGadgetCancel = 2,      // the way back; on the import screen "fresh"
+  kAppGadgetToTitle = 6,
+  kAppGadgetAlertText = 20,  // the alert's text, also the user screens' name label
+  kAppGadgetKeepUser = 1179,
+  kAppGadgetRenameConfirm = 1180,
+  kAppGadgetDeleteConfirm = 1181,
+  kAppGadgetCreateConfirm = 1182,
+  kAppGadgetAddUser = 1183,
+  kAppGadgetRenameName = 1185,
+  kAppGadgetCreateName = 1186,
+  kAppGadgetUserList = 1187,
+  kAppGadgetRenameUser = 1176,
+  kAppGadgetDeleteUser = 1177,
+  kAppGadgetSelectUser = 1178,
+  // Menu items of the title and game menus.
+  kAppGadgetMenuLoad = 1401,
+  kAppGadgetMenuOptions = 1402,
+  kAppGadgetMenuAbout = 1403,
+  kAppGadgetMenuQuit = 1405,
+  kAppGadgetMenuNewGame = 1406,
+  kAppGadgetMenuHelp = 1407,
+  kAppGadgetMenuTips = 1408,
+  kAppGadgetMenuResume = 3002,
+  kAppGadgetMenuToTitle = 3001,
+  kAppGadgetMenuUsers = 4141,
+  kAppGadgetPage1907 = 4170,
+  kAppGadgetPage1908 = 4171,
+};
+
+// Strings that code reads.
+enum AppStringId : uint16_t {
+  kAppStringAlertButton = 1002,
+  kAppStringSaveTitle = 2199,
+  kAppStringLoadTitle = 2200,
+  kAppStringNameSeparator = 2227,
+  kAppStringNoUserName = 3031,
+  kAppStringEmptySlot = 3059,
+  kAppStringSaveFailedTitle = 6270,
+  kAppStringSaveFailedText = 6271,
+};
+
+// The key that opens the high-score screen wherever the front door handles keys.
+constexpr uint16_t kAppKeyHighScores = 104;

@@ -1,0 +1,413 @@
+// A user's saved games are never lost: a database of a new user's name that
+// is already there, a user database whose form records are damaged, one that
+// cannot be read, failed saves, the leftovers of a crash in a save, and the
+// captains list.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/kv_database.h"
+#include "core/kv_settings.h"
+#include "framework/kvf_events.h"
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_list.h"
+#include "framework/kvf_rsrc_database.h"
+#include "framework/kvf_stream.h"
+#include "framework/kvf_ui.h"
+#include "game/app/app_form_registry.h"
+#include "game/model/app_ids.h"
+#include "game/model/app_preferences.h"
+#include "game/screens/app_form_create_user.h"
+#include "game/screens/app_form_rename_user.h"
+#include "game/screens/app_form_select_user.h"
+#include "game/screens/app_form_user.h"
+#include "game_program.h"
+#include "platform/pf_files.h"
+#include "platform/pf_headless.h"
+#include "tests/core/db_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
+constexpr uint32_t kUser = KV_FOURCC('U', 'S', 'E', 'R');
+constexpr uint32_t kSlot = KV_FOURCC('k', 'p', 'S', 'V');
+constexpr uint32_t kForm = KV_FOURCC('K', 'f', 'r', 'm');
+
+std::vector<uint16_t> stackOf(CKVFFormHandler* forms) {
+  std::vector<uint16_t> ids;
+  for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i)
+    if (!f->isClosing()) ids.push_back(f->getFormId());
+  return ids;
+}
+
+CKVFFormHandler* formsOf(gametest::GameProgram& program) { return program.app()->ui->getFormHandler(); }
+
+CAppUserForm* userFormOf(gametest::GameProgram& program) {
+  return dynamic_cast<CAppUserForm*>(formsOf(program)->findForm(kAppFormUser));
+}
+
+void press(CKVFForm* form, uint16_t gadget) {
+  GadgetEvent e;
+  e.kind = kGadgetEventButton;
+  e.gadgetId = gadget;
+  form->onGadgetEvent(e);
+}
+
+// Ann signed on with a game saved in slot 2, her profile written.
+void signOnAnnWithSlot2(gametest::GameProgram& program) {
+  CAppApplication* app = program.app();
+  int16_t index = -1;
+  ASSERT_EQ(app->preferences->addUser(u"Ann", &index), 1);
+  app->requestCreateUser(u"Ann", uint16_t(index), kAppFormTitle, kKVNoId);
+  program.run(300);
+  ASSERT_EQ(app->getCurrentUser(), 0);
+  CKVFFormHandler* forms = formsOf(program);
+  ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
+  CAppUserForm* user = userFormOf(program);
+  ASSERT_NE(user, nullptr);
+  ASSERT_EQ(user->saveGameToSlot(2, forms->findForm(kAppFormGameRoot), u"Ann's voyage"), kKVOk);
+  forms->closeFormsAbove(kAppFormUser, 0);
+  program.run(100);
+  ASSERT_EQ(app->saveCurrentUser(), kKVOk);
+}
+
+// The slot descriptions held by a user database, read on their own.
+std::vector<std::u16string> slotsIn(const char16_t* database) {
+  CAppUserForm reader;
+  std::vector<std::u16string> out;
+  if (reader.readSlotsFrom(database) < 0) return out;
+  for (int i = 0; i < CAppUserForm::kSlotCount; ++i)
+    out.push_back(reader.slot(i).size ? std::u16string(reader.slot(i).description) : u"");
+  return out;
+}
+
+std::vector<std::u16string> onlySlot2(const std::u16string& text) {
+  std::vector<std::u16string> s(CAppUserForm::kSlotCount);
+  s[2] = text;
+  return s;
+}
+
+// Bob's own database, with a game in slot 4 and his screens, left in the
+// folder while Bob is not in the user list.
+void leaveBobDatabase(gametest::GameProgram& program) {
+  CAppApplication* app = program.app();
+  int16_t index = -1;
+  ASSERT_EQ(app->preferences->addUser(u"Bob", &index), 1);
+  app->requestCreateUser(u"Bob", uint16_t(index), kAppFormTitle, kKVNoId);
+  program.run(300);
+  CKVFFormHandler* forms = formsOf(program);
+  ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
+  ASSERT_EQ(userFormOf(program)->saveGameToSlot(4, forms->findForm(kAppFormGameRoot), u"Bob's voyage"), kKVOk);
+  ASSERT_EQ(app->saveCurrentUser(), kKVOk);
+  ASSERT_EQ(app->preferences->deleteUser(index), 1);
+  app->preferences->setCurrentUser(-1);
+  forms->closeAllForms();
+  program.run(100);
+}
+
+}  // namespace
+
+// Creating a user whose database is already there leaves the current user's
+// screens and data alone whatever the player answers on the import screen.
+TEST(UserData, AnExistingDatabaseOfANewNameNeverMixesTwoUsers) {
+  struct Case {
+    const char* answer;
+    std::function<void(CKVFFormHandler*, CKVFForm*)> give;
+    bool bobReset;
+  };
+  const Case cases[] = {
+      {"keep", [](CKVFFormHandler*, CKVFForm* f) { press(f, kAppGadgetKeepUser); }, false},
+      {"fresh", [](CKVFFormHandler*, CKVFForm* f) { press(f, kAppGadgetCancel); press(f, kAppGadgetKeepUser); }, true},
+      {"cancel", [](CKVFFormHandler* forms, CKVFForm*) { forms->closeForm(kAppFormImportUser); }, false},
+  };
+  for (const Case& c : cases) {
+    gametest::GameProgram program;
+    ASSERT_TRUE(program.start(240, 320));
+    leaveBobDatabase(program);
+    signOnAnnWithSlot2(program);
+    CAppApplication* app = program.app();
+    CKVFFormHandler* forms = formsOf(program);
+    const fs::path ann = program.folder() / "Ann-ML2User.pdb";
+    const fs::path bob = program.folder() / "Bob-ML2User.pdb";
+    const std::vector<uint8_t> bobBefore = kvtest::readFile(bob.string());
+
+    int16_t index = -1;
+    ASSERT_EQ(app->preferences->addUser(u"Bob", &index), 1);
+    app->requestCreateUser(u"Bob", uint16_t(index), kAppFormSelectUser, 0);
+    program.run(100);
+    const std::vector<uint8_t> annBefore = kvtest::readFile(ann.string());
+    const std::vector<uint16_t> stack = stackOf(forms);
+    ASSERT_FALSE(stack.empty()) << c.answer;
+    EXPECT_EQ(stack.back(), kAppFormImportUser) << c.answer;
+    EXPECT_EQ(std::count(stack.begin(), stack.end(), kAppFormUser), 1) << c.answer;
+    EXPECT_EQ(app->getCurrentUser(), 0) << c.answer;
+
+    c.give(forms, forms->findForm(kAppFormImportUser));
+    program.run(100);
+    EXPECT_EQ(app->saveCurrentUser(), kKVOk) << c.answer;  // the next save
+    EXPECT_EQ(kvtest::readFile(ann.string()), annBefore) << c.answer;
+    EXPECT_EQ(slotsIn(u"Ann-ML2User"), onlySlot2(u"Ann's voyage")) << c.answer;
+    if (c.bobReset) {
+      EXPECT_EQ(slotsIn(u"Bob-ML2User"), std::vector<std::u16string>(CAppUserForm::kSlotCount)) << c.answer;
+    } else {
+      EXPECT_EQ(kvtest::readFile(bob.string()), bobBefore) << c.answer;
+    }
+    ASSERT_NE(userFormOf(program), nullptr);
+    EXPECT_EQ(std::u16string(userFormOf(program)->slot(2).description), u"Ann's voyage") << c.answer;
+  }
+}
+
+// A user database whose form records are damaged signs the user on with the
+// slots of its own records; the damaged file is kept before it is written.
+TEST(UserData, DamagedFormRecordsKeepTheSlotsAndTheFile) {
+  struct Case {
+    const char* what;
+    std::function<void(CKVFRsrcDatabase&)> damage;
+  };
+  auto retype = [](CKVFRsrcDatabase& db) {
+    const uint16_t size = db.getResourceSize(kForm, 0);
+    std::vector<uint8_t> copy(db.getResource(kForm, 0), db.getResource(kForm, 0) + size);
+    db.releaseResource(kForm, 0);
+    ASSERT_EQ(db.removeResource(kForm, 0), kKVOk);
+    ASSERT_EQ(db.newResource(KV_FOURCC('K', 'f', 'r', 'x'), 0, size, copy.data()), kKVOk);
+  };
+  const Case cases[] = {
+      {"the user form's record retyped", retype},
+      {"an empty first form record", [](CKVFRsrcDatabase& db) { ASSERT_EQ(db.resizeResource(kForm, 0, 0), kKVOk); }},
+      {"a flipped bit in the first form record",
+       [](CKVFRsrcDatabase& db) {
+         db.getResource(kForm, 0)[0] ^= 0x10;
+         db.releaseResource(kForm, 0);
+       }},
+      {"no form records at all",
+       [](CKVFRsrcDatabase& db) {
+         for (uint16_t id = 0; db.getResourceSize(kForm, id) > 0; ++id) ASSERT_EQ(db.removeResource(kForm, id), kKVOk);
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::path folder;
+    {
+      gametest::GameProgram first;
+      ASSERT_TRUE(first.start(240, 320));
+      first.keepFolder();
+      folder = first.folder();
+      signOnAnnWithSlot2(first);
+    }
+    {
+      pf::setFolderOverride("SaveDir", folder.string());
+      CKVFRsrcDatabase db;
+      ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk) << c.what;
+      c.damage(db);
+      ASSERT_EQ(db.close(), kKVOk) << c.what;
+      pf::clearFolderOverrides();
+    }
+    const std::vector<uint8_t> damaged = kvtest::readFile((folder / "Ann-ML2User.pdb").string());
+    gametest::GameProgram second;
+    ASSERT_TRUE(second.start(240, 320));
+    EXPECT_EQ(second.app()->getCurrentUser(), 0) << c.what;
+    ASSERT_NE(userFormOf(second), nullptr) << c.what;
+    EXPECT_EQ(std::u16string(userFormOf(second)->slot(2).description), u"Ann's voyage") << c.what;
+    // The next write of the profile, a save or a rename, keeps the damaged file first.
+    const bool rename = &c - cases == 1;
+    if (rename) {
+      second.app()->requestRenameUser(u"Anna", 0);
+      second.run(300);
+      EXPECT_EQ(slotsIn(u"Anna-ML2User"), onlySlot2(u"Ann's voyage")) << c.what;
+    } else {
+      EXPECT_EQ(second.app()->saveCurrentUser(), kKVOk) << c.what;
+      EXPECT_EQ(slotsIn(u"Ann-ML2User"), onlySlot2(u"Ann's voyage")) << c.what;
+    }
+    EXPECT_EQ(kvtest::readFile((folder / "Ann-ML2User.pdb.damaged").string()), damaged) << c.what;
+  }
+}
+
+// A user database that is there but cannot be opened is neither replaced by
+// a fresh user nor written over by a reset; the player is told.
+TEST(UserData, AnUnreadableDatabaseIsNeverReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"no read permission",
+       [](const fs::path& p) {
+         kvtest::writeFile(p.string(), std::vector<uint8_t>(100, 0x5A));
+         ::chmod(p.c_str(), 0);
+       }},
+      {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
+  };
+  for (const Case& c : cases) {
+    fs::path folder;
+    {
+      gametest::GameProgram first;
+      ASSERT_TRUE(first.start(240, 320));
+      first.keepFolder();
+      folder = first.folder();
+    }
+    const fs::path ann = folder / "Ann-ML2User.pdb";
+    c.make(ann);
+    std::FILE* probe = std::fopen(ann.c_str(), "rb");
+    if (probe) {
+      // Permissions do not keep this user out (root): nothing to test here.
+      std::fclose(probe);
+      fs::remove(ann);
+      continue;
+    }
+    const auto statusBefore = fs::symlink_status(ann);
+    gametest::GameProgram second;
+    ASSERT_TRUE(second.start(240, 320));
+    CAppApplication* app = second.app();
+    EXPECT_EQ(app->preferences->getUserCount(), 0) << c.what;
+
+    int16_t index = -1;
+    ASSERT_EQ(app->preferences->addUser(u"Ann", &index), 1);
+    app->requestCreateUser(u"Ann", uint16_t(index), kAppFormTitle, kKVNoId);
+    second.run(100);
+    CKVFFormHandler* forms = formsOf(second);
+    ASSERT_EQ(forms->getTopFormId(), kAppFormImportUser) << c.what;
+    press(forms->getTopForm(), kAppGadgetCancel);  // "fresh": refused
+    second.run(100);
+    EXPECT_EQ(forms->getTopFormId(), kAppFormAlert) << c.what;
+    EXPECT_EQ(fs::symlink_status(ann).type(), statusBefore.type()) << c.what;
+    EXPECT_EQ(fs::symlink_status(ann).permissions(), statusBefore.permissions()) << c.what;
+    ::chmod(ann.c_str(), 0644);
+  }
+}
+
+// Failed profile and settings saves are shown once each; the files saved
+// before stay as they were.
+TEST(UserData, FailedProfileAndSettingsSavesAreShown) {
+  auto snapshot = [](const fs::path& folder) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.is_regular_file()) files[e.path().filename().string()] = kvtest::readFile(e.path().string());
+    return files;
+  };
+  fs::path folder;
+  {
+    gametest::GameProgram first;
+    ASSERT_TRUE(first.start(240, 320));
+    first.keepFolder();
+    folder = first.folder();
+    signOnAnnWithSlot2(first);
+  }
+  const auto before = snapshot(folder);
+  {
+    gametest::GameProgram second;
+    ASSERT_TRUE(second.start(240, 320));
+    second.keepFolder();
+    ASSERT_EQ(second.app()->getCurrentUser(), 0);
+    pf::headless::clearBoxes();
+    pf::setWriteFailureAfter(0);
+    EXPECT_LT(second.app()->saveCurrentUser(), 0);
+    EXPECT_EQ(pf::headless::boxes().size(), 1u);
+    pf::headless::clearBoxes();
+    second.app()->requestQuit();
+    EXPECT_FALSE(second.run(500));
+    pf::setWriteFailureAfter(SIZE_MAX);
+    // Shutting down: the profile and the settings file fail once each.
+    const auto boxes = pf::headless::boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.find(u"captain's log"), std::u16string::npos);
+    EXPECT_NE(boxes[1].text.find(u"settings"), std::u16string::npos);
+  }
+  EXPECT_EQ(snapshot(folder), before);
+  gametest::GameProgram again;
+  ASSERT_TRUE(again.start(240, 320));
+  EXPECT_EQ(again.app()->getCurrentUser(), 0);
+}
+
+// A user database that drops out of the list because it cannot be read is
+// named to the player once, not at every rebuild of the list.
+TEST(UserData, ADroppedUserDatabaseIsNamedOnce) {
+  fs::path folder;
+  {
+    gametest::GameProgram first;
+    ASSERT_TRUE(first.start(240, 320));
+    first.keepFolder();
+    folder = first.folder();
+  }
+  kvtest::writeFile((folder / "Cy-ML2User.pdb").string(), std::vector<uint8_t>(90, 0xEE));
+  gametest::GameProgram second;
+  ASSERT_TRUE(second.start(240, 320));
+  EXPECT_EQ(second.app()->preferences->getUserCount(), 0);
+  auto boxes = pf::headless::boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"Cy-ML2User.pdb"), std::u16string::npos);
+  second.app()->setupUsers(true);
+  EXPECT_EQ(pf::headless::boxes().size(), 1u);
+}
+
+// What a save cut short by a crash leaves is removed at the next start; other
+// files stay.
+TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
+  fs::path folder;
+  {
+    gametest::GameProgram first;
+    ASSERT_TRUE(first.start(240, 320));
+    first.keepFolder();
+    folder = first.folder();
+  }
+  const std::vector<std::pair<std::string, bool>> files = {
+      {"Ann-ML2User.pdb.tmp-a1B2c3", false}, {"settings.pdb.tmp-XXXXXX", false},
+      {"notes.tmp-1", true},                 {".tmp-abcdef", true},
+      {"Ann-ML2User.pdb.tmp-abcdefg", true},
+  };
+  for (const auto& f : files) kvtest::writeFile((folder / f.first).string(), {1, 2, 3});
+  gametest::GameProgram second;
+  ASSERT_TRUE(second.start(240, 320));
+  for (const auto& f : files) EXPECT_EQ(fs::exists(folder / f.first), f.second) << f.first;
+}
+
+// The captains list: one row highlighted, the choice kept over a cancelled
+// rename, a refused sixth captain and a blank name change nothing.
+TEST(UserData, TheCaptainsListKeepsOneChoice) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  CAppApplication* app = program.app();
+  for (const char16_t* name : {u"Ann", u"Bob", u"Cy", u"Dee", u"Eve"}) {
+    int16_t index = -1;
+    ASSERT_EQ(app->preferences->addUser(name, &index), 1);
+    app->requestCreateUser(name, uint16_t(index), kAppFormTitle, kKVNoId);
+    program.run(200);
+  }
+  app->requestLoadUser(2, kAppFormTitle);  // Cy aboard
+  program.run(200);
+  CKVFFormHandler* forms = formsOf(program);
+  ASSERT_EQ(forms->openForm(kAppFormSelectUser, new CAppSelectUserForm(), 0), kKVOk);
+  auto* select = dynamic_cast<CAppSelectUserForm*>(forms->getTopForm());
+  ASSERT_NE(select, nullptr);
+  auto* list = dynamic_cast<CKVFGadgetList*>(select->getGadget(CAppSelectUserForm::kList));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->getChosen(), 2);
+  EXPECT_EQ(list->getCursor(), 2);
+
+  list->selectIndex(4);
+  list->moveCursorTo(4);
+  ASSERT_EQ(forms->openForm(kAppFormRenameUser, new CAppRenameUserForm(), 4), kKVOk);
+  press(forms->getTopForm(), kAppGadgetCancel);
+  program.run(100);
+  ASSERT_EQ(forms->getTopForm(), select);
+  EXPECT_EQ(list->getChosen(), 4);
+  EXPECT_EQ(list->getCursor(), 4);
+
+  CAppUserForm* user = userFormOf(program);
+  press(select, kAppGadgetAddUser);  // a sixth
+  program.run(100);
+  EXPECT_EQ(forms->getTopFormId(), kAppFormAlert);
+  EXPECT_EQ(app->getCurrentUser(), 2);
+  EXPECT_EQ(userFormOf(program), user);
+  EXPECT_NE(forms->findForm(kAppFormSelectUser), nullptr);
+
+  for (const char16_t* blank : {u"", u" ", u"          "}) EXPECT_EQ(select->checkNewName(blank), 6u);
+  EXPECT_EQ(select->checkNewName(u" Al"), 0u);
+}
