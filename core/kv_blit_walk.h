@@ -213,6 +213,14 @@ inline void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
     gLibraryMemcpy(d, src, size_t(n) * 2);
     return;
   }
+#if defined(KV_BLIT_AVX2_UNIT)
+  if (n >= 16) {  // 32-byte moves where the registers are that wide
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) store16(d + i, load16(src + i));
+    if (i < n) store16(d + n - 16, load16(src + n - 16));
+    return;
+  }
+#endif
   if (n >= 8) {
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) std::memcpy(d + i, src + i, 16);
@@ -290,11 +298,16 @@ void walkMasked(const KVBlitWalk& w, const Op& op) {
   }
   ptrdiff_t row = ptrdiff_t(w.flip ? w.y + w.ch - 1 : w.y) * w.rowLength;
   const ptrdiff_t step = w.flip ? -w.rowLength : w.rowLength;
-  const int32_t cEnd = w.c0 + w.cw;
-  const bool whole = w.c0 == 0 && w.cw == width;
-  for (int32_t k = 0; k < w.ch; ++k, row += step) {
-    uint16_t* drow = w.dest + row;
-    uint16_t* mrow = WithMask ? w.destMask + row : nullptr;
+  // The window in locals: the vector stores may alias anything in memory, so
+  // fields read through w would be loaded again after every run.
+  uint16_t* const dest = w.dest;
+  uint16_t* const destMask = w.destMask;
+  const int32_t x = w.x, c0 = w.c0, cw = w.cw, ch = w.ch;
+  const int32_t cEnd = c0 + cw;
+  const bool whole = c0 == 0 && cw == width;
+  for (int32_t k = 0; k < ch; ++k, row += step) {
+    uint16_t* drow = dest + row;
+    uint16_t* mrow = WithMask ? destMask + row : nullptr;
     for (int32_t pos = 0; pos < width;) {
       if (m >= mEnd) return;
       const int32_t len = *m++;
@@ -302,16 +315,16 @@ void walkMasked(const KVBlitWalk& w, const Op& op) {
         if (px + len > pxEnd) return;
         if constexpr (!Mirror) {
           if (whole) {  // no columns cut: the run as it stands
-            drawSpan<Lanes, false, WithMask>(drow, mrow, w.x + pos, px, len, op);
+            drawSpan<Lanes, false, WithMask>(drow, mrow, x + pos, px, len, op);
             px += len;
             pos += len;
             drawn = !drawn;
             continue;
           }
         }
-        const int32_t a = std::max(pos, w.c0), e = std::min(pos + len, cEnd);
+        const int32_t a = std::max(pos, c0), e = std::min(pos + len, cEnd);
         if (a < e) {
-          const int32_t destFirst = Mirror ? w.x + (w.cw - 1) - (a - w.c0) : w.x + (a - w.c0);
+          const int32_t destFirst = Mirror ? x + (cw - 1) - (a - c0) : x + (a - c0);
           drawSpan<Lanes, Mirror, WithMask>(drow, mrow, destFirst, px + (a - pos), e - a, op);
         }
         px += len;
