@@ -1,5 +1,7 @@
 #include "core/kv_blit.h"
 
+#include <algorithm>
+
 #include "core/kv_blit_walk.h"
 
 namespace {

@@ -4,7 +4,6 @@
 // KV_BLIT_AVX2_UNIT is defined). Everything here has internal linkage so the
 // two units' copies never mix.
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -171,7 +170,8 @@ struct ColourSource {
 
 // n pixels from d rightwards. Runs of eight and more end with an eight-pixel
 // step overlapping the one before (sixteen with AVX2 once the run is that
-// long); shorter runs cover both ends in one register. A pixel covered twice
+// long); shorter runs cover both ends in one register (with AVX2, runs of
+// eight to fifteen as well). A pixel covered twice
 // gets the same value both times because every step reads the destination
 // before any of its pixels is written.
 template <int Lanes, class Source, class Op>
@@ -181,6 +181,14 @@ inline void vecSpan(uint16_t* d, const Source& src, int32_t n, const Op& op) {
     const W last = op.vec(load16(d + n - 16), src.at16(n - 16));
     for (int32_t k = 0; k < n - 16; k += 16) store16(d + k, op.vec(load16(d + k), src.at16(k)));
     store16(d + n - 16, last);
+    return;
+  }
+  if (Lanes >= 16 && n >= 8) {  // both ends, eight pixels each, in one register
+    const W dv = _mm256_inserti128_si256(_mm256_castsi128_si256(load8(d)), load8(d + n - 8), 1);
+    const W sv = _mm256_inserti128_si256(_mm256_castsi128_si256(src.at8(0)), src.at8(n - 8), 1);
+    const W r = op.vec(dv, sv);
+    store8(d, _mm256_castsi256_si128(r));
+    store8(d + n - 8, _mm256_extracti128_si256(r, 1));
     return;
   }
 #endif
@@ -322,7 +330,9 @@ void walkMasked(const KVBlitWalk& w, const Op& op) {
             continue;
           }
         }
-        const int32_t a = std::max(pos, c0), e = std::min(pos + len, cEnd);
+        // Plain comparisons: library templates instantiated in the AVX2 unit
+        // could stand in for the baseline ones at link time.
+        const int32_t a = pos > c0 ? pos : c0, e = pos + len < cEnd ? pos + len : cEnd;
         if (a < e) {
           const int32_t destFirst = Mirror ? x + (cw - 1) - (a - c0) : x + (a - c0);
           drawSpan<Lanes, Mirror, WithMask>(drow, mrow, destFirst, px + (a - pos), e - a, op);
