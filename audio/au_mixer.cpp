@@ -14,6 +14,8 @@
 #define KV_MIX_AVX2 0
 #endif
 
+#include "core/kv_bytes.h"
+
 const uint16_t kAuPeriodTable[12] = {1712, 1616, 1524, 1440, 1356, 1280,
                                      1208, 1140, 1076, 1016, 960,  907};
 
@@ -132,7 +134,7 @@ inline int32_t sampleAt(const uint8_t* p) {
   } else if constexpr (Type == kAuSampleS8) {
     return int32_t(int8_t(*p));
   } else {
-    return int16_t(uint16_t(p[0]) | (uint16_t(p[1]) << 8));
+    return int16_t(KVReadLE16(p));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_bytes.h"
 #include "core/kv_types.h"
 
 class AuSongPlayer;
@@ -106,8 +107,8 @@ class AuSong {
   virtual bool parse() = 0;
   void resetRecords();
   uint8_t u8(uint32_t at) const { return fileImage[at]; }
-  uint16_t u16(uint32_t at) const { return uint16_t(fileImage[at] | (fileImage[at + 1] << 8)); }
-  uint32_t u32(uint32_t at) const { return uint32_t(u16(at)) | (uint32_t(u16(at + 2)) << 16); }
+  uint16_t u16(uint32_t at) const { return KVReadLE16(fileImage.get() + at); }
+  uint32_t u32(uint32_t at) const { return KVReadLE32(fileImage.get() + at); }
   bool inside(uint64_t at, uint64_t bytes) const { return at <= fileSize && bytes <= fileSize - at; }
   void findPlayableOrder();
   // Points the sample at frames x width bytes of data; a loop that ends

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/kv_bytes.h"
+
 namespace {
 
 // Bits are taken from the lowest bit of each byte upward.
@@ -37,7 +39,7 @@ bool AuDecodeCompressedItSample(const uint8_t* data, size_t size, uint32_t frame
   uint32_t done = 0;
   while (done < frames) {
     if (size - at < 2) return false;
-    const size_t length = size_t(data[at] | (data[at + 1] << 8));
+    const size_t length = KVReadLE16(data + at);
     at += 2;
     if (length > size - at) return false;
     BitReader bits(data + at, length);
@@ -100,7 +102,7 @@ bool AuCompressedItSampleFits(const uint8_t* data, size_t size, uint32_t frames,
   size_t at = 0;
   for (uint32_t done = 0; done < frames;) {
     if (size - at < 2) return false;
-    const size_t length = size_t(data[at] | (data[at + 1] << 8));
+    const size_t length = KVReadLE16(data + at);
     at += 2;
     const uint32_t count = std::min(blockFrames, frames - done);
     if (length > size - at || 8 * length < count) return false;

@@ -4,12 +4,7 @@
 #include <cstring>
 #include <new>
 
-namespace {
-uint32_t le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-}  // namespace
+#include "core/kv_bytes.h"
 
 void KVWaveData::clear() {
   source = nullptr;
@@ -51,14 +46,14 @@ bool KVWaveData::parseWav() {
   uint32_t offset = 12;
   while (size - offset >= 8) {
     const uint8_t* chunk = p + offset;
-    uint32_t chunkSize = le32(chunk + 4);
+    uint32_t chunkSize = KVReadLE32(chunk + 4);
     uint32_t body = offset + 8;
     uint32_t available = size - body;
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (chunkSize < 16 || available < 16) return false;
-      uint16_t tag = le16(chunk + 8);
-      uint32_t samplesPerSecond = le32(chunk + 12);
-      uint16_t bits = le16(chunk + 22);
+      uint16_t tag = KVReadLE16(chunk + 8);
+      uint32_t samplesPerSecond = KVReadLE32(chunk + 12);
+      uint16_t bits = KVReadLE16(chunk + 22);
       if (tag != 1 || (bits != 8 && bits != 16)) return false;
       rate = uint16_t(samplesPerSecond);
       if (rate == 0) return false;

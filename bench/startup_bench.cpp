@@ -43,7 +43,7 @@ void BM_ColdStart(benchmark::State& state) {
   fs::create_directories(dir);
   // A first start walks a new player through the front door (the end-to-end
   // script), so that the measured starts open straight on the title.
-  const std::string walk = std::string(KV_SOURCE_DIR) + "/tests/e2e/front_door/walk_J.txt";
+  const std::string walk = std::string(KV_SOURCE_DIR) + "/tests/e2e/front_door/walk.txt";
   std::ofstream(dir / "title.txt") << "tick 60\nscreenshot title.png\nquit\n";
   auto program = [&](const std::string& script) {
     return std::vector<std::string>{std::string(KV_BUILD_DIR) + "/game/maralto2",

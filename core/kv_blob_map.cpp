@@ -2,7 +2,6 @@
 #include <new>
 
 #include "core/kv_blob.h"
-#include "core/kv_startup.h"
 
 namespace {
 
@@ -25,10 +24,6 @@ KVStatus KVStartGraphicsBlobSized(int32_t mapSize, int32_t listSize) {
     return kKVErrGeneral;
   }
   return kKVOk;
-}
-
-KVStatus KVStartGraphicsBlob() {
-  return KVStartGraphicsBlobSized(gKVStartup.blobMapSize, gKVStartup.blobSetListSize);
 }
 
 KVStatus KVStopGraphicsBlob() {

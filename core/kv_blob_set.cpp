@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/kv_blob.h"
+#include "core/kv_bytes.h"
 #include "core/kv_decompress.h"
 
 namespace {
@@ -21,10 +22,30 @@ int32_t gDefaultListSize = kDefaultListSize;
 KVBlobSet** gList = nullptr;
 int32_t gListSize = 0;
 
-uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
+// The set header: header length, unpacked and packed sizes of the blob data,
+// blob count, pixel format, compression and palette count. The palette
+// (little-endian pixels) starts at the header length; one entry per blob
+// follows it, then the blob data (runs, then pixels or palette indexes).
+constexpr size_t kHeaderLengthAt = 0;  // u16
+constexpr size_t kUnpackedSizeAt = 2;  // u32
+constexpr size_t kPackedSizeAt = 6;    // u32
+constexpr size_t kCountAt = 10;        // u16
+constexpr size_t kFormatAt = 12;
+constexpr size_t kCompressionAt = 13;  // 0 none, 8 zlib, else the packed stream
+constexpr size_t kPaletteCountAt = 14;  // 0: none for zlib, else 256
+constexpr uint8_t kCompressionZlib = 8;
+
+// An entry: blob id, width, height (u16 each), mask flag, a pad byte, mask
+// byte count and pixel field (u16 each; the field counts bytes for raw sets,
+// palette indexes otherwise).
+constexpr size_t kEntrySize = 12;
+constexpr size_t kEntryIdAt = 0;
+constexpr size_t kEntryWidthAt = 2;
+constexpr size_t kEntryHeightAt = 4;
+constexpr size_t kEntryMaskFlagAt = 6;
+constexpr size_t kEntryMaskBytesAt = 8;
+constexpr size_t kEntryPixelsAt = 10;
+
 uint32_t roundEven(uint32_t n) { return (n + 1) & ~1u; }
 
 // Walks a blob's runs: every row's runs must add up to exactly the width.
@@ -51,32 +72,28 @@ int64_t drawnPixels(const uint8_t* runs, uint32_t runCount, uint16_t width, uint
 
 KVBlobSet::~KVBlobSet() { unload(); }
 
-KVStatus KVBlobSet::loadSet(int16_t id, int32_t checkArgument) {
-  KVStatus status = load(id, checkArgument);
-  if (status >= 0) setId = id;
-  return status;
-}
-
 KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgument) {
   unload();
-  if (!data || size < 15) return kKVErrGeneral;
-  const uint32_t headerLength = be16(data);
-  const uint32_t unpackedSize = be32(data + 2);
-  const uint32_t packedSize = be32(data + 6);
-  const uint16_t count = be16(data + 10);
-  const uint8_t format = data[12];
-  const uint8_t compression = data[13];
-  uint32_t paletteCount = data[14];
-  if (paletteCount == 0) paletteCount = compression == 8 ? 0 : 256;
-  const bool raw = compression == 8 && (format == kKVBlobFormat565 || format == kKVBlobFormat4444);
+  KVByteReader header(data, size);
+  const uint32_t headerLength = header.be16(kHeaderLengthAt);
+  const uint32_t unpackedSize = header.be32(kUnpackedSizeAt);
+  const uint32_t packedSize = header.be32(kPackedSizeAt);
+  const uint16_t count = header.be16(kCountAt);
+  const uint8_t format = header.u8(kFormatAt);
+  const uint8_t compression = header.u8(kCompressionAt);
+  uint32_t paletteCount = header.u8(kPaletteCountAt);
+  if (!header.ok()) return kKVErrGeneral;
+  if (paletteCount == 0) paletteCount = compression == kCompressionZlib ? 0 : 256;
+  const bool raw =
+      compression == kCompressionZlib && (format == kKVBlobFormat565 || format == kKVBlobFormat4444);
 
   const uint64_t paletteOffset = headerLength;
   const uint64_t entryOffset = paletteOffset + 2ull * paletteCount;
-  const uint64_t blobOffset = entryOffset + 12ull * count;
+  const uint64_t blobOffset = entryOffset + uint64_t(kEntrySize) * count;
   if (blobOffset > size) return kKVErrGeneral;
   uint16_t palette[256] = {};
   for (uint32_t i = 0; i < paletteCount; ++i)
-    palette[i] = uint16_t(data[paletteOffset + 2 * i] | (data[paletteOffset + 2 * i + 1] << 8));
+    palette[i] = KVReadLE16(data + paletteOffset + 2 * i);
 
   // The blob data, unpacked when needed.
   const uint8_t* blobData = data + blobOffset;
@@ -87,7 +104,7 @@ KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgumen
     unpacked = static_cast<uint8_t*>(std::malloc(unpackedSize ? unpackedSize : 1));
     if (!unpacked) return kKVErrNoMemory;
     bool ok;
-    if (compression == 8) {
+    if (compression == kCompressionZlib) {
       uLongf length = unpackedSize;
       ok = uncompress(unpacked, &length, blobData, packedSize) == Z_OK && length == unpackedSize;
     } else {
@@ -111,11 +128,11 @@ KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgumen
   uint64_t memory = 0;
   uint64_t position = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* e = entries + 12 * i;
-    const uint16_t width = be16(e + 2), height = be16(e + 4);
-    const bool hasMask = e[6] != 0;
-    const uint32_t maskBytes = hasMask ? be16(e + 8) : 0;
-    const uint32_t pixelField = be16(e + 10);
+    const uint8_t* e = entries + kEntrySize * i;
+    const uint16_t width = KVReadBE16(e + kEntryWidthAt), height = KVReadBE16(e + kEntryHeightAt);
+    const bool hasMask = e[kEntryMaskFlagAt] != 0;
+    const uint32_t maskBytes = hasMask ? KVReadBE16(e + kEntryMaskBytesAt) : 0;
+    const uint32_t pixelField = KVReadBE16(e + kEntryPixelsAt);
     const uint32_t pixelBytes = raw ? pixelField : 2 * pixelField;
     const uint32_t dataBytes = pixelField;  // raw: bytes; palette: one index byte per pixel
     if (position + maskBytes + dataBytes > blobSize) return fail(kKVErrGeneral);
@@ -142,16 +159,16 @@ KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgumen
   uint8_t* block = pixelMemory;
   position = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* e = entries + 12 * i;
+    const uint8_t* e = entries + kEntrySize * i;
     KVBlob& blob = blobs[i];
     blob = KVBlob{};
-    blob.blobId = int16_t(be16(e));
+    blob.blobId = int16_t(KVReadBE16(e + kEntryIdAt));
     blob.pixelFormat = format;
-    blob.width = be16(e + 2);
-    blob.height = be16(e + 4);
-    blob.hasMask = e[6] != 0;
-    const uint32_t maskBytes = blob.hasMask ? be16(e + 8) : 0;
-    const uint32_t pixelField = be16(e + 10);
+    blob.width = KVReadBE16(e + kEntryWidthAt);
+    blob.height = KVReadBE16(e + kEntryHeightAt);
+    blob.hasMask = e[kEntryMaskFlagAt] != 0;
+    const uint32_t maskBytes = blob.hasMask ? KVReadBE16(e + kEntryMaskBytesAt) : 0;
+    const uint32_t pixelField = KVReadBE16(e + kEntryPixelsAt);
     blob.pixelByteCount = raw ? pixelField : 2 * pixelField;
     KVSetBlobMapEntry(blob.blobId, &blob);
     uint8_t* maskAt = block + roundEven(blob.pixelByteCount);
@@ -302,20 +319,6 @@ KVStatus KVRemoveBlobSet(KVBlobSet* set) {
     }
   }
   return kKVErrListFull;
-}
-
-KVStatus KVLoadBlobSet(int16_t setId, int32_t checkArgument) {
-  if (KVGetBlobSet(setId)) return kKVOk;
-  KVBlobSet* set = new (std::nothrow) KVBlobSet;
-  if (!set) return kKVErrNoMemory;
-  KVStatus status = set->loadSet(setId, checkArgument);
-  if (status < 0) {
-    delete set;
-    return status;
-  }
-  status = KVAddBlobSet(set);
-  if (status < 0) delete set;
-  return status;
 }
 
 KVStatus KVUnloadBlobSet(int16_t setId) {

@@ -9,18 +9,6 @@
 
 namespace {
 
-uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-void put16(std::vector<uint8_t>& v, uint16_t x) {
-  v.push_back(uint8_t(x >> 8));
-  v.push_back(uint8_t(x));
-}
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (24 - 8 * i)));
-}
-
 KVSharedBlock makeBlock(uint32_t size) {
   // A zero-sized resource still gets a valid pointer.
   uint8_t* p = new (std::nothrow) uint8_t[size ? size : 1];
@@ -51,39 +39,21 @@ bool sameName(const KVPdbHeader& h, const KVChar* name) {
   return n <= 32;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-int64_t fileSize(std::FILE* f) {
-  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-  long size = std::ftell(f);
-  return size < 0 ? -1 : int64_t(size);
-}
-
-bool readAt(std::FILE* f, uint64_t offset, void* dst, size_t size) {
-  if (std::fseek(f, long(offset), SEEK_SET) != 0) return false;
-  return size == 0 || std::fread(dst, 1, size, f) == size;
-}
-
 // Opens the first file of locations 0..12 named name whose header has this
 // creator and type (and name); the header is parsed into h.
-FilePtr openMatching(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName, std::string& path,
-                     KVPdbHeader& h, bool* unreadable = nullptr) {
+pf::ReadFile openMatching(const KVChar* name, uint32_t creator, uint32_t type, bool ignoreName, std::string& path,
+                          KVPdbHeader& h, bool* unreadable = nullptr) {
   if (unreadable) *unreadable = false;
   for (int loc = 0; loc < kKVDatabaseLocations; ++loc) {
     std::string p;
     if (KVBuildDatabasePath(p, name, true, loc, false) != kKVOk) continue;
-    FilePtr f(std::fopen(p.c_str(), "rb"));
-    if (!f) {
+    pf::ReadFile f;
+    if (!f.open(p)) {
       if (unreadable && pf::pathExists(p)) *unreadable = true;
       continue;
     }
     uint8_t head[kKVPdbHeaderSize];
-    if (std::fread(head, 1, sizeof head, f.get()) != sizeof head) continue;
+    if (!f.readAt(0, head, sizeof head)) continue;
     if (KVParsePdbHeader(head, sizeof head, h) != kKVOk) continue;
     if (h.creator != creator || h.type != type) continue;
     if (!ignoreName && !sameName(h, name)) continue;
@@ -94,11 +64,11 @@ FilePtr openMatching(const KVChar* name, uint32_t creator, uint32_t type, bool i
 }
 
 // Reads the table of an open file (positioned anywhere) and checks it.
-KVStatus readTable(std::FILE* f, bool resource, KVPdbHeader& h, std::vector<KVPdbEntryInfo>& entries) {
-  int64_t size = fileSize(f);
+KVStatus readTable(pf::ReadFile& f, bool resource, KVPdbHeader& h, std::vector<KVPdbEntryInfo>& entries) {
+  int64_t size = f.size();
   if (size < int64_t(kKVPdbHeaderSize)) return kKVErrGeneral;
   uint8_t head[kKVPdbHeaderSize];
-  if (!readAt(f, 0, head, sizeof head)) return kKVErrGeneral;
+  if (!f.readAt(0, head, sizeof head)) return kKVErrGeneral;
   KVPdbHeader tmp;
   if (KVParsePdbHeader(head, sizeof head, tmp) != kKVOk) return kKVErrGeneral;
   uint64_t need = KVPdbDataStart(resource, tmp.count);
@@ -109,7 +79,7 @@ KVStatus readTable(std::FILE* f, bool resource, KVPdbHeader& h, std::vector<KVPd
   } catch (...) {
     return kKVErrGeneral;
   }
-  if (!readAt(f, 0, buf.data(), buf.size())) return kKVErrGeneral;
+  if (!f.readAt(0, buf.data(), buf.size())) return kKVErrGeneral;
   return KVParsePdb(buf.data(), buf.size(), uint64_t(size), resource, h, entries);
 }
 
@@ -146,121 +116,7 @@ KVStatus writeEmpty(const KVChar* name, uint32_t creator, uint32_t type, uint16_
 
 }  // namespace
 
-// ---- format ----
-
-uint64_t KVPdbDataStart(bool resource, uint32_t count) {
-  return uint64_t(kKVPdbHeaderSize) + uint64_t(count) * (resource ? kKVResourceEntrySize : kKVRecordEntrySize) + 2;
-}
-
-KVStatus KVParsePdbHeader(const uint8_t* d, size_t available, KVPdbHeader& h) {
-  if (!d || available < kKVPdbHeaderSize) return kKVErrGeneral;
-  std::memcpy(h.name, d, 32);
-  h.attributes = be16(d + 32);
-  h.version = be16(d + 34);
-  h.creationDate = be32(d + 36);
-  h.modificationDate = be32(d + 40);
-  h.backupDate = be32(d + 44);
-  h.modificationNumber = be32(d + 48);
-  h.appInfo = be32(d + 52);
-  h.sortInfo = be32(d + 56);
-  h.type = be32(d + 60);
-  h.creator = be32(d + 64);
-  h.uniqueIdSeed = be32(d + 68);
-  h.nextRecordList = be32(d + 72);
-  h.count = be16(d + 76);
-  return kKVOk;
-}
-
-KVStatus KVParsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool resource, KVPdbHeader& header,
-                    std::vector<KVPdbEntryInfo>& entries) {
-  entries.clear();
-  KVPdbHeader h;
-  if (KVParsePdbHeader(d, available, h) != kKVOk) return kKVErrGeneral;
-  if (available > fileSize) return kKVErrGeneral;
-  if (bool(h.attributes & kKVPdbResourceAttribute) != resource) return kKVErrGeneral;  // the other kind
-  if (fileSize > UINT32_MAX) return kKVErrGeneral;  // offsets are 32-bit
-  const uint32_t es = resource ? kKVResourceEntrySize : kKVRecordEntrySize;
-  const uint64_t start = KVPdbDataStart(resource, h.count);
-  if (start > fileSize || start > available) return kKVErrGeneral;  // short table or zero pair
-  try {
-    entries.resize(h.count);
-  } catch (...) {
-    return kKVErrGeneral;
-  }
-  uint64_t prev = start;
-  for (uint32_t i = 0; i < h.count; ++i) {
-    const uint8_t* e = d + kKVPdbHeaderSize + size_t(i) * es;
-    KVPdbEntryInfo& info = entries[i];
-    if (resource) {
-      info.type = be32(e);
-      info.id = be16(e + 4);
-      info.offset = be32(e + 6);
-    } else {
-      info.offset = be32(e);
-      info.attributes = e[4];
-    }
-    // Data begin after the two zero bytes that close the table.
-    if (info.offset < start || info.offset < prev || info.offset > fileSize) {
-      entries.clear();
-      return kKVErrGeneral;
-    }
-    prev = info.offset;
-  }
-  for (uint32_t i = 0; i < h.count; ++i) {
-    uint64_t end = i + 1 < h.count ? entries[i + 1].offset : fileSize;
-    entries[i].size = uint32_t(end - entries[i].offset);
-  }
-  header = h;
-  return kKVOk;
-}
-
-KVStatus KVBuildPdb(const KVPdbHeader& header, bool resource, const std::vector<KVPdbWriteEntry>& entries,
-                    std::vector<uint8_t>& image) {
-  image.clear();
-  if (entries.size() > 0xFFFF) return kKVErrGeneral;
-  uint64_t total = KVPdbDataStart(resource, uint32_t(entries.size()));
-  for (const KVPdbWriteEntry& e : entries) total += e.size;
-  if (total > UINT32_MAX) return kKVErrGeneral;
-  try {
-    image.reserve(size_t(total));
-  } catch (...) {
-    return kKVErrGeneral;
-  }
-  image.insert(image.end(), header.name, header.name + 32);
-  put16(image, header.attributes);
-  put16(image, header.version);
-  put32(image, header.creationDate);
-  put32(image, header.modificationDate);
-  put32(image, header.backupDate);
-  put32(image, header.modificationNumber);
-  put32(image, header.appInfo);
-  put32(image, header.sortInfo);
-  put32(image, header.type);
-  put32(image, header.creator);
-  put32(image, header.uniqueIdSeed);
-  put32(image, header.nextRecordList);
-  put16(image, uint16_t(entries.size()));
-  uint32_t offset = uint32_t(KVPdbDataStart(resource, uint32_t(entries.size())));
-  for (const KVPdbWriteEntry& e : entries) {
-    if (resource) {
-      put32(image, e.type);
-      put16(image, e.id);
-      put32(image, offset);
-    } else {
-      put32(image, offset);
-      image.push_back(e.attributes);
-      image.push_back(0);
-      image.push_back(0);
-      image.push_back(0);
-    }
-    offset += e.size;
-  }
-  image.push_back(0);
-  image.push_back(0);
-  for (const KVPdbWriteEntry& e : entries)
-    if (e.size) image.insert(image.end(), e.data, e.data + e.size);
-  return kKVOk;
-}
+// ---- format (the image itself: kv_database_image.cpp) ----
 
 void KVSetPdbName(KVPdbHeader& header, const KVChar* name) {
   std::memset(header.name, 0, sizeof header.name);
@@ -271,7 +127,7 @@ void KVSetPdbName(KVPdbHeader& header, const KVChar* name) {
 // ---- resource database ----
 
 struct CKVResourceDatabaseWin32::File {
-  FilePtr f;
+  pf::ReadFile f;
 };
 
 CKVResourceDatabaseWin32::CKVResourceDatabaseWin32() : mCore(new CKVCoreDatabaseWin32) {}
@@ -310,10 +166,10 @@ KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, ui
   std::string path;
   KVPdbHeader h;
   bool unreadable = false;
-  FilePtr f = openMatching(name, creator, type, ignoreName, path, h, &unreadable);
-  if (!f) return unreadable ? kKVErrUnreadable : kKVErrDatabaseNotFound;
+  pf::ReadFile f = openMatching(name, creator, type, ignoreName, path, h, &unreadable);
+  if (!f.isOpen()) return unreadable ? kKVErrUnreadable : kKVErrDatabaseNotFound;
   std::vector<KVPdbEntryInfo> table;
-  if (readTable(f.get(), true, h, table) != kKVOk) return kKVErrGeneral;
+  if (readTable(f, true, h, table) != kKVOk) return kKVErrGeneral;
   std::vector<Entry> entries;
   try {
     entries.reserve(table.size() + 40);
@@ -324,7 +180,7 @@ KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, ui
   if (!lazy) {
     for (Entry& e : entries) {
       e.data = makeBlock(e.size);
-      if (!e.data || !readAt(f.get(), e.offset, e.data.get(), e.size)) return kKVErrGeneral;
+      if (!e.data || !f.readAt(e.offset, e.data.get(), e.size)) return kKVErrGeneral;
     }
   }
   mPath = path;
@@ -384,17 +240,16 @@ CKVResourceDatabaseWin32::Entry* CKVResourceDatabaseWin32::find(uint32_t type, u
 KVStatus CKVResourceDatabaseWin32::load(Entry& e) {
   if (e.data) return kKVOk;
   if (!mOpen) return kKVErrGeneral;
-  FilePtr own;
-  std::FILE* f = mFile ? mFile->f.get() : nullptr;
-  if (!f) {
-    own.reset(std::fopen(mPath.c_str(), "rb"));
-    f = own.get();
+  pf::ReadFile own;
+  pf::ReadFile* f = mFile ? &mFile->f : nullptr;
+  if (!f || !f->isOpen()) {
+    if (!own.open(mPath)) return kKVErrGeneral;
+    f = &own;
   }
-  if (!f) return kKVErrGeneral;
-  int64_t size = fileSize(f);
+  int64_t size = f->size();
   if (size < 0 || uint64_t(e.offset) + e.size > uint64_t(size)) return kKVErrGeneral;
   KVSharedBlock b = makeBlock(e.size);
-  if (!b || !readAt(f, e.offset, b.get(), e.size)) return kKVErrGeneral;
+  if (!b || !f->readAt(e.offset, b.get(), e.size)) return kKVErrGeneral;
   e.data = std::move(b);
   return kKVOk;
 }
@@ -533,10 +388,10 @@ KVStatus CKVRecordDatabaseWin32::open(const KVChar* name, uint32_t creator, uint
   if (mOpen) return kKVErrDatabaseNotFound;
   std::string path;
   KVPdbHeader h;
-  FilePtr f = openMatching(name, creator, type, ignoreName, path, h);
-  if (!f) return kKVErrDatabaseNotFound;
+  pf::ReadFile f = openMatching(name, creator, type, ignoreName, path, h);
+  if (!f.isOpen()) return kKVErrDatabaseNotFound;
   std::vector<KVPdbEntryInfo> table;
-  if (readTable(f.get(), false, h, table) != kKVOk) return kKVErrGeneral;
+  if (readTable(f, false, h, table) != kKVOk) return kKVErrGeneral;
   std::vector<std::unique_ptr<Record>> records;
   try {
     records.reserve(table.size());
@@ -544,7 +399,7 @@ KVStatus CKVRecordDatabaseWin32::open(const KVChar* name, uint32_t creator, uint
       auto r = std::make_unique<Record>();
       r->attributes = t.attributes;
       r->data.resize(t.size);
-      if (!readAt(f.get(), t.offset, r->data.data(), t.size)) return kKVErrGeneral;
+      if (!f.readAt(t.offset, r->data.data(), t.size)) return kKVErrGeneral;
       records.push_back(std::move(r));
     }
   } catch (...) {
@@ -621,10 +476,10 @@ KVStatus KVMoveDatabaseFileAside(const KVChar* name) {
       KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
     return kKVErrGeneral;
   if (!pf::pathExists(path)) return kKVOk;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  pf::ReadFile probe;
   // A file that cannot even be read is not ours to move or replace.
-  if (!f) return kKVErrUnreadable;
-  std::fclose(f);
+  if (!probe.open(path)) return kKVErrUnreadable;
+  probe.close();
   return pf::moveFileAside(path) ? kKVOk : kKVErrGeneral;
 }
 

@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_system.h"
+#include "platform/pf_files.h"
 #include "platform/pf_folders.h"
 #include "platform/pf_utf8.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,32 +47,8 @@ void textFromUtf8(const std::string& s, KVChar* out, size_t capacity) {
     return true;
   };
   for (size_t i = 0; i < s.size();) {
-    uint8_t b = uint8_t(s[i]);
-    uint32_t c = 0xFFFD;
-    size_t len = 1;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4;
-    }
-    if (len > 1) {
-      if (i + len > s.size()) {
-        len = 1;
-      } else {
-        c = b & (0xFF >> (len + 1));
-        for (size_t k = 1; k < len; ++k) {
-          uint8_t t = uint8_t(s[i + k]);
-          if ((t & 0xC0) != 0x80) { c = 0xFFFD; len = 1; break; }
-          c = (c << 6) | (t & 0x3F);
-        }
-      }
-    }
-    if (!put(c)) break;
-    i += len;
+    const uint32_t c = pf::nextUtf8(s.data(), s.size(), &i);
+    if (!put(c == pf::kUtf8Invalid ? 0xFFFD : c)) break;
   }
   if (capacity) out[n] = 0;
 }
@@ -112,9 +86,7 @@ std::string KVDatabaseLocationFolder(int location) {
 
 KVStatus KVCreateDirectoryPath(const std::string& path) {
   if (path.size() < 2) return kKVErrGeneral;
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  return fs::is_directory(path, ec) ? kKVOk : kKVErrGeneral;
+  return pf::makeFolders(path) ? kKVOk : kKVErrGeneral;
 }
 
 KVStatus KVBuildDatabasePath(std::string& path, const KVChar* name, bool withExtension, int location,
@@ -160,16 +132,11 @@ KVStatus CKVCoreDatabaseWin32::findFile(bool restart, int location, std::string&
     mSearch = nullptr;
     std::string folder = KVDatabaseLocationFolder(location);
     if (folder.empty()) return kKVErrGeneral;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return kKVErrGeneral;
+    std::vector<std::string> files;
+    if (!pf::listFiles(folder, files)) return kKVErrGeneral;
     auto* search = new Search;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-      std::string n = it->path().filename().string();
-      std::error_code fileEc;
-      if (hasPdbExtension(n) && it->is_regular_file(fileEc)) search->names.push_back(std::move(n));
-    }
-    std::sort(search->names.begin(), search->names.end());
+    for (std::string& n : files)
+      if (hasPdbExtension(n)) search->names.push_back(std::move(n));
     mSearch = search;
   }
   if (mSearch->next < mSearch->names.size()) {
@@ -205,14 +172,13 @@ KVStatus CKVCoreDatabaseWin32::findDatabase(uint32_t creator, uint32_t type, boo
     fresh = false;
     std::string folder = KVDatabaseLocationFolder(mLocation);
     std::string path = folder + (folder.back() == '/' ? "" : "/") + file;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) continue;
+    pf::ReadFile f;
+    if (!f.open(path)) continue;
     uint8_t head[kKVPdbHeaderSize];
-    size_t got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (got != sizeof head) continue;
+    if (!f.readAt(0, head, sizeof head)) continue;
+    f.close();
     KVPdbHeader h;
-    if (KVParsePdbHeader(head, got, h) != kKVOk) continue;
+    if (KVParsePdbHeader(head, sizeof head, h) != kKVOk) continue;
     if (h.creator != creator || h.type != type) continue;
     std::string base = file.substr(0, file.size() - 4);
     if (name && nameCapacity) {
@@ -268,24 +234,21 @@ KVStatus CKVCoreDatabaseWin32::writeU8(uint8_t* buffer, uint32_t offset, uint8_t
 uint8_t CKVCoreDatabaseWin32::readU8(const uint8_t* buffer, uint32_t offset) { return buffer[offset]; }
 
 KVStatus CKVCoreDatabaseWin32::writeU16(uint8_t* buffer, uint32_t offset, uint16_t value) {
-  buffer[offset] = uint8_t(value >> 8);
-  buffer[offset + 1] = uint8_t(value);
+  KVWriteBE16(buffer + offset, value);
   return kKVOk;
 }
 
 uint16_t CKVCoreDatabaseWin32::readU16(const uint8_t* buffer, uint32_t offset) {
-  return uint16_t((buffer[offset] << 8) | buffer[offset + 1]);
+  return KVReadBE16(buffer + offset);
 }
 
 KVStatus CKVCoreDatabaseWin32::writeU32(uint8_t* buffer, uint32_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) buffer[offset + i] = uint8_t(value >> (24 - 8 * i));
+  KVWriteBE32(buffer + offset, value);
   return kKVOk;
 }
 
 uint32_t CKVCoreDatabaseWin32::readU32(const uint8_t* buffer, uint32_t offset) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | buffer[offset + i];
-  return v;
+  return KVReadBE32(buffer + offset);
 }
 
 KVStatus CKVCoreDatabaseWin32::writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) {

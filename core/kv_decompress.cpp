@@ -3,11 +3,9 @@
 // separate position stream).
 #include "core/kv_decompress.h"
 
-namespace {
+#include "core/kv_bytes.h"
 
-uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
+namespace {
 
 struct Reader {
   const uint8_t* data;
@@ -24,16 +22,16 @@ struct Reader {
 
 int64_t KVPackedStreamUnpackedSize(const uint8_t* stream, size_t streamSize) {
   if (!stream || streamSize < 24) return -1;
-  return be32(stream + 8);
+  return KVReadBE32(stream + 8);
 }
 
 int32_t decompress(const uint8_t* stream, size_t streamSize, uint8_t* output, size_t outputCapacity) {
   if (!stream || streamSize < 24) return -1;
   const uint64_t headerLength = stream[1];
-  const uint64_t unpacked = be32(stream + 8);
-  const uint64_t commandLength = be32(stream + 12);
-  const uint64_t positionLength = be32(stream + 16);
-  const uint64_t literalLength = be32(stream + 20);
+  const uint64_t unpacked = KVReadBE32(stream + 8);
+  const uint64_t commandLength = KVReadBE32(stream + 12);
+  const uint64_t positionLength = KVReadBE32(stream + 16);
+  const uint64_t literalLength = KVReadBE32(stream + 20);
   if (unpacked > outputCapacity || unpacked > 0x7FFFFFFF) return -1;
   if (headerLength + commandLength + positionLength + literalLength > streamSize) return -1;
   if (unpacked && !output) return -1;

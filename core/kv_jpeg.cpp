@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/kv_bytes.h"
+
 namespace {
 
 // Luminance and chrominance quantisation tables (natural order).
@@ -62,15 +64,13 @@ constexpr uint8_t kAcChromaSymbols[162] = {
     0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea,
     0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
 
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
 }  // namespace
 
 int32_t KVJpegDecoder::readHeader(const uint8_t* data, size_t length, uint16_t* widthOut,
                                   uint16_t* heightOut, uint32_t* headerSizeOut) {
   if (!data || length < 6) return 0;
-  uint16_t width = le16(data), height = le16(data + 2);
-  mQuality = le16(data + 4);
+  uint16_t width = KVReadLE16(data), height = KVReadLE16(data + 2);
+  mQuality = KVReadLE16(data + 4);
   mBytesLeft = length - 6;
   if (headerSizeOut) *headerSizeOut = 6;
   if (width == 0 || height == 0) return 0;

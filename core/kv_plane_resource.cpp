@@ -3,19 +3,11 @@
 
 #include <cstring>
 
+#include "core/kv_bytes.h"
 #include "core/kv_decompress.h"
 #include "core/kv_jpeg.h"
 #include "core/kv_plane.h"
 #include "core/kv_plane_resource.h"
-
-namespace {
-
-uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-}  // namespace
 
 KVStatus _Load16BPPPlaneFromPLNMemPtr(KVPlane* plane, int32_t hasMask, uint16_t transparentIndex,
                                       int32_t encoding, uint16_t width, uint16_t height,
@@ -66,9 +58,9 @@ KVStatus KVLoadPlaneFromPLNMemPtr(KVPlane* plane, const uint8_t* data, size_t si
   if (!plane) return kKVErrNoPlane;
   KVFreePlane(plane);
   if (!data || size < 16) return kKVErrGeneral;
-  const uint32_t headerLength = be16(data);
-  const uint32_t dataLength = be32(data + 6);
-  const uint16_t width = be16(data + 10), height = be16(data + 12);
+  const uint32_t headerLength = KVReadBE16(data);
+  const uint32_t dataLength = KVReadBE32(data + 6);
+  const uint16_t width = KVReadBE16(data + 10), height = KVReadBE16(data + 12);
   const uint8_t flags = data[14];
   const int32_t hasMask = flags & 1;
   const int32_t encoding = flags & 14;

@@ -1,6 +1,5 @@
 // The settings database, its preferences blocks and the core's own blocks.
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "core/kv_database.h"
@@ -104,8 +103,7 @@ KVStatus KVOpenPreferences() {
   std::string path;
   if (KVBuildDatabasePath(path, name.text, true, 0, false) != kKVOk)
     KVBuildDatabasePath(path, name.text, true, kKVCurrentFolderLocation, false);
-  std::error_code ec;
-  if (!path.empty() && std::filesystem::exists(path, ec)) pf::moveFileAside(path);
+  if (!path.empty() && pf::pathExists(path)) pf::moveFileAside(path);
   status = KVCreateSettingsDatabase(h);
   if (status < 0) return status;
   return KVOpenSettingsDatabase(h);

@@ -4,26 +4,15 @@
 #include <cstring>
 #include <new>
 
+#include "core/kv_bytes.h"
+#include "core/kv_codepage.h"
 #include "core/kv_database.h"
 #include "core/kv_sound.h"
 #include "platform/pf_resources.h"
 
 namespace {
 
-// Windows-1252, the ANSI code page of the devices: 0x80..0x9F differ from Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-KVChar widen1252(uint8_t b) { return (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : KVChar(b); }
-
 constexpr size_t kStringChars = 1024;  // string-table handles hold 2048 bytes
-
-uint16_t rd16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-uint32_t rd32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 }  // namespace
 
@@ -86,7 +75,7 @@ const KVChar* CKVResource::getText() {
         size_t n = 0;
         while (n < mSize && mData[n]) ++n;  // stops at the end when the zero is missing
         mText.resize(n + 1);
-        for (size_t i = 0; i < n; ++i) mText[i] = widen1252(mData[i]);
+        for (size_t i = 0; i < n; ++i) mText[i] = KVCp1252ToWide(mData[i]);
         mText[n] = 0;
       }
     } catch (...) {
@@ -230,16 +219,16 @@ KVStatus CKVResourceManager::loadIdRemapList(CKVResourceSource& source) {
   const uint8_t* d = h->getData();
   const uint32_t size = h->getSize();
   if (size >= 6) {
-    const int16_t count = int16_t(rd16(d + 2));
-    const uint16_t step = rd16(d + 4);
+    const int16_t count = int16_t(KVReadBE16(d + 2));
+    const uint16_t step = KVReadBE16(d + 4);
     // A header whose entries do not fit the resource is refused whole.
     if (count > 0 && step >= 12 && 6 + uint64_t(count) * step <= size) {
       for (int i = 0; i < count; ++i) {
         const uint8_t* e = d + 6 + size_t(i) * step;
-        const uint16_t mode = rd16(e);
-        const uint16_t lang = rd16(e + 6);
+        const uint16_t mode = KVReadBE16(e);
+        const uint16_t lang = KVReadBE16(e + 6);
         if ((mode == 0 || mode == mMode) && (lang == 0 || lang == mLanguage))
-          mRemaps.push_back(Remap{rd32(e + 2), rd16(e + 8), rd16(e + 10)});
+          mRemaps.push_back(Remap{KVReadBE32(e + 2), KVReadBE16(e + 8), KVReadBE16(e + 10)});
       }
     }
   }
@@ -252,7 +241,7 @@ KVStatus CKVResourceManager::loadGraphicsModeList(CKVResourceSource& source) {
   if (!h) return 0;
   const uint8_t* d = h->getData();
   for (uint32_t i = 0; i + 10 <= h->getSize(); i += 10) {
-    uint16_t mode = rd16(d + i);
+    uint16_t mode = KVReadBE16(d + i);
     if (!hasGraphicsMode(mode)) mModes.push_back(mode);
   }
   h->release();

@@ -5,17 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/kv_codepage.h"
 #include "core/kv_resource.h"
 #include "core/kv_system.h"
 #include "platform/pf_utf8.h"
 
 namespace {
-
-// Windows-1252 0x80..0x9F; 0 where the code page has no character.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char16_t lowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
@@ -23,6 +18,148 @@ void assign(char16_t* destination, size_t capacity, const std::u16string& s) {
   const size_t n = s.size() < capacity - 1 ? s.size() : capacity - 1;
   std::memcpy(destination, s.data(), n * sizeof(char16_t));
   destination[n] = 0;
+}
+
+// Appends into a bounded buffer; keeps one place for the terminator.
+struct Writer {
+  char16_t* out;
+  size_t capacity;
+  size_t length = 0;
+  void put(char16_t c) {
+    if (capacity && length + 1 < capacity) out[length] = c;
+    ++length;
+  }
+  void finish() {
+    if (!capacity) return;
+    out[length < capacity ? length : capacity - 1] = 0;
+  }
+};
+
+// Digits of a magnitude, least significant first; returns the count.
+int digitsOf(uint64_t v, unsigned base, bool upper, char16_t* digits) {
+  const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  int n = 0;
+  do {
+    digits[n++] = char16_t(set[v % base]);
+    v /= base;
+  } while (v);
+  return n;
+}
+
+uint64_t magnitudeOf(int64_t v) { return v < 0 ? 0 - uint64_t(v) : uint64_t(v); }
+
+// The wide printf of the devices' C library: %s and %ls wide text, %S and
+// %hs narrow text, %ld 32-bit, %lld and %I64d 64-bit.
+void formatInto(Writer& w, const char16_t* f, va_list args) {
+  if (!f) return;
+  while (*f) {
+    if (*f != u'%') { w.put(*f++); continue; }
+    ++f;
+    bool left = false, plus = false, space = false, zero = false, alt = false;
+    for (;; ++f) {
+      if (*f == u'-') left = true;
+      else if (*f == u'+') plus = true;
+      else if (*f == u' ') space = true;
+      else if (*f == u'0') zero = true;
+      else if (*f == u'#') alt = true;
+      else break;
+    }
+    int width = 0;
+    if (*f == u'*') {
+      width = va_arg(args, int);
+      if (width < 0) { left = true; width = -width; }
+      ++f;
+    } else {
+      while (*f >= u'0' && *f <= u'9') width = width * 10 + (*f++ - u'0');
+    }
+    int precision = -1;
+    if (*f == u'.') {
+      ++f;
+      precision = 0;
+      if (*f == u'*') { precision = va_arg(args, int); ++f; }
+      else while (*f >= u'0' && *f <= u'9') precision = precision * 10 + (*f++ - u'0');
+    }
+    int size = 0;  // 0 int, 1 long, 2 64-bit, -1 short
+    if (*f == u'h') { size = -1; ++f; if (*f == u'h') ++f; }
+    else if (*f == u'l') { size = 1; ++f; if (*f == u'l') { size = 2; ++f; } }
+    else if (f[0] == u'I' && f[1] == u'6' && f[2] == u'4') { size = 2; f += 3; }
+    else if (*f == u'z' || *f == u'j' || *f == u't') { size = 2; ++f; }
+    const char16_t conv = *f;
+    if (!conv) break;
+    ++f;
+
+    char16_t body[80];
+    int bodyLength = 0;
+    const char16_t* text = nullptr;  // string conversions
+    const char* narrow = nullptr;
+    size_t textLength = 0;
+    char16_t prefix[3] = {};
+    int prefixLength = 0;
+    bool numeric = false;
+    switch (conv) {
+      case u'd': case u'i': {
+        // %ld is 32-bit, as on the handheld.
+        int64_t v = size == 2 ? va_arg(args, long long) : va_arg(args, int);
+        if (size == -1) v = int16_t(v);
+        if (v < 0) prefix[prefixLength++] = u'-';
+        else if (plus) prefix[prefixLength++] = u'+';
+        else if (space) prefix[prefixLength++] = u' ';
+        char16_t rev[24];
+        int n = (precision == 0 && v == 0) ? 0 : digitsOf(magnitudeOf(v), 10, false, rev);
+        for (int i = n; i < precision && bodyLength < 40; ++i) body[bodyLength++] = u'0';
+        while (n) body[bodyLength++] = rev[--n];
+        numeric = true;
+        break;
+      }
+      case u'u': case u'x': case u'X': case u'o': case u'p': {
+        uint64_t v;
+        if (conv == u'p') v = uint64_t(uintptr_t(va_arg(args, void*)));
+        else v = size == 2 ? va_arg(args, unsigned long long) : va_arg(args, unsigned);
+        if (size == -1) v = uint16_t(v);
+        unsigned base = conv == u'u' ? 10 : conv == u'o' ? 8 : 16;
+        if ((alt && v && base == 16) || conv == u'p') { prefix[prefixLength++] = u'0'; prefix[prefixLength++] = conv == u'X' ? u'X' : u'x'; }
+        char16_t rev[24];
+        int n = (precision == 0 && v == 0) ? 0 : digitsOf(v, base, conv == u'X', rev);
+        if (alt && base == 8 && (n == 0 || rev[n - 1] != u'0')) body[bodyLength++] = u'0';
+        for (int i = n; i < precision && bodyLength < 40; ++i) body[bodyLength++] = u'0';
+        while (n) body[bodyLength++] = rev[--n];
+        numeric = true;
+        break;
+      }
+      case u'c': body[bodyLength++] = char16_t(va_arg(args, int)); break;
+      case u's':
+        if (size == -1) narrow = va_arg(args, const char*);
+        else text = va_arg(args, const char16_t*);
+        break;
+      case u'S':
+        if (size == 1) text = va_arg(args, const char16_t*);
+        else narrow = va_arg(args, const char*);
+        break;
+      case u'%': body[bodyLength++] = u'%'; break;
+      default:  // unknown conversion: shown as written
+        body[bodyLength++] = u'%';
+        body[bodyLength++] = conv;
+        break;
+    }
+    if (conv == u's' || conv == u'S') {
+      if (!text && !narrow) narrow = "(null)";
+      if (text) { while (text[textLength] && (precision < 0 || textLength < size_t(precision))) ++textLength; }
+      else { while (narrow[textLength] && (precision < 0 || textLength < size_t(precision))) ++textLength; }
+    } else {
+      textLength = size_t(bodyLength) + size_t(prefixLength);
+    }
+    const size_t pad = size_t(width) > textLength ? size_t(width) - textLength : 0;
+    const bool zeroPad = zero && !left && numeric && precision < 0;
+    if (!left && !zeroPad) for (size_t i = 0; i < pad; ++i) w.put(u' ');
+    if (conv == u's' || conv == u'S') {
+      for (size_t i = 0; i < textLength; ++i) w.put(text ? text[i] : char16_t(uint8_t(narrow[i])));
+    } else {
+      for (int i = 0; i < prefixLength; ++i) w.put(prefix[i]);
+      if (zeroPad) for (size_t i = 0; i < pad; ++i) w.put(u'0');
+      for (int i = 0; i < bodyLength; ++i) w.put(body[i]);
+    }
+    if (left) for (size_t i = 0; i < pad; ++i) w.put(u' ');
+  }
 }
 
 }  // namespace
@@ -139,115 +276,18 @@ void KVUrlEncode(char16_t* destination, size_t capacity, const char16_t* source)
   assign(destination, capacity, out);
 }
 
+void KVFormatStringV(char16_t* destination, size_t capacity, const char16_t* format, va_list args) {
+  if (!destination || capacity == 0) return;
+  Writer w{destination, capacity};
+  formatInto(w, format, args);
+  w.finish();
+}
+
 char16_t* KVFormatString(char16_t* destination, size_t capacity, const char16_t* format, ...) {
-  if (!destination || capacity == 0) return destination;
-  std::u16string out;
   va_list args;
   va_start(args, format);
-  for (const char16_t* f = format; f && *f; ++f) {
-    if (*f != u'%') {
-      out += *f;
-      continue;
-    }
-    ++f;
-    if (*f == u'%') {
-      out += u'%';
-      continue;
-    }
-    // Flags, width and precision, rebuilt as a narrow conversion.
-    std::string spec = "%";
-    while (*f == u'-' || *f == u'+' || *f == u' ' || *f == u'#' || *f == u'0') spec += char(*f++);
-    int width = -1, precision = -1;
-    if (*f == u'*') {
-      width = va_arg(args, int);
-      ++f;
-    } else {
-      while (*f >= u'0' && *f <= u'9') spec += char(*f++);
-    }
-    if (*f == u'.') {
-      spec += '.';
-      ++f;
-      if (*f == u'*') {
-        precision = va_arg(args, int);
-        ++f;
-      } else {
-        while (*f >= u'0' && *f <= u'9') spec += char(*f++);
-      }
-    }
-    if (width >= 0) spec += std::to_string(width);
-    if (precision >= 0) spec += '.' + std::to_string(precision);
-    int longs = 0;
-    bool half = false;
-    while (*f == u'l' || *f == u'h' || *f == u'L') {
-      if (*f == u'h') half = true;
-      else ++longs;
-      ++f;
-    }
-    const char16_t conv = *f;
-    if (!conv) break;
-    char buf[128];
-    buf[0] = 0;
-    switch (conv) {
-      case u'd': case u'i': {
-        long long v = longs >= 2 ? va_arg(args, long long) : longs == 1 ? va_arg(args, long) : va_arg(args, int);
-        if (half) v = short(v);
-        std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), v);
-        break;
-      }
-      case u'u': case u'x': case u'X': case u'o': {
-        unsigned long long v = longs >= 2   ? va_arg(args, unsigned long long)
-                               : longs == 1 ? va_arg(args, unsigned long)
-                                            : va_arg(args, unsigned int);
-        if (half) v = uint16_t(v);
-        std::snprintf(buf, sizeof buf, (spec + "ll" + char(conv)).c_str(), v);
-        break;
-      }
-      case u'c': {
-        out += char16_t(va_arg(args, int));
-        continue;
-      }
-      case u'p': {
-        std::snprintf(buf, sizeof buf, "%p", va_arg(args, void*));
-        break;
-      }
-      case u's': case u'S': {
-        // Wide printf: %s is wide text, %S narrow text.
-        std::u16string s;
-        if (conv == u's') {
-          const char16_t* w = va_arg(args, const char16_t*);
-          s = w ? w : u"(null)";
-        } else {
-          const char* n = va_arg(args, const char*);
-          for (const char* q = n ? n : "(null)"; *q; ++q) s += char16_t(uint8_t(*q));
-        }
-        // Width and precision for text.
-        size_t pos = 1;
-        bool left = false;
-        while (pos < spec.size() && std::strchr("-+ #0", spec[pos])) left |= spec[pos++] == '-';
-        size_t w = 0, prec = SIZE_MAX;
-        while (pos < spec.size() && spec[pos] >= '0' && spec[pos] <= '9') w = w * 10 + size_t(spec[pos++] - '0');
-        if (pos < spec.size() && spec[pos] == '.') {
-          prec = 0;
-          ++pos;
-          while (pos < spec.size() && spec[pos] >= '0' && spec[pos] <= '9')
-            prec = prec * 10 + size_t(spec[pos++] - '0');
-        }
-        if (s.size() > prec) s.resize(prec);
-        if (w > s.size() && !left) out.append(w - s.size(), u' ');
-        out += s;
-        if (w > s.size() && left) out.append(w - s.size(), u' ');
-        continue;
-      }
-      default:
-        out += u'%';
-        out += conv;
-        continue;
-    }
-    for (const char* q = buf; *q; ++q) out += char16_t(uint8_t(*q));
-    if (out.size() > 65536) break;
-  }
+  KVFormatStringV(destination, capacity, format, args);
   va_end(args);
-  assign(destination, capacity, out);
   return destination;
 }
 
@@ -255,15 +295,8 @@ size_t KVWideToAnsi(const char16_t* source, char* destination, size_t capacity) 
   if (!destination || capacity == 0) return 0;
   size_t n = 0;
   for (; source && source[n] && n + 1 < capacity; ++n) {
-    const char16_t c = source[n];
-    char out = '?';
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out = char(uint8_t(c));
-    } else {
-      for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == c) out = char(uint8_t(0x80 + i));
-    }
-    destination[n] = out;
+    const int32_t b = KVWideToCp1252(source[n]);
+    destination[n] = b < 0 ? '?' : char(uint8_t(b));
   }
   destination[n] = 0;
   return n;
@@ -273,10 +306,7 @@ size_t KVAnsiToWide(const char* source, char16_t* destination, size_t capacity) 
   if (!destination || capacity == 0) return 0;
   size_t n = 0;
   for (; source && source[n] && n + 1 < capacity; ++n) {
-    const uint8_t c = uint8_t(source[n]);
-    char16_t out = c;
-    if (c >= 0x80 && c < 0xA0) out = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : u'?';
-    destination[n] = out;
+    destination[n] = KVCp1252ToWide(uint8_t(source[n]));
   }
   destination[n] = 0;
   return n;
@@ -288,27 +318,7 @@ void KVFillMemory(void* destination, size_t count, uint8_t value) {
 
 size_t KVUtf8ToWide(const char* source, char16_t* destination, size_t capacity) {
   if (!destination || capacity == 0) return 0;
-  std::u16string out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(source);
-  while (p && *p) {
-    uint32_t c = *p++;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (c >= 0x80 && c < 0xC0) {
-      out += u'\uFFFD';
-      continue;
-    }
-    if (extra) c &= (0x3Fu >> extra);
-    for (int i = 0; i < extra; ++i) {
-      if ((*p & 0xC0) != 0x80) {
-        c = 0xFFFD;
-        break;
-      }
-      c = (c << 6) | (*p++ & 0x3F);
-    }
-    if (c > 0x10FFFF) c = 0xFFFD;
-    pf::appendUtf16(out, c);
-  }
-  assign(destination, capacity, out);
+  assign(destination, capacity, pf::utf16FromUtf8(source));
   return KVStrLen(destination);
 }
 

@@ -7,6 +7,7 @@
 #include "core/kv_alert.h"
 #include "core/kv_preferences.h"
 #include "platform/pf_clock.h"
+#include "platform/pf_launch.h"
 #include "platform/pf_sysinfo.h"
 
 // --- Platform and version ---------------------------------------------------
@@ -135,6 +136,10 @@ void KVSeedRandomAtStart() { KVSeedRandom(gSeedFixed ? gFixedSeed : KVGetTicks()
 
 uint32_t KVGetTicks() { return pf::milliseconds() / 10; }
 void KVDelay(uint32_t ticks) { pf::sleepMilliseconds(ticks * 10); }
+
+KVStatus KVOpenWebAddress(const char* address) {
+  return address && pf::openUrl(address) == 0 ? kKVOk : kKVErrGeneral;
+}
 uint64_t KVGetFreeMemory() { return pf::freePhysicalMemory(); }
 
 // --- Language -------------------------------------------------------------------

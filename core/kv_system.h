@@ -1,6 +1,7 @@
 // System services: platform and version, random numbers, ticks, language,
 // dates and times, battery, string helpers and the trace function.
 #pragma once
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include "core/kv_types.h"
@@ -76,6 +77,9 @@ inline bool KVTicksElapsed(uint32_t now, uint32_t since, uint32_t interval) {
 void KVDelay(uint32_t ticks);
 uint64_t KVGetFreeMemory();
 
+// Hands a web address to the desktop's browser; kKVOk when it started.
+KVStatus KVOpenWebAddress(const char* address);
+
 // Language
 uint16_t KVGetSystemLanguage();
 void KVInitLanguage();
@@ -115,6 +119,7 @@ void KVUrlEncode(char16_t* destination, size_t capacity, const char16_t* source)
 // Wide printf: %d %i %u %x %X %o %c %s (wide) %S (narrow) %p %%, flags,
 // width, precision, h/l/ll. Returns destination.
 char16_t* KVFormatString(char16_t* destination, size_t capacity, const char16_t* format, ...);
+void KVFormatStringV(char16_t* destination, size_t capacity, const char16_t* format, va_list args);
 // The device's code page is Windows-1252; unknown characters become '?'.
 size_t KVWideToAnsi(const char16_t* source, char* destination, size_t capacity = 260);
 size_t KVAnsiToWide(const char* source, char16_t* destination, size_t capacity = 260);

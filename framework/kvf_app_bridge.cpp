@@ -3,6 +3,7 @@
 #include "core/kv_app_hooks.h"
 #include "core/kv_window.h"
 #include "framework/kvf_application.h"
+#include "framework/kvf_screen_query.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ void KVFInstallAppBridge(KVFApplicationFactory createApplication) {
   hooks.onError = notHandledError;
   hooks.onFirstRun = notHandledFirstRun;
   KVSetAppHooks(hooks);
+  // Scripts address the screen through the application's forms.
+  KVFInstallScreenQuery();
 }
 
 CKVFApplication* KVFGetApplication() { return gApplication; }

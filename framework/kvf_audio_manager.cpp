@@ -12,7 +12,6 @@
 #include "core/kv_sound.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
-#include "platform/pf_clock.h"
 
 namespace {
 constexpr const char* kSource = "kvf_audio";
@@ -21,9 +20,9 @@ int32_t gSoundSuppressed = 0;
 // The players' voices change hands while the refill may be mixing; the
 // detach, pause, attach sequence leaves it time to finish a buffer. Without
 // an open output there is nothing to wait for.
-void settle(uint32_t ms) {
+void settle(uint32_t ticks) {
   auto* device = dynamic_cast<AuWin32AudioDevice*>(KVGetSoundDevice());
-  if (device && device->playing()) pf::sleepMilliseconds(ms);
+  if (device && device->playing()) KVDelay(ticks);
 }
 
 std::string utf8(const KVChar* s) {
@@ -72,7 +71,7 @@ void CKVFAudioManager::detachSong() {
   if (song_) {
     if (player_) {
       player_->setSong(nullptr);
-      settle(100);
+      settle(10);  // 100 ms
     }
     delete song_;
     song_ = nullptr;
@@ -231,7 +230,7 @@ void CKVFAudioManager::startSong(AuSong* song) {
   }
   if (!player_) return;
   player_->setSong(nullptr);
-  settle(100);
+  settle(10);  // 100 ms
   player_->setSong(song);
   if (player_->mixer) {
     auto* multi = dynamic_cast<AuMultichannelAudioDevice*>(device_);

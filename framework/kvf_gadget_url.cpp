@@ -4,12 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "core/kv_system.h"
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_gadget_text.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_stream.h"
-#include "platform/pf_launch.h"
 
 bool KVFIsSafeAddress(const char16_t* address, size_t length) {
   if (!address || length == 0 || length > CKVFGadgetURL::kMaxAddress) return false;
@@ -107,7 +107,7 @@ KVStatus CKVFGadgetURL::openLink() {
   size_t n = std::strlen(line);
   for (char16_t c : m_address.text) line[n++] = char(c);
   line[n] = 0;
-  if (pf::openUrl(line) != 0) return reportFailure("kvf_gadget_url", __LINE__, kKVErrGeneral);
+  if (KVOpenWebAddress(line) != kKVOk) return reportFailure("kvf_gadget_url", __LINE__, kKVErrGeneral);
   return kKVOk;
 }
 

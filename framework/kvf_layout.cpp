@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/kv_bytes.h"
+
 namespace {
 
 using T = KVFFieldType;
@@ -135,14 +137,6 @@ const KVFKindInfo kKinds[13] = {
 constexpr size_t kKeyCountOffset = 30;
 constexpr size_t kColumnCountOffset = 59;
 
-uint16_t get16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-uint32_t get32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-void put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
-void put32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v);
-}
 KVFRgb getRgb(const uint8_t* p) { return KVFRgb{p[0], p[1], p[2]}; }
 void putRgb(uint8_t* p, KVFRgb c) { p[0] = c.r; p[1] = c.g; p[2] = c.b; }
 
@@ -150,8 +144,8 @@ uint32_t readField(const uint8_t* rec, const KVFFieldInfo& f) {
   const uint8_t* p = rec + f.offset;
   switch (f.type) {
     case T::U8: return p[0];
-    case T::U16: return get16(p);
-    case T::U32: return get32(p);
+    case T::U16: return KVReadBE16(p);
+    case T::U32: return KVReadBE32(p);
     case T::Rgb: return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
   }
   return 0;
@@ -161,8 +155,8 @@ void writeField(uint8_t* rec, const KVFFieldInfo& f, uint32_t v) {
   uint8_t* p = rec + f.offset;
   switch (f.type) {
     case T::U8: p[0] = uint8_t(v); break;
-    case T::U16: put16(p, uint16_t(v)); break;
-    case T::U32: put32(p, v); break;
+    case T::U16: KVWriteBE16(p, uint16_t(v)); break;
+    case T::U32: KVWriteBE32(p, v); break;
     case T::Rgb: p[0] = uint8_t(v >> 16); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v); break;
   }
 }
@@ -212,23 +206,23 @@ KVStatus KVFReadLayout(const uint8_t* data, size_t size, KVFLayout& out, KVFLayo
   KVFLayout layout;
   KVFLayoutHeader& h = layout.header;
   const uint8_t* p = data;
-  for (int i = 0; i < 8; ++i) h.framePieces[i] = get16(p + 2 * i);
+  for (int i = 0; i < 8; ++i) h.framePieces[i] = KVReadBE16(p + 2 * i);
   h.frameAlpha = p[16];
-  for (int i = 0; i < 3; ++i) h.titlePieces[i] = get16(p + 17 + 2 * i);
+  for (int i = 0; i < 3; ++i) h.titlePieces[i] = KVReadBE16(p + 17 + 2 * i);
   h.titleAlpha = p[23];
-  h.titleFont = get16(p + 24);
+  h.titleFont = KVReadBE16(p + 24);
   h.titleTextAlpha = p[26];
-  h.titleStringId = get16(p + 27);
+  h.titleStringId = KVReadBE16(p + 27);
   h.backgroundAlpha = p[29];
   h.background = getRgb(p + 30);
   h.focusAlpha = p[33];
   h.focus = getRgb(p + 34);
-  h.widthIndex = get16(p + 37);
-  h.heightIndex = get16(p + 39);
-  h.menuId = get16(p + 41);
-  h.insetIndex = get16(p + 43);
-  h.focusId = get16(p + 45);
-  layout.recordCount = get16(p + 47);
+  h.widthIndex = KVReadBE16(p + 37);
+  h.heightIndex = KVReadBE16(p + 39);
+  h.menuId = KVReadBE16(p + 41);
+  h.insetIndex = KVReadBE16(p + 43);
+  h.focusId = KVReadBE16(p + 45);
+  layout.recordCount = KVReadBE16(p + 47);
 
   size_t pos = kKVFLayoutHeaderSize;
   for (uint16_t n = 0; n < layout.recordCount; ++n) {
@@ -240,16 +234,16 @@ KVStatus KVFReadLayout(const uint8_t* data, size_t size, KVFLayout& out, KVFLayo
     const uint8_t* rec = data + pos;
     size_t length = info->fixedLength;
     KVFLayoutRecord r;
-    r.id = get16(rec);
+    r.id = KVReadBE16(rec);
     r.kind = kind;
     r.xMode = rec[3];
-    r.xAnchor = get16(rec + 4);
-    r.xValue = get16(rec + 6);
+    r.xAnchor = KVReadBE16(rec + 4);
+    r.xValue = KVReadBE16(rec + 6);
     r.yMode = rec[8];
-    r.yAnchor = get16(rec + 9);
-    r.yValue = get16(rec + 11);
+    r.yAnchor = KVReadBE16(rec + 9);
+    r.yValue = KVReadBE16(rec + 11);
     r.alignment = rec[13];
-    for (int i = 0; i < 4; ++i) r.neighbours[i] = get16(rec + 14 + 2 * i);
+    for (int i = 0; i < 4; ++i) r.neighbours[i] = KVReadBE16(rec + 14 + 2 * i);
     for (int i = 0; i < info->fieldCount; ++i) r.fields[i] = readField(rec, info->fields[i]);
     if (kind == 6) {
       const size_t keys = rec[kKeyCountOffset];
@@ -260,9 +254,9 @@ KVStatus KVFReadLayout(const uint8_t* data, size_t size, KVFLayout& out, KVFLayo
         const uint8_t* kp = rec + length + k * kKVFKeyRecordSize;
         KVFLayoutKey& key = r.keys[k];
         key.column = kp[0]; key.row = kp[1]; key.character = kp[2]; key.shifted = kp[3];
-        key.images[0] = get16(kp + 4); key.alphas[0] = kp[6];
-        key.images[1] = get16(kp + 7); key.alphas[1] = kp[9];
-        key.images[2] = get16(kp + 10); key.alphas[2] = kp[12];
+        key.images[0] = KVReadBE16(kp + 4); key.alphas[0] = kp[6];
+        key.images[1] = KVReadBE16(kp + 7); key.alphas[1] = kp[9];
+        key.images[2] = KVReadBE16(kp + 10); key.alphas[2] = kp[12];
       }
       length += keys * kKVFKeyRecordSize;
     } else if (kind == 12) {
@@ -291,39 +285,39 @@ KVStatus KVFWriteLayout(const KVFLayout& layout, std::vector<uint8_t>& out) {
   const KVFLayoutHeader& h = layout.header;
   out.assign(kKVFLayoutHeaderSize, 0);
   uint8_t* p = out.data();
-  for (int i = 0; i < 8; ++i) put16(p + 2 * i, h.framePieces[i]);
+  for (int i = 0; i < 8; ++i) KVWriteBE16(p + 2 * i, h.framePieces[i]);
   p[16] = h.frameAlpha;
-  for (int i = 0; i < 3; ++i) put16(p + 17 + 2 * i, h.titlePieces[i]);
+  for (int i = 0; i < 3; ++i) KVWriteBE16(p + 17 + 2 * i, h.titlePieces[i]);
   p[23] = h.titleAlpha;
-  put16(p + 24, h.titleFont);
+  KVWriteBE16(p + 24, h.titleFont);
   p[26] = h.titleTextAlpha;
-  put16(p + 27, h.titleStringId);
+  KVWriteBE16(p + 27, h.titleStringId);
   p[29] = h.backgroundAlpha;
   putRgb(p + 30, h.background);
   p[33] = h.focusAlpha;
   putRgb(p + 34, h.focus);
-  put16(p + 37, h.widthIndex);
-  put16(p + 39, h.heightIndex);
-  put16(p + 41, h.menuId);
-  put16(p + 43, h.insetIndex);
-  put16(p + 45, h.focusId);
-  put16(p + 47, uint16_t(layout.records.size()));
+  KVWriteBE16(p + 37, h.widthIndex);
+  KVWriteBE16(p + 39, h.heightIndex);
+  KVWriteBE16(p + 41, h.menuId);
+  KVWriteBE16(p + 43, h.insetIndex);
+  KVWriteBE16(p + 45, h.focusId);
+  KVWriteBE16(p + 47, uint16_t(layout.records.size()));
 
   for (const auto& r : layout.records) {
     const size_t start = out.size();
     const KVFKindInfo* info = KVFGetKindInfo(r.kind);
     out.resize(start + KVFRecordLength(r), 0);
     uint8_t* rec = out.data() + start;
-    put16(rec, r.id);
+    KVWriteBE16(rec, r.id);
     rec[2] = r.kind;
     rec[3] = r.xMode;
-    put16(rec + 4, r.xAnchor);
-    put16(rec + 6, r.xValue);
+    KVWriteBE16(rec + 4, r.xAnchor);
+    KVWriteBE16(rec + 6, r.xValue);
     rec[8] = r.yMode;
-    put16(rec + 9, r.yAnchor);
-    put16(rec + 11, r.yValue);
+    KVWriteBE16(rec + 9, r.yAnchor);
+    KVWriteBE16(rec + 11, r.yValue);
     rec[13] = r.alignment;
-    for (int i = 0; i < 4; ++i) put16(rec + 14 + 2 * i, r.neighbours[i]);
+    for (int i = 0; i < 4; ++i) KVWriteBE16(rec + 14 + 2 * i, r.neighbours[i]);
     if (!info) continue;
     for (int i = 0; i < info->fieldCount; ++i) writeField(rec, info->fields[i], r.fields[i]);
     if (r.kind == 6) {
@@ -332,9 +326,9 @@ KVStatus KVFWriteLayout(const KVFLayout& layout, std::vector<uint8_t>& out) {
         uint8_t* kp = rec + info->fixedLength + k * kKVFKeyRecordSize;
         const KVFLayoutKey& key = r.keys[k];
         kp[0] = key.column; kp[1] = key.row; kp[2] = key.character; kp[3] = key.shifted;
-        put16(kp + 4, key.images[0]); kp[6] = key.alphas[0];
-        put16(kp + 7, key.images[1]); kp[9] = key.alphas[1];
-        put16(kp + 10, key.images[2]); kp[12] = key.alphas[2];
+        KVWriteBE16(kp + 4, key.images[0]); kp[6] = key.alphas[0];
+        KVWriteBE16(kp + 7, key.images[1]); kp[9] = key.alphas[1];
+        KVWriteBE16(kp + 10, key.images[2]); kp[12] = key.alphas[2];
       }
     } else if (r.kind == 12) {
       rec[kColumnCountOffset] = uint8_t(r.columns.size());

@@ -2,13 +2,10 @@
 
 #include <cstdio>
 
+#include "core/kv_bytes.h"
+
 namespace {
 
-uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(uint8_t(v >> 8));
-  out.push_back(uint8_t(v));
-}
 void putRgb(std::vector<uint8_t>& out, uint8_t alpha, const KVFRgb& c) {
   out.push_back(alpha);
   out.push_back(c.r);
@@ -18,23 +15,23 @@ void putRgb(std::vector<uint8_t>& out, uint8_t alpha, const KVFRgb& c) {
 
 KVFQuickButtonRecord readButton(const uint8_t* p) {
   KVFQuickButtonRecord b;
-  b.label = be16(p);
-  b.action = be16(p + 2);
+  b.label = KVReadBE16(p);
+  b.action = KVReadBE16(p + 2);
   b.flags = p[4];
-  b.pressedImage = be16(p + 5);
+  b.pressedImage = KVReadBE16(p + 5);
   b.pressedBrightness = p[7];
-  b.image = be16(p + 8);
+  b.image = KVReadBE16(p + 8);
   b.brightness = p[10];
   return b;
 }
 
 void writeButton(std::vector<uint8_t>& out, const KVFQuickButtonRecord& b) {
-  put16(out, b.label);
-  put16(out, b.action);
+  KVAppendBE16(out, b.label);
+  KVAppendBE16(out, b.action);
   out.push_back(b.flags);
-  put16(out, b.pressedImage);
+  KVAppendBE16(out, b.pressedImage);
   out.push_back(b.pressedBrightness);
-  put16(out, b.image);
+  KVAppendBE16(out, b.image);
   out.push_back(b.brightness);
 }
 
@@ -53,7 +50,7 @@ KVStatus KVFReadMenu(const uint8_t* data, size_t size, KVFMenuRecord& out, std::
   if (out.kind == kMenuQuick) {
     if (size < kKVFQuickMenuSize) return refuse(what, "a quick menu needs 26 bytes, has " + std::to_string(size));
     out.placement = data[1];
-    out.quickFont = be16(data + 2);
+    out.quickFont = KVReadBE16(data + 2);
     out.left = readButton(data + 4);
     out.right = readButton(data + 15);
     return kKVOk;
@@ -67,22 +64,22 @@ KVStatus KVFReadMenu(const uint8_t* data, size_t size, KVFMenuRecord& out, std::
   out.highlight = {p[7], p[8], p[9]};
   out.dimAlpha = p[10];
   out.dim = {p[11], p[12], p[13]};
-  out.font = be16(p + 14);
+  out.font = KVReadBE16(p + 14);
   out.textBrightness = p[16];
-  out.dimFont = be16(p + 17);
+  out.dimFont = KVReadBE16(p + 17);
   out.dimBrightness = p[19];
-  for (int i = 0; i < 8; ++i) out.frame[i] = be16(p + 20 + 2 * i);
+  for (int i = 0; i < 8; ++i) out.frame[i] = KVReadBE16(p + 20 + 2 * i);
   out.frameBrightness = p[36];
-  out.leftArrow = be16(p + 37);
-  out.rightArrow = be16(p + 39);
-  const size_t count = be16(p + 41);
+  out.leftArrow = KVReadBE16(p + 37);
+  out.rightArrow = KVReadBE16(p + 39);
+  const size_t count = KVReadBE16(p + 41);
   // The count comes from the file: the record must hold every item it names.
   if ((size - kKVFMenuHeaderSize) / kKVFMenuItemSize < count)
     return refuse(what, std::to_string(count) + " items do not fit in " + std::to_string(size) + " bytes");
   out.items.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* q = p + kKVFMenuHeaderSize + i * kKVFMenuItemSize;
-    out.items[i] = {be16(q), be16(q + 2), be16(q + 4), be16(q + 6), be16(q + 8)};
+    out.items[i] = {KVReadBE16(q), KVReadBE16(q + 2), KVReadBE16(q + 4), KVReadBE16(q + 6), KVReadBE16(q + 8)};
   }
   return kKVOk;
 }
@@ -93,7 +90,7 @@ KVStatus KVFWriteMenu(const KVFMenuRecord& m, std::vector<uint8_t>& out) {
   out.push_back(m.kind);
   out.push_back(m.placement);
   if (m.kind == kMenuQuick) {
-    put16(out, m.quickFont);
+    KVAppendBE16(out, m.quickFont);
     writeButton(out, m.left);
     writeButton(out, m.right);
     return kKVOk;
@@ -101,21 +98,21 @@ KVStatus KVFWriteMenu(const KVFMenuRecord& m, std::vector<uint8_t>& out) {
   putRgb(out, m.backgroundAlpha, m.background);
   putRgb(out, m.highlightAlpha, m.highlight);
   putRgb(out, m.dimAlpha, m.dim);
-  put16(out, m.font);
+  KVAppendBE16(out, m.font);
   out.push_back(m.textBrightness);
-  put16(out, m.dimFont);
+  KVAppendBE16(out, m.dimFont);
   out.push_back(m.dimBrightness);
-  for (uint16_t f : m.frame) put16(out, f);
+  for (uint16_t f : m.frame) KVAppendBE16(out, f);
   out.push_back(m.frameBrightness);
-  put16(out, m.leftArrow);
-  put16(out, m.rightArrow);
-  put16(out, uint16_t(m.items.size()));
+  KVAppendBE16(out, m.leftArrow);
+  KVAppendBE16(out, m.rightArrow);
+  KVAppendBE16(out, uint16_t(m.items.size()));
   for (const auto& it : m.items) {
-    put16(out, it.id);
-    put16(out, it.label);
-    put16(out, it.flags);
-    put16(out, it.firstIcon);
-    put16(out, it.secondIcon);
+    KVAppendBE16(out, it.id);
+    KVAppendBE16(out, it.label);
+    KVAppendBE16(out, it.flags);
+    KVAppendBE16(out, it.firstIcon);
+    KVAppendBE16(out, it.secondIcon);
   }
   return kKVOk;
 }

@@ -12,161 +12,19 @@
 
 namespace {
 
-// Appends into a bounded buffer; keeps one place for the terminator.
-struct Writer {
-  char16_t* out;
-  size_t capacity;
-  size_t length = 0;
-  void put(char16_t c) {
-    if (capacity && length + 1 < capacity) out[length] = c;
-    ++length;
-  }
-  void finish() {
-    if (!capacity) return;
-    out[length < capacity ? length : capacity - 1] = 0;
-  }
-};
-
-// Digits of a magnitude, least significant first; returns the count.
-int digitsOf(uint64_t v, unsigned base, bool upper, char16_t* digits) {
-  const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  int n = 0;
-  do {
-    digits[n++] = char16_t(set[v % base]);
-    v /= base;
-  } while (v);
-  return n;
-}
-
 char16_t* writeNumber(char16_t* buffer, size_t capacity, bool negative, uint64_t magnitude) {
   if (!buffer || !capacity) return buffer;
   char16_t digits[24];
-  int n = digitsOf(magnitude, 10, false, digits);
-  size_t need = size_t(n) + (negative ? 1 : 0) + 1;
-  if (need > capacity) {  // a cut number would be a wrong number
+  KVFormatString(digits, 24, negative ? u"-%llu" : u"%llu", static_cast<unsigned long long>(magnitude));
+  if (KVStrLen(digits) + 1 > capacity) {  // a cut number would be a wrong number
     buffer[0] = 0;
     return buffer;
   }
-  size_t at = 0;
-  if (negative) buffer[at++] = u'-';
-  while (n) buffer[at++] = digits[--n];
-  buffer[at] = 0;
+  std::memcpy(buffer, digits, (KVStrLen(digits) + 1) * sizeof(char16_t));
   return buffer;
 }
 
 uint64_t magnitudeOf(int64_t v) { return v < 0 ? 0 - uint64_t(v) : uint64_t(v); }
-
-void formatInto(Writer& w, const char16_t* f, va_list args) {
-  if (!f) return;
-  while (*f) {
-    if (*f != u'%') { w.put(*f++); continue; }
-    ++f;
-    bool left = false, plus = false, space = false, zero = false, alt = false;
-    for (;; ++f) {
-      if (*f == u'-') left = true;
-      else if (*f == u'+') plus = true;
-      else if (*f == u' ') space = true;
-      else if (*f == u'0') zero = true;
-      else if (*f == u'#') alt = true;
-      else break;
-    }
-    int width = 0;
-    if (*f == u'*') {
-      width = va_arg(args, int);
-      if (width < 0) { left = true; width = -width; }
-      ++f;
-    } else {
-      while (*f >= u'0' && *f <= u'9') width = width * 10 + (*f++ - u'0');
-    }
-    int precision = -1;
-    if (*f == u'.') {
-      ++f;
-      precision = 0;
-      if (*f == u'*') { precision = va_arg(args, int); ++f; }
-      else while (*f >= u'0' && *f <= u'9') precision = precision * 10 + (*f++ - u'0');
-    }
-    int size = 0;  // 0 int, 1 long, 2 64-bit, -1 short
-    if (*f == u'h') { size = -1; ++f; if (*f == u'h') ++f; }
-    else if (*f == u'l') { size = 1; ++f; if (*f == u'l') { size = 2; ++f; } }
-    else if (f[0] == u'I' && f[1] == u'6' && f[2] == u'4') { size = 2; f += 3; }
-    else if (*f == u'z' || *f == u'j' || *f == u't') { size = 2; ++f; }
-    const char16_t conv = *f;
-    if (!conv) break;
-    ++f;
-
-    char16_t body[80];
-    int bodyLength = 0;
-    const char16_t* text = nullptr;  // string conversions
-    const char* narrow = nullptr;
-    size_t textLength = 0;
-    char16_t prefix[3] = {};
-    int prefixLength = 0;
-    bool numeric = false;
-    switch (conv) {
-      case u'd': case u'i': {
-        // %ld is 32-bit, as on the handheld.
-        int64_t v = size == 2 ? va_arg(args, long long) : va_arg(args, int);
-        if (size == -1) v = int16_t(v);
-        if (v < 0) prefix[prefixLength++] = u'-';
-        else if (plus) prefix[prefixLength++] = u'+';
-        else if (space) prefix[prefixLength++] = u' ';
-        char16_t rev[24];
-        int n = (precision == 0 && v == 0) ? 0 : digitsOf(magnitudeOf(v), 10, false, rev);
-        for (int i = n; i < precision && bodyLength < 40; ++i) body[bodyLength++] = u'0';
-        while (n) body[bodyLength++] = rev[--n];
-        numeric = true;
-        break;
-      }
-      case u'u': case u'x': case u'X': case u'o': case u'p': {
-        uint64_t v;
-        if (conv == u'p') v = uint64_t(uintptr_t(va_arg(args, void*)));
-        else v = size == 2 ? va_arg(args, unsigned long long) : va_arg(args, unsigned);
-        if (size == -1) v = uint16_t(v);
-        unsigned base = conv == u'u' ? 10 : conv == u'o' ? 8 : 16;
-        if ((alt && v && base == 16) || conv == u'p') { prefix[prefixLength++] = u'0'; prefix[prefixLength++] = conv == u'X' ? u'X' : u'x'; }
-        char16_t rev[24];
-        int n = (precision == 0 && v == 0) ? 0 : digitsOf(v, base, conv == u'X', rev);
-        if (alt && base == 8 && (n == 0 || rev[n - 1] != u'0')) body[bodyLength++] = u'0';
-        for (int i = n; i < precision && bodyLength < 40; ++i) body[bodyLength++] = u'0';
-        while (n) body[bodyLength++] = rev[--n];
-        numeric = true;
-        break;
-      }
-      case u'c': body[bodyLength++] = char16_t(va_arg(args, int)); break;
-      case u's':
-        if (size == -1) narrow = va_arg(args, const char*);
-        else text = va_arg(args, const char16_t*);
-        break;
-      case u'S':
-        if (size == 1) text = va_arg(args, const char16_t*);
-        else narrow = va_arg(args, const char*);
-        break;
-      case u'%': body[bodyLength++] = u'%'; break;
-      default:  // unknown conversion: shown as written
-        body[bodyLength++] = u'%';
-        body[bodyLength++] = conv;
-        break;
-    }
-    if (conv == u's' || conv == u'S') {
-      if (!text && !narrow) narrow = "(null)";
-      if (text) { while (text[textLength] && (precision < 0 || textLength < size_t(precision))) ++textLength; }
-      else { while (narrow[textLength] && (precision < 0 || textLength < size_t(precision))) ++textLength; }
-    } else {
-      textLength = size_t(bodyLength) + size_t(prefixLength);
-    }
-    const size_t pad = size_t(width) > textLength ? size_t(width) - textLength : 0;
-    const bool zeroPad = zero && !left && numeric && precision < 0;
-    if (!left && !zeroPad) for (size_t i = 0; i < pad; ++i) w.put(u' ');
-    if (conv == u's' || conv == u'S') {
-      for (size_t i = 0; i < textLength; ++i) w.put(text ? text[i] : char16_t(uint8_t(narrow[i])));
-    } else {
-      for (int i = 0; i < prefixLength; ++i) w.put(prefix[i]);
-      if (zeroPad) for (size_t i = 0; i < pad; ++i) w.put(u'0');
-      for (int i = 0; i < bodyLength; ++i) w.put(body[i]);
-    }
-    if (left) for (size_t i = 0; i < pad; ++i) w.put(u' ');
-  }
-}
 
 char16_t upperOf(char16_t c) {
   if (c >= u'a' && c <= u'z') return char16_t(c - 32);
@@ -284,11 +142,7 @@ KVStatus KVFWStrReplace(char16_t* text, size_t capacity, const char16_t* part, c
   // Built apart, so a replacement that points into the text is read intact.
   char16_t* result = new (std::nothrow) char16_t[capacity];
   if (!result) return kKVErrNoMemory;
-  Writer w{result, capacity};
-  for (const char16_t* p = text; p < at; ++p) w.put(*p);
-  for (const char16_t* p = replacement; *p; ++p) w.put(*p);
-  for (const char16_t* p = at + KVFWStrLen(part); *p; ++p) w.put(*p);
-  w.finish();
+  KVFormatString(result, capacity, u"%.*s%s%s", int(at - text), text, replacement, at + KVFWStrLen(part));
   std::memcpy(text, result, capacity * sizeof(char16_t));
   delete[] result;
   return 1;
@@ -318,23 +172,14 @@ char16_t* KVFUInt64ToWStr(char16_t* buffer, size_t capacity, uint64_t value) {
 }
 
 char16_t* KVFSPrintF(char16_t* buffer, size_t capacity, const char16_t* format, ...) {
-  if (!buffer || !capacity) return buffer;
-  Writer w{buffer, capacity};
   va_list args;
   va_start(args, format);
-  formatInto(w, format, args);
+  KVFormatStringV(buffer, capacity, format, args);
   va_end(args);
-  w.finish();
   return buffer;
 }
 
 namespace {
-void formatV(char16_t* buffer, size_t capacity, const char16_t* format, va_list args) {
-  Writer w{buffer, capacity};
-  formatInto(w, format, args);
-  w.finish();
-}
-
 template <int K>
 int32_t mul(int32_t x) { return int32_t(uint32_t(x) * uint32_t(K)); }
 template <int K>
@@ -379,7 +224,7 @@ void KVFShowMessageF(const char16_t* format, ...) {
   char16_t text[1024];
   va_list args;
   va_start(args, format);
-  formatV(text, 1024, format, args);
+  KVFormatStringV(text, 1024, format, args);
   va_end(args);
   KVShowApplicationMessage(text);
 }

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "platform/pf_audio_backend.h"
-#include "platform/pf_backend.h"
+#include "platform/pf_backend_impl.h"
 
 namespace pf {
 
@@ -28,12 +28,12 @@ void applyWaveVolume(int16_t* samples, size_t count) {
 }
 
 uint32_t waveOutDeviceCount() {
-  return backendKind() == BackendKind::Sdl ? sdlaudio::deviceCount() : 1;
+  return backendKind() == BackendKind::Sdl ? detail::windowedBackend()->audioDeviceCount() : 1;
 }
 
 WaveOut* waveOutOpen(uint32_t index, const WaveFormat& format, WaveCallback callback, void* instance) {
   if (format.channels < 1 || format.channels > 2 || format.rate == 0) return nullptr;
-  if (backendKind() == BackendKind::Sdl) return sdlaudio::open(index, format, callback, instance);
+  if (backendKind() == BackendKind::Sdl) return detail::windowedBackend()->openAudio(index, format, callback, instance);
   return index == 0 ? headlessaudio::open(format, callback, instance) : nullptr;
 }
 

@@ -12,11 +12,6 @@ struct WaveOut {
   virtual void reset() = 0;
 };
 
-namespace sdlaudio {
-uint32_t deviceCount();
-WaveOut* open(uint32_t index, const WaveFormat& format, WaveCallback callback, void* instance);
-}  // namespace sdlaudio
-
 namespace headlessaudio {
 WaveOut* open(const WaveFormat& format, WaveCallback callback, void* instance);
 }  // namespace headlessaudio

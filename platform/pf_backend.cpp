@@ -10,10 +10,13 @@ namespace {
 std::unique_ptr<detail::Backend> gBackend;
 BackendKind gKind = BackendKind::Headless;
 BackendOptions gOptions;
+const detail::WindowedBackend* gWindowed = nullptr;
 }  // namespace
 
 namespace detail {
 Backend* backend() { return gBackend.get(); }
+void registerWindowedBackend(const WindowedBackend* windowed) { gWindowed = windowed; }
+const WindowedBackend* windowedBackend() { return gWindowed; }
 }  // namespace detail
 
 bool startBackend(BackendKind kind, const BackendOptions& options, std::string* error) {
@@ -23,9 +26,12 @@ bool startBackend(BackendKind kind, const BackendOptions& options, std::string* 
     if (error) *error = "display size out of range (16..4096)";
     return false;
   }
+  if (kind == BackendKind::Sdl && !gWindowed) {
+    if (error) *error = "this program has no windowed back end";
+    return false;
+  }
   detail::allocateDisplay(o.displayWidth, o.displayHeight);
-  detail::Backend* b = kind == BackendKind::Sdl ? detail::makeSdlBackend(o, error)
-                                                : detail::makeHeadlessBackend(o);
+  detail::Backend* b = kind == BackendKind::Sdl ? gWindowed->make(o, error) : detail::makeHeadlessBackend(o);
   if (!b) {
     detail::freeDisplay();
     return false;

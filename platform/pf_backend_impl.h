@@ -2,7 +2,9 @@
 // queue, display and message-box code. Not for use above platform/.
 #pragma once
 #include <cstdint>
+#include <string>
 
+#include "platform/pf_audio_backend.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_window.h"
 
@@ -31,7 +33,17 @@ class Backend {
 
 Backend* backend();
 Backend* makeHeadlessBackend(const BackendOptions& options);
-Backend* makeSdlBackend(const BackendOptions& options, std::string* error);
+
+// The windowed back end (SDL2): only the program itself carries it, so that
+// the tests, tools and fuzzers link no window system at all.
+struct WindowedBackend {
+  Backend* (*make)(const BackendOptions& options, std::string* error);
+  uint32_t (*audioDeviceCount)();
+  WaveOut* (*openAudio)(uint32_t index, const WaveFormat& format, WaveCallback callback, void* instance);
+};
+// Called once before the back end starts; nullptr until then.
+void registerWindowedBackend(const WindowedBackend* windowed);
+const WindowedBackend* windowedBackend();
 
 // Shared state helpers the back ends call.
 void queueMessage(uint32_t message, uint32_t first, uint32_t second);   // to the main window

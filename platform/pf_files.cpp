@@ -1,14 +1,17 @@
 #include "platform/pf_files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace pf {
@@ -131,6 +134,58 @@ bool moveFileAside(const std::string& path) {
   for (int n = 1; ::access(target.c_str(), F_OK) == 0 && n < 1000; ++n)
     target = path + ".damaged-" + std::to_string(n);
   return ::rename(path.c_str(), target.c_str()) == 0;
+}
+
+ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    file_ = other.file_;
+    other.file_ = nullptr;
+  }
+  return *this;
+}
+
+bool ReadFile::open(const std::string& path) {
+  close();
+  file_ = std::fopen(path.c_str(), "rb");
+  return file_ != nullptr;
+}
+
+void ReadFile::close() {
+  if (file_) std::fclose(static_cast<std::FILE*>(file_));
+  file_ = nullptr;
+}
+
+int64_t ReadFile::size() {
+  std::FILE* f = static_cast<std::FILE*>(file_);
+  if (!f || std::fseek(f, 0, SEEK_END) != 0) return -1;
+  const long size = std::ftell(f);
+  return size < 0 ? -1 : int64_t(size);
+}
+
+bool ReadFile::readAt(uint64_t offset, void* data, size_t size) {
+  std::FILE* f = static_cast<std::FILE*>(file_);
+  if (!f || offset > uint64_t(INT64_MAX) || ::fseeko(f, off_t(offset), SEEK_SET) != 0) return false;
+  return size == 0 || std::fread(data, 1, size, f) == size;
+}
+
+bool makeFolders(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return std::filesystem::is_directory(path, ec);
+}
+
+bool listFiles(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return false;
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::error_code fileEc;
+    if (it->is_regular_file(fileEc)) names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return true;
 }
 
 }  // namespace pf

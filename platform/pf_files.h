@@ -9,6 +9,34 @@
 
 namespace pf {
 
+// A file open for reading at offsets. A database read lazily keeps its file
+// open, so that a file renamed over it meanwhile cannot mix into the reads.
+class ReadFile {
+ public:
+  ReadFile() = default;
+  ReadFile(ReadFile&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
+  ReadFile& operator=(ReadFile&& other) noexcept;
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+  ~ReadFile() { close(); }
+
+  bool open(const std::string& path);  // false when it cannot be opened
+  void close();
+  bool isOpen() const { return file_ != nullptr; }
+  int64_t size();  // -1 when unknown
+  // true when all size bytes at offset were read.
+  bool readAt(uint64_t offset, void* data, size_t size);
+
+ private:
+  void* file_ = nullptr;
+};
+
+// Makes the folder and its parents; true when it exists afterwards.
+bool makeFolders(const std::string& path);
+// The names of the regular files in a folder, sorted; false when the folder
+// cannot be read.
+bool listFiles(const std::string& folder, std::vector<std::string>& names);
+
 enum class ReadStatus { ok, cannotRead, tooLarge, noMemory };
 
 // Reads a whole regular file of at most maxSize bytes into out (emptied on

@@ -11,9 +11,16 @@
 //   expect-box TEXT      a message box shown since the last expect-box held TEXT
 //   focus on|off         the window gains or loses the focus
 //   power on|off         the device wakes or goes to sleep
+//   tap FORM GADGET      pen down at the centre of gadget GADGET of the open
+//                        form FORM (ids), 20 ms, pen up: the same in every mode
+//   expect-form FORM     the form on top is FORM
+//   expect-text GADGET TEXT   the text of gadget GADGET of the form on top holds TEXT
 //   screenshot FILE.png  writes the last presented frame into the frames folder
 //   quit                 asks the window to close (also at the end of the script)
-// Errors name the file and line; a failed script ends the run.
+// A word starting with '#' after a command's words starts a comment, except
+// in the texts of type, expect-box and expect-text. The screen is asked
+// through pf_screen_query.h. Errors name the file and line; a failed script
+// ends the run.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +54,7 @@ class ScriptRunner {
     int line = 0;
     std::string verb;
     std::vector<std::string> args;
-    std::string rest;   // text after the verb, for type and expect-box
+    std::string rest;   // the text of type, expect-box and expect-text
   };
   bool parseLine(const std::string& line, int number, std::string* error);
   bool fail(const Command& c, const std::string& why);
@@ -57,6 +64,8 @@ class ScriptRunner {
   size_t next_ = 0;
   uint32_t pendingMs_ = 0;      // clock still to advance for the current tick/wait
   int pendingKeyUp_ = -1;       // press: the key to release once pendingMs_ is done
+  bool pendingPenUp_ = false;   // tap: the pen to lift once pendingMs_ is done
+  int32_t penUpX_ = 0, penUpY_ = 0;
   size_t boxesChecked_ = 0;
   std::string frames_;
   std::string error_;

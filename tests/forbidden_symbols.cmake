@@ -8,6 +8,8 @@ foreach(layer ${layers})
   file(GLOB_RECURSE files ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.h)
   # The process entry reads the command line and may end the process.
   list(REMOVE_ITEM files ${SOURCE_DIR}/game/main.cpp)
+  # The header that forbids the names at compile time names them.
+  list(REMOVE_ITEM files ${SOURCE_DIR}/core/kv_forbidden.h)
   foreach(f ${files})
     file(READ ${f} text)
     # Comments and string literals may name anything.

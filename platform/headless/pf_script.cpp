@@ -15,6 +15,7 @@
 #include "platform/pf_headless.h"
 #include "platform/pf_keys.h"
 #include "platform/pf_msgbox.h"
+#include "platform/pf_screen_query.h"
 #include "platform/pf_utf8.h"
 
 namespace pf {
@@ -22,6 +23,8 @@ namespace {
 
 constexpr uint32_t kStepMs = 10;
 constexpr uint32_t kPressMs = 100;
+constexpr uint32_t kTapMs = 20;
+constexpr long kMaxId = 0xFFFF;           // form and gadget ids
 constexpr long kMaxCount = 10'000'000;   // ticks or ms in one command
 
 bool parseNumber(const std::string& s, long lowest, long highest, long* out) {
@@ -109,7 +112,7 @@ bool ScriptRunner::parseLine(const std::string& line, int number, std::string* e
   c.line = number;
   if (!(in >> c.verb) || c.verb[0] == '#') return true;
   std::string word;
-  while (in >> word) c.args.push_back(word);
+  while (in >> word && word[0] != '#') c.args.push_back(word);
   auto bad = [&](const std::string& why) {
     if (error) *error = name_ + ":" + std::to_string(number) + ": " + why;
     return false;
@@ -138,6 +141,15 @@ bool ScriptRunner::parseLine(const std::string& line, int number, std::string* e
   } else if (c.verb == "expect-box") {
     c.rest = rest(line, 1);
     if (c.rest.empty()) return bad("expect-box needs a text");
+  } else if (c.verb == "tap") {
+    if (a.size() != 2 || !parseNumber(a[0], 0, kMaxId, &v) || !parseNumber(a[1], 0, kMaxId, &v))
+      return bad("expected: tap FORM GADGET (ids 0.." + std::to_string(kMaxId) + ")");
+  } else if (c.verb == "expect-form") {
+    if (a.size() != 1 || !parseNumber(a[0], 0, kMaxId, &v)) return bad("expected: expect-form FORM (an id)");
+  } else if (c.verb == "expect-text") {
+    c.rest = rest(line, 2);
+    if (a.empty() || !parseNumber(a[0], 0, kMaxId, &v) || c.rest.empty())
+      return bad("expected: expect-text GADGET TEXT (an id and a text)");
   } else if (c.verb == "focus" || c.verb == "power") {
     if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return bad("expected: " + c.verb + " on|off");
   } else if (c.verb == "screenshot") {
@@ -179,6 +191,10 @@ bool ScriptRunner::step() {
       headless::keyUp(uint32_t(pendingKeyUp_));
       pendingKeyUp_ = -1;
     }
+    if (pendingMs_ == 0 && pendingPenUp_) {
+      headless::penUp(penUpX_, penUpY_);
+      pendingPenUp_ = false;
+    }
     return true;
   }
   while (next_ < commands_.size()) {
@@ -219,6 +235,31 @@ bool ScriptRunner::step() {
                 boxes[i].caption.find(want) != std::u16string::npos;
       boxesChecked_ = boxes.size();
       if (!found) return fail(c, "no message box with '" + c.rest + "' was shown");
+    } else if (c.verb == "tap") {
+      const ScreenQuery& q = screenQuery();
+      int32_t x = 0, y = 0;
+      if (!q.gadgetCentre || !q.gadgetCentre(std::stoi(a[0]), std::stoi(a[1]), &x, &y))
+        return fail(c, "form " + a[0] + " is not open or has no gadget " + a[1]);
+      headless::penDown(x, y);
+      pendingMs_ = kTapMs;
+      pendingPenUp_ = true;
+      penUpX_ = x;
+      penUpY_ = y;
+      return true;
+    } else if (c.verb == "expect-form") {
+      const ScreenQuery& q = screenQuery();
+      const int32_t top = q.topForm ? q.topForm() : -1;
+      if (top != std::stoi(a[0])) {
+        const std::string onTop = top < 0 ? "no form is" : "form " + std::to_string(top) + " is";
+        return fail(c, "form " + a[0] + " is not on top (" + onTop + ")");
+      }
+    } else if (c.verb == "expect-text") {
+      const ScreenQuery& q = screenQuery();
+      std::u16string shown;
+      if (!q.gadgetText || !q.gadgetText(std::stoi(a[0]), &shown))
+        return fail(c, "the form on top has no gadget " + a[0]);
+      if (shown.find(pf::utf16FromUtf8(c.rest.c_str())) == std::u16string::npos)
+        return fail(c, "gadget " + a[0] + " shows '" + pf::utf8FromUtf16(shown.c_str()) + "', not '" + c.rest + "'");
     } else if (c.verb == "focus") {
       headless::setActive(a[0] == "on");
       return true;

@@ -8,6 +8,7 @@
 
 #include "platform/pf_audio.h"
 #include "platform/pf_audio_backend.h"
+#include "platform/sdl/pf_sdl.h"
 
 namespace pf::sdlaudio {
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/pf_keys.h"
 #include "platform/pf_msgbox.h"
 #include "platform/pf_utf8.h"
+#include "platform/sdl/pf_sdl.h"
 
 namespace pf::detail {
 namespace {
@@ -301,3 +302,10 @@ Backend* makeSdlBackend(const BackendOptions& options, std::string* error) {
 }
 
 }  // namespace pf::detail
+
+// The module's one entry, looked up by the program when a window is asked for.
+extern "C" __attribute__((visibility("default"))) const pf::detail::WindowedBackend* kvPlatformSdlBackend() {
+  static const pf::detail::WindowedBackend backend = {pf::detail::makeSdlBackend, pf::sdlaudio::deviceCount,
+                                                      pf::sdlaudio::open};
+  return &backend;
+}

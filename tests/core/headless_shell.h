@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/kv_resource.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "platform/pf_backend.h"
@@ -57,14 +58,17 @@ struct HeadlessShell {
     ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error)) << error;
     KVFixRandomSeed(1);
   }
+  // Leaves no shell state or resource sources behind either: a stopped
+  // program's flags would end the next test's program at its first tick.
   void stop() {
     pf::headless::setIdleHandler(nullptr);
+    KVResetShell();
+    KVGetResourceManager().reset();
     pf::stopBackend();
     pf::headless::reset();
     pf::clearFolderOverrides();
     pf::setLinkedResources(nullptr);
     KVClearFixedRandomSeed();
-    KVResetShell();  // a stopped shell would make the next test's application quit
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }

@@ -9,8 +9,20 @@
 #include "core/kv_startup.h"
 #include "db_test_support.h"
 
-TEST(StartStorage, LevelsOneAndTwoThenStopKeepTheSettings) {
+namespace {
+// The start levels fill the global resource manager and the shell state; a
+// later test must not find them.
+struct StartStorage : ::testing::Test {
+  void TearDown() override {
+    KVClosePreferences();
+    KVGetResourceManager().reset();
+    KVResetShell();
+  }
   kvtest::TempSaveDir tmp;
+};
+}  // namespace
+
+TEST_F(StartStorage, LevelsOneAndTwoThenStopKeepTheSettings) {
   pf::setFolderOverride("InstallDir", std::string(KV_BUILD_DIR) + "/data");
   KVResetShell();
   std::memcpy(gKVShell.title, u"Maralto 2", 9 * sizeof(char16_t));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/kv_app_hooks.h"
+#include "core/kv_resource.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "core/kv_window.h"
@@ -81,10 +82,13 @@ inline KVStatus startHeadlessProgram(const std::string& folderPrefix, std::files
 }
 
 // Undoes startHeadlessProgram once the program has stopped; removeFolder
-// false keeps the save folder for a second start.
+// false keeps the save folder for a second start. The shell state and the
+// resource sources are cleared too: a stopped program leaves a later test
+// neither its stop flag nor its databases.
 inline void stopHeadlessProgram(const std::filesystem::path& folder, bool removeFolder = true) {
   KVSetAppHooks(KVAppHooks());
-  KVResetShell();  // a stopped shell would make the next test's application quit
+  KVResetShell();
+  KVGetResourceManager().reset();
   pf::stopBackend();
   pf::headless::reset();
   pf::clearFolderOverrides();

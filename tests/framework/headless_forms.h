@@ -1,5 +1,5 @@
 // Shared by the headless form, menu and gadget tests: the program started on
-// the headless back end at 240 x 320 with an in-memory resource source, a
+// the headless back end (240 x 320 unless a test says otherwise) with an in-memory resource source, a
 // blob set of test pictures, the game font and the plain layout table.
 #pragma once
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ class HeadlessFormsTest : public ::testing::Test {
   // Call from SetUp through ASSERT_NO_FATAL_FAILURE: starts the program and
   // loads the pictures as blob set artSet next to the game font (set 0).
   void startForms(uint16_t artSet, const std::vector<uint8_t>& art) {
-    ASSERT_TRUE(run.start(240, 320));
+    ASSERT_TRUE(run.start(displayWidth, displayHeight));
     app = run.app();
     auto owned = std::make_unique<kvtest::MemorySource>();
     source = owned.get();
@@ -87,6 +87,8 @@ class HeadlessFormsTest : public ::testing::Test {
     KVPumpMessages();
   }
 
+  int displayWidth = 240;  // the device display the program starts on
+  int displayHeight = 320;
   kvtest::HeadlessApp run;
   CKVFApplication* app = nullptr;
   kvtest::MemorySource* source = nullptr;

@@ -56,11 +56,11 @@ bool compileModes(const nlohmann::json& entry, Context& ctx, std::vector<Resourc
     if (!number(m, "depth", 32, depth, at, error) || !number(m, "width", 4096, width, at, error) ||
         !number(m, "height", 4096, height, at, error))
       return false;
-    put16(r.data, id);
-    put16(r.data, depth);
-    put16(r.data, width);
-    put16(r.data, height);
-    put16(r.data, 0);
+    KVAppendBE16(r.data, id);
+    KVAppendBE16(r.data, depth);
+    KVAppendBE16(r.data, width);
+    KVAppendBE16(r.data, height);
+    KVAppendBE16(r.data, 0);
   }
   out.push_back(std::move(r));
   return true;
@@ -73,7 +73,7 @@ bool validateModes(const Resource& r, std::string& error) {
   }
   std::set<uint32_t> ids;
   for (size_t i = 0; i < r.data.size(); i += 10) {
-    uint32_t id = uint32_t(r.data[i] << 8 | r.data[i + 1]);
+    uint32_t id = KVReadBE16(r.data.data() + i);
     if (id >= 99 || !ids.insert(id).second) {
       error = "mode id " + std::to_string(id) + " out of range or listed twice";
       return false;
@@ -85,7 +85,7 @@ bool validateModes(const Resource& r, std::string& error) {
 std::string dumpModes(const uint8_t* d, size_t size) {
   std::string s;
   for (size_t i = 0; i + 10 <= size; i += 10) {
-    auto u16 = [&](size_t at) { return unsigned(d[i + at] << 8 | d[i + at + 1]); };
+    auto u16 = [&](size_t at) { return unsigned(KVReadBE16(d + i + at)); };
     unsigned id = u16(0);
     s += "mode " + std::to_string(id);
     if (id >= 'A' && id <= 'Z') s += " (" + std::string(1, char(id)) + ")";

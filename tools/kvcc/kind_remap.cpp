@@ -7,10 +7,6 @@
 
 namespace kvcc {
 
-namespace {
-uint32_t rd16(const uint8_t* p) { return uint32_t(p[0] << 8 | p[1]); }
-}  // namespace
-
 bool compileRemap(const nlohmann::json& entry, Context& ctx, std::vector<Resource>& out, std::string& error) {
   if (!checkKeys(entry, {"kind", "source", "comment"}, "remap", error)) return false;
   nlohmann::json j;
@@ -26,9 +22,9 @@ bool compileRemap(const nlohmann::json& entry, Context& ctx, std::vector<Resourc
   r.type = KV_FOURCC('k', 'R', 'I', 'L');
   r.id = 1;
   r.origin = where;
-  put16(r.data, 0);
-  put16(r.data, uint32_t(j["entries"].size()));
-  put16(r.data, 12);
+  KVAppendBE16(r.data, 0);
+  KVAppendBE16(r.data, uint32_t(j["entries"].size()));
+  KVAppendBE16(r.data, 12);
   size_t index = 0;
   for (const nlohmann::json& e : j["entries"]) {
     const std::string at = where + ": entry " + std::to_string(index++);
@@ -65,12 +61,12 @@ bool compileRemap(const nlohmann::json& entry, Context& ctx, std::vector<Resourc
       error = at + ": \"from\" and \"to\" must be ids 0 to 65534, \"language\" 0 to 65535";
       return false;
     }
-    put16(r.data, mode);
-    put16(r.data, type >> 16);
-    put16(r.data, type & 0xFFFF);
-    put16(r.data, language);
-    put16(r.data, from);
-    put16(r.data, to);
+    KVAppendBE16(r.data, mode);
+    KVAppendBE16(r.data, type >> 16);
+    KVAppendBE16(r.data, type & 0xFFFF);
+    KVAppendBE16(r.data, language);
+    KVAppendBE16(r.data, from);
+    KVAppendBE16(r.data, to);
   }
   out.push_back(std::move(r));
   return true;
@@ -81,8 +77,8 @@ bool validateRemap(const Resource& r, std::string& error) {
     error = "shorter than its 6-byte header";
     return false;
   }
-  const int16_t count = int16_t(rd16(r.data.data() + 2));
-  const uint32_t step = rd16(r.data.data() + 4);
+  const int16_t count = int16_t(KVReadBE16(r.data.data() + 2));
+  const uint32_t step = KVReadBE16(r.data.data() + 4);
   if (count < 0 || step < 12 || 6 + uint64_t(count) * step != r.data.size()) {
     error = "header (count " + std::to_string(count) + ", entry size " + std::to_string(step) +
             ") does not match its size " + std::to_string(r.data.size());
@@ -93,15 +89,15 @@ bool validateRemap(const Resource& r, std::string& error) {
 
 std::string dumpRemap(const uint8_t* d, size_t size) {
   if (size < 6) return "(damaged: " + std::to_string(size) + " bytes)\n";
-  const int16_t count = int16_t(rd16(d + 2));
-  const uint32_t step = rd16(d + 4);
+  const int16_t count = int16_t(KVReadBE16(d + 2));
+  const uint32_t step = KVReadBE16(d + 4);
   std::string s = "count " + std::to_string(count) + "  entry size " + std::to_string(step) + "\n";
   if (count <= 0 || step < 12 || 6 + uint64_t(count) * step > size) return s + "(entries do not fit)\n";
   for (int i = 0; i < count; ++i) {
     const uint8_t* e = d + 6 + size_t(i) * step;
-    uint32_t type = rd16(e + 2) << 16 | rd16(e + 4);
-    s += "mode " + std::to_string(rd16(e)) + "  " + typeName(type) + "  language " + std::to_string(rd16(e + 6)) +
-         "  " + std::to_string(rd16(e + 8)) + " -> " + std::to_string(rd16(e + 10)) + "\n";
+    uint32_t type = KVReadBE16(e + 2) << 16 | KVReadBE16(e + 4);
+    s += "mode " + std::to_string(KVReadBE16(e)) + "  " + typeName(type) + "  language " + std::to_string(KVReadBE16(e + 6)) +
+         "  " + std::to_string(KVReadBE16(e + 8)) + " -> " + std::to_string(KVReadBE16(e + 10)) + "\n";
   }
   return s;
 }

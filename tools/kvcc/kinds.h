@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_bytes.h"
 #include "core/kv_types.h"
 #include "tools/kvcc/kvcc.h"
 
@@ -16,11 +17,6 @@ bool checkKeys(const nlohmann::json& j, std::initializer_list<const char*> allow
 // Reads the JSON file named by the entry's "source".
 bool loadJson(const nlohmann::json& entry, Context& ctx, const std::string& kind, std::filesystem::path& path,
               nlohmann::json& out, std::string& error);
-// Appends a big-endian 16-bit value, as the resource records store them.
-inline void put16(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(uint8_t(x >> 8));
-  v.push_back(uint8_t(x));
-}
 
 // Reads a source file as text and records it among the build's inputs.
 bool readInputText(const std::filesystem::path& path, Context& ctx, std::string& text, std::string& error);

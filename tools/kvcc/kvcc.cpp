@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/kv_codepage.h"
 #include "core/kv_database.h"
 #include "platform/pf_files.h"
 #include "platform/pf_utf8.h"
@@ -17,11 +18,6 @@ using nlohmann::json;
 namespace kvcc {
 
 namespace {
-
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // A database name must be a plain file name the program accepts.
 bool safeName(const std::string& name) {
@@ -83,58 +79,23 @@ bool readTextFile(const fs::path& path, std::string& out) {
 bool toCp1252(const std::string& s, std::vector<uint8_t>& out, std::string& error) {
   out.clear();
   for (size_t i = 0; i < s.size();) {
-    uint8_t b = uint8_t(s[i]);
-    uint32_t c;
-    size_t len;
-    if (b < 0x80) {
-      c = b;
-      len = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      len = 2;
-      c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3;
-      c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4;
-      c = b & 0x07;
-    } else {
-      error = "invalid UTF-8 at byte " + std::to_string(i);
+    const size_t at = i;
+    const uint32_t c = pf::nextUtf8(s.data(), s.size(), &i);
+    if (c == pf::kUtf8Invalid) {
+      error = "invalid UTF-8 at byte " + std::to_string(at);
       return false;
     }
-    if (i + len > s.size()) {
-      error = "invalid UTF-8 at byte " + std::to_string(i);
-      return false;
-    }
-    for (size_t k = 1; k < len; ++k) {
-      uint8_t t = uint8_t(s[i + k]);
-      if ((t & 0xC0) != 0x80) {
-        error = "invalid UTF-8 at byte " + std::to_string(i);
-        return false;
-      }
-      c = (c << 6) | (t & 0x3F);
-    }
-    i += len;
     if (c == 0) {
       error = "a zero character inside a string";
       return false;
     }
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out.push_back(uint8_t(c));
-      continue;
-    }
-    bool found = false;
-    for (int k = 0; k < 32; ++k) {
-      if (kCp1252High[k] == c && !(c >= 0x80 && c < 0xA0)) {
-        out.push_back(uint8_t(0x80 + k));
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
+    // The C1 controls have bytes of their own but no place in a string.
+    const int32_t b = (c >= 0x80 && c < 0xA0) ? -1 : KVWideToCp1252(c);
+    if (b < 0) {
       error = "character U+" + hex(c, 4) + " has no 8-bit form";
       return false;
     }
+    out.push_back(uint8_t(b));
   }
   return true;
 }
@@ -143,7 +104,7 @@ std::string fromCp1252(const uint8_t* d, size_t size) {
   std::string s;
   for (size_t i = 0; i < size; ++i) {
     uint8_t b = d[i];
-    pf::appendUtf8(s, (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b);
+    pf::appendUtf8(s, KVCp1252ToWide(b));
   }
   return s;
 }

@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "core/kv_bytes.h"
 #include "tools/kvpack/kv_pack.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ constexpr uint8_t kFormat4444 = 19;
 constexpr uint8_t kZlib = 8;
 constexpr size_t kEntrySize = 12;
 
-uint32_t get16(const std::vector<uint8_t>& v, size_t at) { return uint32_t(v[at]) << 8 | v[at + 1]; }
-uint32_t get32(const std::vector<uint8_t>& v, size_t at) { return get16(v, at) << 16 | get16(v, at + 2); }
 
 }  // namespace
 
@@ -70,9 +69,9 @@ bool decodeBlobSet(const std::vector<uint8_t>& d, std::vector<DecodedBlob>& out,
     error = "shorter than a header";
     return false;
   }
-  const size_t headerLength = get16(d, 0);
-  const uint32_t unpackedSize = get32(d, 2), packedSize = get32(d, 6);
-  const size_t count = get16(d, 10);
+  const size_t headerLength = KVReadBE16(d.data() + 0);
+  const uint32_t unpackedSize = KVReadBE32(d.data() + 2), packedSize = KVReadBE32(d.data() + 6);
+  const size_t count = KVReadBE16(d.data() + 10);
   if (d[12] != kFormat4444 || d[13] != kZlib || d[14] != 0) {
     error = "not an RGBA4444 zlib set without palette";
     return false;
@@ -94,12 +93,12 @@ bool decodeBlobSet(const std::vector<uint8_t>& d, std::vector<DecodedBlob>& out,
   for (size_t e = 0; e < count; ++e) {
     const size_t en = entriesAt + e * kEntrySize;
     DecodedBlob b;
-    b.id = uint16_t(get16(d, en));
-    b.width = int(get16(d, en + 2));
-    b.height = int(get16(d, en + 4));
+    b.id = uint16_t(KVReadBE16(d.data() + en));
+    b.width = int(KVReadBE16(d.data() + en + 2));
+    b.height = int(KVReadBE16(d.data() + en + 4));
     const bool masked = d[en + 6] != 0;
-    const size_t maskBytes = masked ? get16(d, en + 8) : 0;
-    const size_t pixelBytes = get16(d, en + 10);
+    const size_t maskBytes = masked ? KVReadBE16(d.data() + en + 8) : 0;
+    const size_t pixelBytes = KVReadBE16(d.data() + en + 10);
     // A glyph is small; a size beyond a screen is damage, not a picture.
     if (b.width < 1 || b.height < 1 || b.width > 1024 || b.height > 1024 ||
         at + maskBytes + pixelBytes > data.size() || pixelBytes % 2) {
@@ -129,7 +128,7 @@ bool decodeBlobSet(const std::vector<uint8_t>& d, std::vector<DecodedBlob>& out,
             error = "blob " + std::to_string(b.id) + " has too few pixels";
             return false;
           }
-          b.pixels[size_t(y * b.width + x + k)] = uint16_t(px[2 * nextPixel] | px[2 * nextPixel + 1] << 8);
+          b.pixels[size_t(y * b.width + x + k)] = KVReadLE16(&px[2 * nextPixel]);
           ++nextPixel;
         }
         x += n;
@@ -141,7 +140,7 @@ bool decodeBlobSet(const std::vector<uint8_t>& d, std::vector<DecodedBlob>& out,
         error = "unmasked blob with a wrong pixel count";
         return false;
       }
-      for (size_t p = 0; p < pixelCount; ++p) b.pixels[p] = uint16_t(px[2 * p] | px[2 * p + 1] << 8);
+      for (size_t p = 0; p < pixelCount; ++p) b.pixels[p] = KVReadLE16(&px[2 * p]);
     } else if (run != maskBytes || nextPixel != pixelCount) {
       error = "blob " + std::to_string(b.id) + " has runs or pixels left over";
       return false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pf_utf8.h"
 #include "tools/kvfont/font_raster.h"
 #include "tools/kvfont/kbst_font.h"
 
@@ -26,12 +27,8 @@ using nlohmann::json;
 std::u32string fromUtf8(const std::string& s) {
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
-    const uint8_t c = uint8_t(s[i]);
-    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < n && i + size_t(k) < s.size(); ++k) cp = cp << 6 | (uint8_t(s[i + size_t(k)]) & 0x3F);
-    out.push_back(cp);
-    i += size_t(n);
+    const uint32_t c = pf::nextUtf8(s.data(), s.size(), &i);
+    out.push_back(c == pf::kUtf8Invalid ? U'\uFFFD' : char32_t(c));
   }
   return out;
 }

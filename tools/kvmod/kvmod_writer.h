@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_bytes.h"
+
 namespace kvmod {
 
 struct Cell {
@@ -69,14 +71,8 @@ struct Module {
 };
 
 namespace detail {
-inline void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
-inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  put16(b, at, v & 0xFFFF);
-  put16(b, at + 2, v >> 16);
-}
+inline void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) { KVWriteLE16(&b[at], uint16_t(v)); }
+inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { KVWriteLE32(&b[at], v); }
 inline void name(std::vector<uint8_t>& b, size_t at, const std::string& s, size_t max) {
   std::memcpy(&b[at], s.data(), std::min(s.size(), max));
 }

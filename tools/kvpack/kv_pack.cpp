@@ -6,24 +6,11 @@
 #include <algorithm>
 #include <map>
 
+#include "core/kv_bytes.h"
+
 namespace kvpack {
 
 namespace {
-
-void put16(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(uint8_t(x >> 8));
-  v.push_back(uint8_t(x));
-}
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-  put16(v, x >> 16);
-  put16(v, x & 0xFFFF);
-}
-void set32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  v[at] = uint8_t(x >> 24);
-  v[at + 1] = uint8_t(x >> 16);
-  v[at + 2] = uint8_t(x >> 8);
-  v[at + 3] = uint8_t(x);
-}
 
 bool zlibCompress(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
   uLongf length = compressBound(uLong(in.size()));
@@ -163,10 +150,10 @@ std::vector<uint8_t> packStream(const uint8_t* data, size_t n) {
 
   std::vector<uint8_t> out(28 + commands.size() + positions.size() + literals.size(), 0);
   out[1] = 28;
-  set32(out, 8, uint32_t(n));
-  set32(out, 12, uint32_t(commands.size()));
-  set32(out, 16, uint32_t(positions.size()));
-  set32(out, 20, uint32_t(literals.size()));
+  KVWriteBE32(out.data() + 8, uint32_t(n));
+  KVWriteBE32(out.data() + 12, uint32_t(commands.size()));
+  KVWriteBE32(out.data() + 16, uint32_t(positions.size()));
+  KVWriteBE32(out.data() + 20, uint32_t(literals.size()));
   auto at = out.begin() + 28;
   at = std::copy(commands.begin(), commands.end(), at);
   at = std::copy(positions.begin(), positions.end(), at);
@@ -204,8 +191,7 @@ bool writePlane(const Image& image, const PlaneOptions& options, std::vector<uin
     }
     if (colours.empty()) colours.push_back(0);
     for (uint16_t c : colours) {
-      paletteBytes.push_back(uint8_t(c));
-      paletteBytes.push_back(uint8_t(c >> 8));
+      KVAppendLE16(paletteBytes, c);
     }
     paletteCount = uint8_t(colours.size() == 256 ? 0 : colours.size());
     payload = packStream(indexes);
@@ -215,8 +201,7 @@ bool writePlane(const Image& image, const PlaneOptions& options, std::vector<uin
     std::vector<uint8_t> pixels(count * 2);
     for (size_t k = 0; k < count; ++k) {
       uint16_t c = toRgb565(&image.rgba[4 * k]);
-      pixels[2 * k] = uint8_t(c);
-      pixels[2 * k + 1] = uint8_t(c >> 8);
+      KVWriteLE16(&pixels[2 * k], c);
     }
     if (options.encoding == PlaneEncoding::Zlib) {
       if (!zlibCompress(pixels, payload)) {
@@ -229,11 +214,11 @@ bool writePlane(const Image& image, const PlaneOptions& options, std::vector<uin
   }
 
   out.clear();
-  put16(out, 17);
-  put32(out, 0);
-  put32(out, uint32_t(payload.size()));
-  put16(out, image.width);
-  put16(out, image.height);
+  KVAppendBE16(out, 17);
+  KVAppendBE32(out, 0);
+  KVAppendBE32(out, uint32_t(payload.size()));
+  KVAppendBE16(out, image.width);
+  KVAppendBE16(out, image.height);
   out.push_back(uint8_t(int(options.encoding) | (mask ? 1 : 0)));
   out.push_back(transparentIndex);
   out.push_back(paletteCount);
@@ -301,18 +286,17 @@ bool writeBlobSet(const std::vector<Sprite>& sprites, const BlobSetOptions& opti
       error = "sprite " + std::to_string(sprite.id) + ": too many pixels for one blob";
       return false;
     }
-    put16(entries, uint16_t(sprite.id));
-    put16(entries, im.width);
-    put16(entries, im.height);
+    KVAppendBE16(entries, uint16_t(sprite.id));
+    KVAppendBE16(entries, im.width);
+    KVAppendBE16(entries, im.height);
     entries.push_back(mask ? 1 : 0);
     entries.push_back(0);
-    put16(entries, uint32_t(runs.size()));
-    put16(entries, uint32_t(pixelField));
+    KVAppendBE16(entries, uint32_t(runs.size()));
+    KVAppendBE16(entries, uint32_t(pixelField));
     blobData.insert(blobData.end(), runs.begin(), runs.end());
     for (uint16_t c : pixels) {
       if (raw) {
-        blobData.push_back(uint8_t(c));
-        blobData.push_back(uint8_t(c >> 8));
+        KVAppendLE16(blobData, c);
         continue;
       }
       uint8_t index;
@@ -338,16 +322,15 @@ bool writeBlobSet(const std::vector<Sprite>& sprites, const BlobSetOptions& opti
   // Palette count 0 means 256 entries (or none with zlib, where pixels are raw).
   if (!raw && colours.empty()) colours.push_back(0);
   out.clear();
-  put16(out, 15);
-  put32(out, uint32_t(blobData.size()));
-  put32(out, uint32_t(stored.size()));
-  put16(out, uint32_t(sprites.size()));
+  KVAppendBE16(out, 15);
+  KVAppendBE32(out, uint32_t(blobData.size()));
+  KVAppendBE32(out, uint32_t(stored.size()));
+  KVAppendBE16(out, uint32_t(sprites.size()));
   out.push_back(options.format);
   out.push_back(uint8_t(options.compression));
   out.push_back(uint8_t(raw ? 0 : colours.size() == 256 ? 0 : colours.size()));
   for (uint16_t c : colours) {
-    out.push_back(uint8_t(c));
-    out.push_back(uint8_t(c >> 8));
+    KVAppendLE16(out, c);
   }
   out.insert(out.end(), entries.begin(), entries.end());
   out.insert(out.end(), stored.begin(), stored.end());

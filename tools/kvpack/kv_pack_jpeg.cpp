@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 
+#include "core/kv_bytes.h"
 #include "tools/kvpack/kv_pack.h"
 
 namespace kvpack {
@@ -61,7 +62,7 @@ bool jpegCodedFromFile(const std::vector<uint8_t>& file, uint32_t width, uint32_
   while (at + 4 <= size) {
     if (buffer[at] != 0xFF) break;
     uint8_t marker = buffer[at + 1];
-    size_t length = (size_t(buffer[at + 2]) << 8) | buffer[at + 3];
+    size_t length = KVReadBE16(buffer + at + 2);
     at += 2 + length;
     if (marker == 0xDA) {
       found = true;
@@ -73,13 +74,9 @@ bool jpegCodedFromFile(const std::vector<uint8_t>& file, uint32_t width, uint32_
     return false;
   }
   out.clear();
-  auto put16le = [&](uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-  };
-  put16le(width);
-  put16le(height);
-  put16le(uint32_t(quality < 1 ? 1 : quality > 100 ? 100 : quality));
+  KVAppendLE16(out, uint16_t(width));
+  KVAppendLE16(out, uint16_t(height));
+  KVAppendLE16(out, uint16_t(quality < 1 ? 1 : quality > 100 ? 100 : quality));
   for (; at < size; ++at) {
     if (buffer[at] == 0xFF) {
       if (at + 1 < size && buffer[at + 1] == 0x00) {

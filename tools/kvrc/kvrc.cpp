@@ -55,17 +55,8 @@ bool parseId(const std::string& s, uint32_t lowest, uint16_t* out) {
 }
 
 bool appendUtf8(const std::string& s, size_t* i, std::u16string* out) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
-  uint32_t c = p[*i];
-  int extra = c >= 0xF8 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : c >= 0x80 ? -1 : 0;
-  if (extra < 0) return false;
-  if (extra) c &= (0x3Fu >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    if (*i + size_t(k) >= s.size() || (p[*i + size_t(k)] & 0xC0) != 0x80) return false;
-    c = (c << 6) | (p[*i + size_t(k)] & 0x3F);
-  }
-  *i += size_t(extra) + 1;
-  if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
+  const uint32_t c = pf::nextUtf8(s.data(), s.size(), i);
+  if (c == pf::kUtf8Invalid) return false;
   pf::appendUtf16(*out, c);
   return true;
 }

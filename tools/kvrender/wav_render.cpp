@@ -7,26 +7,25 @@
 #include <vector>
 
 #include "audio/au_mixer.h"
+#include "core/kv_bytes.h"
 
 namespace kvrender {
 namespace {
 
-void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-
 bool writeHeader(std::FILE* f, uint32_t bytes, int channels, uint32_t rate) {
   uint8_t h[44] = {};
   std::memcpy(h, "RIFF", 4);
-  put32(h + 4, 36 + bytes);
+  KVWriteLE32(h + 4, 36 + bytes);
   std::memcpy(h + 8, "WAVEfmt ", 8);
-  put32(h + 16, 16);
+  KVWriteLE32(h + 16, 16);
   h[20] = 1;
   h[22] = uint8_t(channels);
-  put32(h + 24, rate);
-  put32(h + 28, rate * uint32_t(channels) * 2);
+  KVWriteLE32(h + 24, rate);
+  KVWriteLE32(h + 28, rate * uint32_t(channels) * 2);
   h[32] = uint8_t(channels * 2);
   h[34] = 16;
   std::memcpy(h + 36, "data", 4);
-  put32(h + 40, bytes);
+  KVWriteLE32(h + 40, bytes);
   return std::fwrite(h, 1, 44, f) == 44;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/kv_bytes.h"
 #include "tools/kvsynth/synth.h"
 
 namespace kvsynth {
@@ -275,7 +276,7 @@ bool render(const std::string& recipe, const nlohmann::json& params, uint32_t ra
 std::vector<uint8_t> wavFile(const std::vector<float>& s, uint32_t rate, int bits) {
   const uint32_t bytes = uint32_t(s.size() * (bits / 8));
   std::vector<uint8_t> b(44);
-  auto p32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i)); };
+  auto p32 = [&](size_t at, uint32_t v) { KVWriteLE32(&b[at], v); };
   std::memcpy(&b[0], "RIFF", 4);
   p32(4, 36 + bytes + (bytes & 1));
   std::memcpy(&b[8], "WAVEfmt ", 8);
@@ -294,8 +295,7 @@ std::vector<uint8_t> wavFile(const std::vector<float>& s, uint32_t rate, int bit
       b.push_back(uint8_t(std::lround(v * 127) + 128));
     } else {
       int16_t q = int16_t(std::lround(v * 32767));
-      b.push_back(uint8_t(q));
-      b.push_back(uint8_t(q >> 8));
+      KVAppendLE16(b, uint16_t(q));
     }
   }
   if (bytes & 1) b.push_back(0);

@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/pf_utf8.h"
+
 using nlohmann::json;
 
 struct LayoutPiecesData {
@@ -89,18 +91,12 @@ bool getColour(Ctx& c, const json& v, const std::string& at, uint32_t& out) {
 bool toNarrow(Ctx& c, const std::string& s, const std::string& at, std::vector<uint8_t>& out) {
   out.clear();
   for (size_t i = 0; i < s.size();) {
-    const uint8_t b = uint8_t(s[i]);
-    uint32_t cp;
-    size_t n;
-    if (b < 0x80) { cp = b; n = 1; }
-    else if ((b & 0xE0) == 0xC0 && i + 1 < s.size()) { cp = ((b & 0x1F) << 6) | (uint8_t(s[i + 1]) & 0x3F); n = 2; }
-    else return c.fail(at, "text has a character outside 8-bit Latin-1");
+    const uint32_t cp = pf::nextUtf8(s.data(), s.size(), &i);
     // Code points up to 0xFF read back the same through Windows-1252, except
     // 0x80..0x9F, which that code page gives other characters.
     if (cp == 0 || cp > 0xFF || (cp >= 0x80 && cp <= 0x9F))
       return c.fail(at, "text has a character outside 8-bit Latin-1");
     out.push_back(uint8_t(cp));
-    i += n;
   }
   out.push_back(0);
   return true;
