@@ -1,310 +1,22 @@
 #include "core/kv_blit.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
 
-#include "core/kv_blit_simd.h"
+#include "core/kv_blit_walk.h"
 
 namespace {
+
+// The widest span steps the processor runs, or the ones a test asked for.
+int32_t bestLanes() {
 #if KV_BLIT_SSE2
-using namespace kvsimd;
-#endif
-
-inline uint16_t opaque4444(uint16_t c) {
-  return uint16_t((c & 0xF000) | (((c & 0x0F00) | ((c & 0x00F0) >> 2)) >> 1));
-}
-
-// The blend of a 4444 colour with weight a (0..15) over a 565 pixel, in signed
-// arithmetic with arithmetic shifts.
-inline uint16_t weighted4444(uint16_t d, uint16_t c, int32_t a) {
-  const int32_t dr = d >> 11, dg = d & 0x07E0, db = d & 0x1F;
-  const int32_t tr = (c & 0xF000) >> 11, tg = (c & 0x0F00) >> 1, tb = (c & 0x00F0) >> 3;
-  const int32_t red = dr + (((tr - dr) * a) >> 4);
-  const int32_t green = ((((tg - dg) * a) >> 4) & 0x07E0) + dg;
-  const int32_t blue = db + (((tb - db) * a) >> 4);
-  return uint16_t(green | (red << 11) | blue);
-}
-
-inline uint16_t blend4444(uint16_t d, uint16_t c) {
-  const int32_t a = c & 15;
-  if (a == 15) return opaque4444(c);
-  return weighted4444(d, c, a);
-}
-
-inline uint16_t blend4444Alpha(uint16_t d, uint16_t c, uint32_t alpha) {
-  if ((c & 15) == 15 && alpha >= 255) return opaque4444(c);
-  return weighted4444(d, c, int16_t((alpha * (c & 15u)) >> 8));
-}
-
-
-// Pixel operations as functors so each traversal is compiled per operation;
-// vec is the same operation on eight pixels.
-struct Copy565 {
-  static constexpr bool kPlainCopy = true;
-  void operator()(uint16_t* d, uint16_t c) const { *d = c; }
-#if KV_BLIT_SSE2
-  V vec(V, V c) const { return c; }
-#endif
-};
-struct Blend565 {
-  static constexpr bool kPlainCopy = false;
-  uint32_t alpha;  // below 256
-  void operator()(uint16_t* d, uint16_t c) const { *d = KVBlend565(*d, c, alpha); }
-#if KV_BLIT_SSE2
-  V a = k16(int(alpha >> 3));
-  V vec(V d, V c) const { return blend565(d, c, a); }
-#endif
-};
-struct Add565 {
-  static constexpr bool kPlainCopy = false;
-  uint32_t alpha;  // at most 256
-  void operator()(uint16_t* d, uint16_t c) const { *d = KVAdd565(*d, c, alpha); }
-#if KV_BLIT_SSE2
-  V weight = k16(int(alpha >> 4));
-  V vec(V d, V c) const { return add565(d, c, weight); }
-#endif
-};
-struct Over4444 {
-  static constexpr bool kPlainCopy = false;
-  void operator()(uint16_t* d, uint16_t c) const { *d = blend4444(*d, c); }
-#if KV_BLIT_SSE2
-  V vec(V d, V c) const {
-    const V a = _mm_and_si128(c, k16(15));
-    return over4444(d, c, a, _mm_cmpeq_epi16(a, k16(15)));
-  }
-#endif
-};
-struct Over4444Alpha {
-  static constexpr bool kPlainCopy = false;
-  uint32_t alpha;  // below 256
-  void operator()(uint16_t* d, uint16_t c) const { *d = blend4444Alpha(*d, c, alpha); }
-#if KV_BLIT_SSE2
-  V scale = k16(int(alpha));
-  V opaqueAt15 = k16(alpha >= 255 ? 0xFFFF : 0);
-  V vec(V d, V c) const {
-    const V own = _mm_and_si128(c, k16(15));
-    const V a = _mm_srli_epi16(_mm_mullo_epi16(own, scale), 8);
-    return over4444(d, c, a, _mm_and_si128(opaqueAt15, _mm_cmpeq_epi16(own, k16(15))));
-  }
-#endif
-};
-
-#if KV_BLIT_SSE2
-inline V load4(const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const V*>(p)); }
-inline V load2(const uint16_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return _mm_cvtsi32_si128(v);
-}
-inline void store4(uint16_t* p, V v) { _mm_storel_epi64(reinterpret_cast<V*>(p), v); }
-inline void store2(uint16_t* p, V v) {
-  const int32_t w = _mm_cvtsi128_si32(v);
-  std::memcpy(p, &w, 4);
-}
-inline V reverse8(V v) {
-  return _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B), 0x4E);
-}
-inline V reverse4(V v) { return _mm_shufflelo_epi16(v, 0x1B); }
-inline V reverse2(V v) { return _mm_shufflelo_epi16(v, 0xE1); }
-
-// The source pixels of a run of n, for destination pixels from the left end:
-// read forwards, or backwards for a mirrored run.
-template <bool Mirror>
-struct RunSource {
-  const uint16_t* s;
-  int32_t n;
-  V at8(int32_t k) const { return Mirror ? reverse8(load8(s + n - 8 - k)) : load8(s + k); }
-  // Lanes 0-3 for the first four destination pixels, 4-7 for the last four.
-  V ends4() const {
-    return Mirror ? _mm_unpacklo_epi64(reverse4(load4(s + n - 4)), reverse4(load4(s)))
-                  : _mm_unpacklo_epi64(load4(s), load4(s + n - 4));
-  }
-  V ends2() const {
-    return Mirror ? _mm_unpacklo_epi32(reverse2(load2(s + n - 2)), reverse2(load2(s)))
-                  : _mm_unpacklo_epi32(load2(s), load2(s + n - 2));
-  }
-  V one() const { return _mm_cvtsi32_si128(s[0]); }
-};
-
-// One colour for every pixel (the fills).
-struct ColourSource {
-  V c;
-  V at8(int32_t) const { return c; }
-  V ends4() const { return c; }
-  V ends2() const { return c; }
-  V one() const { return c; }
-};
-
-// n pixels from d rightwards. Runs of eight and more end with an eight-pixel
-// step overlapping the one before; shorter runs cover both ends in one
-// register. A pixel covered twice gets the same value both times because
-// every step reads the destination before any of its pixels is written.
-template <class Source, class Op>
-inline void vecSpan(uint16_t* d, const Source& src, int32_t n, const Op& op) {
-  if (n >= 8) {
-    const V last = op.vec(load8(d + n - 8), src.at8(n - 8));
-    for (int32_t k = 0; k < n - 8; k += 8) store8(d + k, op.vec(load8(d + k), src.at8(k)));
-    store8(d + n - 8, last);
-  } else if (n >= 4) {
-    const V r = op.vec(_mm_unpacklo_epi64(load4(d), load4(d + n - 4)), src.ends4());
-    store4(d, r);
-    store4(d + n - 4, _mm_unpackhi_epi64(r, r));
-  } else if (n >= 2) {
-    const V r = op.vec(_mm_unpacklo_epi32(load2(d), load2(d + n - 2)), src.ends2());
-    store2(d, r);
-    store2(d + n - 2, _mm_srli_si128(r, 4));
-  } else if (n == 1) {
-    d[0] = uint16_t(_mm_cvtsi128_si32(op.vec(_mm_cvtsi32_si128(d[0]), src.one())));
-  }
-}
-#endif
-
-// What one traversal needs: the visible source window [c0, c0 + cw) x
-// [r0, r0 + ch) of the blob (already turned for flip and mirror) and where
-// its first destination row and column lie.
-struct Walk {
-  uint16_t* dest;
-  uint16_t* destMask;
-  ptrdiff_t rowLength;
-  const KVBlob* blob;
-  int32_t x, y;      // destination of the window's top-left corner
-  int32_t c0, r0, cw, ch;
-  bool flip;
-};
-
-// Sprite rows are short: fixed-size 16-byte moves (the last one overlapping)
-// beat a general memcpy's start-up cost.
-// The library's memcpy, called rather than expanded inline: the expansion
-// (a string move) is slow to start and slower still on unaligned runs.
-void* (*volatile gLibraryMemcpy)(void*, const void*, size_t) = std::memcpy;
-
-inline void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
-  if (n >= 64) {
-    gLibraryMemcpy(d, src, size_t(n) * 2);
-    return;
-  }
-  if (n >= 8) {
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) std::memcpy(d + i, src + i, 16);
-    if (i < n) std::memcpy(d + n - 8, src + n - 8, 16);
-    return;
-  }
-  if (n >= 4) {
-    std::memcpy(d, src, 8);
-    std::memcpy(d + n - 4, src + n - 4, 8);
-    return;
-  }
-  if (n >= 2) {
-    std::memcpy(d, src, 4);
-    std::memcpy(d + n - 2, src + n - 2, 4);
-  } else if (n == 1) {
-    d[0] = src[0];
-  }
-}
-
-// Runs one destination row of cw pixels from src (source columns c0..), in
-// the destination written rightwards, or leftwards from the right end.
-template <bool Mirror, bool WithMask, class Op>
-inline void drawSpan(uint16_t* drow, uint16_t* mrow, int32_t destFirst, const uint16_t* src, int32_t n,
-                     const Op& op) {
-  // Leftmost destination pixel of the span.
-  const int32_t left = Mirror ? destFirst - (n - 1) : destFirst;
-  if constexpr (!Mirror && Op::kPlainCopy) {
-    copyPixels(drow + left, src, n);
-  } else {
-#if KV_BLIT_SSE2
-    vecSpan(drow + left, RunSource<Mirror>{src, n}, n, op);
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? 16 : 8;
 #else
-    uint16_t* d = drow + destFirst;
-    for (int32_t i = 0; i < n; ++i) op(Mirror ? d - i : d + i, src[i]);
+  return 1;
 #endif
-  }
-  if constexpr (WithMask) std::memset(mrow + left, 0, size_t(n) * 2);
 }
-
-template <bool Mirror, bool WithMask, class Op>
-void walkUnmasked(const Walk& w, const Op& op) {
-  const KVBlob& b = *w.blob;
-  const uint16_t* src = b.pixels + size_t(w.r0) * b.width + w.c0;
-  ptrdiff_t row = ptrdiff_t(w.flip ? w.y + w.ch - 1 : w.y) * w.rowLength;
-  const ptrdiff_t step = w.flip ? -w.rowLength : w.rowLength;
-  const int32_t first = Mirror ? w.x + w.cw - 1 : w.x;
-  for (int32_t k = 0; k < w.ch; ++k, src += b.width, row += step)
-    drawSpan<Mirror, WithMask>(w.dest + row, WithMask ? w.destMask + row : nullptr, first, src, w.cw, op);
-}
-
-// Masked blobs: the runs alternate transparent, drawn, ... carrying over row
-// ends, and the pixels hold only the drawn runs. Loaded sets are validated,
-// but the walk still never reads past the run bytes or the pixels.
-template <bool Mirror, bool WithMask, class Op>
-void walkMasked(const Walk& w, const Op& op) {
-  const KVBlob& b = *w.blob;
-  const uint8_t* m = b.mask;
-  const uint8_t* mEnd = b.mask + b.maskByteCount;
-  const uint16_t* px = b.pixels;
-  const uint16_t* pxEnd = b.pixels + b.pixelByteCount / 2;
-  const int32_t width = b.width;
-  bool drawn = false;
-  // Rows above the window.
-  for (int32_t r = 0; r < w.r0; ++r) {
-    for (int32_t pos = 0; pos < width;) {
-      if (m >= mEnd) return;
-      const int32_t len = *m++;
-      if (drawn) px += len;
-      pos += len;
-      drawn = !drawn;
-    }
-  }
-  ptrdiff_t row = ptrdiff_t(w.flip ? w.y + w.ch - 1 : w.y) * w.rowLength;
-  const ptrdiff_t step = w.flip ? -w.rowLength : w.rowLength;
-  const int32_t cEnd = w.c0 + w.cw;
-  const bool whole = w.c0 == 0 && w.cw == width;
-  for (int32_t k = 0; k < w.ch; ++k, row += step) {
-    uint16_t* drow = w.dest + row;
-    uint16_t* mrow = WithMask ? w.destMask + row : nullptr;
-    for (int32_t pos = 0; pos < width;) {
-      if (m >= mEnd) return;
-      const int32_t len = *m++;
-      if (drawn) {
-        if (px + len > pxEnd) return;
-        if constexpr (!Mirror) {
-          if (whole) {  // no columns cut: the run as it stands
-            drawSpan<false, WithMask>(drow, mrow, w.x + pos, px, len, op);
-            px += len;
-            pos += len;
-            drawn = !drawn;
-            continue;
-          }
-        }
-        const int32_t a = std::max(pos, w.c0), e = std::min(pos + len, cEnd);
-        if (a < e) {
-          const int32_t destFirst = Mirror ? w.x + (w.cw - 1) - (a - w.c0) : w.x + (a - w.c0);
-          drawSpan<Mirror, WithMask>(drow, mrow, destFirst, px + (a - pos), e - a, op);
-        }
-        px += len;
-      }
-      pos += len;
-      drawn = !drawn;
-    }
-  }
-}
-
-template <class Op>
-void dispatch(const Walk& w, bool mirror, const Op& op) {
-  const bool masked = w.blob->hasMask && w.blob->mask;
-  const bool withMask = w.destMask != nullptr;
-  if (masked) {
-    if (mirror) {
-      withMask ? walkMasked<true, true>(w, op) : walkMasked<true, false>(w, op);
-    } else {
-      withMask ? walkMasked<false, true>(w, op) : walkMasked<false, false>(w, op);
-    }
-  } else {
-    // Unmasked blobs leave the destination mask alone.
-    mirror ? walkUnmasked<true, false>(w, op) : walkUnmasked<false, false>(w, op);
-  }
-}
+const int32_t kBestLanes = bestLanes();
+int32_t gLanes = kBestLanes;
 
 KVStatus blit(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob, int32_t x,
               int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha, uint8_t format) {
@@ -329,21 +41,26 @@ KVStatus blit(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const
   const bool mirror = (flags & kKVBlobMirror) != 0;
   // The window is where the turned picture is seen; in the blob's own
   // columns and rows it is the mirrored window.
-  Walk w{destPixels, destMask, rowLength, blob, x, y,
+  KVBlitWalk w{destPixels, destMask, rowLength, blob, x, y,
          mirror ? bw - sx - cw : sx, flip ? bh - sy - ch : sy, cw, ch, flip};
   const bool additive = (flags & kKVBlobAdditive) != 0;
+  KVBlitOp op = KVBlitOp::kCopy565;
   if (format == kKVBlobFormat4444) {
-    if (alpha >= kKVAlphaOpaque || additive) {
-      dispatch(w, mirror, Over4444{});
-    } else {
-      dispatch(w, mirror, Over4444Alpha{alpha});
-    }
+    op = (alpha >= kKVAlphaOpaque || additive) ? KVBlitOp::kOver4444 : KVBlitOp::kOver4444Alpha;
   } else if (additive) {
-    dispatch(w, mirror, Add565{alpha});
-  } else if (alpha >= kKVAlphaOpaque) {
-    dispatch(w, mirror, Copy565{});
-  } else {
-    dispatch(w, mirror, Blend565{alpha});
+    op = KVBlitOp::kAdd565;
+  } else if (alpha < kKVAlphaOpaque) {
+    op = KVBlitOp::kBlend565;
+  }
+#if KV_BLIT_SSE2
+  if (gLanes == 16) {
+    KVBlitWalkAvx2(w, mirror, op, alpha);
+  } else if (gLanes == 8) {
+    walkWith<8>(w, mirror, op, alpha);
+  } else
+#endif
+  {
+    walkWith<1>(w, mirror, op, alpha);
   }
   return kKVOk;
 }
@@ -379,6 +96,13 @@ void KVBlendPixel(uint16_t* dest, uint16_t colour, uint8_t format, uint32_t alph
   }
 }
 
+KVStatus KVBlitSetLanes(int32_t lanes) {
+  if (lanes == 0) lanes = kBestLanes;
+  if ((lanes != 1 && lanes != 8 && lanes != 16) || lanes > kBestLanes) return kKVErrGeneral;
+  gLanes = lanes;
+  return kKVOk;
+}
+
 void KVBlend4444(uint16_t* dest, uint16_t colour) { *dest = blend4444(*dest, colour); }
 
 void KVBlend4444Alpha(uint16_t* dest, uint16_t colour, uint32_t alpha) {
@@ -388,7 +112,7 @@ void KVBlend4444Alpha(uint16_t* dest, uint16_t colour, uint32_t alpha) {
 void KVBlendFill565(uint16_t* row, int32_t count, uint16_t colour, uint32_t alpha) {
 #if KV_BLIT_SSE2
   if (alpha < kKVAlphaOpaque) {
-    vecSpan(row, ColourSource{_mm_set1_epi16(int16_t(colour))}, count, Blend565{alpha});
+    vecSpan<8>(row, ColourSource{_mm_set1_epi16(int16_t(colour))}, count, Blend565{alpha});
     return;
   }
 #endif
@@ -403,7 +127,7 @@ void KVBlendFill565(uint16_t* row, int32_t count, uint16_t colour, uint32_t alph
 void KVAddFill565(uint16_t* row, int32_t count, uint16_t colour, uint32_t alpha) {
 #if KV_BLIT_SSE2
   if (alpha <= kKVAlphaOpaque) {
-    vecSpan(row, ColourSource{_mm_set1_epi16(int16_t(colour))}, count, Add565{alpha});
+    vecSpan<8>(row, ColourSource{_mm_set1_epi16(int16_t(colour))}, count, Add565{alpha});
     return;
   }
 #endif

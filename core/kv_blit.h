@@ -24,6 +24,11 @@ constexpr uint16_t KVFold565(uint32_t r) { return uint16_t((r | (r >> 16)) & 0xF
 [[nodiscard]] KVStatus KVBlitBlob4444(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
                         int32_t x, int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha);
 
+// The span steps of the blob blitters: 0 for the widest the processor has,
+// or 1, 8 or 16 pixels to run that path (for the tests, which check each one
+// against the same reference). Fails for a width the processor lacks.
+KVStatus KVBlitSetLanes(int32_t lanes);
+
 // One pixel operation: format 17 (RGB565) or 19 (RGBA4444).
 void KVBlendPixel(uint16_t* dest, uint16_t colour, uint8_t format, uint32_t alpha, bool additive);
 void KVBlend4444(uint16_t* dest, uint16_t colour);

@@ -1,72 +1,123 @@
-// The pixel operations of the blitters on eight RGB565 pixels at once, for
-// the span loops of the blitters and the turned drawings. KV_BLIT_SSE2 is 1
-// where they exist (every x86-64); elsewhere the callers keep scalar loops.
+// The pixel operations of the blitters on eight RGB565 pixels at once (or
+// sixteen in the unit built for AVX2), for the span loops of the blitters and
+// the turned drawings. KV_BLIT_SSE2 is 1 where they exist (every x86-64);
+// elsewhere the callers keep scalar loops.
 #pragma once
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(KV_BLIT_AVX2_UNIT)
+#include <immintrin.h>
+#endif
 
 #include <cstdint>
 #define KV_BLIT_SSE2 1
 
 namespace kvsimd {
+// The AVX2 unit compiles these for its own instruction set; its copies must
+// not stand in for the others at link time, so they get their own names.
+#if defined(KV_BLIT_AVX2_UNIT)
+inline namespace avx2 {
+#else
+inline namespace sse2 {
+#endif
 
-// Eight pixels at once, each lane computing exactly what the scalar form
-// computes. Every intermediate fits a 16-bit lane: the 565 blend and the
-// additive sum work per channel (their spread forms never carry from one
-// field into the next for these weights), and the 4444 blend keeps its green
-// carry into the red bits because the lane is the pixel itself.
+// Each lane computes exactly what the scalar form computes. Every
+// intermediate fits a 16-bit lane: the 565 blend and the additive sum work
+// per channel (their spread forms never carry from one field into the next
+// for these weights), and the 4444 blend keeps its green carry into the red
+// bits because the lane is the pixel itself.
 using V = __m128i;
-inline V k16(int v) { return _mm_set1_epi16(int16_t(v)); }
+
+// The lane operations by register width, so each kernel is written once.
+inline V vAnd(V a, V b) { return _mm_and_si128(a, b); }
+inline V vOr(V a, V b) { return _mm_or_si128(a, b); }
+inline V vAndNot(V a, V b) { return _mm_andnot_si128(a, b); }
+inline V vAdd(V a, V b) { return _mm_add_epi16(a, b); }
+inline V vSub(V a, V b) { return _mm_sub_epi16(a, b); }
+inline V vMul(V a, V b) { return _mm_mullo_epi16(a, b); }
+inline V vAddSat(V a, V b) { return _mm_adds_epu16(a, b); }
+inline V vEq(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+template <int N> inline V vSrl(V a) { return _mm_srli_epi16(a, N); }
+template <int N> inline V vSll(V a) { return _mm_slli_epi16(a, N); }
+template <int N> inline V vSra(V a) { return _mm_srai_epi16(a, N); }
+inline void vSet(V& v, int x) { v = _mm_set1_epi16(int16_t(x)); }
+#if defined(KV_BLIT_AVX2_UNIT)
+using W = __m256i;
+inline W vAnd(W a, W b) { return _mm256_and_si256(a, b); }
+inline W vOr(W a, W b) { return _mm256_or_si256(a, b); }
+inline W vAndNot(W a, W b) { return _mm256_andnot_si256(a, b); }
+inline W vAdd(W a, W b) { return _mm256_add_epi16(a, b); }
+inline W vSub(W a, W b) { return _mm256_sub_epi16(a, b); }
+inline W vMul(W a, W b) { return _mm256_mullo_epi16(a, b); }
+inline W vAddSat(W a, W b) { return _mm256_adds_epu16(a, b); }
+inline W vEq(W a, W b) { return _mm256_cmpeq_epi16(a, b); }
+template <int N> inline W vSrl(W a) { return _mm256_srli_epi16(a, N); }
+template <int N> inline W vSll(W a) { return _mm256_slli_epi16(a, N); }
+template <int N> inline W vSra(W a) { return _mm256_srai_epi16(a, N); }
+inline void vSet(W& v, int x) { v = _mm256_set1_epi16(int16_t(x)); }
+#endif
+
+template <class T = V>
+inline T k16(int v) {
+  T r;
+  vSet(r, v);
+  return r;
+}
 
 // a: alpha >> 3, at most 32.
-inline V blend565(V d, V c, V a) {
-  const V m5 = k16(0x1F), m6 = k16(0x3F);
-  const V db = _mm_and_si128(d, m5), cb = _mm_and_si128(c, m5);
-  const V dg = _mm_and_si128(_mm_srli_epi16(d, 5), m6), cg = _mm_and_si128(_mm_srli_epi16(c, 5), m6);
-  const V dr = _mm_srli_epi16(d, 11), cr = _mm_srli_epi16(c, 11);
-  const V b = _mm_add_epi16(db, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cb, db), a), 5));
-  const V g = _mm_add_epi16(dg, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cg, dg), a), 5));
-  const V r = _mm_add_epi16(dr, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cr, dr), a), 5));
-  return _mm_or_si128(_mm_or_si128(b, _mm_slli_epi16(g, 5)), _mm_slli_epi16(r, 11));
+template <class T>
+inline T blend565(T d, T c, T a) {
+  const T m5 = k16<T>(0x1F), m6 = k16<T>(0x3F);
+  const T db = vAnd(d, m5), cb = vAnd(c, m5);
+  const T dg = vAnd(vSrl<5>(d), m6), cg = vAnd(vSrl<5>(c), m6);
+  const T dr = vSrl<11>(d), cr = vSrl<11>(c);
+  const T b = vAdd(db, vSra<5>(vMul(vSub(cb, db), a)));
+  const T g = vAdd(dg, vSra<5>(vMul(vSub(cg, dg), a)));
+  const T r = vAdd(dr, vSra<5>(vMul(vSub(cr, dr), a)));
+  return vOr(vOr(b, vSll<5>(g)), vSll<11>(r));
 }
 
 // weight: alpha >> 4, at most 16, so each scaled channel is at most its maximum
 // and the saturating add at the top of the lane is the clamp.
-inline V add565(V d, V c, V weight) {
-  const V ab = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(c, k16(0x1F)), weight), 4);
-  const V ag = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(c, 5), k16(0x3F)), weight), 4);
-  const V ar = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(c, 11), weight), 4);
-  const V r = _mm_and_si128(_mm_adds_epu16(_mm_and_si128(d, k16(0xF800)), _mm_slli_epi16(ar, 11)), k16(0xF800));
-  const V g = _mm_adds_epu16(_mm_and_si128(_mm_slli_epi16(d, 5), k16(0xFC00)), _mm_slli_epi16(ag, 10));
-  const V b = _mm_adds_epu16(_mm_slli_epi16(d, 11), _mm_slli_epi16(ab, 11));
-  return _mm_or_si128(_mm_or_si128(r, _mm_and_si128(_mm_srli_epi16(g, 5), k16(0x07E0))), _mm_srli_epi16(b, 11));
+template <class T>
+inline T add565(T d, T c, T weight) {
+  const T ab = vSrl<4>(vMul(vAnd(c, k16<T>(0x1F)), weight));
+  const T ag = vSrl<4>(vMul(vAnd(vSrl<5>(c), k16<T>(0x3F)), weight));
+  const T ar = vSrl<4>(vMul(vSrl<11>(c), weight));
+  const T r = vAnd(vAddSat(vAnd(d, k16<T>(0xF800)), vSll<11>(ar)), k16<T>(0xF800));
+  const T g = vAddSat(vAnd(vSll<5>(d), k16<T>(0xFC00)), vSll<10>(ag));
+  const T b = vAddSat(vSll<11>(d), vSll<11>(ab));
+  return vOr(vOr(r, vAnd(vSrl<5>(g), k16<T>(0x07E0))), vSrl<11>(b));
 }
 
-inline V opaque4444(V c) {
-  const V gb = _mm_or_si128(_mm_and_si128(c, k16(0x0F00)), _mm_srli_epi16(_mm_and_si128(c, k16(0x00F0)), 2));
-  return _mm_or_si128(_mm_and_si128(c, k16(0xF000)), _mm_srli_epi16(gb, 1));
+template <class T>
+inline T opaque4444(T c) {
+  const T gb = vOr(vAnd(c, k16<T>(0x0F00)), vSrl<2>(vAnd(c, k16<T>(0x00F0))));
+  return vOr(vAnd(c, k16<T>(0xF000)), vSrl<1>(gb));
 }
 
-inline V weighted4444(V d, V c, V a) {
-  const V dr = _mm_srli_epi16(d, 11), dg = _mm_and_si128(d, k16(0x07E0)), db = _mm_and_si128(d, k16(0x1F));
-  const V tr = _mm_srli_epi16(_mm_and_si128(c, k16(0xF000)), 11);
-  const V tg = _mm_srli_epi16(_mm_and_si128(c, k16(0x0F00)), 1);
-  const V tb = _mm_srli_epi16(_mm_and_si128(c, k16(0x00F0)), 3);
-  const V red = _mm_add_epi16(dr, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(tr, dr), a), 4));
-  const V green = _mm_add_epi16(
-      _mm_and_si128(_mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(tg, dg), a), 4), k16(0x07E0)), dg);
-  const V blue = _mm_add_epi16(db, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(tb, db), a), 4));
-  return _mm_or_si128(_mm_or_si128(green, _mm_slli_epi16(red, 11)), blue);
+template <class T>
+inline T weighted4444(T d, T c, T a) {
+  const T dr = vSrl<11>(d), dg = vAnd(d, k16<T>(0x07E0)), db = vAnd(d, k16<T>(0x1F));
+  const T tr = vSrl<11>(vAnd(c, k16<T>(0xF000)));
+  const T tg = vSrl<1>(vAnd(c, k16<T>(0x0F00)));
+  const T tb = vSrl<3>(vAnd(c, k16<T>(0x00F0)));
+  const T red = vAdd(dr, vSra<4>(vMul(vSub(tr, dr), a)));
+  const T green = vAdd(vAnd(vSra<4>(vMul(vSub(tg, dg), a)), k16<T>(0x07E0)), dg);
+  const T blue = vAdd(db, vSra<4>(vMul(vSub(tb, db), a)));
+  return vOr(vOr(green, vSll<11>(red)), blue);
 }
 
 // Lanes where opaque is set take the opaque colour, the others the weighted one.
-inline V over4444(V d, V c, V a, V opaque) {
-  return _mm_or_si128(_mm_and_si128(opaque, opaque4444(c)), _mm_andnot_si128(opaque, weighted4444(d, c, a)));
+template <class T>
+inline T over4444(T d, T c, T a, T opaque) {
+  return vOr(vAnd(opaque, opaque4444(c)), vAndNot(opaque, weighted4444(d, c, a)));
 }
 
 inline V load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
 inline void store8(uint16_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
 
+}  // namespace avx2 / sse2
 }  // namespace kvsimd
 #else
 #define KV_BLIT_SSE2 0

@@ -90,6 +90,7 @@ KVBlobSet* KVGetBlobSetAt(int32_t slot);  // none for an empty slot or one outsi
 // Teardown: nothing is left to undo when it fails; callers need not check.
 KVStatus KVStopGraphicsBlob();
 KVBlob* KVGetBlob(int32_t id);   // entry at id AND 0x7FF
+KVBlob* KVGetBlobSlot(int32_t index);  // entry at index itself (none outside the map)
 int32_t _FindInactiveBlob();
 int32_t KVGetBlobMapSize();      // 0 while there is no map
 // Registers blob at map index (ignored outside the map). Used by the set side.

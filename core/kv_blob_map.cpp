@@ -40,6 +40,11 @@ KVBlob* KVGetBlob(int32_t id) {
   return gMap[index];
 }
 
+KVBlob* KVGetBlobSlot(int32_t index) {
+  if (!gMap || index < 0 || index >= gMapSize) return nullptr;
+  return gMap[index];
+}
+
 int32_t _FindInactiveBlob() {
   for (int32_t i = 0; i < gMapSize; ++i)
     if (!gMap[i] || !gMap[i]->active) return i;

@@ -198,11 +198,9 @@ KVStatus CKVFGraphics::recolourBlobSet(uint16_t id, int8_t r, int8_t g, int8_t b
 }
 
 KVBlob* CKVFGraphics::getBlob(uint16_t id) const {
-  // Ids come from layout data. One with bits above the map index would reach
-  // another blob once the core masks it for drawing, so it finds nothing; the
-  // core refuses an index beyond the map.
-  if ((id & kKVBlobIdMask) != id) return nullptr;
-  return KVGetBlob(id);
+  // The id is the map slot itself: sets register blobs up to the map's size,
+  // above the 11 bits that the core's id-based calls reach.
+  return KVGetBlobSlot(id);
 }
 
 uint16_t CKVFGraphics::blobWidth(uint16_t id) const {
@@ -216,8 +214,12 @@ uint16_t CKVFGraphics::blobHeight(uint16_t id) const {
 }
 
 void CKVFGraphics::drawBlob(uint16_t id, int16_t x, int16_t y, uint16_t flags, uint8_t alpha) {
-  if (!m_pipe || !getBlob(id)) return;
-  m_pipe->addBlob(int16_t(id), x, y, flags, coreAlpha(alpha));
+  KVBlob* blob = getBlob(id);
+  if (!m_pipe || !blob) return;
+  // The pipe would mask a larger id to another slot and read its high bits
+  // as drawing flags, so such a blob goes by its record.
+  if (id > kKVBlobIdMask) m_pipe->addBlobRecord(blob, x, y, flags, coreAlpha(alpha));
+  else m_pipe->addBlob(int16_t(id), x, y, flags, coreAlpha(alpha));
 }
 
 void CKVFGraphics::queueBlobPtr(KVBlob* blob, int16_t x, int16_t y, uint16_t flags, uint8_t alpha) {

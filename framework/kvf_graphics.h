@@ -66,8 +66,8 @@ class CKVFGraphics : public CKVFObject {
   int32_t blobSetCount() const;
   [[nodiscard]] KVStatus recolourBlobSet(uint16_t id, int8_t r, int8_t g, int8_t b, uint16_t maskSetId,
                            uint16_t option);
-  // The blob the core's map holds under id; an id outside the 11-bit map
-  // index or beyond the map's size finds nothing, so it draws nothing.
+  // The blob the core's map holds in slot id (not masked); an id beyond the
+  // map's size or an empty slot finds nothing, so it draws nothing.
   KVBlob* getBlob(uint16_t id) const;
   uint16_t blobWidth(uint16_t id) const;
   uint16_t blobHeight(uint16_t id) const;

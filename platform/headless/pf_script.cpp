@@ -31,10 +31,14 @@ bool parseNumber(const std::string& s, long lowest, long highest, long* out) {
   if (s.empty()) return false;
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
-  if (!end || *end || v < lowest || v > highest) return false;
+  // The whole word must be the number: a NUL inside it would end c_str() early.
+  if (end != s.c_str() + s.size() || end == s.c_str() || v < lowest || v > highest) return false;
   *out = v;
   return true;
 }
+
+// An id the parser has already checked.
+int32_t idArg(const std::string& s) { return int32_t(std::strtol(s.c_str(), nullptr, 10)); }
 
 std::string rest(const std::string& line, size_t words) {
   size_t i = 0;
@@ -238,7 +242,7 @@ bool ScriptRunner::step() {
     } else if (c.verb == "tap") {
       const ScreenQuery& q = screenQuery();
       int32_t x = 0, y = 0;
-      if (!q.gadgetCentre || !q.gadgetCentre(std::stoi(a[0]), std::stoi(a[1]), &x, &y))
+      if (!q.gadgetCentre || !q.gadgetCentre(idArg(a[0]), idArg(a[1]), &x, &y))
         return fail(c, "form " + a[0] + " is not open or has no gadget " + a[1]);
       headless::penDown(x, y);
       pendingMs_ = kTapMs;
@@ -249,14 +253,14 @@ bool ScriptRunner::step() {
     } else if (c.verb == "expect-form") {
       const ScreenQuery& q = screenQuery();
       const int32_t top = q.topForm ? q.topForm() : -1;
-      if (top != std::stoi(a[0])) {
+      if (top != idArg(a[0])) {
         const std::string onTop = top < 0 ? "no form is" : "form " + std::to_string(top) + " is";
         return fail(c, "form " + a[0] + " is not on top (" + onTop + ")");
       }
     } else if (c.verb == "expect-text") {
       const ScreenQuery& q = screenQuery();
       std::u16string shown;
-      if (!q.gadgetText || !q.gadgetText(std::stoi(a[0]), &shown))
+      if (!q.gadgetText || !q.gadgetText(idArg(a[0]), &shown))
         return fail(c, "the form on top has no gadget " + a[0]);
       if (shown.find(pf::utf16FromUtf8(c.rest.c_str())) == std::u16string::npos)
         return fail(c, "gadget " + a[0] + " shows '" + pf::utf8FromUtf16(shown.c_str()) + "', not '" + c.rest + "'");

@@ -163,100 +163,126 @@ void referenceDraw(Target& t, const TestBlob& b, int x, int y, uint32_t flags, u
   }
 }
 
-TEST(BlitDifferential, RandomBlobsClipsFlagsAndAlpha) {
-  std::mt19937 rng(20261219);
-  const uint32_t alphas[] = {0, 1, 8, 128, 200, 255, 256};
-  const uint32_t flagBits[] = {0x0800, 0x1000, 0x2000, 0x4000};
-  for (int iter = 0; iter < 4000; ++iter) {
-    const int bw = 1 + int(rng() % 40), bh = 1 + int(rng() % 24);
-    const bool masked = rng() % 4 != 0;
-    const uint8_t format = (rng() % 3 == 0) ? 19 : 17;
-    TestBlob blob = makeBlob(rng, bw, bh, masked, format);
-    const int tw = 8 + int(rng() % 60), th = 8 + int(rng() % 40);
-    const bool destMask = rng() % 2;
-    std::mt19937 twin = rng;  // same target contents for both sides
-    Target real(tw, th, destMask, rng);
-    Target ref(tw, th, destMask, twin);
-    const int x = int(rng() % uint32_t(tw + 2 * bw)) - bw;
-    const int y = int(rng() % uint32_t(th + 2 * bh)) - bh;
-    uint32_t flags = 0;
-    for (uint32_t f : flagBits)
-      if (rng() % 3 == 0) flags |= f;
-    const uint32_t alpha = alphas[rng() % 7];
-    const int mode = int(rng() % 3);
-    // Clip rectangles may reach beyond the plane.
-    KVRect clip{int16_t(int(rng() % uint32_t(tw + 10)) - 5), int16_t(int(rng() % uint32_t(th + 10)) - 5),
-                int16_t(rng() % uint32_t(tw + 10)), int16_t(rng() % uint32_t(th + 10))};
-    if (mode == 0) KVClearBlobClip();
-    if (mode == 1) KVClipBlobsToScreen();
-    if (mode == 2) KVClipBlobsToRectangle(clip);
-    ASSERT_EQ(KVDrawToPlanePointer(&real.plane), kKVOk);
-    ASSERT_EQ(KVDrawBlobPointer(&blob.blob, x, y, flags, alpha), kKVOk);
-    referenceDraw(ref, blob, x, y, flags, alpha, mode, clip);
-    ASSERT_EQ(real.pixels, ref.pixels) << "iteration " << iter << " blob " << bw << "x" << bh << " masked "
-                                       << masked << " format " << int(format) << " at " << x << "," << y
-                                       << " flags " << std::hex << flags << std::dec << " alpha " << alpha
-                                       << " mode " << mode;
-    ASSERT_EQ(real.mask, ref.mask) << "iteration " << iter;
+// Runs body once per span width the processor has (one pixel, eight, sixteen),
+// so every path meets the same reference; the widest is restored after.
+template <class Body>
+void forEachLanes(Body body) {
+  for (int32_t lanes : {1, 8, 16}) {
+    if (KVBlitSetLanes(lanes) != kKVOk) continue;
+    SCOPED_TRACE(testing::Message() << "lanes " << lanes);
+    body();
+    if (testing::Test::HasFatalFailure()) break;
   }
-  KVClipBlobsToScreen();
-  KVDrawToScreen();
+  ASSERT_EQ(KVBlitSetLanes(0), kKVOk);
+}
+
+TEST(BlitDifferential, RandomBlobsClipsFlagsAndAlpha) {
+  forEachLanes([] {
+    std::mt19937 rng(20261219);
+    const uint32_t alphas[] = {0, 1, 8, 128, 200, 255, 256};
+    const uint32_t flagBits[] = {0x0800, 0x1000, 0x2000, 0x4000};
+    for (int iter = 0; iter < 4000; ++iter) {
+      const int bw = 1 + int(rng() % 40), bh = 1 + int(rng() % 24);
+      const bool masked = rng() % 4 != 0;
+      const uint8_t format = (rng() % 3 == 0) ? 19 : 17;
+      TestBlob blob = makeBlob(rng, bw, bh, masked, format);
+      const int tw = 8 + int(rng() % 60), th = 8 + int(rng() % 40);
+      const bool destMask = rng() % 2;
+      std::mt19937 twin = rng;  // same target contents for both sides
+      Target real(tw, th, destMask, rng);
+      Target ref(tw, th, destMask, twin);
+      const int x = int(rng() % uint32_t(tw + 2 * bw)) - bw;
+      const int y = int(rng() % uint32_t(th + 2 * bh)) - bh;
+      uint32_t flags = 0;
+      for (uint32_t f : flagBits)
+        if (rng() % 3 == 0) flags |= f;
+      const uint32_t alpha = alphas[rng() % 7];
+      const int mode = int(rng() % 3);
+      // Clip rectangles may reach beyond the plane.
+      KVRect clip{int16_t(int(rng() % uint32_t(tw + 10)) - 5), int16_t(int(rng() % uint32_t(th + 10)) - 5),
+                  int16_t(rng() % uint32_t(tw + 10)), int16_t(rng() % uint32_t(th + 10))};
+      if (mode == 0) KVClearBlobClip();
+      if (mode == 1) KVClipBlobsToScreen();
+      if (mode == 2) KVClipBlobsToRectangle(clip);
+      ASSERT_EQ(KVDrawToPlanePointer(&real.plane), kKVOk);
+      ASSERT_EQ(KVDrawBlobPointer(&blob.blob, x, y, flags, alpha), kKVOk);
+      referenceDraw(ref, blob, x, y, flags, alpha, mode, clip);
+      ASSERT_EQ(real.pixels, ref.pixels) << "iteration " << iter << " blob " << bw << "x" << bh << " masked "
+                                         << masked << " format " << int(format) << " at " << x << "," << y
+                                         << " flags " << std::hex << flags << std::dec << " alpha " << alpha
+                                         << " mode " << mode;
+      ASSERT_EQ(real.mask, ref.mask) << "iteration " << iter;
+    }
+    KVClipBlobsToScreen();
+    KVDrawToScreen();
+  });
 }
 
 // The blitter on its own with a source rectangle as the clipping leaves it:
 // rows and columns of the turned picture, from the window's corner.
 TEST(BlitDifferential, SourceRectanglesDirect) {
-  std::mt19937 rng(7);
-  for (int iter = 0; iter < 1500; ++iter) {
-    const int bw = 1 + int(rng() % 30), bh = 1 + int(rng() % 20);
-    TestBlob blob = makeBlob(rng, bw, bh, rng() % 3 != 0, 17);
-    const int sx = int(rng() % uint32_t(bw)), sy = int(rng() % uint32_t(bh));
-    const int cw = int(rng() % uint32_t(bw - sx + 1)), ch = int(rng() % uint32_t(bh - sy + 1));
-    const uint32_t flags = (rng() % 2 ? 0x0800 : 0) | (rng() % 2 ? 0x1000 : 0);
-    std::vector<uint16_t> real(size_t(bw * bh), 0x1234), ref = real;
-    const KVRect src{int16_t(sx), int16_t(sy), int16_t(cw), int16_t(ch)};
-    ASSERT_EQ(KVBlitBlob(real.data(), nullptr, bw, &blob.blob, sx, sy, &src, flags, 256), kKVOk);
-    for (int j = sy; j < sy + ch; ++j)
-      for (int i = sx; i < sx + cw; ++i) {
-        const int si = (flags & 0x1000) ? bw - 1 - i : i, sj = (flags & 0x0800) ? bh - 1 - j : j;
-        if (blob.drawnMap[size_t(sj * bw + si)]) ref[size_t(j * bw + i)] = blob.full[size_t(sj * bw + si)];
-      }
-    ASSERT_EQ(real, ref) << "iteration " << iter;
-  }
+  forEachLanes([] {
+    std::mt19937 rng(7);
+    for (int iter = 0; iter < 1500; ++iter) {
+      const int bw = 1 + int(rng() % 30), bh = 1 + int(rng() % 20);
+      TestBlob blob = makeBlob(rng, bw, bh, rng() % 3 != 0, 17);
+      const int sx = int(rng() % uint32_t(bw)), sy = int(rng() % uint32_t(bh));
+      const int cw = int(rng() % uint32_t(bw - sx + 1)), ch = int(rng() % uint32_t(bh - sy + 1));
+      const uint32_t flags = (rng() % 2 ? 0x0800 : 0) | (rng() % 2 ? 0x1000 : 0);
+      std::vector<uint16_t> real(size_t(bw * bh), 0x1234), ref = real;
+      const KVRect src{int16_t(sx), int16_t(sy), int16_t(cw), int16_t(ch)};
+      ASSERT_EQ(KVBlitBlob(real.data(), nullptr, bw, &blob.blob, sx, sy, &src, flags, 256), kKVOk);
+      for (int j = sy; j < sy + ch; ++j)
+        for (int i = sx; i < sx + cw; ++i) {
+          const int si = (flags & 0x1000) ? bw - 1 - i : i, sj = (flags & 0x0800) ? bh - 1 - j : j;
+          if (blob.drawnMap[size_t(sj * bw + si)]) ref[size_t(j * bw + i)] = blob.full[size_t(sj * bw + si)];
+        }
+      ASSERT_EQ(real, ref) << "iteration " << iter;
+    }
+  });
 }
 
 // Single rows through every step of the span loops: each length 0..70 from
 // each of eight destination and source alignments, forwards and mirrored,
 // every alpha 0..256 in turn, between guard pixels that must stay.
 TEST(BlitDifferential, RowsEveryLengthAlignmentAndAlpha) {
-  std::mt19937 rng(5);
-  struct Kind {
-    uint8_t format;
-    uint32_t flags;
-  };
-  const Kind kinds[] = {{17, 0},      {17, 0x1000}, {17, 0x4000}, {17, 0x5000},
-                        {19, 0},      {19, 0x1000}, {19, 0x4000}, {19, 0x5000}};
-  uint32_t next = 0;
-  for (int n = 0; n <= 70; ++n)
-    for (int offset = 0; offset < 8; ++offset)
-      for (const Kind& k : kinds) {
-        const uint32_t alpha = next++ % 257;
-        const int sx = (offset * 5) % 8, bw = n + 7;
-        TestBlob blob = makeBlob(rng, bw, 1, false, k.format);
-        const int w = n + 24, x = 8 + offset;
-        std::vector<uint16_t> real(static_cast<size_t>(w));
-        for (auto& p : real) p = uint16_t(rng());
-        std::vector<uint16_t> ref = real;
-        const KVRect src{int16_t(sx), 0, int16_t(n), 1};
-        ASSERT_EQ(KVBlitBlob(real.data(), nullptr, w, &blob.blob, x, 0, &src, k.flags, alpha), kKVOk);
-        const bool mirror = k.flags & 0x1000;
-        for (int i = 0; alpha && i < n; ++i) {
-          const int j = sx + i, column = mirror ? bw - 1 - j : j;
-          ref[size_t(x + i)] = refPixel(ref[size_t(x + i)], blob.full[size_t(column)], k.format, alpha, k.flags & 0x4000);
+  forEachLanes([] {
+    std::mt19937 rng(5);
+    struct Kind {
+      uint8_t format;
+      uint32_t flags;
+    };
+    const Kind kinds[] = {{17, 0},      {17, 0x1000}, {17, 0x4000}, {17, 0x5000},
+                          {19, 0},      {19, 0x1000}, {19, 0x4000}, {19, 0x5000}};
+    uint32_t next = 0;
+    for (int n = 0; n <= 70; ++n)
+      for (int offset = 0; offset < 8; ++offset)
+        for (const Kind& k : kinds) {
+          const uint32_t alpha = next++ % 257;
+          const int sx = (offset * 5) % 8, bw = n + 7;
+          TestBlob blob = makeBlob(rng, bw, 1, false, k.format);
+          const int w = n + 24, x = 8 + offset;
+          std::vector<uint16_t> real(static_cast<size_t>(w));
+          for (auto& p : real) p = uint16_t(rng());
+          std::vector<uint16_t> ref = real;
+          const KVRect src{int16_t(sx), 0, int16_t(n), 1};
+          ASSERT_EQ(KVBlitBlob(real.data(), nullptr, w, &blob.blob, x, 0, &src, k.flags, alpha), kKVOk);
+          const bool mirror = k.flags & 0x1000;
+          for (int i = 0; alpha && i < n; ++i) {
+            const int j = sx + i, column = mirror ? bw - 1 - j : j;
+            ref[size_t(x + i)] =
+                refPixel(ref[size_t(x + i)], blob.full[size_t(column)], k.format, alpha, k.flags & 0x4000);
+          }
+          ASSERT_EQ(real, ref) << "length " << n << " offset " << offset << " format " << int(k.format) << " flags "
+                               << std::hex << k.flags << std::dec << " alpha " << alpha;
         }
-        ASSERT_EQ(real, ref) << "length " << n << " offset " << offset << " format " << int(k.format) << " flags "
-                             << std::hex << k.flags << std::dec << " alpha " << alpha;
-      }
+  });
+}
+
+TEST(BlitDifferential, LanesOnlyThoseThatExist) {
+  EXPECT_EQ(KVBlitSetLanes(1), kKVOk);
+  for (int32_t bad : {-1, 2, 4, 32}) EXPECT_LT(KVBlitSetLanes(bad), 0) << bad;
+  EXPECT_EQ(KVBlitSetLanes(0), kKVOk);
 }
 
 TEST(BlitPixel, CheckPoints) {

@@ -112,8 +112,8 @@ TEST(GraphicsService, ColoursAlphaAndFrames) {
   EXPECT_EQ(pixelAt(20, 10), 0x0000);
   EXPECT_EQ(pixelAt(30, 10), 0x7BEF);
 
-  // Layout ids beyond the map's 11-bit index or its size find nothing and
-  // queue nothing, even when the masked index holds a blob.
+  // Ids beyond the map's size, or whose own slot is empty, find nothing and
+  // queue nothing, even when the slot their low 11 bits name holds a blob.
   EXPECT_EQ(g.blobWidth(1500), 2);
   EXPECT_EQ(g.blobWidth(1501), 0);  // empty slot
   KVSetBlobMapEntry(0x7FF, &blob);
@@ -126,6 +126,23 @@ TEST(GraphicsService, ColoursAlphaAndFrames) {
     EXPECT_EQ(g.getPipe()->getUsed(), before);
   }
   KVClearBlobMapEntry(0x7FF, &blob);
+  KVClearBlobMapEntry(1500, &blob);
+
+  // A blob registered above the 11 bits (the portraits' ids) is found in its
+  // own slot and drawn from its record, not from the slot its low bits name.
+  uint16_t grey[4] = {0x7BEF, 0x7BEF, 0x7BEF, 0x7BEF};
+  KVBlob high = blob;
+  high.pixels = grey;
+  const uint16_t highId = 0x0800 | 1500;
+  KVSetBlobMapEntry(1500, &blob);
+  KVSetBlobMapEntry(highId, &high);
+  EXPECT_EQ(g.getBlob(highId), &high);
+  fillScreen(g, 0x0000);
+  g.drawBlob(highId, 40, 40, 0, 255);
+  g.flushPipe();
+  EXPECT_EQ(pixelAt(40, 40), 0x7BEF);
+  EXPECT_EQ(pixelAt(41, 41), 0x7BEF);
+  KVClearBlobMapEntry(highId, &high);
   KVClearBlobMapEntry(1500, &blob);
 
   // A frame of thickness 3 at alpha 128 blends its corners twice.

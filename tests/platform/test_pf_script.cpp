@@ -49,6 +49,17 @@ TEST(Script, MistakesNameTheFileAndLine) {
   }
 }
 
+// A NUL inside a number word must not pass for the number before it.
+TEST(Script, NumbersWithANulInsideAreMistakes) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"expect-form \0\0T\n"s, "tap 1400\0 7\n"s, "tick 5\0\n"s}) {
+    pf::ScriptRunner r;
+    std::string error;
+    EXPECT_FALSE(r.loadText(text, "s.txt", &error));
+    EXPECT_EQ(error.rfind("s.txt:1: ", 0), 0u) << error;
+  }
+}
+
 // Only regular files of a bounded size are read as scripts.
 TEST(Script, OnlyRegularFilesOfBoundedSizeAreRead) {
   const std::filesystem::path dir =

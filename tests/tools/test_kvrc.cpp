@@ -100,4 +100,23 @@ TEST_F(Kvrc, WritesTheTable) {
   EXPECT_NE(gen.find("kKVLinkedResources = {kStrings, 2, kResources, 1}"), std::string::npos);
 }
 
+TEST_F(Kvrc, ManifestsAddUpAndShareTheirIds) {
+  write("strings.txt", "1 a\n");
+  write("data.bin", "xyz");
+  fs::create_directories(dir_ / "gen");
+  write("gen/more.bin", "ab");
+  write("manifest.txt", "kSET 1 data.bin\n");
+  write("gen/more.manifest", "kSET 2 more.bin\n");
+  std::string out;
+  const std::string both = "--strings " + path("strings.txt") + " --manifest " + path("manifest.txt") +
+                           " --manifest " + path("gen/more.manifest");
+  ASSERT_EQ(run(both + " --list", &out), 0) << out;
+  EXPECT_NE(out.find("kSET 1 (3 bytes)\nkSET 2 (2 bytes)"), std::string::npos) << out;
+  write("gen/more.manifest", "kSET 1 more.bin\n");
+  EXPECT_EQ(run(both + " --list", &out), 1);
+  EXPECT_NE(out.find("more.manifest:1: error: kSET 1 already given on " + path("manifest.txt") + " line 1"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace

@@ -1,14 +1,15 @@
 // kvrc: the program-resources compiler.
 //
-//   kvrc --strings FILE [--manifest FILE] --out FILE.cpp [--symbol NAME]
-//   kvrc --strings FILE [--manifest FILE] --list     (prints what it would compile)
+//   kvrc --strings FILE [--manifest FILE]... --out FILE.cpp [--symbol NAME]
+//   kvrc --strings FILE [--manifest FILE]... --list  (prints what it would compile)
 //   kvrc --strings FILE --dump                       (the table back as a strings file)
 //
 // strings: UTF-8 lines "ID TEXT"; '#' starts a comment line; blank lines are
 // skipped. Escapes in TEXT: \n \t \\ \uXXXX \s (a space, for leading or
 // trailing spaces). Ids 1..65535, each once.
 // manifest: lines "TYPE ID PATH": a four-character type, an id 0..65535 and
-// a file path relative to the manifest's folder; each type and id once.
+// a file path relative to the manifest's folder; each type and id once over
+// all manifests (generated resources come in a manifest of their own).
 // Errors name the file and line and fail the build.
 #include <cstdint>
 #include <cstdio>
@@ -150,11 +151,11 @@ bool loadStrings(const std::string& path, std::vector<StringEntry>* out) {
   return true;
 }
 
-bool loadManifest(const std::string& path, std::vector<ResourceEntry>* out) {
+bool loadManifest(const std::string& path, std::vector<ResourceEntry>* out,
+                  std::map<std::string, std::pair<std::string, size_t>>& seen) {
   std::vector<std::string> lines;
   if (!readLines(path, &lines)) return fail(path, "cannot read");
   const std::filesystem::path base = std::filesystem::path(path).parent_path();
-  std::map<std::string, size_t> seen;
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string where = path + ":" + std::to_string(n + 1);
     std::istringstream in(lines[n]);
@@ -168,8 +169,11 @@ bool loadManifest(const std::string& path, std::vector<ResourceEntry>* out) {
     uint16_t id;
     if (!parseId(idText, 0, &id)) return fail(where, "id must be 0..65535: '" + idText + "'");
     std::string key = type + " " + std::to_string(id);
-    if (seen.count(key)) return fail(where, key + " already given on line " + std::to_string(seen[key]));
-    seen[key] = n + 1;
+    if (seen.count(key)) {
+      const auto& [file, line] = seen[key];
+      return fail(where, key + " already given on " + (file == path ? "" : file + " ") + "line " + std::to_string(line));
+    }
+    seen[key] = {path, n + 1};
     std::filesystem::path p = base / file;
     std::ifstream f(p, std::ios::binary);
     if (!f) return fail(where, "cannot read " + p.string());
@@ -259,13 +263,14 @@ std::string escape(const std::u16string& text) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: kvrc --strings FILE [--manifest FILE] (--out FILE.cpp [--symbol NAME] | --list | --dump)\n");
+               "usage: kvrc --strings FILE [--manifest FILE]... (--out FILE.cpp [--symbol NAME] | --list | --dump)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string stringsPath, manifestPath, outPath, symbol = "kKVLinkedResources";
+  std::vector<std::string> manifestPaths;
+  std::string stringsPath, outPath, symbol = "kKVLinkedResources";
   bool list = false, dump = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -276,7 +281,7 @@ int main(int argc, char** argv) {
     };
     bool ok = true;
     if (a == "--strings") ok = next(&stringsPath);
-    else if (a == "--manifest") ok = next(&manifestPath);
+    else if (a == "--manifest") ok = next(&manifestPaths.emplace_back());
     else if (a == "--out") ok = next(&outPath);
     else if (a == "--symbol") ok = next(&symbol);
     else if (a == "--list") list = true;
@@ -294,7 +299,9 @@ int main(int argc, char** argv) {
   std::vector<StringEntry> strings;
   std::vector<ResourceEntry> resources;
   if (!loadStrings(stringsPath, &strings)) return 1;
-  if (!manifestPath.empty() && !loadManifest(manifestPath, &resources)) return 1;
+  std::map<std::string, std::pair<std::string, size_t>> seen;
+  for (const std::string& m : manifestPaths)
+    if (!loadManifest(m, &resources, seen)) return 1;
   if (dump) {
     for (const StringEntry& e : strings) std::printf("%u %s\n", e.id, escape(e.text).c_str());
     return 0;

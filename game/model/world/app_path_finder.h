@@ -29,8 +29,8 @@ class CAppPathFinder {
   // lies outside the grid, the goal is land, or the search outgrows the node
   // lists. The start may be land: some ports stand on land cells.
   // The finder owns the route until the next search, freePath or deletion.
-  const CAppPathCell* findPath(const uint8_t* grid, uint8_t rows, uint8_t columns, uint16_t startX,
-                               uint16_t startY, uint16_t goalX, uint16_t goalY, uint16_t* lengthOut);
+  const CAppPathCell* findPath(const uint8_t* grid, uint8_t rows, uint8_t columns, uint16_t startX, uint16_t startY,
+                               uint16_t goalX, uint16_t goalY, uint16_t* lengthOut);
   void freePath();
   const CAppPathCell* path() const { return m_path; }
 

@@ -1,0 +1,375 @@
+// The blitters' traversals of a blob, included by the unit for the baseline
+// instruction set and again by the one built for AVX2. Lanes picks the span
+// steps: 1 pixel at a time, 8 (SSE2) or 16 (AVX2, only where
+// KV_BLIT_AVX2_UNIT is defined). Everything here has internal linkage so the
+// two units' copies never mix.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/kv_blit.h"
+#include "core/kv_blit_simd.h"
+
+// What one traversal needs: the visible source window [c0, c0 + cw) x
+// [r0, r0 + ch) of the blob (already turned for flip and mirror) and where
+// its first destination row and column lie.
+struct KVBlitWalk {
+  uint16_t* dest;
+  uint16_t* destMask;
+  ptrdiff_t rowLength;
+  const KVBlob* blob;
+  int32_t x, y;  // destination of the window's top-left corner
+  int32_t c0, r0, cw, ch;
+  bool flip;
+};
+
+// The pixel operation of one draw.
+enum class KVBlitOp { kCopy565, kBlend565, kAdd565, kOver4444, kOver4444Alpha };
+
+// The AVX2 traversals (in their own unit); callers check the processor first.
+void KVBlitWalkAvx2(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha);
+
+namespace {
+#if KV_BLIT_SSE2
+using namespace kvsimd;
+#endif
+
+inline uint16_t opaque4444(uint16_t c) {
+  return uint16_t((c & 0xF000) | (((c & 0x0F00) | ((c & 0x00F0) >> 2)) >> 1));
+}
+
+// The blend of a 4444 colour with weight a (0..15) over a 565 pixel, in signed
+// arithmetic with arithmetic shifts.
+inline uint16_t weighted4444(uint16_t d, uint16_t c, int32_t a) {
+  const int32_t dr = d >> 11, dg = d & 0x07E0, db = d & 0x1F;
+  const int32_t tr = (c & 0xF000) >> 11, tg = (c & 0x0F00) >> 1, tb = (c & 0x00F0) >> 3;
+  const int32_t red = dr + (((tr - dr) * a) >> 4);
+  const int32_t green = ((((tg - dg) * a) >> 4) & 0x07E0) + dg;
+  const int32_t blue = db + (((tb - db) * a) >> 4);
+  return uint16_t(green | (red << 11) | blue);
+}
+
+inline uint16_t blend4444(uint16_t d, uint16_t c) {
+  const int32_t a = c & 15;
+  if (a == 15) return opaque4444(c);
+  return weighted4444(d, c, a);
+}
+
+inline uint16_t blend4444Alpha(uint16_t d, uint16_t c, uint32_t alpha) {
+  if ((c & 15) == 15 && alpha >= 255) return opaque4444(c);
+  return weighted4444(d, c, int16_t((alpha * (c & 15u)) >> 8));
+}
+
+// Pixel operations as functors so each traversal is compiled per operation;
+// vec is the same operation on a register of pixels (the constants are loop
+// invariants once inlined).
+struct Copy565 {
+  static constexpr bool kPlainCopy = true;
+  void operator()(uint16_t* d, uint16_t c) const { *d = c; }
+#if KV_BLIT_SSE2
+  template <class T> T vec(T, T c) const { return c; }
+#endif
+};
+struct Blend565 {
+  static constexpr bool kPlainCopy = false;
+  uint32_t alpha;  // below 256
+  void operator()(uint16_t* d, uint16_t c) const { *d = KVBlend565(*d, c, alpha); }
+#if KV_BLIT_SSE2
+  template <class T> T vec(T d, T c) const { return blend565(d, c, k16<T>(int(alpha >> 3))); }
+#endif
+};
+struct Add565 {
+  static constexpr bool kPlainCopy = false;
+  uint32_t alpha;  // at most 256
+  void operator()(uint16_t* d, uint16_t c) const { *d = KVAdd565(*d, c, alpha); }
+#if KV_BLIT_SSE2
+  template <class T> T vec(T d, T c) const { return add565(d, c, k16<T>(int(alpha >> 4))); }
+#endif
+};
+struct Over4444 {
+  static constexpr bool kPlainCopy = false;
+  void operator()(uint16_t* d, uint16_t c) const { *d = blend4444(*d, c); }
+#if KV_BLIT_SSE2
+  template <class T> T vec(T d, T c) const {
+    const T a = vAnd(c, k16<T>(15));
+    return over4444(d, c, a, vEq(a, k16<T>(15)));
+  }
+#endif
+};
+struct Over4444Alpha {
+  static constexpr bool kPlainCopy = false;
+  uint32_t alpha;  // below 256
+  void operator()(uint16_t* d, uint16_t c) const { *d = blend4444Alpha(*d, c, alpha); }
+#if KV_BLIT_SSE2
+  template <class T> T vec(T d, T c) const {
+    const T own = vAnd(c, k16<T>(15));
+    const T a = vSrl<8>(vMul(own, k16<T>(int(alpha))));
+    return over4444(d, c, a, vAnd(k16<T>(alpha >= 255 ? 0xFFFF : 0), vEq(own, k16<T>(15))));
+  }
+#endif
+};
+
+#if KV_BLIT_SSE2
+inline V load4(const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const V*>(p)); }
+inline V load2(const uint16_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtsi32_si128(v);
+}
+inline void store4(uint16_t* p, V v) { _mm_storel_epi64(reinterpret_cast<V*>(p), v); }
+inline void store2(uint16_t* p, V v) {
+  const int32_t w = _mm_cvtsi128_si32(v);
+  std::memcpy(p, &w, 4);
+}
+inline V reverse8(V v) {
+  return _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B), 0x4E);
+}
+inline V reverse4(V v) { return _mm_shufflelo_epi16(v, 0x1B); }
+inline V reverse2(V v) { return _mm_shufflelo_epi16(v, 0xE1); }
+#if defined(KV_BLIT_AVX2_UNIT)
+inline W load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const W*>(p)); }
+inline void store16(uint16_t* p, W v) { _mm256_storeu_si256(reinterpret_cast<W*>(p), v); }
+inline W reverse16(W v) {
+  const W bytes = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,  //
+                                   14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, bytes), 0x4E);
+}
+#endif
+
+// The source pixels of a run of n, for destination pixels from the left end:
+// read forwards, or backwards for a mirrored run.
+template <bool Mirror>
+struct RunSource {
+  const uint16_t* s;
+  int32_t n;
+  V at8(int32_t k) const { return Mirror ? reverse8(load8(s + n - 8 - k)) : load8(s + k); }
+#if defined(KV_BLIT_AVX2_UNIT)
+  W at16(int32_t k) const { return Mirror ? reverse16(load16(s + n - 16 - k)) : load16(s + k); }
+#endif
+  // Lanes 0-3 for the first four destination pixels, 4-7 for the last four.
+  V ends4() const {
+    return Mirror ? _mm_unpacklo_epi64(reverse4(load4(s + n - 4)), reverse4(load4(s)))
+                  : _mm_unpacklo_epi64(load4(s), load4(s + n - 4));
+  }
+  V ends2() const {
+    return Mirror ? _mm_unpacklo_epi32(reverse2(load2(s + n - 2)), reverse2(load2(s)))
+                  : _mm_unpacklo_epi32(load2(s), load2(s + n - 2));
+  }
+  V one() const { return _mm_cvtsi32_si128(s[0]); }
+};
+
+// One colour for every pixel (the fills).
+struct ColourSource {
+  V c;
+  V at8(int32_t) const { return c; }
+  V ends4() const { return c; }
+  V ends2() const { return c; }
+  V one() const { return c; }
+};
+
+// n pixels from d rightwards. Runs of eight and more end with an eight-pixel
+// step overlapping the one before (sixteen with AVX2 once the run is that
+// long); shorter runs cover both ends in one register (with AVX2, runs of
+// eight to fifteen as well). A pixel covered twice
+// gets the same value both times because every step reads the destination
+// before any of its pixels is written.
+template <int Lanes, class Source, class Op>
+inline void vecSpan(uint16_t* d, const Source& src, int32_t n, const Op& op) {
+#if defined(KV_BLIT_AVX2_UNIT)
+  if (Lanes >= 16 && n >= 16) {
+    const W last = op.vec(load16(d + n - 16), src.at16(n - 16));
+    for (int32_t k = 0; k < n - 16; k += 16) store16(d + k, op.vec(load16(d + k), src.at16(k)));
+    store16(d + n - 16, last);
+    return;
+  }
+  if (Lanes >= 16 && n >= 8) {  // both ends, eight pixels each, in one register
+    const W dv = _mm256_inserti128_si256(_mm256_castsi128_si256(load8(d)), load8(d + n - 8), 1);
+    const W sv = _mm256_inserti128_si256(_mm256_castsi128_si256(src.at8(0)), src.at8(n - 8), 1);
+    const W r = op.vec(dv, sv);
+    store8(d, _mm256_castsi256_si128(r));
+    store8(d + n - 8, _mm256_extracti128_si256(r, 1));
+    return;
+  }
+#endif
+  if (n >= 8) {
+    const V last = op.vec(load8(d + n - 8), src.at8(n - 8));
+    for (int32_t k = 0; k < n - 8; k += 8) store8(d + k, op.vec(load8(d + k), src.at8(k)));
+    store8(d + n - 8, last);
+  } else if (n >= 4) {
+    const V r = op.vec(_mm_unpacklo_epi64(load4(d), load4(d + n - 4)), src.ends4());
+    store4(d, r);
+    store4(d + n - 4, _mm_unpackhi_epi64(r, r));
+  } else if (n >= 2) {
+    const V r = op.vec(_mm_unpacklo_epi32(load2(d), load2(d + n - 2)), src.ends2());
+    store2(d, r);
+    store2(d + n - 2, _mm_srli_si128(r, 4));
+  } else if (n == 1) {
+    d[0] = uint16_t(_mm_cvtsi128_si32(op.vec(_mm_cvtsi32_si128(d[0]), src.one())));
+  }
+}
+#endif
+
+// The library's memcpy, called rather than expanded inline: the expansion
+// (a string move) is slow to start and slower still on unaligned runs.
+void* (*volatile gLibraryMemcpy)(void*, const void*, size_t) = std::memcpy;
+
+// Sprite rows are short: fixed-size 16-byte moves (the last one overlapping)
+// beat a general memcpy's start-up cost.
+inline void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
+  if (n >= 64) {
+    gLibraryMemcpy(d, src, size_t(n) * 2);
+    return;
+  }
+#if defined(KV_BLIT_AVX2_UNIT)
+  if (n >= 16) {  // 32-byte moves where the registers are that wide
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) store16(d + i, load16(src + i));
+    if (i < n) store16(d + n - 16, load16(src + n - 16));
+    return;
+  }
+#endif
+  if (n >= 8) {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(d + i, src + i, 16);
+    if (i < n) std::memcpy(d + n - 8, src + n - 8, 16);
+    return;
+  }
+  if (n >= 4) {
+    std::memcpy(d, src, 8);
+    std::memcpy(d + n - 4, src + n - 4, 8);
+    return;
+  }
+  if (n >= 2) {
+    std::memcpy(d, src, 4);
+    std::memcpy(d + n - 2, src + n - 2, 4);
+  } else if (n == 1) {
+    d[0] = src[0];
+  }
+}
+
+// Runs one destination row of n pixels from src, in the destination written
+// rightwards, or leftwards from the right end.
+template <int Lanes, bool Mirror, bool WithMask, class Op>
+inline void drawSpan(uint16_t* drow, uint16_t* mrow, int32_t destFirst, const uint16_t* src, int32_t n,
+                     const Op& op) {
+  // Leftmost destination pixel of the span.
+  const int32_t left = Mirror ? destFirst - (n - 1) : destFirst;
+  if constexpr (!Mirror && Op::kPlainCopy && Lanes > 1) {
+    copyPixels(drow + left, src, n);
+  } else {
+#if KV_BLIT_SSE2
+    if constexpr (Lanes > 1) {
+      vecSpan<Lanes>(drow + left, RunSource<Mirror>{src, n}, n, op);
+    } else
+#endif
+    {
+      uint16_t* d = drow + destFirst;
+      for (int32_t i = 0; i < n; ++i) op(Mirror ? d - i : d + i, src[i]);
+    }
+  }
+  if constexpr (WithMask) std::memset(mrow + left, 0, size_t(n) * 2);
+}
+
+template <int Lanes, bool Mirror, bool WithMask, class Op>
+void walkUnmasked(const KVBlitWalk& w, const Op& op) {
+  const KVBlob& b = *w.blob;
+  const uint16_t* src = b.pixels + size_t(w.r0) * b.width + w.c0;
+  ptrdiff_t row = ptrdiff_t(w.flip ? w.y + w.ch - 1 : w.y) * w.rowLength;
+  const ptrdiff_t step = w.flip ? -w.rowLength : w.rowLength;
+  const int32_t first = Mirror ? w.x + w.cw - 1 : w.x;
+  for (int32_t k = 0; k < w.ch; ++k, src += b.width, row += step)
+    drawSpan<Lanes, Mirror, WithMask>(w.dest + row, WithMask ? w.destMask + row : nullptr, first, src, w.cw, op);
+}
+
+// Masked blobs: the runs alternate transparent, drawn, ... carrying over row
+// ends, and the pixels hold only the drawn runs. Loaded sets are validated,
+// but the walk still never reads past the run bytes or the pixels.
+template <int Lanes, bool Mirror, bool WithMask, class Op>
+void walkMasked(const KVBlitWalk& w, const Op& op) {
+  const KVBlob& b = *w.blob;
+  const uint8_t* m = b.mask;
+  const uint8_t* mEnd = b.mask + b.maskByteCount;
+  const uint16_t* px = b.pixels;
+  const uint16_t* pxEnd = b.pixels + b.pixelByteCount / 2;
+  const int32_t width = b.width;
+  bool drawn = false;
+  // Rows above the window.
+  for (int32_t r = 0; r < w.r0; ++r) {
+    for (int32_t pos = 0; pos < width;) {
+      if (m >= mEnd) return;
+      const int32_t len = *m++;
+      if (drawn) px += len;
+      pos += len;
+      drawn = !drawn;
+    }
+  }
+  ptrdiff_t row = ptrdiff_t(w.flip ? w.y + w.ch - 1 : w.y) * w.rowLength;
+  const ptrdiff_t step = w.flip ? -w.rowLength : w.rowLength;
+  // The window in locals: the vector stores may alias anything in memory, so
+  // fields read through w would be loaded again after every run.
+  uint16_t* const dest = w.dest;
+  uint16_t* const destMask = w.destMask;
+  const int32_t x = w.x, c0 = w.c0, cw = w.cw, ch = w.ch;
+  const int32_t cEnd = c0 + cw;
+  const bool whole = c0 == 0 && cw == width;
+  for (int32_t k = 0; k < ch; ++k, row += step) {
+    uint16_t* drow = dest + row;
+    uint16_t* mrow = WithMask ? destMask + row : nullptr;
+    for (int32_t pos = 0; pos < width;) {
+      if (m >= mEnd) return;
+      const int32_t len = *m++;
+      if (drawn) {
+        if (px + len > pxEnd) return;
+        if constexpr (!Mirror) {
+          if (whole) {  // no columns cut: the run as it stands
+            drawSpan<Lanes, false, WithMask>(drow, mrow, x + pos, px, len, op);
+            px += len;
+            pos += len;
+            drawn = !drawn;
+            continue;
+          }
+        }
+        // Plain comparisons: library templates instantiated in the AVX2 unit
+        // could stand in for the baseline ones at link time.
+        const int32_t a = pos > c0 ? pos : c0, e = pos + len < cEnd ? pos + len : cEnd;
+        if (a < e) {
+          const int32_t destFirst = Mirror ? x + (cw - 1) - (a - c0) : x + (a - c0);
+          drawSpan<Lanes, Mirror, WithMask>(drow, mrow, destFirst, px + (a - pos), e - a, op);
+        }
+        px += len;
+      }
+      pos += len;
+      drawn = !drawn;
+    }
+  }
+}
+
+template <int Lanes, class Op>
+void dispatchWalk(const KVBlitWalk& w, bool mirror, const Op& op) {
+  const bool masked = w.blob->hasMask && w.blob->mask;
+  const bool withMask = w.destMask != nullptr;
+  if (masked) {
+    if (mirror) {
+      withMask ? walkMasked<Lanes, true, true>(w, op) : walkMasked<Lanes, true, false>(w, op);
+    } else {
+      withMask ? walkMasked<Lanes, false, true>(w, op) : walkMasked<Lanes, false, false>(w, op);
+    }
+  } else {
+    // Unmasked blobs leave the destination mask alone.
+    mirror ? walkUnmasked<Lanes, true, false>(w, op) : walkUnmasked<Lanes, false, false>(w, op);
+  }
+}
+
+template <int Lanes>
+void walkWith(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha) {
+  switch (op) {
+    case KVBlitOp::kCopy565: dispatchWalk<Lanes>(w, mirror, Copy565{}); break;
+    case KVBlitOp::kBlend565: dispatchWalk<Lanes>(w, mirror, Blend565{alpha}); break;
+    case KVBlitOp::kAdd565: dispatchWalk<Lanes>(w, mirror, Add565{alpha}); break;
+    case KVBlitOp::kOver4444: dispatchWalk<Lanes>(w, mirror, Over4444{}); break;
+    case KVBlitOp::kOver4444Alpha: dispatchWalk<Lanes>(w, mirror, Over4444Alpha{alpha}); break;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The ids the world's objects name: their type ids, the string resources of
+// the calendar, and the blob sets and blobs of the portraits.
+#pragma once
+#include <cstdint>
+
+// Game object type ids (the game numbers its own from 4096).
+enum AppWorldTypeId : uint16_t {
+  kAppTypePortrait = 4097,
+  kAppTypeDate = 4121,
+  kAppTypeLog = 4136,
+  kAppTypeNpc = 4137,
+};
+
+// Game modes held by the in-game root form.
+enum AppGameMode : uint8_t {
+  kAppGameModeFreeTrade = 0,
+  kAppGameModeStory = 1,
+};
+
+// Calendar strings: the month short names 2351..2362 (January first) and the
+// ordinal suffixes of the day.
+enum AppCalendarStringId : uint16_t {
+  kAppStringDateSeparator = 2227,
+  kAppStringMonthShortFirst = 2351,
+  kAppStringMonthShortDecember = 2362,
+  kAppStringSuffixSt = 2363,
+  kAppStringSuffixNd = 2364,
+  kAppStringSuffixRd = 2365,
+  kAppStringSuffixTh = 2366,
+};
+
+// Blob sets of the portraits: set 7 holds the fixed pictures of the playable
+// captains (loaded at start and kept); 410..450 hold the face layers.
+constexpr uint16_t kAppBlobSetCaptains = 7;
+constexpr uint16_t kAppBlobSetPortraitFirst = 410;
+constexpr uint16_t kAppBlobSetPortraitLast = 450;
+
+// The pictures of the playable captains in blob set 7, by captain index
+// (captain 5 is composed by the player and has none).
+enum AppCaptainPictureId : uint16_t {
+  kAppBlobCaptain3 = 550,
+  kAppBlobCaptain1 = 551,
+  kAppBlobCaptain4 = 552,
+  kAppBlobCaptain0 = 553,
+  kAppBlobCaptain2 = 554,
+};

@@ -1,0 +1,30 @@
+// What the world's objects ask of the in-game root form that owns them. The
+// root form implements it beside its form class; the calendar and the log
+// find it as their owning form (the nearest ancestor of type id 8).
+#pragma once
+#include <cstdint>
+
+class CKVFObject;
+class COBJDate;
+
+class CAppWorldOwner {
+ public:
+  // The owning form's world, or none when obj has no owning form or the
+  // form is not the in-game root form.
+  static CAppWorldOwner* of(const CKVFObject* obj);
+
+  // 1 story, 0 free trade.
+  virtual uint8_t getGameMode() const = 0;
+  // The game's one calendar, or none before it is created.
+  virtual COBJDate* getCalendar() const = 0;
+
+  // The monthly update of the world; the calendar calls these in this order
+  // once a week has crossed into a new month.
+  virtual void applyInterest() = 0;
+  virtual void updatePrices(uint8_t month) = 0;
+  virtual void rerollContrabandPorts() = 0;
+  virtual void renewShipsForSale() = 0;
+
+ protected:
+  ~CAppWorldOwner() = default;
+};

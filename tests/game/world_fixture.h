@@ -1,0 +1,72 @@
+// Shared by the world tests: a stand-in for the in-game root form that
+// records the monthly updates it is asked for, and the save stream's three
+// modes over a byte vector.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/kvf_object.h"
+#include "framework/kvf_stream.h"
+#include "game/model/world/app_object_date.h"
+#include "game/model/world/app_world_owner.h"
+
+namespace worldtest {
+
+class SpyWorld : public CKVFObject, public CAppWorldOwner {
+ public:
+  SpyWorld(CKVFObject* parent, uint8_t mode) : CKVFObject(parent), mode_(mode) { setTypeId(kKVFTypeForm, this); }
+  uint8_t getGameMode() const override { return mode_; }
+  COBJDate* getCalendar() const override { return calendar; }
+  void applyInterest() override { calls.push_back("interest"); }
+  void updatePrices(uint8_t month) override { calls.push_back("prices " + std::to_string(month)); }
+  void rerollContrabandPorts() override { calls.push_back("contraband"); }
+  void renewShipsForSale() override { calls.push_back("ships"); }
+
+  COBJDate* calendar = nullptr;
+  std::vector<std::string> calls;
+
+ private:
+  uint8_t mode_;
+};
+
+// The monthly update as the calendar must ask for it, for the new month.
+inline std::vector<std::string> monthlyUpdate(int month) {
+  return {"interest", "prices " + std::to_string(month), "contraband", "ships"};
+}
+
+inline uint32_t countedSize(CKVFObject& object) {
+  KVFStream s;
+  s.mode = kKVFStreamCount;
+  EXPECT_EQ(object.serialize(s), kKVOk);
+  return s.position;
+}
+
+// The object's saved block, written into a buffer of exactly its counted size.
+inline std::vector<uint8_t> save(CKVFObject& object) {
+  std::vector<uint8_t> bytes(countedSize(object));
+  KVFStream s;
+  s.mode = kKVFStreamWriteMemory;
+  s.buffer = bytes.data();
+  s.size = uint32_t(bytes.size());
+  EXPECT_EQ(object.serialize(s), kKVOk);
+  EXPECT_EQ(s.position, bytes.size());
+  return bytes;
+}
+
+inline KVStatus load(CKVFObject& object, std::vector<uint8_t> bytes) {
+  KVFStream s;
+  s.mode = kKVFStreamReadMemory;
+  s.buffer = bytes.data();
+  s.size = uint32_t(bytes.size());
+  return object.serialize(s);
+}
+
+inline void putU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+  bytes[at] = uint8_t(value >> 8);
+  bytes[at + 1] = uint8_t(value);
+}
+
+}  // namespace worldtest
