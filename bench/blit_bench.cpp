@@ -88,7 +88,8 @@ void addDrawnRuns(const KVBlob& blob, int x, int y, uint32_t flags, std::vector<
   KVBlob solid = blob;
   solid.pixelFormat = kKVBlobFormat565;
   solid.pixels = ones.data();
-  KVDrawToPlanePointer(&t.plane);
+  // The tests check the statuses; this only times the work.
+  (void)KVDrawToPlanePointer(&t.plane);
   KVDrawBlobPointer(&solid, x, y, flags & (kKVBlobFlipVertical | kKVBlobMirror), 256);
   KVDrawToScreen();
   for (uint32_t row = 0; row < uint32_t(kTargetH); ++row)
@@ -164,7 +165,7 @@ void BM_Blit(benchmark::State& state) {
   std::vector<Run> runs;
   addDrawnRuns(sprite.blob, x, y, k.flags, runs);
   const RunCopy copy(std::move(runs));
-  KVDrawToPlanePointer(&target.plane);
+  (void)KVDrawToPlanePointer(&target.plane);
   auto draw = [&] {
     KVDrawBlobPointer(&sprite.blob, x, y, k.flags, k.alpha);
     benchmark::ClobberMemory();
@@ -211,11 +212,11 @@ void BM_Frame(benchmark::State& state) {
   for (const Draw& d : draws) addDrawnRuns(*d.blob, d.x, d.y, d.flags, runs);
   const RunCopy copy(std::move(runs));
   Target target;
-  KVDrawToPlanePointer(&target.plane);
+  (void)KVDrawToPlanePointer(&target.plane);
   KVGraphicsPipe pipe(16384);
   auto frame = [&] {
     for (const Draw& d : draws) pipe.addBlobRecord(d.blob, d.x, d.y, d.flags, d.alpha);
-    pipe.flush();
+    (void)pipe.flush();
     benchmark::ClobberMemory();
   };
   for (auto _ : state) frame();

@@ -24,8 +24,9 @@ constexpr size_t kScreenBytes = size_t(kW) * kH * 2;
 struct Screen {
   KVPlane plane;
   Screen() {
-    KVCreatePlaneBitmaps(&plane, kW, kH, 0);
-    KVDrawToPlanePointer(&plane);
+    // The tests check the statuses; this only times the work.
+    (void)KVCreatePlaneBitmaps(&plane, kW, kH, 0);
+    (void)KVDrawToPlanePointer(&plane);
   }
   ~Screen() {
     KVDrawToScreen();
@@ -48,7 +49,7 @@ BENCHMARK(BM_Memcpy)->Arg(kScreenBytes)->Name("BM_Memcpy/screen_640x480");
 void BM_FillOpaque(benchmark::State& state) {
   Screen s;
   for (auto _ : state) {
-    KVLLFill16BPP(0, 0, kW, kH, 0x1234, 0, 256);
+    (void)KVLLFill16BPP(0, 0, kW, kH, 0x1234, 0, 256);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScreenBytes));
@@ -58,7 +59,7 @@ BENCHMARK(BM_FillOpaque);
 void BM_FillAlpha(benchmark::State& state) {
   Screen s;
   for (auto _ : state) {
-    KVLLFill16BPP(0, 0, kW, kH, 0x1234, 0, 128);
+    (void)KVLLFill16BPP(0, 0, kW, kH, 0x1234, 0, 128);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScreenBytes));
@@ -68,7 +69,7 @@ BENCHMARK(BM_FillAlpha);
 void BM_CopyPlaneMasked(benchmark::State& state) {
   Screen s;
   KVPlane source;
-  KVCreatePlaneBitmaps(&source, kW, kH, state.range(0));
+  (void)KVCreatePlaneBitmaps(&source, kW, kH, state.range(0));
   std::mt19937 rng(3);
   for (size_t k = 0; k < size_t(kW) * kH; ++k) {
     source.pixels[k] = uint16_t(rng());
@@ -92,7 +93,7 @@ void BM_DrawRotated(benchmark::State& state) {
   state.SetLabel(kNames[kind]);
   Screen s;
   KVPlane source;
-  KVCreatePlaneBitmaps(&source, 128, 96, 1);
+  (void)KVCreatePlaneBitmaps(&source, 128, 96, 1);
   std::mt19937 rng(5);
   for (size_t k = 0; k < size_t(source.rowLength) * 96; ++k) {
     source.pixels[k] = uint16_t(rng());

@@ -33,7 +33,8 @@ Stack makeStack(int w, int h) {
 
 void BM_RedrawGridQuery(benchmark::State& state) {
   RedrawGrid grid;
-  grid.init(480, 640);
+  // The tests check the statuses; this only times the work.
+  (void)grid.init(480, 640);
   grid.clearRedraw();
   const Stack s = makeStack(480, 640);
   grid.invalidate(100, 100, 120, 200);
@@ -53,7 +54,7 @@ BENCHMARK(BM_RedrawGridQuery);
 // the uncover step, its visible mask and dirty list, and 50 gadget queries.
 void BM_RedrawGridFrame(benchmark::State& state) {
   RedrawGrid grid;
-  grid.init(480, 640);
+  (void)grid.init(480, 640);
   grid.clearRedraw();
   const Stack s = makeStack(480, 640);
   int hits = 0;

@@ -86,7 +86,8 @@ struct Session {
     if (!app || !app->graphics) return;
     font = new GameFont(app);
     font->init(kGameMap);
-    app->graphics->loadBlobSet(0, 0);
+    // The tests check the statuses; this only times the work.
+    (void)app->graphics->loadBlobSet(0, 0);
   }
 };
 

@@ -63,11 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
       CKVResourceDatabaseWin32 lazy;
       if (lazy.open(u"Fuzz", creator, type, true, true) == kKVOk) {
-        lazy.loadAll();
+        // Hostile input may be refused; only crashes count.
+        (void)lazy.loadAll();
         for (uint16_t i = 0; i < lazy.getResourceCount(); ++i) {
           uint32_t t = 0, s = 0;
           uint16_t id = 0;
-          lazy.getResourceInfo(i, t, id, s);
+          (void)lazy.getResourceInfo(i, t, id, s);
           s = lazy.getResourceSize(t, id);  // a repeated (type, id) answers with its first entry
           if (const uint8_t* p = lazy.getResource(t, id); p && s) sink = sink + p[s - 1];
         }
@@ -76,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
       CKVResourceDatabaseWin32 full;
       if (full.open(u"Fuzz", creator, type, false, true) == kKVOk) {
-        full.addResource(1, 1, 4, "edit");
-        full.close();
+        (void)full.addResource(1, 1, 4, "edit");
+        (void)full.close();
       }
     }
     CKVRecordDatabaseWin32 rec;
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   src->data = size ? data : nullptr;
   src->size = size;
   m.addSource(std::move(src));
-  m.setGraphicsMode('J', 1036);
+  (void)m.setGraphicsMode('J', 1036);
   if (KVResourceHandle s = m.getString(1)) sink = sink + s->getTextLength();
   (void)sink;
   return 0;

@@ -20,7 +20,8 @@ struct Fixture {
   CKVFApplication app;
   CKVFFontManager font{&app};
   Fixture() {
-    KVStartGraphicsBlobSized(4000, 32);
+    // Hostile input may be refused; only crashes count.
+    (void)KVStartGraphicsBlobSized(4000, 32);
     for (size_t i = 0; i < glyphs.size(); ++i) {
       glyphs[i].active = 1;
       glyphs[i].width = uint16_t(1 + i % 12);
@@ -28,8 +29,8 @@ struct Fixture {
       KVSetBlobMapEntry(int32_t(i), &glyphs[i]);
     }
     app.graphics = new CKVFGraphics(&app);
-    app.graphics->grid().init(240, 320);  // full redraw: every line is drawn
-    font.init(kGameMap);
+    (void)app.graphics->grid().init(240, 320);  // full redraw: every line is drawn
+    (void)font.init(kGameMap);
   }
 };
 

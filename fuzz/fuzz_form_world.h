@@ -46,7 +46,8 @@ class LayoutSource : public FuzzBytesSource {
       r.fields[kLblFixedHeight] = 0xFFFF;
       l.records.push_back(r);
     }
-    KVFWriteLayout(l, bytes);
+    // Hostile input may be refused; only crashes count.
+    (void)KVFWriteLayout(l, bytes);
     data = bytes.data();
     size = bytes.size();
   }
@@ -80,7 +81,7 @@ struct World {
     registerForms(app.factoryMap);
     ui = new CKVFUI(&app);
     app.ui = ui;
-    ui->init();
+    (void)ui->init();
   }
   CKVFFormHandler* forms() const { return ui->getFormHandler(); }
 };
@@ -122,7 +123,7 @@ inline bool writeUserDatabase(const std::vector<Record>& records) {
   CKVResourceDatabaseWin32 db;
   if (db.openNew(u"Fuzz-ML2User", kCreator, kUser) != kKVOk) return false;
   for (const Record& r : records)
-    if (!r.bytes.empty()) db.addResource(r.type, r.id, uint32_t(r.bytes.size()), r.bytes.data());
+    if (!r.bytes.empty()) (void)db.addResource(r.type, r.id, uint32_t(r.bytes.size()), r.bytes.data());
   return db.close() == kKVOk;
 }
 

@@ -47,7 +47,8 @@ struct Rig {
       if (kind == 12) r.columns = {{50, 0, 0}, {50, 2, 1}};
       GadgetDefinition d;
       KVFResolveRecord(resolver, r, 200, 0, 0, 0, 127, d);
-      handler->addGadget(d, KVFCreateGadgetOfKind(kind, form));
+      // Hostile input may be refused; only crashes count.
+      (void)handler->addGadget(d, KVFCreateGadgetOfKind(kind, form));
     }
   }
 };

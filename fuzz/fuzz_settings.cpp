@@ -40,8 +40,9 @@ void libraryBlocks(bool saved, const std::vector<uint8_t>& bytes, bool madeRight
   std::vector<uint8_t> block(bytes);
   // The reader takes only blocks of its own size.
   if (madeRight) block.resize(saved ? sizeof(KVLibrarySettings) : sizeof(KVLibraryState));
-  KVWritePreferences(kKVPrefsIdLibrary, saved, block.data(), uint32_t(block.size()));
-  KVLoadLibraryPreferences();
+  // Hostile input may be refused; only crashes count.
+  (void)KVWritePreferences(kKVPrefsIdLibrary, saved, block.data(), uint32_t(block.size()));
+  (void)KVLoadLibraryPreferences();
 }
 
 void highScores(const std::vector<uint8_t>& bytes, bool madeRight) {
@@ -57,10 +58,10 @@ void highScores(const std::vector<uint8_t>& bytes, bool madeRight) {
     table->header.count = count;
     table->header.marker = 0xFFFF;
     table->header.checksum = KVComputeHighscoreChecksum(table);
-    KVWriteHighscoreTable(table, kPrefsId);
+    (void)KVWriteHighscoreTable(table, kPrefsId);
     std::free(table);
   } else {
-    KVWritePreferences(kPrefsId, true, bytes.data(), uint32_t(bytes.size()));
+    (void)KVWritePreferences(kPrefsId, true, bytes.data(), uint32_t(bytes.size()));
   }
   KVHighscoreTable* read = KVCreateHighscoreTable(count, 0);
   if (!read) std::abort();
@@ -71,9 +72,9 @@ void highScores(const std::vector<uint8_t>& bytes, bool madeRight) {
 void keyMap(const std::vector<uint8_t>& bytes, bool madeRight) {
   std::vector<uint8_t> block(bytes);
   if (madeRight) block.resize(256);
-  KVWritePreferences(kKVPrefsIdControls, true, block.data(), uint32_t(block.size()));
+  (void)KVWritePreferences(kKVPrefsIdControls, true, block.data(), uint32_t(block.size()));
   KVWindowsControlsManager controls;
-  controls.loadMapping();
+  (void)controls.loadMapping();
   uint16_t keys[256];
   for (uint8_t button = 0; button < 40; ++button) {
     controls.getKeyForButton(button);
@@ -86,9 +87,9 @@ void gamePreferences(const std::vector<uint8_t>& bytes, bool madeRight) {
   if (madeRight) {
     std::vector<uint8_t> block(bytes);
     block.resize(size_t(prefs.expectedSize()));
-    KVWriteCheckedPreferences(CAppPreferences::kPrefsId, true, block.data(), uint32_t(block.size()), true);
+    (void)KVWriteCheckedPreferences(CAppPreferences::kPrefsId, true, block.data(), uint32_t(block.size()), true);
   } else {
-    KVWritePreferences(CAppPreferences::kPrefsId, true, bytes.data(), uint32_t(bytes.size()));
+    (void)KVWritePreferences(CAppPreferences::kPrefsId, true, bytes.data(), uint32_t(bytes.size()));
   }
   if (prefs.load() == kKVOk) {
     // What was taken must be a list the game can walk.
@@ -109,7 +110,7 @@ void displayModes(const std::vector<uint8_t>& bytes) {
   context.canRotate = bytes.size() > 2 && (bytes[2] & 1);
   context.isAvailable = [](int16_t id) { return id % 2 == 0; };
   int32_t modeId, index, firstSupported, firstAvailable, shape;
-  KVChooseGraphicsMode(context, int32_t(count), table.data(), &modeId, &index, &firstSupported, &firstAvailable,
+  (void)KVChooseGraphicsMode(context, int32_t(count), table.data(), &modeId, &index, &firstSupported, &firstAvailable,
                        &shape);
   if (modeId != kKVNoMode && (index < 0 || size_t(index) >= count)) std::abort();
 }

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (record.size() >= 4 && (record[0] & 1) == 0) fuzzworld::putChecksum(record);
   const std::vector<uint8_t> first = fuzzworld::formRecord(handler, 1190, "frmuser", std::vector<uint8_t>(5, 0));
   if (!fuzzworld::writeUserDatabase({{fuzzworld::kKfrm, 0, first}, {fuzzworld::kKfrm, 1, record}})) return 0;
-  handler->restoreForms(fuzzworld::kCreator, u"Fuzz-ML2User", true, 1190);
+  // Hostile input may be refused; only crashes count.
+  (void)handler->restoreForms(fuzzworld::kCreator, u"Fuzz-ML2User", true, 1190);
   handler->closeAllForms();
   handler->tickForms();
   return 0;

@@ -497,7 +497,7 @@ class WorldPortraitDrawing : public ::testing::Test {
     pf::headless::clearBoxes();
   }
   void TearDown() override {
-    if (source && KVFGetApplication()) KVGetResourceManager().removeSource(source);
+    if (source && KVFGetApplication()) (void)KVGetResourceManager().removeSource(source);  // cleanup
   }
   static uint16_t pixel(int x, int y) {
     const KVPlane* screen = KVGetScreenPlane();
