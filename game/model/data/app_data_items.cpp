@@ -51,7 +51,7 @@ uint32_t CDataItem::price() const {
 
 KVStatus CDataItem::load(int32_t itemId) {
   std::unique_ptr<CRUToolsData> reader(new (std::nothrow) CRUToolsData(this));
-  if (!reader) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
+  if (!reader) return KVF_FAIL(kSource, kKVErrNoMemory);
   CRUToolsData& r = *reader;
   RawEffect raw[kMaxEffects];
   auto readRecord = [&] {
@@ -92,7 +92,7 @@ KVStatus CDataItem::load(int32_t itemId) {
     effects[e] = new (std::nothrow) CDataItemEffect(this);
     if (!effects[e]) {
       effectCount = uint8_t(e);
-      return reportFailure(kSource, __LINE__, kKVErrGeneral);
+      return KVF_FAIL(kSource, kKVErrGeneral);
     }
     effects[e]->set(raw[e].kind, raw[e].value, raw[e].percent);
   }

@@ -29,7 +29,7 @@ KVStatus CDataMapGrid::reset() {
 KVStatus CDataMapGrid::release() { return reset(); }
 
 KVStatus CDataMapGrid::load() {
-  if (!findAncestor(kKVFTypeApplication)) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
+  if (!findAncestor(kKVFTypeApplication)) return KVF_FAIL(kSource, kKVErrMissingOwner);
   std::unique_ptr<CRUToolsData> reader(new (std::nothrow) CRUToolsData(this));
   if (!reader) return kKVErrNoMemory;
   KVStatus st = reader->loadResource(kSet);
@@ -70,7 +70,7 @@ int32_t CDataMapGrid::rowToScreenY(int32_t row) const { return cellHeight() * ro
 KVStatus CDataMapGrid::serialize(KVFStream& stream) {
   for (uint8_t& cell : cells) {
     const KVStatus st = KVFSerializeU8(stream, &cell, 1);
-    if (st != kKVOk) return reportFailure(kSource, __LINE__, st);
+    if (st != kKVOk) return KVF_FAIL(kSource, st);
   }
   return kKVOk;
 }

@@ -52,6 +52,6 @@ KVStatus CDataShips::serialize(KVFStream& stream) {
     if (st == kKVOk) st = KVFSerializeU8(stream, v, 1);
   for (uint16_t* v : {&hold, &lowestPrice, &highestPrice})
     if (st == kKVOk) st = KVFSerializeU16(stream, v, 1);
-  if (st != kKVOk) return reportFailure("app_data_ships", __LINE__, st);
+  if (st != kKVOk) return KVF_FAIL("app_data_ships", st);
   return kKVOk;
 }

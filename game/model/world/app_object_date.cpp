@@ -26,7 +26,7 @@ KVStatus COBJDate::init() {
   m_graphics = m_application ? m_application->graphics : nullptr;
   m_resourceManager = m_application ? m_application->resourceManager : nullptr;
   if (!m_application || !m_graphics || !m_resourceManager)
-    return reportFailure("app_object_date", __LINE__, kKVErrMissingOwner);
+    return KVF_FAIL("app_object_date", kKVErrMissingOwner);
   return kKVOk;
 }
 
@@ -112,18 +112,18 @@ KVStatus COBJDate::serialize(KVFStream& stream) {
   uint8_t m = m_month, d = m_day;
   uint16_t suffix = m_daySuffixId, y = m_year;
   KVStatus st = KVFSerializeU8(stream, &m, 1);
-  if (st < 0) return reportFailure("app_object_date", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_object_date", st);
   st = KVFSerializeU8(stream, &d, 1);
-  if (st < 0) return reportFailure("app_object_date", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_object_date", st);
   st = KVFSerializeU16(stream, &suffix, 1);
-  if (st < 0) return reportFailure("app_object_date", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_object_date", st);
   st = KVFSerializeU16(stream, &y, 1);
-  if (st < 0) return reportFailure("app_object_date", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_object_date", st);
   if (KVFStreamDirection(stream) != 1) return kKVOk;
   // The calendar only ever holds a real day of its month, with that day's suffix.
   const uint8_t length = monthLength(m, y);
   if (length == 0 || d < 1 || d > length || suffix != daySuffixTextId(d))
-    return reportFailure("app_object_date", __LINE__, kKVErrNoStoredData);
+    return KVF_FAIL("app_object_date", kKVErrNoStoredData);
   m_month = m;
   m_day = d;
   m_daySuffixId = suffix;

@@ -55,7 +55,7 @@ KVStatus COBJLog::serialize(KVFStream& stream) {
   const bool reading = KVFStreamDirection(stream) == 1;
   uint16_t next = m_nextIndex;
   KVStatus st = KVFSerializeU16(stream, &next, 1);
-  if (st < 0) return reportFailure("app_object_log", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_object_log", st);
   Entry copy[kEntryCount];
   KVFMemMove(copy, m_entries, sizeof m_entries);
   for (Entry& e : copy) {
@@ -68,12 +68,12 @@ KVStatus COBJLog::serialize(KVFStream& stream) {
     if (st >= 0) st = KVFSerializeU8(stream, &e.day, 1);
     if (st >= 0) st = KVFSerializeU16(stream, &e.daySuffixId, 1);
     if (st >= 0) st = KVFSerializeU16(stream, &e.year, 1);
-    if (st < 0) return reportFailure("app_object_log", __LINE__, st);
+    if (st < 0) return KVF_FAIL("app_object_log", st);
   }
   if (!reading) return kKVOk;
   bool valid = next < kEntryCount;
   for (uint16_t i = 0; i < kEntryCount && valid; ++i) valid = isValidEntry(copy[i]);
-  if (!valid) return reportFailure("app_object_log", __LINE__, kKVErrNoStoredData);
+  if (!valid) return KVF_FAIL("app_object_log", kKVErrNoStoredData);
   m_nextIndex = next;
   KVFMemMove(m_entries, copy, sizeof m_entries);
   return kKVOk;

@@ -26,7 +26,7 @@ COBJNpc::~COBJNpc() { release(); }
 
 KVStatus COBJNpc::init() {
   m_form = findAncestor(kKVFTypeForm);
-  if (!m_form) return reportFailure("app_object_npc", __LINE__, kKVErrMissingOwner);
+  if (!m_form) return KVF_FAIL("app_object_npc", kKVErrMissingOwner);
   m_firstName[0] = m_surname[0] = m_title[0] = m_nickname[0] = m_fullName[0] = 0;
   m_gender = 0;
   delete m_portrait;
@@ -43,7 +43,7 @@ KVStatus COBJNpc::release() {
 KVStatus COBJNpc::serialize(KVFStream& stream) {
   // The portrait's block follows the character's own fields; without one
   // the block would go out of step.
-  if (!m_portrait) return reportFailure("app_object_npc", __LINE__, kKVErrMissingOwner);
+  if (!m_portrait) return KVF_FAIL("app_object_npc", kKVErrMissingOwner);
   // Moved through copies, so that a read is taken over only whole and valid,
   // the portrait included.
   char16_t names[5][kNameLength];
@@ -55,17 +55,17 @@ KVStatus COBJNpc::serialize(KVFStream& stream) {
   uint16_t savedGender = m_gender;
   for (auto& name : names) {
     const KVStatus st = KVFSerializeWChars(stream, kNameLength, name);
-    if (st < 0) return reportFailure("app_object_npc", __LINE__, st);
+    if (st < 0) return KVF_FAIL("app_object_npc", st);
   }
   KVStatus st = KVFSerializeU16(stream, &savedGender, 1);
-  if (st < 0) return reportFailure("app_object_npc", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_object_npc", st);
   const bool reading = KVFStreamDirection(stream) == 1;
   if (reading) {
     // The high 8 bits of the gender are not part of it.
     savedGender &= 0xFF;
     bool valid = savedGender <= 2;
     for (int i = 0; i < 4 && valid; ++i) valid = terminated(names[i], kNameLength);
-    if (!valid) return reportFailure("app_object_npc", __LINE__, kKVErrNoStoredData);
+    if (!valid) return KVF_FAIL("app_object_npc", kKVErrNoStoredData);
   }
   // A damaged portrait fails the character too, so that nothing of it is taken over.
   st = m_portrait->serialize(stream);

@@ -157,7 +157,7 @@ void COBJPortrait::setLayer(int layer, uint16_t blob, uint16_t set) {
 }
 
 KVStatus COBJPortrait::randomise(uint8_t cls, uint8_t g, uint8_t v) {
-  if (cls > 6 || g > 2 || v > kAnyVariant) return reportFailure("app_object_portrait", __LINE__, kKVErrGeneral);
+  if (cls > 6 || g > 2 || v > kAnyVariant) return KVF_FAIL("app_object_portrait", kKVErrGeneral);
   reset();
   m_gender = g ? g : uint8_t(1 + KVFRandom(2));
   m_class = cls ? cls : uint8_t(1 + KVFRandom(6));
@@ -401,7 +401,7 @@ void COBJPortrait::chooseLayerFemale(int layer) {
 
 KVStatus COBJPortrait::draw(int16_t x, int16_t y, CKVFForm* target) {
   CKVFGraphics* graphics = target ? target->getGraphics() : nullptr;
-  if (!graphics) return reportFailure("app_object_portrait", __LINE__, kKVErrMissingOwner);
+  if (!graphics) return KVF_FAIL("app_object_portrait", kKVErrMissingOwner);
   const KVRect& origin = target->getContentRect();
   const int16_t px = int16_t(origin.x + x), py = int16_t(origin.y + y);
   if (m_fixedPicture != 0) {
@@ -436,22 +436,22 @@ KVStatus COBJPortrait::serialize(KVFStream& stream) {
   uint16_t* const wide[] = {&sets[3],   &sets[4], &sets[5],   &sets[1],  &sets[2],
                             &blobs[13], &sets[0], &blobs[11], &blobs[12]};
   KVStatus st = KVFSerializeU16(stream, blobs, 11);
-  if (st < 0) return reportFailure("app_object_portrait", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_object_portrait", st);
   st = KVFSerializeU16(stream, &sets[6], 8);
-  if (st < 0) return reportFailure("app_object_portrait", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_object_portrait", st);
   st = KVFSerializeU8(stream, looks, 5);
-  if (st < 0) return reportFailure("app_object_portrait", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_object_portrait", st);
   for (uint16_t* field : wide) {
     st = KVFSerializeU16(stream, field, 1);
-    if (st < 0) return reportFailure("app_object_portrait", __LINE__, st);
+    if (st < 0) return KVF_FAIL("app_object_portrait", st);
   }
   st = KVFSerializeU8(stream, &fixed, 1);
-  if (st < 0) return reportFailure("app_object_portrait", __LINE__, st);
+  if (st < 0) return KVF_FAIL("app_object_portrait", st);
   if (KVFStreamDirection(stream) != 1) return kKVOk;
 
   bool valid = looks[0] <= 2 && looks[1] <= 6 && looks[2] <= 3 && looks[3] <= 3 && looks[4] <= 4 && fixed <= 5;
   for (int i = 0; i < kLayerCount && valid; ++i) valid = isValidLayer(i, blobs[i], sets[i]);
-  if (!valid) return reportFailure("app_object_portrait", __LINE__, kKVErrNoStoredData);
+  if (!valid) return KVF_FAIL("app_object_portrait", kKVErrNoStoredData);
   for (int i = 0; i < kLayerCount; ++i) {
     m_layerBlobs[i] = blobs[i];
     m_layerSets[i] = sets[i];
