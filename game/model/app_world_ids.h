@@ -6,6 +6,7 @@
 // Game object type ids (the game numbers its own from 4096).
 enum AppWorldTypeId : uint16_t {
   kAppTypePortrait = 4097,
+  kAppTypeCharacter = 4098,  // the captain
   kAppTypeDate = 4121,
   kAppTypeLog = 4136,
   kAppTypeNpc = 4137,

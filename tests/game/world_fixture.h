@@ -24,8 +24,11 @@ class SpyWorld : public CKVFObject, public CAppWorldOwner {
   void updatePrices(uint8_t month) override { calls.push_back("prices " + std::to_string(month)); }
   void rerollContrabandPorts() override { calls.push_back("contraband"); }
   void renewShipsForSale() override { calls.push_back("ships"); }
+  void recalculateModifiers() override { calls.push_back("modifiers"); }
+  int64_t getModifier(uint8_t k) const override { return k < 16 ? modifiers[k] : 0; }
 
   COBJDate* calendar = nullptr;
+  int64_t modifiers[16] = {};
   std::vector<std::string> calls;
 
  private:

@@ -25,6 +25,12 @@ class CAppWorldOwner {
   virtual void rerollContrabandPorts() = 0;
   virtual void renewShipsForSale() = 0;
 
+  // The game modifiers that the ship and the captain's items make. The
+  // captain asks for a rebuild whenever its items or its ship change, and
+  // reads its maximum hull and battle values back from them.
+  virtual void recalculateModifiers() = 0;
+  virtual int64_t getModifier(uint8_t k) const = 0;
+
  protected:
   ~CAppWorldOwner() = default;
 };
