@@ -6,6 +6,8 @@
 // Game object type ids (the game numbers its own from 4096).
 enum AppWorldTypeId : uint16_t {
   kAppTypePortrait = 4097,
+  kAppTypePort = 4109,
+  kAppTypePortList = 4110,
   kAppTypeDate = 4121,
   kAppTypeLog = 4136,
   kAppTypeNpc = 4137,
@@ -44,3 +46,21 @@ enum AppCaptainPictureId : uint16_t {
   kAppBlobCaptain0 = 553,
   kAppBlobCaptain2 = 554,
 };
+
+// The ports' keepers as the port list and the screens name them; 5 is the
+// travelling trader, who belongs to no port.
+enum AppKeeperKind : uint8_t {
+  kAppKeeperBank = 0,
+  kAppKeeperGovernor = 1,
+  kAppKeeperLender = 2,
+  kAppKeeperShipwright = 3,
+  kAppKeeperTavern = 4,
+  kAppKeeperTrader = 5,
+  kAppKeeperSixth = 7,
+};
+
+// The fittings that come with a ship for sale, and the ship types a save may name.
+constexpr uint16_t kAppShipFittingFirst = 734;
+constexpr uint16_t kAppShipFittingLast = 741;
+constexpr uint16_t kAppShipTypeFirst = 742;
+constexpr uint16_t kAppShipTypeLast = 767;
