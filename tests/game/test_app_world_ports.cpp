@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/kv_system.h"
+#include "framework/kvf_resource_lock.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/data/app_data_mapgrid.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_port.h"
 #include "game/model/data/app_data_ships.h"
@@ -183,6 +186,32 @@ TEST_F(Ports, TheShipForSaleIsPricedInWholeThousandsBelowItsHighest) {
     }
   }
   EXPECT_GT(names.size(), 5u);
+  // The last text of the ship names is never drawn.
+  CKVFResourceLock lock;
+  const uint8_t* index = lock.lock(KV_FOURCC('v', 'I', '0', '0'), 1);
+  ASSERT_TRUE(index && lock.size() >= 2);
+  const uint16_t n = uint16_t(index[0] << 8 | index[1]);
+  const uint8_t* last = lock.lock(KV_FOURCC('v', 'T', '0', '0'), n);
+  ASSERT_NE(last, nullptr);
+  const std::u16string lastName(last, last + std::string(reinterpret_cast<const char*>(last)).size());
+  EXPECT_EQ(names.count(lastName), 0u);
+}
+
+TEST_F(Ports, MapPositionsComeFromTheGridAndOnlyXIsOffset) {
+  SpyWorld world(program_.app(), kAppGameModeFreeTrade);
+  KVSeedRandom(4);
+  COBJPortList list(&world);
+  ASSERT_EQ(list.generate(6, kAppGameModeFreeTrade), kKVOk);
+  CDataMapGrid grid(program_.app());
+  ASSERT_EQ(grid.load(), kKVOk);
+  for (int slot = 0; slot < 10; ++slot) {
+    CDataPort record(nullptr);
+    ASSERT_EQ(record.load(list.getPortIdAt(slot)), kKVOk);
+    const int16_t x = int16_t(program_.app()->scaleDown(grid.columnToScreenX(record.column)) + AppLayoutValue(531));
+    const int16_t y = program_.app()->scaleDown(grid.rowToScreenY(record.row));
+    EXPECT_EQ(std::make_pair(list.getMapXAt(slot), list.getMapYAt(slot)), std::make_pair(x, y)) << slot;
+    EXPECT_EQ(list.getMapX(list.getPortIdAt(slot)), x);
+  }
 }
 
 TEST_F(Ports, SavedBlocksHaveTheirSizeAndComeBackByteForByte) {
