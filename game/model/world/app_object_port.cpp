@@ -110,14 +110,12 @@ KVStatus COBJPort::create(int16_t portId, uint8_t open) {
   }
   for (const KeeperMaking& k : kMaking) {
     COBJNpc* npc = m_keepers[k.slot];
-    if (npc && npc->m_portrait && npc->m_portrait->randomise(uint8_t(k.kind), uint8_t(k.gender), 4) < 0) {
-      // A face whose parts will not load leaves the keeper's portrait as drawn so far.
-    }
+    // A face whose parts will not load is reported by the portrait; the keeper keeps what was drawn.
+    if (npc && npc->m_portrait) (void)npc->m_portrait->randomise(uint8_t(k.kind), uint8_t(k.gender), 4);
   }
 
-  if (rollShipForSale() < 0) {
-    // Already reported; the port keeps an empty ship record until next month.
-  }
+  // A ship type that will not load is reported; the port offers the cleared record until next month.
+  (void)rollShipForSale();
 
   for (int i = 0; i < kBuildingNames; ++i) {
     KVFMemSet(m_buildingNames[i], sizeof m_buildingNames[i], 0);
