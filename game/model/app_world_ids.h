@@ -7,6 +7,8 @@
 enum AppWorldTypeId : uint16_t {
   kAppTypePortrait = 4097,
   kAppTypeCharacter = 4098,  // the captain
+  kAppTypePort = 4109,
+  kAppTypePortList = 4110,
   kAppTypeDate = 4121,
   kAppTypeLog = 4136,
   kAppTypeNpc = 4137,
@@ -45,3 +47,21 @@ enum AppCaptainPictureId : uint16_t {
   kAppBlobCaptain0 = 553,
   kAppBlobCaptain2 = 554,
 };
+
+// The ports' keepers as the port list and the screens name them; 5 is the
+// travelling trader, who belongs to no port.
+enum AppKeeperKind : uint8_t {
+  kAppKeeperBank = 0,
+  kAppKeeperGovernor = 1,
+  kAppKeeperLender = 2,
+  kAppKeeperShipwright = 3,
+  kAppKeeperTavern = 4,
+  kAppKeeperTrader = 5,
+  kAppKeeperSixth = 7,
+};
+
+// The fittings that come with a ship for sale, and the ship types a save may name.
+constexpr uint16_t kAppShipFittingFirst = 734;
+constexpr uint16_t kAppShipFittingLast = 741;
+constexpr uint16_t kAppShipTypeFirst = 742;
+constexpr uint16_t kAppShipTypeLast = 767;

@@ -13,6 +13,8 @@
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_world_owner.h"
 
+class COBJNpc;
+
 namespace worldtest {
 
 class SpyWorld : public CKVFObject, public CAppWorldOwner {
@@ -26,10 +28,27 @@ class SpyWorld : public CKVFObject, public CAppWorldOwner {
   void renewShipsForSale() override { calls.push_back("ships"); }
   void recalculateModifiers() override { calls.push_back("modifiers"); }
   int64_t getModifier(uint8_t k) const override { return k < 16 ? modifiers[k] : 0; }
+  // Ship types drawn from shipTypes in turn (742 when empty); random texts
+  // name their table and the asking port, "bT01 6".
+  int32_t getRandomShipyardShip() override {
+    if (shipTypes.empty()) return 742;
+    return shipTypes[shipDraws++ % shipTypes.size()];
+  }
+  void getRandomText(uint32_t textType, uint32_t, int16_t portId, char16_t* out, size_t capacity) override {
+    const std::string text = std::string{char(textType >> 24), char(textType >> 16), char(textType >> 8),
+                                         char(textType)} + " " + std::to_string(portId);
+    size_t i = 0;
+    for (; i + 1 < capacity && i < text.size(); ++i) out[i] = char16_t(text[i]);
+    out[i] = 0;
+  }
+  COBJNpc* getTraderCharacter() const override { return trader; }
 
   COBJDate* calendar = nullptr;
   int64_t modifiers[16] = {};
   std::vector<std::string> calls;
+  std::vector<int32_t> shipTypes;
+  size_t shipDraws = 0;
+  COBJNpc* trader = nullptr;
 
  private:
   uint8_t mode_;

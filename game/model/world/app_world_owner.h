@@ -2,10 +2,12 @@
 // root form implements it beside its form class; the calendar and the log
 // find it as their owning form (the nearest ancestor of type id 8).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class CKVFObject;
 class COBJDate;
+class COBJNpc;
 
 class CAppWorldOwner {
  public:
@@ -30,6 +32,16 @@ class CAppWorldOwner {
   // reads its maximum hull and battle values back from them.
   virtual void recalculateModifiers() = 0;
   virtual int64_t getModifier(uint8_t k) const = 0;
+  // What a port asks while it is set up and every month: a random ship type
+  // of the classes unlocked in this game, and a random entry of a text table
+  // (with its index table) that fits the port, its keeper placeholders filled
+  // from that port's keepers, cut to capacity characters with the closing 0.
+  virtual int32_t getRandomShipyardShip() = 0;
+  virtual void getRandomText(uint32_t textType, uint32_t indexType, int16_t portId, char16_t* out,
+                             size_t capacity) = 0;
+  // The travelling trader's character (keeper kind 5 of every port), none
+  // while there is no trader.
+  virtual COBJNpc* getTraderCharacter() const = 0;
 
  protected:
   ~CAppWorldOwner() = default;

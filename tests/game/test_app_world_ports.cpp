@@ -1,0 +1,284 @@
+// The ports of a running game over the delivered data: generation over many
+// seeds, the keepers, the ship for sale, the queries by port id, and the
+// saved blocks (sizes, exact round trips, damaged bodies refused whole).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/kv_system.h"
+#include "framework/kvf_resource_lock.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/data/app_data_mapgrid.h"
+#include "game/model/app_world_ids.h"
+#include "game/model/data/app_data_port.h"
+#include "game/model/data/app_data_ships.h"
+#include "game/model/world/app_object_npc.h"
+#include "game/model/world/app_object_port.h"
+#include "game/model/world/app_object_port_list.h"
+#include "tests/game/game_program.h"
+#include "tests/game/world_fixture.h"
+
+namespace {
+
+using worldtest::load;
+using worldtest::putU16;
+using worldtest::save;
+using worldtest::SpyWorld;
+
+constexpr uint32_t kPortBlock = 3541;
+
+class Ports : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(program_.start(240, 320)); }
+  gametest::GameProgram program_;
+};
+
+int regionOf(int16_t portId) {
+  CDataPort record(nullptr);
+  EXPECT_EQ(record.load(portId), kKVOk);
+  return record.region;
+}
+
+TEST_F(Ports, GenerationKeepsItsSlotsOverManySeeds) {
+  for (uint8_t mode : {kAppGameModeStory, kAppGameModeFreeTrade}) {
+    SpyWorld world(program_.app(), mode);
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      KVSeedRandom(seed);
+      const int16_t home = int16_t(6 + seed % 20);
+      COBJPortList list(&world);
+      ASSERT_EQ(list.generate(home, mode), kKVOk);
+      std::set<int16_t> ids;
+      for (int slot = 0; slot < 10; ++slot) {
+        const int16_t id = list.getPortIdAt(slot);
+        ids.insert(id);
+        if (slot >= 1 && slot <= 7) {
+          EXPECT_EQ(regionOf(id), slot) << seed;
+        }
+        EXPECT_EQ(list.isOpenAt(slot), mode == kAppGameModeFreeTrade || slot <= 4) << seed << " " << slot;
+        EXPECT_EQ(list.indexOfPort(id), slot);
+      }
+      EXPECT_EQ(ids.size(), 10u) << seed;
+      EXPECT_EQ(list.getPortIdAt(0), home);
+    }
+  }
+}
+
+TEST_F(Ports, TheLastLeftoverOfEachHalfIsNeverDrawn) {
+  // The leftovers are the region lists without the ports of slots 1..7, in
+  // region order; with home port 6 they number 12 and h is 6.
+  std::vector<int16_t> regions[8];
+  for (int16_t p = 7; p <= 25; ++p) regions[regionOf(p)].push_back(p);
+  SpyWorld world(program_.app(), kAppGameModeFreeTrade);
+  std::set<size_t> drawn8, drawn9;
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    KVSeedRandom(seed);
+    COBJPortList list(&world);
+    ASSERT_EQ(list.generate(6, kAppGameModeFreeTrade), kKVOk);
+    std::vector<int16_t> leftovers;
+    for (int r = 1; r <= 7; ++r)
+      for (int16_t p : regions[r])
+        if (p != list.getPortIdAt(r)) leftovers.push_back(p);
+    ASSERT_EQ(leftovers.size(), 12u);
+    for (size_t i = 0; i < leftovers.size(); ++i) {
+      if (leftovers[i] == list.getPortIdAt(8)) drawn8.insert(i);
+      if (leftovers[i] == list.getPortIdAt(9)) drawn9.insert(i);
+    }
+  }
+  EXPECT_EQ(drawn8, (std::set<size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(drawn9, (std::set<size_t>{6, 7, 8, 9, 10}));
+}
+
+TEST_F(Ports, KeepersAreMadeByKindAndAnsweredByKeeperKind) {
+  SpyWorld world(program_.app(), kAppGameModeStory);
+  COBJNpc trader(&world);
+  world.trader = &trader;
+  KVSeedRandom(7);
+  COBJPortList list(&world);
+  ASSERT_EQ(list.generate(10, kAppGameModeStory), kKVOk);
+  COBJPort* port = list.getPortAt(0);
+  struct Case {
+    int kind;
+    int slot;
+    uint8_t gender;
+  } cases[] = {{kAppKeeperBank, COBJPort::kSlotBank, 1},     {kAppKeeperGovernor, COBJPort::kSlotGovernor, 1},
+               {kAppKeeperLender, COBJPort::kSlotLender, 1}, {kAppKeeperShipwright, COBJPort::kSlotShipwright, 1},
+               {kAppKeeperTavern, COBJPort::kSlotTavern, 2}, {kAppKeeperSixth, COBJPort::kSlotSixth, 1}};
+  for (const Case& c : cases) {
+    COBJNpc* keeper = list.getKeeper(10, c.kind);
+    ASSERT_NE(keeper, nullptr) << c.kind;
+    EXPECT_EQ(keeper, port->m_keepers[c.slot]) << c.kind;
+    EXPECT_EQ(keeper->m_gender, c.gender) << c.kind;
+    EXPECT_NE(keeper->m_firstName[0], 0) << c.kind;
+    EXPECT_EQ(list.getKeeperFirstName(10, c.kind), keeper->m_firstName);
+    EXPECT_EQ(list.getKeeperFullName(10, c.kind), keeper->m_fullName);
+  }
+  EXPECT_EQ(list.getKeeper(10, kAppKeeperTrader), &trader);
+  EXPECT_EQ(list.getKeeper(99, kAppKeeperTrader), &trader) << "whatever the port";
+  for (int kind : {5, 6, 8, -1}) EXPECT_EQ(list.getKeeperFirstName(10, kind), nullptr) << kind;
+  EXPECT_EQ(list.getKeeper(10, 6), nullptr);
+  EXPECT_EQ(list.getKeeper(99, kAppKeeperBank), port->m_keepers[COBJPort::kSlotBank]) << "unknown id: slot 0";
+}
+
+TEST_F(Ports, QueriesOfAnUnknownPortAnswerTheirDefaults) {
+  SpyWorld world(program_.app(), kAppGameModeStory);
+  KVSeedRandom(3);
+  COBJPortList list(&world);
+  ASSERT_EQ(list.generate(6, kAppGameModeStory), kKVOk);
+  const int16_t closed = list.getPortIdAt(9);
+  EXPECT_EQ(list.getOfferedTask(6), -1);
+  EXPECT_EQ(list.isTaskMarked(6), 0);
+  list.setOfferedTask(6, 12);
+  list.setTaskMarked(6, 1);
+  list.setHostile(closed, 1);
+  list.openPort(closed);
+  EXPECT_EQ(std::make_tuple(list.getOfferedTask(6), list.isTaskMarked(6), list.isHostile(closed), list.isOpen(closed)),
+            std::make_tuple(12, 1, 1, 1));
+  for (int16_t missing : {5, 26, -1}) {
+    list.setOfferedTask(missing, 3);
+    list.openPort(missing);
+    EXPECT_EQ(list.hasPort(missing), 0);
+    EXPECT_EQ(list.getOfferedTask(missing), -1);
+    EXPECT_EQ(list.isOpen(missing), 0);
+    EXPECT_EQ(list.isHostile(missing), 0);
+    EXPECT_EQ(list.getMapX(missing), 0);
+    EXPECT_EQ(list.indexOfPort(missing), 0);
+    EXPECT_EQ(std::u16string(list.getPortName(missing)), std::u16string(list.getPortName(6)));
+  }
+  // Building names come from their tables, in building order, for the asking port.
+  const char16_t* names[] = {list.getBankName(6),   list.getLenderName(6),   list.getShipyardName(6),
+                             list.getWarehouseName(6), list.getTavernName(6), list.getGovernorName(6),
+                             list.getMarketName(6)};
+  const char16_t* expected[] = {u"bT02 6", u"bT05 6", u"bT06 6", u"bT07 6", u"bT01 6", u"bT03 6", u"bT04 6"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(std::u16string(names[i]), expected[i]) << i;
+  CDataPort record(nullptr);
+  ASSERT_EQ(record.load(6), kKVOk);
+  const COBJPort* home = list.getPortAt(0);
+  EXPECT_EQ(std::make_tuple(home->m_buildings[COBJPort::kTavern], home->m_buildings[COBJPort::kBank],
+                            home->m_buildings[COBJPort::kShipyard]),
+            std::make_tuple(record.tavern, record.bank, record.shipyard));
+}
+
+TEST_F(Ports, TheShipForSaleIsPricedInWholeThousandsBelowItsHighest) {
+  SpyWorld world(program_.app(), kAppGameModeFreeTrade);
+  world.shipTypes = {742, 750, 760, 767};
+  COBJPortList list(&world);
+  KVSeedRandom(11);
+  ASSERT_EQ(list.generate(6, kAppGameModeFreeTrade), kKVOk);
+  std::set<std::u16string> names;
+  for (int month = 0; month < 30; ++month) {
+    ASSERT_EQ(list.renewShipsForSale(), kKVOk);
+    for (int slot = 0; slot < 10; ++slot) {
+      const COBJPort* port = list.getPortAt(slot);
+      const CDataShips* ship = list.getShipForSale(port->m_portId);
+      ASSERT_EQ(ship, port->m_shipType);
+      const uint32_t low = ship->lowestPrice * 1000u, high = ship->highestPrice * 1000u;
+      EXPECT_EQ(port->m_shipPrice % 1000, 0u);
+      EXPECT_GE(port->m_shipPrice, low) << ship->id;
+      if (high > low) {
+        EXPECT_LT(port->m_shipPrice, high) << ship->id;
+      }
+      EXPECT_GE(port->m_shipItem, kAppShipFittingFirst);
+      EXPECT_LE(port->m_shipItem, kAppShipFittingLast);
+      EXPECT_NE(port->m_shipName[0], 0);
+      names.insert(port->m_shipName);
+    }
+  }
+  EXPECT_GT(names.size(), 5u);
+  // The last text of the ship names is never drawn.
+  CKVFResourceLock lock;
+  const uint8_t* index = lock.lock(KV_FOURCC('v', 'I', '0', '0'), 1);
+  ASSERT_TRUE(index && lock.size() >= 2);
+  const uint16_t n = uint16_t(index[0] << 8 | index[1]);
+  const uint8_t* last = lock.lock(KV_FOURCC('v', 'T', '0', '0'), n);
+  ASSERT_NE(last, nullptr);
+  const std::u16string lastName(last, last + std::string(reinterpret_cast<const char*>(last)).size());
+  EXPECT_EQ(names.count(lastName), 0u);
+}
+
+TEST_F(Ports, MapPositionsComeFromTheGridAndOnlyXIsOffset) {
+  SpyWorld world(program_.app(), kAppGameModeFreeTrade);
+  KVSeedRandom(4);
+  COBJPortList list(&world);
+  ASSERT_EQ(list.generate(6, kAppGameModeFreeTrade), kKVOk);
+  CDataMapGrid grid(program_.app());
+  ASSERT_EQ(grid.load(), kKVOk);
+  for (int slot = 0; slot < 10; ++slot) {
+    CDataPort record(nullptr);
+    ASSERT_EQ(record.load(list.getPortIdAt(slot)), kKVOk);
+    const int16_t x = int16_t(program_.app()->scaleDown(grid.columnToScreenX(record.column)) + AppLayoutValue(531));
+    const int16_t y = program_.app()->scaleDown(grid.rowToScreenY(record.row));
+    EXPECT_EQ(std::make_pair(list.getMapXAt(slot), list.getMapYAt(slot)), std::make_pair(x, y)) << slot;
+    EXPECT_EQ(list.getMapX(list.getPortIdAt(slot)), x);
+  }
+}
+
+TEST_F(Ports, SavedBlocksHaveTheirSizeAndComeBackByteForByte) {
+  SpyWorld world(program_.app(), kAppGameModeStory);
+  KVSeedRandom(5);
+  COBJPortList list(&world);
+  ASSERT_EQ(list.generate(8, kAppGameModeStory), kKVOk);
+  list.setOfferedTask(8, -1);
+  EXPECT_EQ(worldtest::countedSize(*list.getPortAt(0)), kPortBlock);
+  const std::vector<uint8_t> bytes = save(list);
+  ASSERT_EQ(bytes.size(), 10 * kPortBlock);
+  // Port id first, then open and hostile; no offered task saves 0xFFFF just before the task mark.
+  EXPECT_EQ(std::make_tuple(bytes[0], bytes[1], bytes[2], bytes[3]), std::make_tuple(0, 8, 1, 0));
+  EXPECT_EQ(std::make_tuple(bytes[kPortBlock - 3], bytes[kPortBlock - 2]), std::make_tuple(0xFF, 0xFF));
+
+  KVSeedRandom(99);
+  COBJPortList other(&world);
+  ASSERT_EQ(other.generate(6, kAppGameModeFreeTrade), kKVOk);
+  ASSERT_EQ(load(other, bytes), kKVOk);
+  EXPECT_EQ(save(other), bytes);
+  EXPECT_EQ(other.getOfferedTask(8), -1);
+  EXPECT_EQ(other.getPortIdAt(0), 8);
+}
+
+TEST_F(Ports, DamagedBodiesAreRefusedWholeAndChangeNothing) {
+  SpyWorld world(program_.app(), kAppGameModeStory);
+  KVSeedRandom(21);
+  COBJPortList list(&world);
+  ASSERT_EQ(list.generate(6, kAppGameModeStory), kKVOk);
+  const std::vector<uint8_t> good = save(list);
+  const size_t shipType = 4 + 9 * 80 + 6 * 464;  // the ship-type record's id
+  const size_t item = shipType + 18;
+  const size_t secondPort = kPortBlock;
+  struct Case {
+    const char* what;
+    size_t at;
+    uint16_t value;
+    KVStatus status;
+  } cases[] = {
+      {"port id below the first", secondPort, 5, kKVErrNoStoredData},
+      {"port id above the last", secondPort, 26, kKVErrNoStoredData},
+      {"port id twice", secondPort, 6, kKVErrNoStoredData},
+      {"unknown ship type", kPortBlock * 9 + shipType, 741, kKVErrNoStoredData},
+      {"ship type past the last", shipType, 768, kKVErrNoStoredData},
+      {"item that is no fitting", kPortBlock * 3 + item, 733, kKVErrNoStoredData},
+      {"port name without its end", 4 + 78, 0x4141, kKVErrNoStoredData},
+  };
+  for (const Case& c : cases) {
+    KVSeedRandom(77);
+    COBJPortList target(&world);
+    ASSERT_EQ(target.generate(9, kAppGameModeFreeTrade), kKVOk);
+    const std::vector<uint8_t> before = save(target);
+    std::vector<uint8_t> bad = good;
+    putU16(bad, c.at, c.value);
+    // A name without its end: every character of the first port's name filled.
+    if (c.at == 4 + 78)
+      for (size_t i = 4; i < 4 + 80; i += 2) putU16(bad, i, c.value);
+    EXPECT_EQ(load(target, bad), c.status) << c.what;
+    EXPECT_EQ(save(target), before) << c.what;
+  }
+  KVSeedRandom(77);
+  COBJPortList target(&world);
+  ASSERT_EQ(target.generate(9, kAppGameModeFreeTrade), kKVOk);
+  const std::vector<uint8_t> before = save(target);
+  std::vector<uint8_t> cut(good.begin(), good.end() - 1);
+  EXPECT_EQ(load(target, cut), kKVErrStreamOverrun) << "one byte short";
+  EXPECT_EQ(save(target), before);
+}
+
+}  // namespace
