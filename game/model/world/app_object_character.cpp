@@ -19,13 +19,10 @@
 namespace {
 
 constexpr const char* kSource = "app_object_character";
-constexpr uint16_t kFirstPort = 6;
-constexpr uint16_t kLastPort = 25;
-constexpr uint16_t kFirstShipType = 742;
-constexpr uint16_t kLastShipType = 767;
+constexpr uint16_t kFirstPort = CDataPort::kFirstPort;
+constexpr uint16_t kLastPort = CDataPort::kLastPort;
 constexpr uint16_t kFirstItem = 624;
-constexpr uint16_t kLastItem = 741;
-constexpr uint16_t kFirstShipFitting = 734;
+constexpr uint16_t kLastItem = kAppShipFittingLast;  // the fittings are the last items
 constexpr uint16_t kCustomPersonalItem = 733;
 
 // Up to 40 characters of source (stopping at its 0), the rest of the field 0.
@@ -36,7 +33,7 @@ void copyName(char16_t (&destination)[COBJCharacter::kNameLength + 1], const cha
 }
 
 bool isPort(uint16_t id) { return id >= kFirstPort && id <= kLastPort; }
-bool isShipType(uint16_t id) { return id >= kFirstShipType && id <= kLastShipType; }
+bool isShipType(uint16_t id) { return id >= kAppShipTypeFirst && id <= kAppShipTypeLast; }
 
 void copyPortrait(COBJPortrait& to, const COBJPortrait& from) {
   KVFMemMove(to.m_layerBlobs, from.m_layerBlobs, sizeof to.m_layerBlobs);
@@ -216,7 +213,7 @@ KVStatus COBJCharacter::createFromNpc(const COBJNpc* npc, uint8_t gameMode) {
   m_chainShots = first->chainShots;
   delete m_shipRecord;
   m_shipRecord = shipOwner.release();
-  m_items[0] = ItemSlot{uint16_t(kFirstShipFitting + KVFRandom(8)), kNoTimer};
+  m_items[0] = ItemSlot{uint16_t(kAppShipFittingFirst + KVFRandom(kAppShipFittingLast - kAppShipFittingFirst + 1)), kNoTimer};
   m_items[1] = ItemSlot{kCustomPersonalItem, kNoTimer};
   takeShipValues();
   setMoney(1000);

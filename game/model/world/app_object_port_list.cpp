@@ -202,24 +202,28 @@ COBJNpc* COBJPortList::getKeeper(int16_t portId, int32_t keeperKind) const {
 }
 
 // The keeper texts answer only the port's own keepers, never the trader.
+const COBJNpc* COBJPortList::ownKeeper(int16_t portId, int32_t kind) const {
+  return kind == kAppKeeperTrader ? nullptr : getKeeper(portId, kind);
+}
+
 const char16_t* COBJPortList::getKeeperFirstName(int16_t portId, int32_t kind) const {
-  const COBJNpc* k = kind == kAppKeeperTrader ? nullptr : getKeeper(portId, kind);
+  const COBJNpc* k = ownKeeper(portId, kind);
   return k ? k->m_firstName : nullptr;
 }
 const char16_t* COBJPortList::getKeeperLastName(int16_t portId, int32_t kind) const {
-  const COBJNpc* k = kind == kAppKeeperTrader ? nullptr : getKeeper(portId, kind);
+  const COBJNpc* k = ownKeeper(portId, kind);
   return k ? k->m_surname : nullptr;
 }
 const char16_t* COBJPortList::getKeeperNickname(int16_t portId, int32_t kind) const {
-  const COBJNpc* k = kind == kAppKeeperTrader ? nullptr : getKeeper(portId, kind);
+  const COBJNpc* k = ownKeeper(portId, kind);
   return k ? k->m_nickname : nullptr;
 }
 const char16_t* COBJPortList::getKeeperTitle(int16_t portId, int32_t kind) const {
-  const COBJNpc* k = kind == kAppKeeperTrader ? nullptr : getKeeper(portId, kind);
+  const COBJNpc* k = ownKeeper(portId, kind);
   return k ? k->m_title : nullptr;
 }
 const char16_t* COBJPortList::getKeeperFullName(int16_t portId, int32_t kind) const {
-  const COBJNpc* k = kind == kAppKeeperTrader ? nullptr : getKeeper(portId, kind);
+  const COBJNpc* k = ownKeeper(portId, kind);
   return k ? k->m_fullName : nullptr;
 }
 

@@ -73,6 +73,8 @@ class COBJPortList : public CKVFObject {
   COBJPort* m_ports[kPorts] = {};  // owned
 
  private:
+  // A port's own keeper of that kind; none for the travelling trader.
+  const COBJNpc* ownKeeper(int16_t portId, int32_t keeperKind) const;
   COBJPort* find(int16_t portId) const;
   const char16_t* buildingName(int16_t portId, int which) const;
 };
