@@ -65,3 +65,9 @@ constexpr uint16_t kAppShipFittingFirst = 734;
 constexpr uint16_t kAppShipFittingLast = 741;
 constexpr uint16_t kAppShipTypeFirst = 742;
 constexpr uint16_t kAppShipTypeLast = 767;
+
+// The story's task engine.
+enum AppTaskTypeId : uint16_t {
+  kAppTypeTasksManager = 4143,
+  kAppTypeTask = 4144,
+};
