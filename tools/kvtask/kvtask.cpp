@@ -425,6 +425,9 @@ bool parseTexts(const std::string& source, TextTable& out, std::string& error) {
       if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'))
         return error = "line " + std::to_string(n) + ": bad text name '" + name + "'", false;
     if (name.empty()) return error = "line " + std::to_string(n) + ": empty text name", false;
+    // Words the commands use in place of a text.
+    if (name == "none" || name == "here")
+      return error = "line " + std::to_string(n) + ": '" + name + "' cannot name a text", false;
     if (out.find(name) >= 0) return error = "line " + std::to_string(n) + ": text '" + name + "' twice", false;
     std::string text = line.substr(colon + 1);
     const size_t start = text.find_first_not_of(' ');
@@ -568,7 +571,8 @@ bool disassemble(const Task& task, const Context& c, std::string& out, std::stri
           const uint8_t v = o[f.byte];
           if (v == 255) continue;
           s << " " << f.name << " ";
-          if (isNameField(f.byte)) s << textName(c, kNames, v);
+          // Code 0 of a nickname or last name is written by number: by name it would be refused.
+          if (isNameField(f.byte)) s << ((v == 0 && (f.byte == 17 || f.byte == 22)) ? "#0" : textName(c, kNames, v));
           else if (f.byte == 21 && (v == 1 || v == 2)) s << (v == 1 ? "male" : "female");
           else s << int(v);
         }
