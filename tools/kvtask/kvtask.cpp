@@ -640,7 +640,8 @@ bool validate(const Task& task, const Context& c, std::string& error) {
     const uint16_t op = tf::readU16(b + at);
     const uint8_t* o = b + at + tf::kCommandHeader;
     at += tf::kCommandHeader + tf::operandSize(op);
-    const uint32_t amount5 = op == tf::kOpBuy ? tf::readU32(o + 2) : tf::readU32(o + 1);
+    // The amount of the commands that carry one behind their first operand (or two).
+    auto amountAt = [&]() { return op == tf::kOpBuy ? tf::readU32(o + 2) : tf::readU32(o + 1); };
     auto portUsed = [&](uint8_t v) {
       return has(ports, v) || fail(i, "port variable " + portName(v) + " is not defined before");
     };
@@ -735,7 +736,7 @@ bool validate(const Task& task, const Context& c, std::string& error) {
         break;
       case tf::kOpDeposit:
         if (!portUsed(o[0])) return false;
-        if (amount5 < 1 || amount5 > 0x7FFFFFFF) return fail(i, "a deposit counter holds 1..2147483647");
+        if (amountAt() < 1 || amountAt() > 0x7FFFFFFF) return fail(i, "a deposit counter holds 1..2147483647");
         break;
       case tf::kOpBuy:
       case tf::kOpWithdraw:
@@ -744,7 +745,7 @@ bool validate(const Task& task, const Context& c, std::string& error) {
       case tf::kOpHold: {
         const uint8_t goods = op == tf::kOpBuy ? o[1] : o[0];
         if (op != tf::kOpWithdraw && tf::goodsIndexOfCode(goods) < 0) return fail(i, "not a good: code " + std::to_string(goods));
-        if (amount5 < 1 || amount5 > 0x7FFF) return fail(i, "a waited amount is 1..32767");
+        if (amountAt() < 1 || amountAt() > 0x7FFF) return fail(i, "a waited amount is 1..32767");
         break;
       }
       case tf::kOpWinBattles:
