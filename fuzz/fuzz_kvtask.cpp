@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "game/model/tasks/app_task_format.h"
 #include "tools/kvtask/kvtask.h"
 
 namespace {
@@ -28,7 +30,10 @@ void roundTrip(const kvtask::Task& task) {
   std::string text, error;
   if (!kvtask::disassemble(task, context(), text, error)) return;
   kvtask::Task again;
-  if (!kvtask::assemble(text, context(), again, error) || again.script != task.script ||
+  // Bytes behind the last command are never read, so they do not come back.
+  const uint32_t end = taskformat::checkScript(task.script.data(), task.script.size()).end;
+  const std::vector<uint8_t> commands(task.script.begin(), task.script.begin() + end);
+  if (!kvtask::assemble(text, context(), again, error) || again.script != commands ||
       again.captainCode != task.captainCode || again.level != task.level || again.isMain != task.isMain ||
       again.title != task.title || again.reward != task.reward)
     std::abort();

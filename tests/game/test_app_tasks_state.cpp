@@ -139,11 +139,36 @@ TEST_F(TaskState, CountsBeyondTheArraysAndShortBlocksAreRefusedWhole) {
     EXPECT_EQ(load(target, bad), c.status) << c.what;
     EXPECT_EQ(save(target), before) << c.what << ": nothing is taken over";
   }
+  COBJTask waiting(world_->manager);
+  waiting.m_taskIndex = 7;
+  waiting.setWait(18, 7, 30, 0, 0, 0, 0);
+  Bytes goods = save(waiting);
+  goods[177] = 0, goods[178] = 10;  // a0: no such hold
+  COBJTask target(world_->manager);
+  EXPECT_EQ(load(target, goods), kKVErrNoStoredData) << "a goods wait on a hold that does not exist";
+
   COBJTasksManager manager(world_.get());
   Bytes block = save(manager);
-  ASSERT_EQ(block.size(), 242u);
+  ASSERT_EQ(block.size(), 242u) << "the block an empty manager (and every free-trade game) writes";
   block[0] = 11;
   EXPECT_EQ(load(manager, block), kKVErrNoStoredData) << "eleven running tasks";
+  struct Twice {
+    const char* what;
+    int16_t first, second;
+  } twice[] = {{"one task running twice", 7, 7}, {"a task outside the index", 7, 110}};
+  for (const Twice& c : twice) {
+    COBJTask a(world_->manager), b(world_->manager);
+    a.m_taskIndex = c.first;
+    b.m_taskIndex = c.second;
+    Bytes two = {2};
+    for (COBJTask* t : {&a, &b}) {
+      const Bytes one = save(*t);
+      two.insert(two.end(), one.begin(), one.end());
+    }
+    two.insert(two.end(), block.begin() + 1, block.end());
+    EXPECT_EQ(load(manager, two), kKVErrNoStoredData) << c.what;
+    EXPECT_EQ(manager.runningCount(), 0) << c.what;
+  }
 }
 
 TEST_F(TaskState, TheManagerRoundTripsAndARestoredPurchaseWaitResumes) {
@@ -266,6 +291,17 @@ TEST_F(TaskState, NamesComeFromNamePartsOrTheNameGenerator) {
   EXPECT_EQ(t->getNpcVarBuilding(42), 0) << "key 2 is not placed";
   COBJTask back(world_->manager);
   EXPECT_EQ(load(back, save(*t)), kKVOk) << "defined faces read back";
+}
+
+TEST_F(TaskState, ARaceTheFacesDoNotKnowCountsAsNone) {
+  run(0, script({tasktest::definePort(21, tf::kPortGiven), cmd(2, definition(40, 1, {{3, 200}})), cmd(21, {1})}));
+  COBJTask* t = m().runningTask(0);
+  ASSERT_NE(t, nullptr);
+  const COBJNpc* npc = t->getNpcVar(40);
+  EXPECT_EQ(npc->m_portrait->m_class, 255);
+  EXPECT_EQ(npc->m_firstName[0], 0) << "no name is generated for it";
+  COBJTask back(world_->manager);
+  EXPECT_EQ(load(back, save(*t)), kKVOk) << "and the task still reads back";
 }
 
 TEST_F(TaskState, PlaceholdersAreFilledAndLongTextsCut) {

@@ -265,6 +265,12 @@ KVStatus COBJTask::serialize(KVFStream& stream) {
     return KVF_FAIL(kSource, st);
   }
   if (!reading) return kKVOk;
+  // The goods waits hold an index into the captain's ten holds.
+  const int goodsArg = waitState == 17 ? 1 : waitState == 18 ? 0 : -1;
+  if (goodsArg >= 0 && (waitArgs[goodsArg] < 0 || waitArgs[goodsArg] > 9)) {
+    dropCreated();
+    return KVF_FAIL(kSource, kKVErrNoStoredData);
+  }
 
   (void)release();  // teardown of the old state cannot fail
   m_taskIndex = taskIndex;

@@ -354,6 +354,15 @@ KVStatus COBJTasksManager::serialize(KVFStream& stream) {
     return KVF_FAIL(kSource, st);
   }
   if (!reading) return kKVOk;
+  // A task runs once, and only a task of the index can run.
+  for (int i = 0; i < count; ++i) {
+    bool valid = read[i]->m_taskIndex >= 0 && read[i]->m_taskIndex < taskformat::kTaskCount;
+    for (int k = 0; k < i && valid; ++k) valid = read[k]->m_taskIndex != read[i]->m_taskIndex;
+    if (!valid) {
+      dropRead();
+      return KVF_FAIL(kSource, kKVErrNoStoredData);
+    }
+  }
   (void)release();  // teardown of the old tasks cannot fail
   for (int i = 0; i < kRunning; ++i) m_runningTasks[i] = read[i];
   KVFMemMove(m_offeredTasks, offered, sizeof offered);

@@ -250,6 +250,8 @@ void COBJTasksManager::defineNpc(const uint8_t* d, int slot) {
   COBJPortrait* face = npc->m_portrait;
   uint8_t race = d[3];
   (void)mapValue(d[3], {{1, 3}, {2, 2}, {3, 4}, {4, 5}, {5, 1}}, race);
+  // A race the faces do not know counts as none: such a face could not be read back from a save.
+  if (race > 6) race = 255;
   uint8_t gender = 0;
   (void)mapValue(d[21], {{1, 1}, {2, 2}}, gender);
   if (face) {
