@@ -4,6 +4,7 @@
 // the saved state byte for byte.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,72 @@ TEST_F(Tasks, EachWaitingCommandSetsItsStateAndArguments) {
     EXPECT_EQ(m().getTaskWait(1), c.state) << c.what;
     m().runTask(1);
     EXPECT_EQ(task(1), nullptr) << c.what << ": resumed, the journal line and the end follow";
+  }
+}
+
+TEST_F(Tasks, EachResumerRunsItsWaitingTaskOnOnceWhenTheWaitIsMet) {
+  const int16_t home = world_->home(), other = world_->portAt(1);
+  struct Step {
+    std::function<void(COBJTasksManager&)> report;
+    bool ranOn;  // the report met the wait: the journal line and the next wait followed
+  };
+  struct Case {
+    const char* what;
+    Bytes command;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"purchase",
+       cmd(17, cat({{21, 9}, u32(20)})),
+       {{[&](auto& m) { m.resumeAfterPurchase(home, 6, 15); }, false},
+        {[&](auto& m) { m.resumeAfterSale(home, 6, 30); }, false},
+        {[&](auto& m) { m.resumeAfterPurchase(other, 6, 40); }, false},
+        {[&](auto& m) { m.resumeAfterPurchase(home, 5, 40); }, false},
+        {[&](auto& m) { m.resumeAfterPurchase(home, 6, 19); }, false},
+        {[&](auto& m) { m.resumeAfterPurchase(home, 6, 1); }, true},
+        {[&](auto& m) { m.resumeAfterPurchase(home, 6, 50); }, true}}},
+      {"hold",
+       cmd(18, cat({{52}, u32(5)})),
+       {{[&](auto& m) { m.resumeAfterTrade(); }, false},
+        {[&](auto& m) { world_->captain->m_holds[0].quantity = 5, m.resumeAfterTrade(); }, true},
+        {[&](auto& m) { m.resumeAfterTrade(); }, true}}},
+      {"battles",
+       cmd(21, {2}),
+       {{[&](auto& m) { m.resumeAfterBattleWon(); }, false},
+        {[&](auto& m) { m.resumeAfterBattleWon(); }, true},
+        {[&](auto& m) { m.resumeAfterBattleWon(); }, true}}},
+      {"withdrawal",
+       cmd(23, cat({{21}, u32(100)})),
+       {{[&](auto& m) { m.resumeAfterWithdrawal(home, 60); }, false},
+        {[&](auto& m) { m.resumeAfterDeposit(home, 500); }, false},
+        {[&](auto& m) { m.resumeAfterWithdrawal(home, 99); }, false},
+        {[&](auto& m) { m.resumeAfterWithdrawal(home, 1); }, true},
+        {[&](auto& m) { m.resumeAfterWithdrawal(home, 100); }, true}}},
+      {"deposit counter",
+       cmd(16, cat({{21}, u32(1000)})),
+       {{[&](auto& m) { m.resumeAfterDeposit(home, 600); }, false},
+        {[&](auto& m) { m.resumeAfterWithdrawal(home, 5000); }, false},
+        {[&](auto& m) { m.resumeAfterDeposit(home, 999); }, false},
+        {[&](auto& m) { m.resumeAfterDeposit(home, 1); }, true},
+        {[&](auto& m) { m.resumeAfterDeposit(home, 1000); }, true}}},
+      {"repayment",
+       cmd(25, u32(300)),
+       {{[&](auto& m) { m.resumeAfterRepayment(200); }, false},
+        {[&](auto& m) { m.resumeAfterRepayment(100); }, true},
+        {[&](auto& m) { m.resumeAfterRepayment(300); }, true}}},
+  };
+  for (const Case& c : cases) {
+    world_ = std::make_unique<TaskWorld>(program_.app());
+    res_.addScript(1, script({definePort(21, kHere), c.command, cmd(5, u16(1)), cmd(15, {21})}));
+    ASSERT_EQ(m().startTask(1), kKVOk);
+    m().runTask(1);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      c.steps[i].report(m());
+      ASSERT_NE(task(1), nullptr) << c.what << " " << i;
+      EXPECT_EQ(task(1)->m_commandNo, c.steps[i].ranOn ? 4 : 2) << c.what << " step " << i;
+    }
+    EXPECT_EQ(task(1)->m_waitState, 15) << c.what;
+    EXPECT_EQ(task(1)->m_journal[9], 1) << c.what << ": the line after the wait came once";
+    EXPECT_EQ(task(1)->m_journal[8], -1) << c.what;
   }
 }
 

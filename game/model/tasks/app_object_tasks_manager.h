@@ -95,6 +95,18 @@ class COBJTasksManager : public CKVFObject {
   void findLenderTask(int16_t* taskIndex, int16_t* value) const;
   void setLenderValue(int16_t taskIndex, int16_t value);
 
+  // What the screens, the map and the battle report, each resuming the task
+  // that waits for it. Every resumer clears the wait before it runs the task
+  // on, so a wait that was met cannot be met a second time.
+  void resumeTask(int16_t taskIndex);
+  void resumeAfterPurchase(int16_t portId, uint8_t goodsIndex, uint16_t amount);
+  void resumeAfterSale(int16_t portId, uint8_t goodsIndex, uint16_t amount);
+  void resumeAfterTrade();
+  void resumeAfterBattleWon();
+  void resumeAfterWithdrawal(int16_t portId, uint32_t amount);
+  void resumeAfterDeposit(int16_t portId, uint32_t amount);
+  void resumeAfterRepayment(uint32_t amount);
+
   // Gifts and charges of commands 11 and 12.
   void giveToCaptain(uint8_t code, uint32_t amount);
   void takeFromCaptain(uint8_t code, uint32_t amount);
