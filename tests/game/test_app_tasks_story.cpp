@@ -51,16 +51,15 @@ class TaskStory : public ::testing::Test {
         case 17: {  // the goods dialog buys the amount at that port
           captain.setPortId(a0);
           ASSERT_EQ(m.findDeliveryTask(a0), t);
-          captain.m_holds[a1].quantity = uint16_t(captain.m_holds[a1].quantity + m.getWaitArg3(t));
-          m.setWaitArg3(t, 0);
-          m.clearWait(t);
-          m.runTask(t);
+          const int16_t amount = m.getWaitArg3(t);
+          captain.m_holds[a1].quantity = uint16_t(captain.m_holds[a1].quantity + amount);
+          m.resumeAfterPurchase(a0, uint8_t(a1), uint16_t(amount));
+          m.resumeAfterTrade();
           break;
         }
         case 18:  // after a trade the hold is looked at
           ASSERT_GE(captain.m_holds[a0].quantity, a1);
-          m.clearWait(t);
-          m.runTask(t);
+          m.resumeAfterTrade();
           break;
         case 8: {  // the task offer screen in the character's building
           COBJTask* task = m.runningTask(t);
@@ -69,8 +68,7 @@ class TaskStory : public ::testing::Test {
           COBJTasksManager::DialogueEntry entries[10];
           ASSERT_TRUE(m.getDialoguesAt(port, task->getNpcVarBuilding(uint8_t(a0)), entries));
           EXPECT_EQ(entries[0].taskIndex, t);
-          m.clearWait(t);
-          m.runTask(t);
+          m.resumeTask(t);
           break;
         }
         default:
