@@ -66,6 +66,8 @@ class World : public CKVFForm, public CAppTaskWorld, public CAppWorldOwner {
     if (capacity) out[0] = 0;
   }
   COBJNpc* getTraderCharacter() const override { return nullptr; }
+  int16_t getPortIdAt(int32_t slot) const override { return ports->getPortIdAt(slot); }
+  uint8_t isPortOpenAt(int32_t slot) const override { return ports->isOpenAt(slot); }
 
   COBJCharacter* captain;
   COBJPortList* ports;

@@ -1,7 +1,8 @@
 // What the story's task engine asks of the in-game root form that owns it:
 // the world it changes and the few root-form services a script command
-// reaches. The root form implements it beside CAppWorldOwner; the task
-// manager finds it as its owning form.
+// reaches. The root form implements it beside CAppWorldOwner (whose random
+// open port the port finder draws); the task manager finds it as its owning
+// form.
 #pragma once
 #include <cstdint>
 
@@ -20,8 +21,6 @@ class CAppTaskWorld {
   virtual COBJCharacter* getCaptain() const = 0;
   virtual COBJPortList* getPortList() const = 0;
   virtual COBJLog* getLog() const = 0;
-  // A random open port of the ten; -1 when none is open.
-  virtual int16_t getRandomOpenPort() = 0;
   virtual void unlockNextShipClass() = 0;
   virtual void setGoodUnlocked(uint8_t goodsIndex) = 0;
   // The keeper of that kind at the port (5: the travelling trader's

@@ -9,6 +9,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
+#include "game/model/world/app_world_owner.h"
 #include "platform/pf_resources.h"
 
 namespace tf = taskformat;
@@ -140,9 +141,11 @@ int16_t COBJTasksManager::findPort(uint16_t flags, int slot, int16_t given, bool
     return portMatches(flags, p) ? p : int16_t(-1);
   }
   const COBJTask* task = slot >= 0 && slot < kRunning ? m_runningTasks[slot] : nullptr;
+  CAppWorldOwner* owner = CAppWorldOwner::of(this);
+  if (!owner) return -1;
   if (flags & tf::kPortNew) {
     for (int i = 0; i < kPortDraws; ++i) {
-      const int16_t p = w->getRandomOpenPort();
+      const int16_t p = owner->getRandomOpenPort();
       if (p != -1 && p != current && !(task && task->usesPort(p)) && portMatches(flags, p)) return p;
     }
     if (!silent) KVFShowMessage(u"Error: Unable to find suitable NEW port");
@@ -154,7 +157,7 @@ int16_t COBJTasksManager::findPort(uint16_t flags, int slot, int16_t given, bool
     return -1;  // every port is open: none, never port 0
   }
   for (int i = 0; i < kPortDraws; ++i) {
-    const int16_t p = w->getRandomOpenPort();
+    const int16_t p = owner->getRandomOpenPort();
     if (p != -1 && portMatches(flags, p)) return p;
   }
   if (!silent) KVFShowMessage(u"Error: Unable to find suitable port");
