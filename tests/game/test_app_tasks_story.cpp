@@ -71,8 +71,29 @@ class TaskStory : public ::testing::Test {
           m.resumeTask(t);
           break;
         }
-        default:
-          FAIL() << "the task stopped without anything to wait for: " << int(m.getTaskWait(t));
+        case 13:  // the map brings the forced battle, which is won at sea
+          captain.setPortId(a1);
+          m.resumeTask(t);
+          break;
+        case 21:
+          m.resumeAfterBattleWon();
+          break;
+        case 23:  // the bank
+          captain.setPortId(a0);
+          m.resumeAfterWithdrawal(a0, uint32_t(m.getWaitArg3(t)));
+          break;
+        default: {
+          const COBJTask* task = m.runningTask(t);
+          if (task->m_counterCurrent >= 0) {  // the bank takes the deposit
+            captain.setPortId(task->m_counterPort);
+            m.resumeAfterDeposit(task->m_counterPort, uint32_t(task->m_counterCurrent));
+          } else if (task->m_lenderValue != 0) {  // the money lender takes the repayment
+            captain.m_debt -= task->m_lenderValue;
+            m.resumeAfterRepayment(uint32_t(task->m_lenderValue));
+          } else {
+            FAIL() << "the task stopped without anything to wait for: " << int(m.getTaskWait(t));
+          }
+        }
       }
     }
   }
@@ -83,7 +104,7 @@ class TaskStory : public ::testing::Test {
 
 TEST_F(TaskStory, TheHomePortsOfferIsPlayedFromItsAcceptanceToItsEnd) {
   std::set<int16_t> played;
-  for (uint32_t seed = 1; seed <= 12; ++seed) {
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
     newStoryGame(seed);
     COBJTasksManager& m = *world_->manager;
     const int16_t home = world_->home();
@@ -111,7 +132,7 @@ TEST_F(TaskStory, TheHomePortsOfferIsPlayedFromItsAcceptanceToItsEnd) {
     EXPECT_NE(next, offer);
     EXPECT_NE(next, -1) << "the start port offers the next task";
   }
-  EXPECT_GE(played.size(), 2u) << "the first offer is drawn among the chapter's tasks";
+  EXPECT_GE(played.size(), 6u) << "every ordinary task of the first chapter is drawn in thirty games";
 }
 
 TEST_F(TaskStory, AnAssembledScriptRunsCommandByCommand) {
