@@ -84,6 +84,25 @@ TEST_F(TaskOffers, AFinalTaskWaitsForItsChain) {
   EXPECT_EQ(offerAtHome(), 0);
 }
 
+TEST_F(TaskOffers, ANewChapterReplacesTheOffersOfMarkedPortsWithoutATaskFromThem) {
+  tasks({{0, {0, 0, 0}}, {100, {0, 1, 0}}});
+  res_.addScript(0, script({definePort(21, tf::kPortGiven), cmd(14, {1}), cmd(21, {1})}));
+  COBJPortList& ports = *world_->ports;
+  const int16_t home = world_->home(), marked = world_->portAt(1), unmarked = world_->portAt(2);
+  for (int16_t p : {home, marked}) ports.setTaskMarked(p, 1);
+  ports.setOfferedTask(home, 77);
+  ports.setOfferedTask(marked, 78);
+  ports.setOfferedTask(unmarked, 79);
+  ASSERT_EQ(m().startTask(0), kKVOk);
+  m().runTask(0);
+  EXPECT_EQ(world_->captain->m_chapter, 1);
+  EXPECT_EQ(m().m_mainTaskCountdown, 6);
+  EXPECT_EQ(ports.getOfferedTask(home), 77) << "the running task was taken here";
+  EXPECT_EQ(ports.getOfferedTask(marked), 100) << "replaced by a task of the new chapter";
+  EXPECT_EQ(ports.getOfferedTask(unmarked), 79) << "not part of the story";
+  EXPECT_FALSE(world_->bonusFlag);
+}
+
 TEST_F(TaskOffers, ATaskIsNeverOfferedAtTwoPortsOrWhileRunning) {
   tasks({{100, {}}});
   for (int16_t& t : m().m_offeredTasks) t = 50;  // the offered list is full
