@@ -234,6 +234,18 @@ TEST_F(Tasks, EachResumerRunsItsWaitingTaskOnOnceWhenTheWaitIsMet) {
   }
 }
 
+TEST_F(Tasks, AMetWaitBeforeADialogueBoxCannotBeMetAgain) {
+  const int16_t home = world_->home();
+  run(0, script({definePort(21, kHere), cmd(17, cat({{21, 9}, u32(20)})), cmd(4, cat({{8}, u16(0), u16(0)})),
+                 cmd(5, u16(1))}));
+  m().resumeAfterPurchase(home, 6, 20);
+  ASSERT_EQ(world_->boxes.size(), 1u);
+  EXPECT_EQ(m().findDeliveryTask(home), -1) << "the box stops the run without a wait";
+  m().resumeAfterPurchase(home, 6, 20);
+  EXPECT_EQ(world_->boxes.size(), 1u);
+  EXPECT_EQ(task(0)->m_journal[9], -1) << "only the box's answer runs on";
+}
+
 TEST_F(Tasks, AHoldAlreadyMetRunsOnAndLeavesNoWaitBehind) {
   world_->captain->m_holds[7].quantity = 30;
   run(0, script({definePort(21, kHere), cmd(18, cat({{7}, u32(30)})), cmd(15, {21})}));
