@@ -2,15 +2,12 @@
 
 #include <new>
 
-#include "core/kv_alert.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_task_format.h"
 #include "game/model/tasks/app_task_world.h"
-#include "game/model/world/app_object_character.h"
-#include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
 #include "platform/pf_resources.h"
 
@@ -19,8 +16,6 @@ namespace tf = taskformat;
 namespace {
 
 constexpr const char* kSource = "app_object_tasks_manager";
-// Random draws of the port finder before it gives up.
-constexpr int kPortDraws = 501;
 
 }  // namespace
 

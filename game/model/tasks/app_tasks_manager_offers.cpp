@@ -16,6 +16,7 @@ namespace tf = taskformat;
 
 namespace {
 
+// Random draws of the port finder before it gives up.
 constexpr int kPortDraws = 501;
 
 // The chains each captain's final main task (0..5 by captain) waits for,
