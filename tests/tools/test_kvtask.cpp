@@ -126,6 +126,15 @@ TEST_F(KvTask, TheValidatorRefusesScriptsThatCanNeverRunToTheirEnd) {
       {"port startport given\njournal #999\n", "no text #999"},
       {"port startport given\ncharacter bart key 1 title #40\n", "no name part #40"},
       {"port startport given\nport otherport given\nport otherport given\n", "defined twice"},
+      {"port startport given\njournal letter-journal\n", "uses {otherport}: port variable otherport is not defined"},
+      {"port startport given\ncharacter guv key 1\nplace 1 at startport in market\njournal arms-journal\n",
+       "uses {shipport}"},
+      {"port startport given\nport shipport given\ncharacter guv key 1\nplace 1 at startport in market\n"
+       "journal arms-journal\n",
+       "uses {guv}: its character is not placed in a building with a keeper"},
+      {"port startport given\nport pirateport given\ncharacter guv key 1\nplace 1 at startport in governor\n"
+       "journal pirates-journal\n",
+       "uses {pirate}: its character is not defined"},
   };
   for (const Case& c : cases) {
     kvtask::Task task;

@@ -636,6 +636,8 @@ bool validate(const Task& task, const Context& c, std::string& error) {
     return false;
   };
   bool definitions = true;
+  std::map<uint8_t, uint8_t> location;                   // character -> location code
+  std::vector<std::pair<int, uint16_t>> dialogue, logs;  // command, text
   for (int i = 0; i < check.count; ++i) {
     const uint16_t op = tf::readU16(b + at);
     const uint8_t* o = b + at + tf::kCommandHeader;
@@ -689,23 +691,28 @@ bool validate(const Task& task, const Context& c, std::string& error) {
         if (o[2] < 1 || o[2] > 8) return fail(i, "location codes are 1..8");
         bool any = false;
         for (size_t k = 0; k < keys.size(); ++k)
-          if (keys[k] == o[0]) placed.push_back(npcs[k]), any = true;
+          if (keys[k] == o[0]) placed.push_back(npcs[k]), location[npcs[k]] = o[2], any = true;
         if (!any) return fail(i, "no character has placement key " + std::to_string(o[0]));
         break;
       }
       case tf::kOpDialogue:
         if (!has(npcs, o[0]) && o[0] != 0) return fail(i, "character " + npcName(o[0]) + " is not defined");
         if (!textUsed(kDialogue, tf::readU16(o + 1)) || !textUsed(kDialogue, tf::readU16(o + 3))) return false;
+        dialogue.push_back({i, tf::readU16(o + 1)});
+        dialogue.push_back({i, tf::readU16(o + 3)});
         break;
       case tf::kOpJournal:
         if (!textUsed(kDialogue, tf::readU16(o))) return false;
+        dialogue.push_back({i, tf::readU16(o)});
         break;
       case tf::kOpLog:
         if (!textUsed(kLog, tf::readU16(o))) return false;
+        logs.push_back({i, tf::readU16(o)});
         break;
       case tf::kOpTalk:
         if (!has(placed, o[2])) return fail(i, "character " + npcName(o[2]) + " is not placed anywhere to talk to");
         if (!textUsed(kDialogue, tf::readU16(o))) return false;
+        dialogue.push_back({i, tf::readU16(o)});
         break;
       case tf::kOpHostile:
       case tf::kOpArrive:
@@ -730,6 +737,8 @@ bool validate(const Task& task, const Context& c, std::string& error) {
         if ((o[1] && !portUsed(o[1])) || (o[2] && !portUsed(o[2]))) return false;
         if (!textUsed(kDialogue, tf::readU16(o + 4)) || (tf::readU16(o + 6) && !textUsed(kDialogue, tf::readU16(o + 6))))
           return false;
+        dialogue.push_back({i, tf::readU16(o + 4)});
+        if (tf::readU16(o + 6)) dialogue.push_back({i, tf::readU16(o + 6)});
         break;
       case tf::kOpChapter:
         if (o[0] > 6) return fail(i, "chapters go up to 6");
@@ -766,6 +775,48 @@ bool validate(const Task& task, const Context& c, std::string& error) {
     }
   }
   if (check.end != task.script.size()) return fail(-1, "bytes behind the last command");
+  // Every placeholder of a text the task shows must be one it fills.
+  auto filled = [&](const std::string& token, int count, std::string& why) {
+    const std::string name = token.substr(1, token.size() - 2);
+    if (name == "startport") return true;
+    for (const tf::NamedVariable& v : tf::kPortVariables)
+      if (name == v.name) return has(ports, v.variable) || (why = "port variable " + name + " is not defined", false);
+    for (const char* p : tf::kPlayerPlaceholders)
+      if (token == p) return count <= (token == "{player.lastname}" ? 2 : 1) || (why = "only the first are filled", false);
+    for (const tf::NamePlaceholder& k : tf::kKeeperPlaceholders) {
+      if (token != k.token) continue;
+      const auto at = location.find(k.variable);
+      // Market and warehouse have no keeper.
+      if (at == location.end() || at->second == 4 || at->second == 7)
+        return why = "its character is not placed in a building with a keeper", false;
+      return count <= k.times || (why = "only the first are filled", false);
+    }
+    for (const tf::NamePlaceholder& k : tf::kCharacterPlaceholders) {
+      if (token != k.token) continue;
+      if (!has(npcs, k.variable)) return why = "its character is not defined", false;
+      return count <= k.times || (why = "only the first are filled", false);
+    }
+    return why = "no such placeholder", false;
+  };
+  for (const auto& [uses, table] : {std::pair{&dialogue, kDialogue}, std::pair{&logs, kLog}}) {
+    for (const auto& [command, number] : *uses) {
+      const std::string& text = c.tables[table].texts[number];
+      for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        const size_t close = text.find('}', open);
+        const std::string token = close == std::string::npos ? text.substr(open) : text.substr(open, close - open + 1);
+        int count = 0;
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 1)) ++count;
+        std::string why;
+        if (close == std::string::npos || !filled(token, count, why))
+          return fail(command, "text '" + c.tables[table].names[number] + "' uses " + token + ": " +
+                                   (why.empty() ? "it is not closed" : why));
+      }
+    }
+  }
+  for (int t : {kTitles, kRewards, kNames})
+    for (size_t n = 0; n < c.tables[t].texts.size(); ++n)
+      if (c.tables[t].texts[n].find('{') != std::string::npos)
+        return error = std::string(kTableFiles[t]) + ": text '" + c.tables[t].names[n] + "' is shown as it is; it cannot hold a placeholder", false;
   for (int t : {kDialogue, kLog, kTitles, kRewards, kNames})
     for (size_t n = 0; n < c.tables[t].texts.size(); ++n)
       if (c.tables[t].texts[n].size() > kTableLimits[t])

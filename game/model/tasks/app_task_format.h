@@ -152,6 +152,34 @@ constexpr NamedVariable kPortVariables[] = {
 };
 constexpr uint8_t kStartPortVariable = 21;
 
+// The character placeholders of the texts: the token, its character
+// variable, the name field (0 full name, 1 first name, 2 last name) and how
+// many occurrences are filled. Keepers name the keeper of the building where
+// the variable's character stands; the others the task's own character.
+struct NamePlaceholder {
+  const char* token;
+  uint8_t variable;
+  uint8_t field;
+  uint8_t times;
+};
+constexpr NamePlaceholder kKeeperPlaceholders[] = {
+    {"{shippy.firstname}", 9, 1, 1}, {"{shippy}", 9, 0, 1},  {"{guv}", 6, 0, 1},     {"{guv.lastname}", 6, 2, 1},
+    {"{guv3}", 11, 0, 2},            {"{banker}", 31, 0, 1}, {"{lender}", 25, 0, 1}, {"{newguv}", 58, 0, 1},
+    {"{amulet}", 44, 0, 1},
+};
+constexpr NamePlaceholder kCharacterPlaceholders[] = {
+    {"{pirate}", 23, 0, 2},           {"{pirate.lastname}", 23, 2, 2},    {"{crew.firstname}", 12, 1, 1},
+    {"{dirtybob}", 51, 0, 2},         {"{brother1}", 26, 0, 2},           {"{brother2}", 27, 0, 1},
+    {"{brother3}", 28, 0, 1},         {"{brother3.firstname}", 28, 1, 1}, {"{pirate2}", 24, 0, 1},
+    {"{guvportrait.lastname}", 34, 2, 1}, {"{merchant}", 37, 0, 1},       {"{bart}", 8, 0, 2},
+    {"{wife}", 39, 0, 1},             {"{wife.firstname}", 39, 1, 1},     {"{boy.firstname}", 40, 1, 1},
+    {"{brother}", 43, 0, 1},          {"{snitch}", 45, 0, 1},             {"{husband}", 47, 0, 2},
+    {"{husband.lastname}", 47, 2, 1}, {"{drunk}", 48, 0, 1},              {"{andrew}", 41, 0, 1},
+    {"{other}", 54, 0, 1},            {"{HollisGrange}", 57, 0, 1},
+};
+// The captain's placeholders, filled in this order ("{player.lastname}" twice).
+constexpr const char* kPlayerPlaceholders[] = {"{player.firstname}", "{player.lastname}", "{player}"};
+
 // Text tables of the tasks: titles, rewards, name parts, dialogue, log texts.
 // Text number n is resource id n + 1 of its table.
 enum TextTable { kTitles, kRewards, kNameParts, kDialogue, kLogTexts, kTextTables };

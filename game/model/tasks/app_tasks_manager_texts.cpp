@@ -56,28 +56,6 @@ bool mapValue(uint8_t code, std::initializer_list<ValueCode> codes, uint8_t& val
   return false;
 }
 
-struct Placeholder {
-  const char16_t* token;
-  uint8_t variable;
-  int field;  // 0 full name, 1 first name, 2 last name
-  int times;
-};
-constexpr Placeholder kKeeperPlaceholders[] = {
-    {u"{shippy.firstname}", 9, 1, 1}, {u"{shippy}", 9, 0, 1},  {u"{guv}", 6, 0, 1},     {u"{guv.lastname}", 6, 2, 1},
-    {u"{guv3}", 11, 0, 2},            {u"{banker}", 31, 0, 1}, {u"{lender}", 25, 0, 1}, {u"{newguv}", 58, 0, 1},
-    {u"{amulet}", 44, 0, 1},
-};
-constexpr Placeholder kCharacterPlaceholders[] = {
-    {u"{pirate}", 23, 0, 2},         {u"{pirate.lastname}", 23, 2, 2}, {u"{crew.firstname}", 12, 1, 1},
-    {u"{dirtybob}", 51, 0, 2},       {u"{brother1}", 26, 0, 2},        {u"{brother2}", 27, 0, 1},
-    {u"{brother3}", 28, 0, 1},       {u"{brother3.firstname}", 28, 1, 1}, {u"{pirate2}", 24, 0, 1},
-    {u"{guvportrait.lastname}", 34, 2, 1}, {u"{merchant}", 37, 0, 1}, {u"{bart}", 8, 0, 2},
-    {u"{wife}", 39, 0, 1},           {u"{wife.firstname}", 39, 1, 1},  {u"{boy.firstname}", 40, 1, 1},
-    {u"{brother}", 43, 0, 1},        {u"{snitch}", 45, 0, 1},          {u"{husband}", 47, 0, 2},
-    {u"{husband.lastname}", 47, 2, 1}, {u"{drunk}", 48, 0, 1},         {u"{andrew}", 41, 0, 1},
-    {u"{other}", 54, 0, 1},          {u"{HollisGrange}", 57, 0, 1},
-};
-
 const char16_t* nameField(const COBJNpc& npc, int field) {
   return field == 1 ? npc.m_firstName : field == 2 ? npc.m_surname : npc.m_fullName;
 }
@@ -89,6 +67,16 @@ bool replace(char16_t* text, const char16_t* token, const char16_t* value, int t
     if (KVFWStrReplace(text, COBJTasksManager::kTextCapacity, token, value) == 1) changed = true;
   return changed;
 }
+
+// A placeholder token of the format tables, widened.
+struct Token {
+  explicit Token(const char* text) {
+    size_t n = 0;
+    for (; text[n] && n + 1 < sizeof chars / sizeof chars[0]; ++n) chars[n] = char16_t(text[n]);
+    chars[n] = 0;
+  }
+  char16_t chars[32];
+};
 
 }  // namespace
 
@@ -181,18 +169,19 @@ void COBJTasksManager::fillPlaceholders(char16_t* text, int16_t taskIndex) {
     }
     if (!changed) break;
   }
-  for (const Placeholder& k : kKeeperPlaceholders) {
+  for (const tf::NamePlaceholder& k : tf::kKeeperPlaceholders) {
     const int8_t port = task->getNpcVarPort(k.variable);
     const int32_t kind = getKeeperKind(task->getNpcVarBuilding(k.variable));
     if (port == -1 || kind < 0) continue;  // no keeper to name: the placeholder stays
-    if (const COBJNpc* keeper = w->getBuildingNpc(port, kind)) replace(text, k.token, nameField(*keeper, k.field), k.times);
+    if (const COBJNpc* keeper = w->getBuildingNpc(port, kind))
+      replace(text, Token(k.token).chars, nameField(*keeper, k.field), k.times);
   }
-  for (const Placeholder& c : kCharacterPlaceholders)
-    if (const COBJNpc* npc = task->getNpcVar(c.variable)) replace(text, c.token, nameField(*npc, c.field), c.times);
+  for (const tf::NamePlaceholder& c : tf::kCharacterPlaceholders)
+    if (const COBJNpc* npc = task->getNpcVar(c.variable)) replace(text, Token(c.token).chars, nameField(*npc, c.field), c.times);
   if (const COBJCharacter* captain = w->getCaptain()) {
-    replace(text, u"{player.firstname}", captain->m_firstName);
-    replace(text, u"{player.lastname}", captain->m_surname, 2);
-    replace(text, u"{player}", captain->m_fullName);
+    replace(text, Token(tf::kPlayerPlaceholders[0]).chars, captain->m_firstName);
+    replace(text, Token(tf::kPlayerPlaceholders[1]).chars, captain->m_surname, 2);
+    replace(text, Token(tf::kPlayerPlaceholders[2]).chars, captain->m_fullName);
   }
 }
 
