@@ -10,8 +10,10 @@ enum AppWorldTypeId : uint16_t {
   kAppTypePort = 4109,
   kAppTypePortList = 4110,
   kAppTypeDate = 4121,
+  kAppTypeTrader = 4135,  // the travelling trader
   kAppTypeLog = 4136,
   kAppTypeNpc = 4137,
+  kAppTypeWarehouse = 4138,
 };
 
 // Game modes held by the in-game root form.
