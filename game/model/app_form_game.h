@@ -160,8 +160,7 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   void rerollContrabandPorts() override;
   void renewShipsForSale() override;
   int32_t getRandomShipyardShip() override;
-  void getRandomText(uint32_t textType, uint32_t indexType, int16_t portId, char16_t* out,
-                     size_t capacity) override;
+  void getRandomText(uint32_t textType, uint32_t indexType, int16_t portId, char16_t* out, size_t capacity) override;
   COBJNpc* getTraderCharacter() const override;
 
   // --- the state, in its order ---
@@ -182,12 +181,12 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   uint8_t m_mapTipDue = 0;
   uint8_t m_portTipDue = 0;
   int64_t m_modifiers[kModifiers] = {};
-  COBJCharacter* m_captain = nullptr;         // owned
-  COBJMarket* m_market = nullptr;             // owned
-  COBJTrader* m_trader = nullptr;             // owned
-  COBJDate* m_calendar = nullptr;             // owned
-  COBJLog* m_log = nullptr;                   // owned
-  COBJWarehouse* m_warehouse = nullptr;       // owned
+  COBJCharacter* m_captain = nullptr;          // owned
+  COBJMarket* m_market = nullptr;              // owned
+  COBJTrader* m_trader = nullptr;              // owned
+  COBJDate* m_calendar = nullptr;              // owned
+  COBJLog* m_log = nullptr;                    // owned
+  COBJWarehouse* m_warehouse = nullptr;        // owned
   COBJTasksManager* m_tasksManager = nullptr;  // owned; none in a new free-trade game
 
  private:

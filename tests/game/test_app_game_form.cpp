@@ -161,7 +161,7 @@ TEST_F(GameForm, TheArgumentChoosesTheStartScreenAndTheMode) {
 }
 
 TEST_F(GameForm, TextIdsOfMonthsAndGoods) {
-  const std::pair<uint32_t, uint16_t> months[] = {{1, 2370}, {4, 2373}, {5, 2355}, {6, 2374},
+  const std::pair<uint32_t, uint16_t> months[] = {{1, 2370},  {4, 2373},  {5, 2355}, {6, 2374},
                                                   {11, 2379}, {12, 2380}, {0, 2380}, {13, 2380}};
   for (auto [m, id] : months) EXPECT_EQ(CAppGameForm::getMonthNameTextId(m), id) << m;
   const std::pair<uint32_t, uint16_t> goods[] = {{0, 2275}, {8, 2283}, {9, 2284}, {10, 2284}};
