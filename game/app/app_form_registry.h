@@ -62,3 +62,4 @@ CKVFForm* AppNewAboutForm();
 CKVFForm* AppNewSaveLoadSlotsForm();
 CKVFForm* AppNewOptionsForm();
 CKVFForm* AppNewSaveConfirmForm();
+CKVFForm* AppNewCharacterSelectForm();

@@ -34,6 +34,7 @@ enum AppFormId : uint16_t {
   kAppFormPage1908 = 1908,
   kAppFormTipsPage = 1920,
   kAppFormGameMenu = 3000,
+  kAppFormComposer = 4080,
   kAppFormSlots = 4125,
   kAppFormLoadFailed = 4140,
   kAppFormHelpPage = 4169,
