@@ -128,8 +128,7 @@ KVStatus CAppCharacterSelectForm::startGame(const CKVFForm* from, uint8_t gameMo
   CKVFFormHandler* forms = AppFormsOf(from);
   if (!forms) return kKVErrMissingOwner;
   forms->closeFormsAbove(kAppFormUser, 0);
-  auto* game = dynamic_cast<CKVFForm*>(CreateGameForm());
-  const KVStatus st = AppOpenScreen(from, kAppFormGameRoot, game, gameMode);
+  const KVStatus st = AppOpenScreen(from, kAppFormGameRoot, AppNewGameForm(), gameMode);
   if (st < 0) return st;
   auto* root = dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot));
   if (!root) return kKVErrMissingOwner;
