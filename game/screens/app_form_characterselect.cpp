@@ -70,7 +70,6 @@ KVStatus CAppCharacterSelectForm::showCharacter() {
   if (record) text = isLocked(m_captain) ? record->lockedText : record->description;
   list->clear();
   (void)list->addLabelItem(0, 0, 0, text);  // an item that cannot be made leaves the list empty
-  setGadgetText(kNameLabel, record ? record->fullName : u"");
   return kKVOk;
 }
 

@@ -1,5 +1,5 @@
 // The character select (1800): the six captains, each with a button, the
-// chosen one's face, name and biography; OK starts the game in the mode the
+// chosen one's face and biography; OK starts the game in the mode the
 // new-game screen handed over, or opens the composer for the captain of the
 // player's own. Captains 4 and 5 stay locked without the user's bonus flag.
 // The screen has no object name: it is never saved with the user's screens.
@@ -16,7 +16,6 @@ class CAppCharacterSelectForm : public CKVFForm {
   static constexpr uint16_t kFirstCaptainButton = 1801;  // 1801 + captain
   static constexpr uint16_t kPortraitFrame = 1807;
   static constexpr uint16_t kTextList = 1808;
-  static constexpr uint16_t kNameLabel = 1809;
   static constexpr uint16_t kOkButton = 30;
   static constexpr uint16_t kCancelButton = 31;
   static constexpr uint16_t kMenuOk = 100;
