@@ -10,9 +10,11 @@
 
 #include "framework/kvf_object.h"
 #include "framework/kvf_stream.h"
+#include "framework/kvf_utilities.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_world_owner.h"
 
+class COBJCharacter;
 class COBJNpc;
 
 namespace worldtest {
@@ -22,6 +24,7 @@ class SpyWorld : public CKVFObject, public CAppWorldOwner {
   SpyWorld(CKVFObject* parent, uint8_t mode) : CKVFObject(parent), mode_(mode) { setTypeId(kKVFTypeForm, this); }
   uint8_t getGameMode() const override { return mode_; }
   COBJDate* getCalendar() const override { return calendar; }
+  COBJCharacter* getCaptain() const override { return captain; }
   void applyInterest() override { calls.push_back("interest"); }
   void updatePrices(uint8_t month) override { calls.push_back("prices " + std::to_string(month)); }
   void rerollContrabandPorts() override { calls.push_back("contraband"); }
@@ -41,14 +44,35 @@ class SpyWorld : public CKVFObject, public CAppWorldOwner {
     for (; i + 1 < capacity && i < text.size(); ++i) out[i] = char16_t(text[i]);
     out[i] = 0;
   }
+  int16_t getPortIdAt(int32_t slot) const override { return slot >= 0 && slot < 10 ? portIds[slot] : 0; }
+  uint8_t isPortOpenAt(int32_t slot) const override { return slot >= 0 && slot < 10 ? portOpen[slot] : 0; }
+  // Scripted ports first, then a random open one (the home port when none is).
+  int16_t getRandomOpenPort() override {
+    ++openPortDraws;
+    if (!openPorts.empty()) {
+      const int16_t port = openPorts.front();
+      openPorts.erase(openPorts.begin());
+      return port;
+    }
+    int16_t open[10];
+    uint32_t n = 0;
+    for (int slot = 0; slot < 10; ++slot)
+      if (portOpen[slot]) open[n++] = portIds[slot];
+    return n ? open[KVFRandom(n)] : portIds[0];
+  }
   COBJNpc* getTraderCharacter() const override { return trader; }
 
   COBJDate* calendar = nullptr;
+  COBJCharacter* captain = nullptr;
   int64_t modifiers[16] = {};
   std::vector<std::string> calls;
   std::vector<int32_t> shipTypes;
   size_t shipDraws = 0;
   COBJNpc* trader = nullptr;
+  int16_t portIds[10] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  uint8_t portOpen[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::vector<int16_t> openPorts;
+  size_t openPortDraws = 0;
 
  private:
   uint8_t mode_;
