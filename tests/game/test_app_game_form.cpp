@@ -15,6 +15,9 @@
 #include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_port.h"
+#include "game/model/economy/app_object_market.h"
+#include "game/model/economy/app_object_trader.h"
+#include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
@@ -85,6 +88,13 @@ TEST_F(GameForm, ANewGameSetsUpTheWorldForEachCaptainInBothModes) {
       ASSERT_NE(g->m_portList, nullptr);
       ASSERT_NE(g->m_calendar, nullptr);
       ASSERT_NE(g->m_log, nullptr);
+      ASSERT_NE(g->m_market, nullptr);
+      ASSERT_NE(g->m_trader, nullptr);
+      ASSERT_NE(g->m_warehouse, nullptr);
+      EXPECT_EQ(g->m_warehouse->m_port, g->m_captain->m_homePort);
+      EXPECT_EQ(g->getBuildingNpc(g->getCurrentPort(), kAppKeeperTrader) != nullptr,
+                g->m_portList->getPortAt(0)->m_buildings[COBJPort::kGovernor] != 0)
+          << "the trader is every port's keeper 5";
       EXPECT_EQ(g->m_tasksManager, nullptr);
 
       const int16_t home = g->getCurrentPort();
