@@ -279,6 +279,11 @@ TEST_F(CharacterScreens, TheComposersBackReturnsToTheSelect) {
   EXPECT_EQ(select->captain(), 5);
 }
 
+TEST_F(CharacterScreens, TheSelectNeedsTheApplicationsGraphics) {
+  CAppCharacterSelectForm orphan;  // in no form handler: no application above it
+  EXPECT_EQ(orphan.load(1800, 1), kKVErrMissingOwner);
+}
+
 // Every captain's biography and locked text fits the list in every display
 // mode: a text taller than the list would not be drawn at all.
 class CharacterTextsFit : public CharacterScreens, public ::testing::WithParamInterface<std::pair<int, int>> {
