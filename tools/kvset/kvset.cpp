@@ -857,6 +857,7 @@ bool compileTables(const Sources& sources, std::vector<TableResource>& out, std:
   std::vector<TableResource> result;
   std::map<std::string, std::vector<NameEntry>> names;
   for (const auto& [type, text] : sources.tables) {
+    if (isGameTextTable(type)) continue;  // compileGameTexts
     const std::string file = "tables/" + type + ".txt";
     if (!isTableType(type)) return fail(error, file + ": not a table the game reads (nT01..nT04, bT01..bT07, vT00)");
     const bool nameTable = type[0] == 'n';
@@ -927,6 +928,7 @@ bool compileTables(const Sources& sources, std::vector<TableResource>& out, std:
                                    kGenders[g] + ", culture " + kCultures[a == 0 ? 0 : a == 1 ? 2 : a == 2 ? 3 : 1]);
         }
   }
+  if (!compileGameTexts(sources, result, error)) return false;
   out = std::move(result);
   return true;
 }
