@@ -257,7 +257,7 @@ TEST(Kvset, GameTextsWithTheirCodesAndPlaceholders) {
     std::string text;  // the whole table
     const char* error;
   };
-  const std::string longLog = "any any | " + std::string(100, 'x') + " {port}\n";
+  const std::string longLog = "any any | " + std::string(110, 'x') + " {port}\n";
   const Case cases[] = {
       {"a keeper placeholder", "sT02", "any any | Hello, {npc}.\n", "tables/sT02.txt:1: {npc} is not filled in sT02"},
       {"a placeholder twice", "sT03", "any any | {port}, fair {port}.\n", "{port} is filled once but appears 2 times"},
