@@ -861,15 +861,9 @@ bool compileTables(const Sources& sources, std::vector<TableResource>& out, std:
     const std::string file = "tables/" + type + ".txt";
     if (!isTableType(type)) return fail(error, file + ": not a table the game reads (nT01..nT04, bT01..bT07, vT00)");
     const bool nameTable = type[0] == 'n';
-    std::istringstream in(text);
-    std::string line;
-    int lineNumber = 0;
     std::vector<std::string> texts;
     std::vector<NameEntry> entries;
-    while (std::getline(in, line)) {
-      ++lineNumber;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty() || line[0] == '#') continue;
+    for (const auto& [lineNumber, line] : tableLines(text)) {
       const std::string where = file + ":" + std::to_string(lineNumber) + ": ";
       std::string body = line;
       if (nameTable) {

@@ -62,6 +62,9 @@ bool compileTables(const Sources& sources, std::vector<TableResource>& out, std:
 // for served in every port, placeholders only those filled in that table and
 // no more often than they are filled, log entries and captions that fit.
 bool isGameTextTable(const std::string& type);
+// The lines of a table source that hold texts, with their line numbers
+// (from 1): comments (#) and empty lines are left out, a closing CR dropped.
+std::vector<std::pair<int, std::string>> tableLines(const std::string& source);
 bool compileGameTexts(const Sources& sources, std::vector<TableResource>& out, std::string& error);
 // A compiled sInn against its table of texts: count, size, numbers, codes.
 bool checkGameTextIndex(const std::vector<uint8_t>& index, size_t texts, std::string& error);

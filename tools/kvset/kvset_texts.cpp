@@ -228,6 +228,17 @@ size_t longestPortName(const Sources& sources) {
 
 }  // namespace
 
+std::vector<std::pair<int, std::string>> tableLines(const std::string& source) {
+  std::vector<std::pair<int, std::string>> lines;
+  std::istringstream in(source);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != '#') lines.emplace_back(number, line);
+  }
+  return lines;
+}
+
 bool isGameTextTable(const std::string& type) {
   return type.size() == 4 && type[0] == 's' && type[1] == 'T';
 }
@@ -240,15 +251,9 @@ bool compileGameTexts(const Sources& sources, std::vector<TableResource>& out, s
     const TextRule* rule = ruleOf(type);
     if (!rule) return fail(error, file + ": not a game text table the game reads");
     const std::vector<Allowed> allowed = allowedOf(*rule, portWidth);
-    std::istringstream in(source);
-    std::string line;
-    int lineNumber = 0;
     std::vector<std::string> texts;
     std::vector<Entry> entries;
-    while (std::getline(in, line)) {
-      ++lineNumber;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty() || line[0] == '#') continue;
+    for (const auto& [lineNumber, line] : tableLines(source)) {
       const std::string where = file + ":" + std::to_string(lineNumber) + ": ";
       const size_t bar = line.find(" | ");
       if (bar == std::string::npos) return fail(error, where + "expected \"captain port | text\"");
