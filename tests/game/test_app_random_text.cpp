@@ -104,7 +104,9 @@ TEST(RandomText, IndexCountsAreCheckedAgainstTheirBytes) {
     EXPECT_EQ(AppTextIndexCount(c.bytes.data(), uint32_t(c.bytes.size()), c.withEntries), c.count) << c.what;
     const int32_t r = AppPickTextEntry(c.bytes.data(), uint32_t(c.bytes.size()), !c.withEntries, 0, 6);
     EXPECT_LT(r, int32_t(c.count)) << c.what;
-    if (c.count == 0) EXPECT_EQ(r, -1) << c.what;
+    if (c.count == 0) {
+      EXPECT_EQ(r, -1) << c.what;
+    }
   }
 }
 
