@@ -13,6 +13,9 @@
 #include "game/model/app_load_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
+#include "game/model/economy/app_object_market.h"
+#include "game/model/economy/app_object_trader.h"
+#include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
@@ -43,9 +46,11 @@ void CAppGameForm::deleteWorld() {
   delete m_captain;
   delete m_portList;
   delete m_calendar;
-  // The market sits here, between the calendar and the log.
+  delete m_market;
   delete m_log;
-  // The travelling trader, the warehouse and the tasks manager follow.
+  delete m_trader;
+  delete m_warehouse;
+  // The tasks manager, last, joins with the tasks.
   clearWorldLinks();
 }
 
@@ -117,8 +122,9 @@ KVStatus CAppGameForm::onUpdate() {
   if (isIntroDue()) {
     CKVFForm* box = AppNewGameOkForm();
     if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0 && m_captain) {
-      AppSetGameOkMessage(box, nullptr, m_gameMode == kAppGameModeStory ? m_captain->getCharacterText2()
-                                                                        : m_captain->getCharacterText3());
+      AppSetGameOkMessage(
+          box, nullptr,
+          m_gameMode == kAppGameModeStory ? m_captain->getCharacterText2() : m_captain->getCharacterText3());
     }
     m_introDue = 0;
   }
@@ -155,6 +161,8 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
     (void)screen->begin();  // without a picture the steps still count
   }
 
+  // A world already here (a second new game on one form) is deleted, not
+  // dropped and leaked.
   deleteWorld();
   m_introDue = 1;
   m_reserved2 = 255;
@@ -177,17 +185,18 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
   advance();
 
   m_calendar = new (std::nothrow) COBJDate(this);
-  // The market comes with the economy.
+  m_market = new (std::nothrow) COBJMarket(this);
   advance();
 
-  // The travelling trader comes with his class.
+  m_trader = new (std::nothrow) COBJTrader(this);
   m_log = new (std::nothrow) COBJLog(this);
   m_bankVisited = 0;
   m_lenderVisited = 0;
   m_turnParity = 0;
   advance();
 
-  // The warehouse comes with its class, reset for the home port.
+  m_warehouse = new (std::nothrow) COBJWarehouse(this);
+  if (m_warehouse && m_captain) (void)m_warehouse->reset(int16_t(m_captain->m_homePort));  // always 0
   advance();
 
   // Story mode's tasks manager joins when the tasks exist; until then a story
@@ -201,6 +210,7 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
   if (m_log) m_log->addEntry(entry);
   advance();
 
+  // The tasks manager, once there, also chooses the task offered at home.
   if (story && m_portList && m_captain) m_portList->setTaskMarked(int16_t(m_captain->m_homePort), 1);
 
   if (character == kHostileCaptain && m_portList && m_captain) {
@@ -322,9 +332,7 @@ uint8_t CAppGameForm::isPortOpenAt(int32_t slot) const {
 
 uint8_t CAppGameForm::hasPort(int16_t portId) const { return m_portList ? m_portList->hasPort(portId) : 0; }
 uint8_t CAppGameForm::isPortOpen(int16_t portId) const { return m_portList ? m_portList->isOpen(portId) : 0; }
-uint8_t CAppGameForm::isPortHostile(int16_t portId) const {
-  return m_portList ? m_portList->isHostile(portId) : 0;
-}
+uint8_t CAppGameForm::isPortHostile(int16_t portId) const { return m_portList ? m_portList->isHostile(portId) : 0; }
 int16_t CAppGameForm::getPortMapX(int16_t portId) const { return m_portList ? m_portList->getMapX(portId) : 0; }
 int16_t CAppGameForm::getPortMapY(int16_t portId) const { return m_portList ? m_portList->getMapY(portId) : 0; }
 const char16_t* CAppGameForm::getPortName(int16_t portId) const {
@@ -383,9 +391,13 @@ void CAppGameForm::drawBuildingNpc(int32_t keeperIndex, int16_t x, int16_t y, CK
 
 // --- what the world's objects ask ---
 
-// Prices and contraband ports move with the market, once the economy exists.
-void CAppGameForm::updatePrices(uint8_t) {}
-void CAppGameForm::rerollContrabandPorts() {}
+void CAppGameForm::updatePrices(uint8_t month) {
+  if (m_market) m_market->updatePrices(month);
+}
+
+void CAppGameForm::rerollContrabandPorts() {
+  if (m_market) m_market->rerollContrabandPorts();
+}
 
 void CAppGameForm::renewShipsForSale() {
   if (m_portList) (void)m_portList->renewShipsForSale();  // each port reports its own failure
@@ -400,5 +412,4 @@ void CAppGameForm::getRandomText(uint32_t textType, uint32_t indexType, int16_t 
   out[i] = 0;
 }
 
-// The travelling trader joins with his class.
-COBJNpc* CAppGameForm::getTraderCharacter() const { return nullptr; }
+COBJNpc* CAppGameForm::getTraderCharacter() const { return m_trader ? m_trader->m_character : nullptr; }

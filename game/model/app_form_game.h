@@ -76,7 +76,9 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   // and mode argument - 10.
   void setStartScreen(uint8_t argument);
   // A new world: character 0..4 from the captain records, 5 the captain
-  // the player composed.
+  // the player composed (customCaptain, read only here). The character
+  // select opens a new form (AppNewGameForm) as 1100 with the game mode as
+  // argument, directly above the user form, and then calls this.
   void newGame(uint8_t character, COBJNpc* customCaptain);
   // Deletes the captain and the port list and makes them anew for the
   // character and the current game mode.
@@ -100,10 +102,10 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   // --- ports (answers for ids not in the list are the port list's) ---
   int16_t getCurrentPort() const;
   void setCurrentPort(int16_t portId);
-  int16_t getPortIdAt(int32_t slot) const;
+  int16_t getPortIdAt(int32_t slot) const override;
   int16_t getPortMapXAt(int32_t slot) const;
   int16_t getPortMapYAt(int32_t slot) const;
-  uint8_t isPortOpenAt(int32_t slot) const;
+  uint8_t isPortOpenAt(int32_t slot) const override;
   uint8_t hasPort(int16_t portId) const;
   uint8_t isPortOpen(int16_t portId) const;
   uint8_t isPortHostile(int16_t portId) const;
@@ -116,7 +118,7 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   void openPort(int16_t portId);
   void setPortHostile(int16_t portId, uint8_t flag);
   uint16_t getPortItemOffer(int16_t portId) const;
-  int16_t getRandomOpenPort();
+  int16_t getRandomOpenPort() override;
   int16_t getFirstClosedPort() const;
 
   // --- keepers ---
@@ -148,12 +150,12 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   // --- what the world's objects ask ---
   uint8_t getGameMode() const override { return m_gameMode; }
   COBJDate* getCalendar() const override { return m_calendar; }
+  COBJCharacter* getCaptain() const override { return m_captain; }
   void updatePrices(uint8_t month) override;
   void rerollContrabandPorts() override;
   void renewShipsForSale() override;
   int32_t getRandomShipyardShip() override;
-  void getRandomText(uint32_t textType, uint32_t indexType, int16_t portId, char16_t* out,
-                     size_t capacity) override;
+  void getRandomText(uint32_t textType, uint32_t indexType, int16_t portId, char16_t* out, size_t capacity) override;
   COBJNpc* getTraderCharacter() const override;
 
   // --- the state, in its order ---
@@ -174,12 +176,12 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   uint8_t m_mapTipDue = 0;
   uint8_t m_portTipDue = 0;
   int64_t m_modifiers[kModifiers] = {};
-  COBJCharacter* m_captain = nullptr;         // owned
-  COBJMarket* m_market = nullptr;             // owned
-  COBJTrader* m_trader = nullptr;             // owned
-  COBJDate* m_calendar = nullptr;             // owned
-  COBJLog* m_log = nullptr;                   // owned
-  COBJWarehouse* m_warehouse = nullptr;       // owned
+  COBJCharacter* m_captain = nullptr;          // owned
+  COBJMarket* m_market = nullptr;              // owned
+  COBJTrader* m_trader = nullptr;              // owned
+  COBJDate* m_calendar = nullptr;              // owned
+  COBJLog* m_log = nullptr;                    // owned
+  COBJWarehouse* m_warehouse = nullptr;        // owned
   COBJTasksManager* m_tasksManager = nullptr;  // owned; none in a new free-trade game
 
  private:
