@@ -857,18 +857,13 @@ bool compileTables(const Sources& sources, std::vector<TableResource>& out, std:
   std::vector<TableResource> result;
   std::map<std::string, std::vector<NameEntry>> names;
   for (const auto& [type, text] : sources.tables) {
+    if (isGameTextTable(type)) continue;  // compileGameTexts
     const std::string file = "tables/" + type + ".txt";
     if (!isTableType(type)) return fail(error, file + ": not a table the game reads (nT01..nT04, bT01..bT07, vT00)");
     const bool nameTable = type[0] == 'n';
-    std::istringstream in(text);
-    std::string line;
-    int lineNumber = 0;
     std::vector<std::string> texts;
     std::vector<NameEntry> entries;
-    while (std::getline(in, line)) {
-      ++lineNumber;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty() || line[0] == '#') continue;
+    for (const auto& [lineNumber, line] : tableLines(text)) {
       const std::string where = file + ":" + std::to_string(lineNumber) + ": ";
       std::string body = line;
       if (nameTable) {
@@ -927,6 +922,7 @@ bool compileTables(const Sources& sources, std::vector<TableResource>& out, std:
                                    kGenders[g] + ", culture " + kCultures[a == 0 ? 0 : a == 1 ? 2 : a == 2 ? 3 : 1]);
         }
   }
+  if (!compileGameTexts(sources, result, error)) return false;
   out = std::move(result);
   return true;
 }
