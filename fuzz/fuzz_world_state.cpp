@@ -1,5 +1,6 @@
 // Saved world objects on arbitrary bytes: the first byte picks the calendar,
-// the log, a character or a portrait, the rest is its saved block. Each must
+// the log, a character, a portrait, the warehouse or the travelling trader,
+// the rest is its saved block. Each must
 // refuse or read, never overrun; a refused block leaves the object as it
 // was, and whatever it read must save and read back to the same bytes.
 #include <cstdint>
@@ -9,6 +10,8 @@
 
 #include "framework/kvf_form.h"
 #include "framework/kvf_stream.h"
+#include "game/model/economy/app_object_trader.h"
+#include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_npc.h"
@@ -33,11 +36,18 @@ std::vector<uint8_t> saved(CKVFObject& object) {
 }
 
 std::unique_ptr<CKVFObject> make(uint8_t kind, CKVFForm* form) {
-  switch (kind % 4) {
+  switch (kind % 6) {
     case 0: return std::make_unique<COBJDate>(form);
     case 1: return std::make_unique<COBJLog>(form);
     case 2: return std::make_unique<COBJNpc>(form);
-    default: return std::make_unique<COBJPortrait>(form);
+    case 3: return std::make_unique<COBJPortrait>(form);
+    case 4: return std::make_unique<COBJWarehouse>(form);
+    default: {
+      // Without an application the trader makes no character; give him a blank one.
+      auto trader = std::make_unique<COBJTrader>(form);
+      if (!trader->m_character) trader->m_character = new COBJNpc(trader.get());
+      return trader;
+    }
   }
 }
 
