@@ -127,7 +127,8 @@ void BM_ShippedMapSlowestVoyage(benchmark::State& state) {
     }
   for (auto _ : state) benchmark::DoNotOptimize(voyage(map.ports[slowA], map.ports[slowB]));
   state.SetLabel("from (" + std::to_string(map.ports[slowA].first) + "," + std::to_string(map.ports[slowA].second) +
-                 ") to (" + std::to_string(map.ports[slowB].first) + "," + std::to_string(map.ports[slowB].second) + ")");
+                 ") to (" + std::to_string(map.ports[slowB].first) + "," + std::to_string(map.ports[slowB].second) +
+                 ")");
   state.counters["length"] = length;
 }
 BENCHMARK(BM_ShippedMapSlowestVoyage)->Unit(benchmark::kMicrosecond);

@@ -30,7 +30,8 @@ Cell sailingCell(const CAppApplication& app, const CDataMapGrid& grid, const CDa
 TEST(SailingMap, EveryPortReachesEveryOtherFromTheCellsTheMapSailsFrom) {
   std::vector<Cell> cells;
   std::vector<uint8_t> grid;
-  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{240, 240}, {240, 320}, {320, 240}, {480, 640}, {640, 480}}) {
+  for (const auto& [width, height] :
+       std::vector<std::pair<int, int>>{{240, 240}, {240, 320}, {320, 240}, {480, 640}, {640, 480}}) {
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(width, height));
     CDataMapGrid map(program.app());
@@ -56,9 +57,9 @@ TEST(SailingMap, EveryPortReachesEveryOtherFromTheCellsTheMapSailsFrom) {
       if (a == b) continue;
       const std::string pair = "port " + std::to_string(6 + a) + " to port " + std::to_string(6 + b);
       uint16_t length = 0;
-      const CAppPathCell* route = finder.findPath(grid.data(), 60, 100, uint16_t(cells[a].first),
-                                                  uint16_t(cells[a].second), uint16_t(cells[b].first),
-                                                  uint16_t(cells[b].second), &length);
+      const CAppPathCell* route =
+          finder.findPath(grid.data(), 60, 100, uint16_t(cells[a].first), uint16_t(cells[a].second),
+                          uint16_t(cells[b].first), uint16_t(cells[b].second), &length);
       ASSERT_NE(route, nullptr) << pair;
       ASSERT_GT(length, 0) << pair;
       Cell at = cells[a];

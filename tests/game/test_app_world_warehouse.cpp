@@ -34,10 +34,17 @@ TEST_F(Warehouse, EachSizeLeadsToTheNextSizeAndPrice) {
     uint16_t nextCapacity;
     uint32_t nextPrice;
   } cases[] = {
-      {0, 0, 250, 100000},           {249, 99999, 250, 100000},         {250, 100000, 1000, 500000},
-      {999, 499999, 1000, 500000},   {1000, 500000, 2000, 1200000},     {1999, 1199999, 2000, 1200000},
-      {2000, 1200000, 5000, 5000000}, {4999, 4999999, 5000, 5000000},   {5000, 5000000, 9999, 10000000},
-      {9999, 10000000, 9999, 10000000}, {9999, 4000000000u, 9999, 10000000},
+      {0, 0, 250, 100000},
+      {249, 99999, 250, 100000},
+      {250, 100000, 1000, 500000},
+      {999, 499999, 1000, 500000},
+      {1000, 500000, 2000, 1200000},
+      {1999, 1199999, 2000, 1200000},
+      {2000, 1200000, 5000, 5000000},
+      {4999, 4999999, 5000, 5000000},
+      {5000, 5000000, 9999, 10000000},
+      {9999, 10000000, 9999, 10000000},
+      {9999, 4000000000u, 9999, 10000000},
   };
   COBJWarehouse w(&world);
   for (const auto& k : cases) {
@@ -55,12 +62,9 @@ TEST_F(Warehouse, EachSizeLeadsToTheNextSizeAndPrice) {
     w.m_value = price;
     bought.emplace_back(w.m_capacity, w.m_value);
   }
-  EXPECT_EQ(bought, (std::vector<std::pair<uint16_t, uint32_t>>{{250, 100000},
-                                                                 {1000, 500000},
-                                                                 {2000, 1200000},
-                                                                 {5000, 5000000},
-                                                                 {9999, 10000000},
-                                                                 {9999, 10000000}}));
+  EXPECT_EQ(bought,
+            (std::vector<std::pair<uint16_t, uint32_t>>{
+                {250, 100000}, {1000, 500000}, {2000, 1200000}, {5000, 5000000}, {9999, 10000000}, {9999, 10000000}}));
 }
 
 TEST_F(Warehouse, ResetEmptiesTheStoresAndSumsWrapAt16Bits) {
@@ -157,10 +161,8 @@ TEST(CargoHold, GoodsGivenOrTakenKeepTheAverageAndTotalTogether) {
   };
   for (const auto& k : cases) {
     CargoHold h = k.hold;
-    if (k.give)
-      AppCargoGive(h, k.amount);
-    else
-      AppCargoTake(h, k.amount);
+    if (k.give) AppCargoGive(h, k.amount);
+    else AppCargoTake(h, k.amount);
     EXPECT_EQ(holdOf(h), holdOf(k.after)) << k.what;
   }
 }
