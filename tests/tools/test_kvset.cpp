@@ -112,11 +112,18 @@ TEST(Kvset, RefusesBrokenSources) {
       {"an unknown cell", [](kvset::Sources& s) { setCell(s, 50, 40, '~'); }, "'~' is not one of # . @ o"},
       {"a port cut off",
        [](kvset::Sources& s) {
+         // A wall around Freeport and the sea cell above it.
          for (int dc = -1; dc <= 1; ++dc)
-           for (int dr = -1; dr <= 1; ++dr)
-             if (dc || dr) setCell(s, 36 + dc, 4 + dr, '#');
+           for (int dr = -2; dr <= 1; ++dr)
+             if (dc || dr > 0 || dr < -1) setCell(s, 36 + dc, 4 + dr, '#');
        },
-       "port 18 cannot be reached by sea"},
+       "port 18 cannot be reached by sea from port 6"},
+      {"a sea port marked on land", [](kvset::Sources& s) { setCell(s, 27, 25, '@'); },
+       "port 6 stands on sea: its cell at column 27, row 25 must be marked o"},
+      {"a land port marked on sea", [](kvset::Sources& s) { setCell(s, 25, 15, 'o'); },
+       "port 24 stands on land: its cell at column 25, row 15 must be marked @"},
+      {"land where a voyage starts", [](kvset::Sources& s) { setCell(s, 92, 41, '#'); },
+       "port 10: the cell above it, where its voyages start and end, must be sea"},
       {"home port without warehouse", [](kvset::Sources& s) { s.captains["captains"][0]["homePort"] = 10; },
        "captain 0: field 'homePort': the home port must have a warehouse"},
       {"fitting that is no fitting", [](kvset::Sources& s) { s.captains["captains"][1]["shipFitting"] = 624; },
