@@ -280,7 +280,7 @@ TEST_F(RootForm, ThePortStandInShowsTheGameAndLetsAWeekPass) {
   auto* port = dynamic_cast<CAppPortStandInForm*>(forms->getTopForm());
   ASSERT_NE(port, nullptr);
   auto text = [&](uint16_t id) { return std::u16string(port->getGadgetText(id)); };
-  EXPECT_EQ(text(CAppPortStandInForm::kCaptain), u"Captain " + std::u16string(g->m_captain->m_fullName));
+  EXPECT_EQ(text(CAppPortStandInForm::kCaptain), std::u16string(g->m_captain->m_fullName) + u", in command");
   EXPECT_NE(text(CAppPortStandInForm::kPort).find(g->getPortName(g->getCurrentPort())), std::u16string::npos);
   EXPECT_EQ(text(CAppPortStandInForm::kDate), u"The 1st of January, 1700");
   EXPECT_NE(text(CAppPortStandInForm::kMoney).find(u"1"), std::u16string::npos);
