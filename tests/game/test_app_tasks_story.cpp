@@ -135,6 +135,31 @@ TEST_F(TaskStory, TheHomePortsOfferIsPlayedFromItsAcceptanceToItsEnd) {
   EXPECT_GE(played.size(), 6u) << "every ordinary task of the first chapter is drawn in thirty games";
 }
 
+TEST_F(TaskStory, EveryShippedTaskHasAWellFormedScriptAndItsTexts) {
+  const pf::LinkedResource* index = pf::findLinkedResource("tI00", 1);
+  ASSERT_NE(index, nullptr);
+  ASSERT_EQ(index->size, 2u + 5 * taskformat::kTaskCount);
+  EXPECT_EQ(taskformat::readU16(index->data), taskformat::kTaskCount);
+  newStoryGame(1);
+  int shipped = 0;
+  for (int16_t t = 0; t < taskformat::kTaskCount; ++t) {
+    static const char* hex = "0123456789ABCDEF";
+    const char type[5] = {'t', 'T', hex[(t + 1) >> 4], hex[(t + 1) & 15], 0};
+    const pf::LinkedResource* script = pf::findLinkedResource(type, 1);
+    const uint8_t level = index->data[2 + 5 * t + 1];
+    EXPECT_EQ(script != nullptr, level != 0xFF) << t << ": a task is offered exactly when it has a script";
+    if (!script) continue;
+    ++shipped;
+    EXPECT_TRUE(taskformat::checkScript(script->data, script->size).ok) << t;
+    char16_t title[COBJTasksManager::kTextCapacity], reward[COBJTasksManager::kTextCapacity];
+    world_->manager->getTaskTitle(t, title, COBJTasksManager::kTextCapacity);
+    world_->manager->getTaskReward(t, reward, COBJTasksManager::kTextCapacity);
+    EXPECT_NE(title[0], 0) << t;
+    EXPECT_NE(reward[0], 0) << t;
+  }
+  EXPECT_GE(shipped, 7);
+}
+
 TEST_F(TaskStory, AnAssembledScriptRunsCommandByCommand) {
   kvtask::Context context;
   std::string error;
