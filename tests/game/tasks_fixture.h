@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/kv_system.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_task.h"
@@ -22,8 +24,10 @@
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
+#include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
+#include "tests/game/game_program.h"
 #include "tests/game/world_fixture.h"
 
 namespace tasktest {
@@ -181,6 +185,37 @@ class TaskWorld : public worldtest::SpyWorld, public CAppTaskWorld {
   std::vector<uint8_t> goodsUnlocked;
   bool bonusFlag = false;
   std::vector<TaskBox> boxes;
+};
+
+// The running program with a story world over captain 0, the generator
+// seeded, the index given (every other task never offered) and no message
+// box shown yet.
+class TaskTest : public ::testing::Test {
+ protected:
+  TaskTest(uint32_t seed, std::vector<std::pair<int, IndexRecord>> index) : seed_(seed), index_(std::move(index)) {}
+  void SetUp() override {
+    ASSERT_TRUE(program_.start(240, 320));
+    KVSeedRandom(seed_);
+    world_ = std::make_unique<TaskWorld>(program_.app());
+    res_.setIndex(index_);
+    pf::headless::clearBoxes();
+  }
+  COBJTasksManager& m() { return *world_->manager; }
+  COBJTask* task(int16_t i) { return m().runningTask(i); }
+  // Starts and runs task i over the script.
+  void run(int16_t i, Bytes bytes) {
+    res_.addScript(i, std::move(bytes));
+    ASSERT_EQ(m().startTask(i), kKVOk);
+    m().runTask(i);
+  }
+
+  gametest::GameProgram program_;
+  Resources res_;
+  std::unique_ptr<TaskWorld> world_;
+
+ private:
+  uint32_t seed_;
+  std::vector<std::pair<int, IndexRecord>> index_;
 };
 
 }  // namespace tasktest

@@ -23,27 +23,9 @@ namespace tf = taskformat;
 
 constexpr uint16_t kHere = tf::kPortGiven;
 
-class Tasks : public ::testing::Test {
+class Tasks : public TaskTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(program_.start(240, 320));
-    KVSeedRandom(7);
-    world_ = std::make_unique<TaskWorld>(program_.app());
-    res_.setIndex({{0, {}}, {1, {}}, {2, {}}, {3, {}}});
-    pf::headless::clearBoxes();
-  }
-  COBJTasksManager& m() { return *world_->manager; }
-  COBJTask* task(int16_t i) { return m().runningTask(i); }
-  // Starts and runs task i over the script.
-  void run(int16_t i, Bytes bytes) {
-    res_.addScript(i, std::move(bytes));
-    ASSERT_EQ(m().startTask(i), kKVOk);
-    m().runTask(i);
-  }
-
-  gametest::GameProgram program_;
-  Resources res_;
-  std::unique_ptr<TaskWorld> world_;
+  Tasks() : TaskTest(7, {{0, {}}, {1, {}}, {2, {}}, {3, {}}}) {}
 };
 
 TEST(TaskScriptFormat, ScriptsAreReadOnlyWithinTheirBytesAndTheirOpcodesSizes) {

@@ -17,25 +17,15 @@ namespace {
 using namespace tasktest;
 namespace tf = taskformat;
 
-class TaskOffers : public ::testing::Test {
+class TaskOffers : public TaskTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(program_.start(240, 320));
-    KVSeedRandom(5);
-    world_ = std::make_unique<TaskWorld>(program_.app());
-    pf::headless::clearBoxes();
-  }
-  COBJTasksManager& m() { return *world_->manager; }
+  TaskOffers() : TaskTest(5, {}) {}
   // Tasks whose first command asks for these flags.
   void tasks(const std::vector<std::pair<int, IndexRecord>>& records, uint16_t flags = tf::kPortGiven) {
     res_.setIndex(records);
     for (const auto& r : records) res_.addScript(r.first, script({definePort(21, flags), cmd(21, {1})}));
   }
   int16_t offerAtHome() { return m().chooseOffer(world_->home()); }
-
-  gametest::GameProgram program_;
-  Resources res_;
-  std::unique_ptr<TaskWorld> world_;
 };
 
 constexpr uint8_t kCaptain0 = 2, kCaptain1 = 1;

@@ -23,25 +23,9 @@ namespace tf = taskformat;
 
 constexpr uint32_t kEmptyTaskBlock = 220;
 
-class TaskState : public ::testing::Test {
+class TaskState : public TaskTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(program_.start(240, 320));
-    KVSeedRandom(11);
-    world_ = std::make_unique<TaskWorld>(program_.app());
-    res_.setIndex({{0, {}}, {1, {}}});
-    pf::headless::clearBoxes();
-  }
-  COBJTasksManager& m() { return *world_->manager; }
-  void run(int16_t i, Bytes bytes) {
-    res_.addScript(i, std::move(bytes));
-    ASSERT_EQ(m().startTask(i), kKVOk);
-    m().runTask(i);
-  }
-
-  gametest::GameProgram program_;
-  Resources res_;
-  std::unique_ptr<TaskWorld> world_;
+  TaskState() : TaskTest(11, {{0, {}}, {1, {}}}) {}
 };
 
 void putText(Bytes& out, const std::u16string& text, size_t length) {
