@@ -175,9 +175,8 @@ TEST_F(TaskState, TheManagerRoundTripsAndARestoredPurchaseWaitResumes) {
   EXPECT_EQ(other.manager->findDeliveryTask(port), 0);
   EXPECT_EQ(other.manager->getWaitArg1(0), 6);
   EXPECT_EQ(other.manager->getWaitArg3(0), 20);
-  other.manager->clearWait(0);
-  other.manager->runTask(0);
-  EXPECT_EQ(other.manager->runningTask(0), nullptr) << "the journal line, then the end";
+  other.manager->resumeAfterPurchase(port, 6, 20);
+  EXPECT_EQ(other.manager->runningTask(0), nullptr) << "a purchase after loading: the journal line, then the end";
   EXPECT_EQ(other.manager->m_runningTasks[0]->m_taskIndex, 1);
 }
 
