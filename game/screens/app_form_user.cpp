@@ -56,19 +56,32 @@ KVStatus CAppUserForm::serialize(KVFStream& stream) {
   return kKVOk;
 }
 
+uint32_t CAppUserForm::slotRecordSize(uint32_t gameSize) {
+  const uint64_t shortRecord = uint64_t(kSlotHeadSize) + gameSize;
+  return shortRecord > 0xFFFF ? kLargeSlotHeadSize + gameSize : uint32_t(shortRecord);
+}
+
 KVStatus CAppUserForm::serialiseSlot(int32_t index, KVFStream& stream) {
   if (index < 0 || index >= kSlotCount) return kKVErrGeneral;
   SaveSlot& s = m_slots[index];
-  uint16_t size = s.size;
-  KVStatus st = KVFSerializeU16(stream, &size, 1);
+  const bool large = slotRecordSize(s.size) > 0xFFFF;
+  uint16_t shortSize = large ? kLargeSlotMark : uint16_t(s.size);
+  uint32_t size = s.size;
+  KVStatus st = KVFSerializeU16(stream, &shortSize, 1);
+  if (st >= 0 && (KVFStreamDirection(stream) == 1 ? shortSize == kLargeSlotMark : large))
+    st = KVFSerializeU32(stream, &size, 1);
+  else size = shortSize;
   if (st < 0) return KVF_FAIL("app_form_user", st);
+  // A large size is only ever written for a game the short head cannot hold.
+  if (KVFStreamDirection(stream) == 1 && shortSize == kLargeSlotMark && slotRecordSize(size) <= 0xFFFF)
+    return KVF_FAIL("app_form_user", kKVErrNoStoredData);
   st = KVFSerializeWChars(stream, kDescriptionSize, s.description);
   if (st < 0) return KVF_FAIL("app_form_user", st);
   s.description[kDescriptionSize - 1] = 0;
   if (KVFStreamDirection(stream) == 1 && size != s.size) {
     // The stored size is checked against what the record holds before
     // anything is allocated for it.
-    if (stream.position + uint32_t(size) > stream.size) return KVF_FAIL("app_form_user", kKVErrStreamOverrun);
+    if (uint64_t(stream.position) + size > stream.size) return KVF_FAIL("app_form_user", kKVErrStreamOverrun);
     delete[] s.buffer;
     s.buffer = nullptr;
     s.size = 0;
@@ -90,7 +103,7 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
   if (!db) return kKVErrGeneral;
   if (stream.mode == kKVFStreamWriteDatabase) {
     for (uint16_t i = 0; i < kSlotCount; ++i) {
-      const uint32_t size = kSlotHeadSize + m_slots[i].size;
+      const uint32_t size = slotRecordSize(m_slots[i].size);
       const uint8_t zero = 0;
       (void)db->removeResource(kTypeSlot, i);  // a slot that is not there needs no removing
       KVStatus st = db->newResource(kTypeSlot, i, 1, &zero);
@@ -120,7 +133,7 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
   bool damaged = false;
   for (uint16_t i = 0; i < kSlotCount; ++i) {
     clearSlot(i);
-    const uint16_t size = db->getResourceSize(kTypeSlot, i);
+    const uint32_t size = db->getResourceSize(kTypeSlot, i);
     uint8_t* record = size >= kSlotHeadSize ? db->getResource(kTypeSlot, i) : nullptr;
     bool ok = record && db->readU32(record, 0) == KVComputeRecordChecksum(record, size);
     if (ok) {
@@ -242,8 +255,8 @@ KVStatus CAppUserForm::resetProfile(int32_t userIndex) {
 
 KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm, const char16_t* description) {
   if (slot < 0 || slot >= kSlotCount || !rootForm) return kKVErrGeneral;
-  const uint16_t size = rootForm->serializedSize();
-  if (size == 0xFFFF || size > 0xFFFF - kSlotHeadSize) return kKVErrStreamOverrun;
+  const uint32_t size = rootForm->serializedSize();
+  if (size == CKVFForm::kKVFStateTooLarge || size > kKVFStreamLimit - kLargeSlotHeadSize) return kKVErrStreamOverrun;
   uint8_t* buffer = new (std::nothrow) uint8_t[size ? size : 1]();
   if (!buffer) return kKVErrNoMemory;
   KVFStream out;
