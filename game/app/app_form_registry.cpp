@@ -15,6 +15,7 @@
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_titlemenu.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_form_game.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_form_create_user.h"
 #include "game/screens/app_form_delete_user.h"
@@ -28,7 +29,7 @@ namespace {
 CKVFForm* standIn(const char* name) { return new (std::nothrow) CAppStandInForm(name); }
 }  // namespace
 
-CKVFObject* CreateGameForm() { return standIn("frmgame"); }
+CKVFObject* CreateGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFObject* CreateTitleForm() { return new (std::nothrow) CAppTitleForm(); }
 CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(); }
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
@@ -145,3 +146,9 @@ CKVFForm* AppNewAboutForm() { return new (std::nothrow) CAppAboutForm(); }
 CKVFForm* AppNewSaveLoadSlotsForm() { return new (std::nothrow) CAppSaveLoadSlotsForm(); }
 CKVFForm* AppNewOptionsForm() { return new (std::nothrow) CAppOptionsForm(); }
 CKVFForm* AppNewSaveConfirmForm() { return new (std::nothrow) CAppSaveConfirmForm(); }
+CKVFForm* AppNewGameForm() { return new (std::nothrow) CAppGameForm(); }
+CKVFForm* AppNewPortForm() { return static_cast<CKVFForm*>(CreatePortForm()); }
+CKVFForm* AppNewGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
+void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
+  if (auto* ok = dynamic_cast<CAppGameOkForm*>(box)) ok->setMessage(title, message);
+}

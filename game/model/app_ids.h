@@ -33,6 +33,7 @@ enum AppFormId : uint16_t {
   kAppFormPage1907 = 1907,
   kAppFormPage1908 = 1908,
   kAppFormTipsPage = 1920,
+  kAppFormPort = 2700,
   kAppFormGameMenu = 3000,
   kAppFormSlots = 4125,
   kAppFormLoadFailed = 4140,
