@@ -10,6 +10,7 @@
 
 #include "framework/kvf_object.h"
 #include "framework/kvf_stream.h"
+#include "framework/kvf_utilities.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_world_owner.h"
 
@@ -41,6 +42,22 @@ class SpyWorld : public CKVFObject, public CAppWorldOwner {
     for (; i + 1 < capacity && i < text.size(); ++i) out[i] = char16_t(text[i]);
     out[i] = 0;
   }
+  int16_t getPortIdAt(int32_t slot) const override { return slot >= 0 && slot < 10 ? portIds[slot] : 0; }
+  uint8_t isPortOpenAt(int32_t slot) const override { return slot >= 0 && slot < 10 ? portOpen[slot] : 0; }
+  // Scripted ports first, then a random open one (the home port when none is).
+  int16_t getRandomOpenPort() override {
+    ++openPortDraws;
+    if (!openPorts.empty()) {
+      const int16_t port = openPorts.front();
+      openPorts.erase(openPorts.begin());
+      return port;
+    }
+    int16_t open[10];
+    uint32_t n = 0;
+    for (int slot = 0; slot < 10; ++slot)
+      if (portOpen[slot]) open[n++] = portIds[slot];
+    return n ? open[KVFRandom(n)] : portIds[0];
+  }
   COBJNpc* getTraderCharacter() const override { return trader; }
 
   COBJDate* calendar = nullptr;
@@ -49,6 +66,10 @@ class SpyWorld : public CKVFObject, public CAppWorldOwner {
   std::vector<int32_t> shipTypes;
   size_t shipDraws = 0;
   COBJNpc* trader = nullptr;
+  int16_t portIds[10] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  uint8_t portOpen[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::vector<int16_t> openPorts;
+  size_t openPortDraws = 0;
 
  private:
   uint8_t mode_;

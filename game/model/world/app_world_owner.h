@@ -39,6 +39,12 @@ class CAppWorldOwner {
   virtual int32_t getRandomShipyardShip() = 0;
   virtual void getRandomText(uint32_t textType, uint32_t indexType, int16_t portId, char16_t* out,
                              size_t capacity) = 0;
+  // The ports of the game as the market asks for them: the port in slot
+  // 0..9 of the port list (0 without one), whether it is open, and a random
+  // open port of the game.
+  virtual int16_t getPortIdAt(int32_t slot) const = 0;
+  virtual uint8_t isPortOpenAt(int32_t slot) const = 0;
+  virtual int16_t getRandomOpenPort() = 0;
   // The travelling trader's character (keeper kind 5 of every port), none
   // while there is no trader.
   virtual COBJNpc* getTraderCharacter() const = 0;
