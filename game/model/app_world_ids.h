@@ -13,8 +13,10 @@ enum AppWorldTypeId : uint16_t {
   kAppTypeMarket = 4118,
   kAppTypeGoodList = 4119,
   kAppTypeDate = 4121,
+  kAppTypeTrader = 4135,  // the travelling trader
   kAppTypeLog = 4136,
   kAppTypeNpc = 4137,
+  kAppTypeWarehouse = 4138,
 };
 
 // Game modes held by the in-game root form.

@@ -14,6 +14,7 @@
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_world_owner.h"
 
+class COBJCharacter;
 class COBJNpc;
 
 namespace worldtest {
@@ -23,6 +24,7 @@ class SpyWorld : public CKVFObject, public CAppWorldOwner {
   SpyWorld(CKVFObject* parent, uint8_t mode) : CKVFObject(parent), mode_(mode) { setTypeId(kKVFTypeForm, this); }
   uint8_t getGameMode() const override { return mode_; }
   COBJDate* getCalendar() const override { return calendar; }
+  COBJCharacter* getCaptain() const override { return captain; }
   void applyInterest() override { calls.push_back("interest"); }
   void updatePrices(uint8_t month) override { calls.push_back("prices " + std::to_string(month)); }
   void rerollContrabandPorts() override { calls.push_back("contraband"); }
@@ -61,6 +63,7 @@ class SpyWorld : public CKVFObject, public CAppWorldOwner {
   COBJNpc* getTraderCharacter() const override { return trader; }
 
   COBJDate* calendar = nullptr;
+  COBJCharacter* captain = nullptr;
   int64_t modifiers[16] = {};
   std::vector<std::string> calls;
   std::vector<int32_t> shipTypes;

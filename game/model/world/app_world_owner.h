@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CKVFObject;
+class COBJCharacter;
 class COBJDate;
 class COBJNpc;
 
@@ -19,6 +20,9 @@ class CAppWorldOwner {
   virtual uint8_t getGameMode() const = 0;
   // The game's one calendar, or none before it is created.
   virtual COBJDate* getCalendar() const = 0;
+  // The captain, or none before it is created; the trader never offers a
+  // doll the captain already owns.
+  virtual COBJCharacter* getCaptain() const = 0;
 
   // The monthly update of the world; the calendar calls these in this order
   // once a week has crossed into a new month.
