@@ -153,6 +153,7 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   // --- what the world's objects ask ---
   uint8_t getGameMode() const override { return m_gameMode; }
   COBJDate* getCalendar() const override { return m_calendar; }
+  COBJCharacter* getCaptain() const override { return m_captain; }
   void updatePrices(uint8_t month) override;
   void rerollContrabandPorts() override;
   void renewShipsForSale() override;

@@ -12,11 +12,28 @@
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
 #include "game/app/app_application.h"
+#include "game/model/app_form_game.h"
 #include "game/model/app_preferences.h"
+#include "game/model/world/app_object_character.h"
+#include "game/model/world/app_object_date.h"
 
 namespace {
 constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
+
+// A running game's label: the captain's name, " - ", the calendar's date.
+void describeGame(const CKVFForm* rootForm, char16_t* out, size_t capacity) {
+  out[0] = 0;
+  const auto* game = dynamic_cast<const CAppGameForm*>(rootForm);
+  if (!game) return;
+  if (game->m_captain) KVFWStrCopy(out, capacity, game->m_captain->m_fullName);
+  if (const COBJDate* date = game->m_calendar) {
+    char16_t text[COBJDate::kTextCapacity] = {};
+    date->formatDate(date->m_day, date->m_month, date->m_year, date->m_daySuffixId, text, COBJDate::kTextCapacity);
+    KVFWStrCat(out, capacity, u" - ");
+    KVFWStrCat(out, capacity, text);
+  }
 }
+}  // namespace
 
 CAppUserForm::CAppUserForm() {
   setName("frmuser");
@@ -271,7 +288,8 @@ KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm, const ch
   delete[] m_slots[slot].buffer;
   m_slots[slot].buffer = buffer;
   m_slots[slot].size = size;
-  KVFWStrCopy(m_slots[slot].description, kDescriptionSize, description ? description : u"");
+  if (description) KVFWStrCopy(m_slots[slot].description, kDescriptionSize, description);
+  else describeGame(rootForm, m_slots[slot].description, kDescriptionSize);
   return kKVOk;
 }
 

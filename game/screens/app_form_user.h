@@ -55,9 +55,10 @@ class CAppUserForm : public CKVFForm {
   // Whether that database holds a form record or a slot record.
   static bool holdsRecords(const char16_t* databaseName);
 
-  // Keeps the form's saved state in the slot with its description (the
-  // captain and the date, cut to 99 characters); -9 without memory. On any
-  // failure the slot keeps its previous game.
+  // Keeps the form's saved state in the slot with its description (given,
+  // or for the in-game root form the captain's name and the date; cut to 99
+  // characters); -9 without memory. On any failure the slot keeps its
+  // previous game.
   [[nodiscard]] KVStatus saveGameToSlot(int32_t slot, CKVFForm* rootForm, const char16_t* description = nullptr);
   // -1 for an empty or invalid slot.
   [[nodiscard]] KVStatus loadGameFromSlot(int32_t slot, CKVFForm* rootForm, bool freeAfter);
