@@ -9,6 +9,7 @@
 #include "game/screens/app_form_game_ok.h"
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
+#include "game/screens/app_form_port_standin.h"
 #include "game/screens/app_form_load_confirm.h"
 #include "game/screens/app_form_save_confirm.h"
 #include "game/screens/app_form_saveload_slots.h"
@@ -33,7 +34,7 @@ CKVFObject* CreateGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFObject* CreateTitleForm() { return new (std::nothrow) CAppTitleForm(); }
 CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(); }
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
-CKVFObject* CreatePortForm() { return standIn("frmport"); }
+CKVFObject* CreatePortForm() { return new (std::nothrow) CAppPortStandInForm(); }
 CKVFObject* CreateMapForm() { return standIn("frmmap"); }
 CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
 CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
@@ -147,7 +148,7 @@ CKVFForm* AppNewSaveLoadSlotsForm() { return new (std::nothrow) CAppSaveLoadSlot
 CKVFForm* AppNewOptionsForm() { return new (std::nothrow) CAppOptionsForm(); }
 CKVFForm* AppNewSaveConfirmForm() { return new (std::nothrow) CAppSaveConfirmForm(); }
 CKVFForm* AppNewGameForm() { return new (std::nothrow) CAppGameForm(); }
-CKVFForm* AppNewPortForm() { return static_cast<CKVFForm*>(CreatePortForm()); }
+CKVFForm* AppNewPortForm() { return new (std::nothrow) CAppPortStandInForm(); }
 CKVFForm* AppNewGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
 void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
   if (auto* ok = dynamic_cast<CAppGameOkForm*>(box)) ok->setMessage(title, message);

@@ -13,6 +13,9 @@
 #include "game/model/app_load_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
+#include "game/model/economy/app_object_market.h"
+#include "game/model/economy/app_object_trader.h"
+#include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
@@ -43,9 +46,11 @@ void CAppGameForm::deleteWorld() {
   delete m_captain;
   delete m_portList;
   delete m_calendar;
-  // The market sits here, between the calendar and the log.
+  delete m_market;
   delete m_log;
-  // The travelling trader, the warehouse and the tasks manager follow.
+  delete m_trader;
+  delete m_warehouse;
+  // The tasks manager, last, joins with the tasks.
   clearWorldLinks();
 }
 
@@ -177,17 +182,18 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
   advance();
 
   m_calendar = new (std::nothrow) COBJDate(this);
-  // The market comes with the economy.
+  m_market = new (std::nothrow) COBJMarket(this);
   advance();
 
-  // The travelling trader comes with his class.
+  m_trader = new (std::nothrow) COBJTrader(this);
   m_log = new (std::nothrow) COBJLog(this);
   m_bankVisited = 0;
   m_lenderVisited = 0;
   m_turnParity = 0;
   advance();
 
-  // The warehouse comes with its class, reset for the home port.
+  m_warehouse = new (std::nothrow) COBJWarehouse(this);
+  if (m_warehouse && m_captain) (void)m_warehouse->reset(int16_t(m_captain->m_homePort));  // always 0
   advance();
 
   // Story mode's tasks manager joins when the tasks exist; until then a story
@@ -383,9 +389,13 @@ void CAppGameForm::drawBuildingNpc(int32_t keeperIndex, int16_t x, int16_t y, CK
 
 // --- what the world's objects ask ---
 
-// Prices and contraband ports move with the market, once the economy exists.
-void CAppGameForm::updatePrices(uint8_t) {}
-void CAppGameForm::rerollContrabandPorts() {}
+void CAppGameForm::updatePrices(uint8_t month) {
+  if (m_market) m_market->updatePrices(month);
+}
+
+void CAppGameForm::rerollContrabandPorts() {
+  if (m_market) m_market->rerollContrabandPorts();
+}
 
 void CAppGameForm::renewShipsForSale() {
   if (m_portList) (void)m_portList->renewShipsForSale();  // each port reports its own failure
@@ -400,5 +410,4 @@ void CAppGameForm::getRandomText(uint32_t textType, uint32_t indexType, int16_t 
   out[i] = 0;
 }
 
-// The travelling trader joins with his class.
-COBJNpc* CAppGameForm::getTraderCharacter() const { return nullptr; }
+COBJNpc* CAppGameForm::getTraderCharacter() const { return m_trader ? m_trader->m_character : nullptr; }

@@ -106,10 +106,10 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   // --- ports (answers for ids not in the list are the port list's) ---
   int16_t getCurrentPort() const;
   void setCurrentPort(int16_t portId);
-  int16_t getPortIdAt(int32_t slot) const;
+  int16_t getPortIdAt(int32_t slot) const override;
   int16_t getPortMapXAt(int32_t slot) const;
   int16_t getPortMapYAt(int32_t slot) const;
-  uint8_t isPortOpenAt(int32_t slot) const;
+  uint8_t isPortOpenAt(int32_t slot) const override;
   uint8_t hasPort(int16_t portId) const;
   uint8_t isPortOpen(int16_t portId) const;
   uint8_t isPortHostile(int16_t portId) const;
@@ -122,7 +122,7 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   void openPort(int16_t portId);
   void setPortHostile(int16_t portId, uint8_t flag);
   uint16_t getPortItemOffer(int16_t portId) const;
-  int16_t getRandomOpenPort();
+  int16_t getRandomOpenPort() override;
   int16_t getFirstClosedPort() const;
 
   // --- keepers ---

@@ -99,6 +99,12 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   for (uint16_t id = 3040; id <= 3048; ++id) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
   }
+  // The running game's names of goods and months and the first port's tip.
+  for (uint16_t id = 2275; id <= 2284; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
+  for (uint16_t id : {2355, 2370, 2371, 2372, 2373, 2374, 2375, 2376, 2377, 2378, 2379, 2380, 3078, 3079}) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
+    EXPECT_LT(app->resourceManager->getStringLength(id), 625) << id;
+  }
 
   // Every layout of the built databases opens and lies on the screen with all
   // its gadgets inside its content, and every picture and string it names
