@@ -6,6 +6,7 @@
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_characterselect.h"
 #include "game/screens/app_form_game_ok.h"
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
@@ -147,6 +148,7 @@ CKVFForm* AppNewAboutForm() { return new (std::nothrow) CAppAboutForm(); }
 CKVFForm* AppNewSaveLoadSlotsForm() { return new (std::nothrow) CAppSaveLoadSlotsForm(); }
 CKVFForm* AppNewOptionsForm() { return new (std::nothrow) CAppOptionsForm(); }
 CKVFForm* AppNewSaveConfirmForm() { return new (std::nothrow) CAppSaveConfirmForm(); }
+CKVFForm* AppNewCharacterSelectForm() { return new (std::nothrow) CAppCharacterSelectForm(); }
 CKVFForm* AppNewGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFForm* AppNewPortForm() { return new (std::nothrow) CAppPortStandInForm(); }
 CKVFForm* AppNewGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }

@@ -62,6 +62,7 @@ CKVFForm* AppNewAboutForm();
 CKVFForm* AppNewSaveLoadSlotsForm();
 CKVFForm* AppNewOptionsForm();
 CKVFForm* AppNewSaveConfirmForm();
+CKVFForm* AppNewCharacterSelectForm();
 CKVFForm* AppNewGameForm();
 CKVFForm* AppNewPortForm();
 CKVFForm* AppNewGameOkForm();

@@ -35,6 +35,7 @@ enum AppFormId : uint16_t {
   kAppFormTipsPage = 1920,
   kAppFormPort = 2700,
   kAppFormGameMenu = 3000,
+  kAppFormComposer = 4080,
   kAppFormSlots = 4125,
   kAppFormLoadFailed = 4140,
   kAppFormHelpPage = 4169,
