@@ -81,3 +81,5 @@ int32_t CAppPortStandInForm::onGadgetEvent(const GadgetEvent& event) {
       return kKVNotHandled;
   }
 }
+
+int32_t CAppPortStandInForm::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }

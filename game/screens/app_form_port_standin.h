@@ -21,6 +21,8 @@ class CAppPortStandInForm : public CKVFForm {
   [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
   int32_t onFormEvent(const FormEvent& event) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
+  // Every menu event goes on to the application's commands (save, load).
+  int32_t onMenuEvent(const MenuEvent& event) override;
 
   // Fills the four lines from the running game.
   void refresh();
