@@ -28,22 +28,23 @@ constexpr int kCompletedTasks = 100;
 constexpr uint16_t kNoTask = 0xFFFF;
 constexpr uint8_t kNewCountdown = 5;
 
-// The fixed part of the body (fields 1 to 14), as it is moved.
+// The fixed part of the body (fields 1 to 14), kept aside while a body is
+// read; its fields are named as the form's, so one copy serves both ways.
 struct FixedPart {
-  uint8_t gameMode = 0;
-  uint16_t startScreen = 0;
-  uint8_t shipClasses[CAppGameForm::kShipClasses] = {};
-  uint8_t reserved1 = 0;
-  uint8_t introDue = 0;
-  uint8_t bankVisited = 0;
-  uint8_t lenderVisited = 0;
-  uint8_t turnParity = 0;
-  uint8_t goods[CAppGameForm::kGoods] = {};
-  uint8_t tipsShown[CAppGameForm::kTips] = {};
-  uint8_t sailTipDue = 0;
-  uint8_t mapTipDue = 0;
-  uint8_t portTipDue = 0;
-  uint8_t reserved2 = 0;
+  uint8_t m_gameMode = 0;
+  uint16_t m_startScreen = 0;
+  uint8_t m_shipClasses[CAppGameForm::kShipClasses] = {};
+  uint8_t m_reserved1 = 0;
+  uint8_t m_introDue = 0;
+  uint8_t m_bankVisited = 0;
+  uint8_t m_lenderVisited = 0;
+  uint8_t m_turnParity = 0;
+  uint8_t m_goods[CAppGameForm::kGoods] = {};
+  uint8_t m_tipsShown[CAppGameForm::kTips] = {};
+  uint8_t m_sailTipDue = 0;
+  uint8_t m_mapTipDue = 0;
+  uint8_t m_portTipDue = 0;
+  uint8_t m_reserved2 = 0;
 };
 
 template <class T, size_t N>
@@ -51,68 +52,50 @@ void copyArray(T (&to)[N], const T (&from)[N]) {
   for (size_t i = 0; i < N; ++i) to[i] = from[i];
 }
 
-FixedPart fixedOf(const CAppGameForm& f) {
-  FixedPart p;
-  p.gameMode = f.m_gameMode;
-  p.startScreen = f.m_startScreen;
-  copyArray(p.shipClasses, f.m_shipClasses);
-  p.reserved1 = f.m_reserved1;
-  p.introDue = f.m_introDue;
-  p.bankVisited = f.m_bankVisited;
-  p.lenderVisited = f.m_lenderVisited;
-  p.turnParity = f.m_turnParity;
-  copyArray(p.goods, f.m_goods);
-  copyArray(p.tipsShown, f.m_tipsShown);
-  p.sailTipDue = f.m_sailTipDue;
-  p.mapTipDue = f.m_mapTipDue;
-  p.portTipDue = f.m_portTipDue;
-  p.reserved2 = f.m_reserved2;
-  return p;
-}
-
-void applyFixed(CAppGameForm& f, const FixedPart& p) {
-  f.m_gameMode = p.gameMode;
-  f.m_startScreen = p.startScreen;
-  copyArray(f.m_shipClasses, p.shipClasses);
-  f.m_reserved1 = p.reserved1;
-  f.m_introDue = p.introDue;
-  f.m_bankVisited = p.bankVisited;
-  f.m_lenderVisited = p.lenderVisited;
-  f.m_turnParity = p.turnParity;
-  copyArray(f.m_goods, p.goods);
-  copyArray(f.m_tipsShown, p.tipsShown);
-  f.m_sailTipDue = p.sailTipDue;
-  f.m_mapTipDue = p.mapTipDue;
-  f.m_portTipDue = p.portTipDue;
-  f.m_reserved2 = p.reserved2;
+template <class To, class From>
+void copyFixed(To& to, const From& from) {
+  to.m_gameMode = from.m_gameMode;
+  to.m_startScreen = from.m_startScreen;
+  copyArray(to.m_shipClasses, from.m_shipClasses);
+  to.m_reserved1 = from.m_reserved1;
+  to.m_introDue = from.m_introDue;
+  to.m_bankVisited = from.m_bankVisited;
+  to.m_lenderVisited = from.m_lenderVisited;
+  to.m_turnParity = from.m_turnParity;
+  copyArray(to.m_goods, from.m_goods);
+  copyArray(to.m_tipsShown, from.m_tipsShown);
+  to.m_sailTipDue = from.m_sailTipDue;
+  to.m_mapTipDue = from.m_mapTipDue;
+  to.m_portTipDue = from.m_portTipDue;
+  to.m_reserved2 = from.m_reserved2;
 }
 
 KVStatus moveFixed(KVFStream& s, FixedPart& p) {
   // Every element operation runs even after a failure; the first status counts.
-  KVStatus st = KVFSerializeU8(s, &p.gameMode, 1);
+  KVStatus st = KVFSerializeU8(s, &p.m_gameMode, 1);
   const auto next = [&st](KVStatus r) {
     if (st >= 0) st = r;
   };
-  next(KVFSerializeU16(s, &p.startScreen, 1));
-  next(KVFSerializeU8(s, p.shipClasses, CAppGameForm::kShipClasses));
-  next(KVFSerializeU8(s, &p.reserved1, 1));
-  next(KVFSerializeU8(s, &p.introDue, 1));
-  next(KVFSerializeU8(s, &p.bankVisited, 1));
-  next(KVFSerializeU8(s, &p.lenderVisited, 1));
-  next(KVFSerializeU8(s, &p.turnParity, 1));
-  next(KVFSerializeU8(s, p.goods, CAppGameForm::kGoods));
-  next(KVFSerializeU8(s, p.tipsShown, CAppGameForm::kTips));
-  next(KVFSerializeU8(s, &p.sailTipDue, 1));
-  next(KVFSerializeU8(s, &p.mapTipDue, 1));
-  next(KVFSerializeU8(s, &p.portTipDue, 1));
-  next(KVFSerializeU8(s, &p.reserved2, 1));
+  next(KVFSerializeU16(s, &p.m_startScreen, 1));
+  next(KVFSerializeU8(s, p.m_shipClasses, CAppGameForm::kShipClasses));
+  next(KVFSerializeU8(s, &p.m_reserved1, 1));
+  next(KVFSerializeU8(s, &p.m_introDue, 1));
+  next(KVFSerializeU8(s, &p.m_bankVisited, 1));
+  next(KVFSerializeU8(s, &p.m_lenderVisited, 1));
+  next(KVFSerializeU8(s, &p.m_turnParity, 1));
+  next(KVFSerializeU8(s, p.m_goods, CAppGameForm::kGoods));
+  next(KVFSerializeU8(s, p.m_tipsShown, CAppGameForm::kTips));
+  next(KVFSerializeU8(s, &p.m_sailTipDue, 1));
+  next(KVFSerializeU8(s, &p.m_mapTipDue, 1));
+  next(KVFSerializeU8(s, &p.m_portTipDue, 1));
+  next(KVFSerializeU8(s, &p.m_reserved2, 1));
   return st;
 }
 
 // The start screen decides what the form opens once it is on top: any
 // other value would leave the player before an invisible form.
 bool isSoundFixed(const FixedPart& p) {
-  return p.startScreen == CAppGameForm::kStartPort || p.startScreen == CAppGameForm::kStartCharacterSelect;
+  return p.m_startScreen == CAppGameForm::kStartPort || p.m_startScreen == CAppGameForm::kStartCharacterSelect;
 }
 
 // This build has no tasks engine, so a game never holds a tasks manager.
@@ -224,11 +207,12 @@ KVStatus CAppGameForm::serialize(KVFStream& stream) {
     KVStatus st = moveFixed(stream, fixed);
     if (st < 0) return KVF_FAIL(kSource, st);
     if (!isSoundFixed(fixed)) return KVF_FAIL(kSource, kKVErrNoStoredData);
-    const FixedPart previousFixed = fixedOf(*this);
+    FixedPart previousFixed;
+    copyFixed(previousFixed, *this);
     const WorldLinks previous = WorldLinks::of(*this);
     int64_t previousModifiers[kModifiers];
     copyArray(previousModifiers, m_modifiers);
-    applyFixed(*this, fixed);
+    copyFixed(*this, fixed);
     WorldLinks read;
     read.installIn(*this);
     // Each object is made just before it is read, never generated first: a
@@ -239,7 +223,7 @@ KVStatus CAppGameForm::serialize(KVFStream& stream) {
       read = WorldLinks::of(*this);
       read.deleteAll();
       previous.installIn(*this);
-      applyFixed(*this, previousFixed);
+      copyFixed(*this, previousFixed);
       copyArray(m_modifiers, previousModifiers);
       return KVF_FAIL(kSource, st);
     }
@@ -249,7 +233,8 @@ KVStatus CAppGameForm::serialize(KVFStream& stream) {
     return kKVOk;
   }
 
-  FixedPart fixed = fixedOf(*this);
+  FixedPart fixed;
+  copyFixed(fixed, *this);
   KVStatus st = moveFixed(stream, fixed);
   if (st < 0) return KVF_FAIL(kSource, st);
   // Every body holds every object: what is missing is made first (a game

@@ -7,15 +7,14 @@
 // must pass.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/walk_run.h"
 #include "tests/golden.h"
 #include "tools/kvpack/kv_pack.h"
 
@@ -42,14 +41,7 @@ class FrontDoorWalk : public ::testing::TestWithParam<Mode> {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  int run(const std::string& script) {
-    const std::string cmd = std::string(KV_BUILD_DIR) + "/game/maralto2 --headless --script " + KV_SOURCE_DIR +
-                            "/tests/e2e/front_door/" + script + " --savedir " + (dir_ / "save").string() +
-                            " --frames " + (dir_ / "frames").string() + " --installdir " KV_BUILD_DIR "/data" +
-                            " --display " + GetParam().display + " --seed 5 > " + (dir_ / "log.txt").string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int run(const std::string& script) { return kvtest::runWalk(dir_, "front_door/" + script, GetParam().display); }
   // The screenshot SHOT of the run against the golden MODE_SHOT.
   void expectGolden(const std::string& shot) {
     const fs::path file = dir_ / "frames" / shot;

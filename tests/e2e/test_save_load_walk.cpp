@@ -4,12 +4,12 @@
 // the same save folder. The scripts' own checks of the screens decide.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "tests/e2e/walk_run.h"
 
 namespace {
 
@@ -26,14 +26,7 @@ class SaveLoadWalk : public ::testing::TestWithParam<const char*> {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  int run(const std::string& script) {
-    const std::string cmd = std::string(KV_BUILD_DIR) + "/game/maralto2 --headless --script " + KV_SOURCE_DIR +
-                            "/tests/e2e/save_load/" + script + " --savedir " + (dir_ / "save").string() +
-                            " --frames " + (dir_ / "frames").string() + " --installdir " KV_BUILD_DIR "/data" +
-                            " --display " + GetParam() + " --seed 5 > " + (dir_ / "log.txt").string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int run(const std::string& script) { return kvtest::runWalk(dir_, "save_load/" + script, GetParam()); }
   fs::path dir_;
 };
 
