@@ -122,8 +122,9 @@ KVStatus CAppGameForm::onUpdate() {
   if (isIntroDue()) {
     CKVFForm* box = AppNewGameOkForm();
     if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0 && m_captain) {
-      AppSetGameOkMessage(box, nullptr, m_gameMode == kAppGameModeStory ? m_captain->getCharacterText2()
-                                                                        : m_captain->getCharacterText3());
+      AppSetGameOkMessage(
+          box, nullptr,
+          m_gameMode == kAppGameModeStory ? m_captain->getCharacterText2() : m_captain->getCharacterText3());
     }
     m_introDue = 0;
   }
@@ -160,6 +161,8 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
     (void)screen->begin();  // without a picture the steps still count
   }
 
+  // A world already here (a second new game on one form) is deleted, not
+  // dropped and leaked.
   deleteWorld();
   m_introDue = 1;
   m_reserved2 = 255;
@@ -207,6 +210,7 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
   if (m_log) m_log->addEntry(entry);
   advance();
 
+  // The tasks manager, once there, also chooses the task offered at home.
   if (story && m_portList && m_captain) m_portList->setTaskMarked(int16_t(m_captain->m_homePort), 1);
 
   if (character == kHostileCaptain && m_portList && m_captain) {
@@ -328,9 +332,7 @@ uint8_t CAppGameForm::isPortOpenAt(int32_t slot) const {
 
 uint8_t CAppGameForm::hasPort(int16_t portId) const { return m_portList ? m_portList->hasPort(portId) : 0; }
 uint8_t CAppGameForm::isPortOpen(int16_t portId) const { return m_portList ? m_portList->isOpen(portId) : 0; }
-uint8_t CAppGameForm::isPortHostile(int16_t portId) const {
-  return m_portList ? m_portList->isHostile(portId) : 0;
-}
+uint8_t CAppGameForm::isPortHostile(int16_t portId) const { return m_portList ? m_portList->isHostile(portId) : 0; }
 int16_t CAppGameForm::getPortMapX(int16_t portId) const { return m_portList ? m_portList->getMapX(portId) : 0; }
 int16_t CAppGameForm::getPortMapY(int16_t portId) const { return m_portList ? m_portList->getMapY(portId) : 0; }
 const char16_t* CAppGameForm::getPortName(int16_t portId) const {

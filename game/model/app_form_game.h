@@ -82,7 +82,9 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   // and mode argument - 10.
   void setStartScreen(uint8_t argument);
   // A new world: character 0..4 from the captain records, 5 the captain
-  // the player composed.
+  // the player composed (customCaptain, read only here). The character
+  // select opens a new form (AppNewGameForm) as 1100 with the game mode as
+  // argument, directly above the user form, and then calls this.
   void newGame(uint8_t character, COBJNpc* customCaptain);
   // Deletes the captain and the port list and makes them anew for the
   // character and the current game mode.
@@ -158,8 +160,7 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   void rerollContrabandPorts() override;
   void renewShipsForSale() override;
   int32_t getRandomShipyardShip() override;
-  void getRandomText(uint32_t textType, uint32_t indexType, int16_t portId, char16_t* out,
-                     size_t capacity) override;
+  void getRandomText(uint32_t textType, uint32_t indexType, int16_t portId, char16_t* out, size_t capacity) override;
   COBJNpc* getTraderCharacter() const override;
 
   // --- the state, in its order ---
@@ -180,12 +181,12 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   uint8_t m_mapTipDue = 0;
   uint8_t m_portTipDue = 0;
   int64_t m_modifiers[kModifiers] = {};
-  COBJCharacter* m_captain = nullptr;         // owned
-  COBJMarket* m_market = nullptr;             // owned
-  COBJTrader* m_trader = nullptr;             // owned
-  COBJDate* m_calendar = nullptr;             // owned
-  COBJLog* m_log = nullptr;                   // owned
-  COBJWarehouse* m_warehouse = nullptr;       // owned
+  COBJCharacter* m_captain = nullptr;          // owned
+  COBJMarket* m_market = nullptr;              // owned
+  COBJTrader* m_trader = nullptr;              // owned
+  COBJDate* m_calendar = nullptr;              // owned
+  COBJLog* m_log = nullptr;                    // owned
+  COBJWarehouse* m_warehouse = nullptr;        // owned
   COBJTasksManager* m_tasksManager = nullptr;  // owned; none in a new free-trade game
 
  private:

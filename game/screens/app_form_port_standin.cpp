@@ -70,15 +70,12 @@ int32_t CAppPortStandInForm::onFormEvent(const FormEvent& event) {
 int32_t CAppPortStandInForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.kind != kGadgetEventButton) return kKVNotHandled;
   switch (event.gadgetId) {
-    case kMenu:
-      AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
-      return kKVHandled;
+    case kMenu: AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0); return kKVHandled;
     case kWeek:
       if (CAppGameForm* g = game()) g->endTurn();
       refresh();
       return kKVHandled;
-    default:
-      return kKVNotHandled;
+    default: return kKVNotHandled;
   }
 }
 

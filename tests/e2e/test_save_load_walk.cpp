@@ -1,44 +1,33 @@
 // A running game saved into a slot and loaded back by the program itself,
 // through the save and load screens: the same port, day and purse after
 // going back to the title, and again after the program was started anew on
-// the same save folder. The scripts' own checks of the screens decide.
+// the same save folder. The scripts' own checks of the screens decide; the
+// port is still a stand-in, so no picture is compared.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "tests/e2e/walk_run.h"
+#include "tests/e2e/script_walk.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class SaveLoadWalk : public ::testing::TestWithParam<const char*> {
+class SaveLoadWalk : public e2e::ScriptWalk {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kvsaveload-" + std::to_string(::getpid()) + "-" + GetParam());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  int run(const std::string& script) { return kvtest::runWalk(dir_, "save_load/" + script, GetParam()); }
-  fs::path dir_;
+  SaveLoadWalk() : ScriptWalk("save_load") {}
 };
 
 TEST_P(SaveLoadWalk, ASavedGameComesBackInItsPortOnItsDay) {
-  ASSERT_EQ(run("walk.txt"), 0) << "see " << (dir_ / "log.txt").string();
-  EXPECT_TRUE(fs::exists(dir_ / "frames" / "03_loaded.png"));
-  ASSERT_EQ(run("restart.txt"), 0) << "see " << (dir_ / "log.txt").string();
-  EXPECT_TRUE(fs::exists(dir_ / "frames" / "10_loaded_again.png"));
+  ASSERT_EQ(run("walk.txt"), 0) << "see " << log();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "frames" / "03_loaded.png"));
+  ASSERT_EQ(run("restart.txt"), 0) << "see " << log();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "frames" / "10_loaded_again.png"));
 }
 
 // A display of mode D, one of mode J, and one of no mode (scaled and letterboxed).
-INSTANTIATE_TEST_SUITE_P(Displays, SaveLoadWalk, ::testing::Values("240x320", "480x640", "360x480"),
-                         [](const auto& info) { return "d" + std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Modes, SaveLoadWalk,
+                         ::testing::Values(e2e::Mode{"D", "240x320", false}, e2e::Mode{"J", "480x640", false},
+                                           e2e::Mode{"Letterboxed", "360x480", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

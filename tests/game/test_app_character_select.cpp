@@ -66,6 +66,13 @@ class CharacterScreens : public ::testing::Test {
     form->onGadgetEvent(e);
   }
 
+  static void choose(CKVFForm* form, uint16_t item) {
+    MenuEvent m;
+    m.kind = kMenuEventItemChosen;
+    m.itemId = item;
+    form->onMenuEvent(m);
+  }
+
   std::vector<uint16_t> stack() const {
     std::vector<uint16_t> ids;
     for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i)
@@ -150,14 +157,8 @@ TEST_F(CharacterScreens, StartingHandsTheCaptainAndTheModeToANewGame) {
     CAppCharacterSelectForm* select = openSelect(c.mode);
     ASSERT_NE(select, nullptr);
     press(select, uint16_t(1801 + c.captain));
-    if (c.byMenu) {
-      MenuEvent m;
-      m.kind = kMenuEventItemChosen;
-      m.itemId = CAppCharacterSelectForm::kMenuOk;
-      select->onMenuEvent(m);
-    } else {
-      press(select, CAppCharacterSelectForm::kOkButton);
-    }
+    if (c.byMenu) choose(select, CAppCharacterSelectForm::kMenuOk);
+    else press(select, CAppCharacterSelectForm::kOkButton);
     auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(1100));
     ASSERT_NE(game, nullptr) << int(c.captain);
     EXPECT_EQ(game->m_gameMode, c.mode) << int(c.captain);
@@ -172,14 +173,8 @@ TEST_F(CharacterScreens, CancelGoesBackToAFreshTitle) {
   for (bool byMenu : {false, true}) {
     CAppCharacterSelectForm* select = openSelect(1);
     ASSERT_NE(select, nullptr);
-    if (byMenu) {
-      MenuEvent m;
-      m.kind = kMenuEventItemChosen;
-      m.itemId = CAppCharacterSelectForm::kMenuCancel;
-      select->onMenuEvent(m);
-    } else {
-      press(select, CAppCharacterSelectForm::kCancelButton);
-    }
+    if (byMenu) choose(select, CAppCharacterSelectForm::kMenuCancel);
+    else press(select, CAppCharacterSelectForm::kCancelButton);
     EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1000})) << byMenu;
     program.run(100);
     EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1000, 1400})) << "the fresh title opens its menu";
@@ -282,6 +277,11 @@ TEST_F(CharacterScreens, TheComposersBackReturnsToTheSelect) {
   program.run(20);
   EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800}));
   EXPECT_EQ(select->captain(), 5);
+}
+
+TEST_F(CharacterScreens, TheSelectNeedsTheApplicationsGraphics) {
+  CAppCharacterSelectForm orphan;  // in no form handler: no application above it
+  EXPECT_EQ(orphan.load(1800, 1), kKVErrMissingOwner);
 }
 
 // Every captain's biography and locked text fits the list in every display

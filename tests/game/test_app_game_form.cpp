@@ -161,7 +161,7 @@ TEST_F(GameForm, TheArgumentChoosesTheStartScreenAndTheMode) {
 }
 
 TEST_F(GameForm, TextIdsOfMonthsAndGoods) {
-  const std::pair<uint32_t, uint16_t> months[] = {{1, 2370}, {4, 2373}, {5, 2355}, {6, 2374},
+  const std::pair<uint32_t, uint16_t> months[] = {{1, 2370},  {4, 2373},  {5, 2355}, {6, 2374},
                                                   {11, 2379}, {12, 2380}, {0, 2380}, {13, 2380}};
   for (auto [m, id] : months) EXPECT_EQ(CAppGameForm::getMonthNameTextId(m), id) << m;
   const std::pair<uint32_t, uint16_t> goods[] = {{0, 2275}, {8, 2283}, {9, 2284}, {10, 2284}};
@@ -295,6 +295,34 @@ TEST_F(GameForm, ThePortStandInShowsTheGameAndLetsAWeekPass) {
   EXPECT_EQ(port->onGadgetEvent(e), kKVHandled);
   program.run(20);
   EXPECT_EQ(forms->getTopForm()->getFormId(), 3000);
+}
+
+TEST_F(GameForm, TheRegistryMakesTheRootFormAndThePortAndCaptainAndPortsCanBeMadeAnew) {
+  const std::pair<CKVFObject* (*)(), const char*> made[] = {{CreateGameForm, "frmgame"}, {CreatePortForm, "frmport"}};
+  for (auto [factory, name] : made) {
+    CKVFObject* object = factory();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(std::string(object->getName()), name);
+    EXPECT_TRUE(name[3] == 'g' ? dynamic_cast<CAppGameForm*>(object) != nullptr
+                               : dynamic_cast<CAppPortStandInForm*>(object) != nullptr)
+        << name;
+    delete object;
+  }
+
+  CAppGameForm* g = newGame(kAppGameModeFreeTrade, 0);
+  ASSERT_NE(g, nullptr);
+  for (int i = 0; i < 100; ++i) {
+    const int32_t ship = g->getRandomShipyardShip();
+    EXPECT_TRUE(ship >= 754 && ship <= 766 && ship % 2 == 0) << ship;
+  }
+  g->recreateCaptainAndPorts(4);
+  ASSERT_NE(g->m_captain, nullptr);
+  ASSERT_NE(g->m_portList, nullptr);
+  EXPECT_EQ(std::make_tuple(g->m_captain->m_characterId, g->getCurrentPort(), g->getPortIdAt(0)),
+            std::make_tuple(4, 17, 17));
+  int open = 0;
+  for (int s = 0; s < COBJPortList::kPorts; ++s) open += g->isPortOpenAt(s);
+  EXPECT_EQ(open, 10) << "the port list follows the game mode";
 }
 
 }  // namespace
