@@ -270,6 +270,9 @@ TEST(GameSaveBody, TheLargestBodyGoesThroughASlotAndTheUserDatabase) {
   const std::vector<uint8_t> body = bodyOf(*heavy);
   ASSERT_GT(body.size(), 0xFFFFu);
   const uint32_t stateSize = heavy->serializedSize();
+  // The form's framing around the body: an empty gadget block, the menu id
+  // and the argument, two spare bytes.
+  EXPECT_EQ(stateSize, body.size() + 4 + 6 + 2);
 
   ASSERT_EQ(user->saveGameToSlot(7, heavy), kKVOk);
   EXPECT_EQ(user->slot(7).size, stateSize);
