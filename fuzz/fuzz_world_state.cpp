@@ -1,8 +1,8 @@
 // Saved world objects on arbitrary bytes: the first byte picks the calendar,
-// the log, a character, a portrait, a good, a port's goods or the market, the
-// rest is its saved block. Each must refuse or read, never overrun; a refused
-// block leaves the object as it was, and whatever it read must save and read
-// back to the same bytes.
+// the log, a character, a portrait, a good, a port's goods, the market, the
+// warehouse or the travelling trader, the rest is its saved block. Each must
+// refuse or read, never overrun; a refused block leaves the object as it
+// was, and whatever it read must save and read back to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +13,8 @@
 #include "game/model/economy/app_object_good.h"
 #include "game/model/economy/app_object_good_list.h"
 #include "game/model/economy/app_object_market.h"
+#include "game/model/economy/app_object_trader.h"
+#include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_npc.h"
@@ -42,14 +44,21 @@ std::vector<uint8_t> saved(CKVFObject& object, bool mustWrite) {
 }
 
 std::unique_ptr<CKVFObject> make(uint8_t kind, CKVFForm* form) {
-  switch (kind % 7) {
+  switch (kind % 9) {
     case 0: return std::make_unique<COBJDate>(form);
     case 1: return std::make_unique<COBJLog>(form);
     case 2: return std::make_unique<COBJNpc>(form);
     case 3: return std::make_unique<COBJPortrait>(form);
     case 4: return std::make_unique<COBJGood>(form);
     case 5: return std::make_unique<COBJGoodList>(form);
-    default: return std::make_unique<COBJMarket>(form);
+    case 6: return std::make_unique<COBJMarket>(form);
+    case 7: return std::make_unique<COBJWarehouse>(form);
+    default: {
+      // Without an application the trader makes no character; give him a blank one.
+      auto trader = std::make_unique<COBJTrader>(form);
+      if (!trader->m_character) trader->m_character = new COBJNpc(trader.get());
+      return trader;
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "framework/kvf_form.h"
 #include "game/model/world/app_world_owner.h"
 
+struct AppModifierEffects;
 class CDataShips;
 class COBJCharacter;
 class COBJDate;
@@ -39,13 +40,6 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   static constexpr int kTips = 10;
   static constexpr int kModifiers = 16;
   static constexpr int kTextBufferSize = 1000;
-  // The effect list of one modifier kind gathered from the captain's items.
-  static constexpr int kEffectListSize = 50;
-  static constexpr int16_t kFreeEffect = 9999;
-  struct ItemEffectEntry {
-    int16_t value = kFreeEffect;
-    uint8_t percent = 0;  // 0 absolute
-  };
 
   CAppGameForm();
   ~CAppGameForm() override;
@@ -135,7 +129,8 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   // --- game modifiers (app_game_modifiers.cpp) ---
   void recalculateModifiers() override;
   int64_t getModifier(uint8_t k) const override;
-  void collectItemModifiers(ItemEffectEntry* list, uint8_t kind) const;
+  // The effect list of one kind gathered from the captain's items.
+  void collectItemModifiers(AppModifierEffects& list, uint8_t kind) const;
   int64_t computeCreditLimit() const;
   int64_t applyCappedModifier(int64_t value) const;
   int64_t applyAdditiveModifier(int64_t value) const;

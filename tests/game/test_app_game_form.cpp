@@ -30,7 +30,7 @@
 
 namespace {
 
-class GameForm : public ::testing::Test {
+class RootForm : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(program.start(240, 320));
@@ -67,7 +67,7 @@ class GameForm : public ::testing::Test {
   CKVFFormHandler* forms = nullptr;
 };
 
-TEST_F(GameForm, ANewGameSetsUpTheWorldForEachCaptainInBothModes) {
+TEST_F(RootForm, ANewGameSetsUpTheWorldForEachCaptainInBothModes) {
   struct Captain {
     uint8_t character;
     int16_t home;  // 0: any port with a warehouse
@@ -142,7 +142,7 @@ TEST_F(GameForm, ANewGameSetsUpTheWorldForEachCaptainInBothModes) {
   }
 }
 
-TEST_F(GameForm, TheArgumentChoosesTheStartScreenAndTheMode) {
+TEST_F(RootForm, TheArgumentChoosesTheStartScreenAndTheMode) {
   const struct {
     uint32_t argument;
     uint16_t startScreen;
@@ -160,7 +160,7 @@ TEST_F(GameForm, TheArgumentChoosesTheStartScreenAndTheMode) {
   EXPECT_EQ(orphan.checkRoom(100, 101, nullptr, nullptr), kKVErrNoMemory);
 }
 
-TEST_F(GameForm, TextIdsOfMonthsAndGoods) {
+TEST_F(RootForm, TextIdsOfMonthsAndGoods) {
   const std::pair<uint32_t, uint16_t> months[] = {{1, 2370},  {4, 2373},  {5, 2355}, {6, 2374},
                                                   {11, 2379}, {12, 2380}, {0, 2380}, {13, 2380}};
   for (auto [m, id] : months) EXPECT_EQ(CAppGameForm::getMonthNameTextId(m), id) << m;
@@ -173,7 +173,7 @@ TEST_F(GameForm, TextIdsOfMonthsAndGoods) {
     EXPECT_GT(program.app()->resourceManager->getStringLength(CAppGameForm::getGoodNameTextId(k)), 2) << k;
 }
 
-TEST_F(GameForm, EnemyShipsReadTheirClassAndUnlockingGoesInOrder) {
+TEST_F(RootForm, EnemyShipsReadTheirClassAndUnlockingGoesInOrder) {
   CAppGameForm* g = newGame(kAppGameModeStory, 0);
   ASSERT_NE(g, nullptr);
   const std::pair<uint16_t, uint8_t> before[] = {{755, 1}, {756, 1}, {757, 0}, {767, 0}, {742, 1}, {768, 1}};
@@ -187,7 +187,7 @@ TEST_F(GameForm, EnemyShipsReadTheirClassAndUnlockingGoesInOrder) {
   EXPECT_EQ(std::make_tuple(g->isGoodUnlocked(5), g->isGoodUnlocked(6)), std::make_tuple(1, 0));
 }
 
-TEST_F(GameForm, RandomDrawsKeepToTheGameAndEndWhenNothingFits) {
+TEST_F(RootForm, RandomDrawsKeepToTheGameAndEndWhenNothingFits) {
   CAppGameForm* g = newGame(kAppGameModeStory, 1);
   ASSERT_NE(g, nullptr);
   for (int i = 0; i < 200; ++i) {
@@ -207,7 +207,7 @@ TEST_F(GameForm, RandomDrawsKeepToTheGameAndEndWhenNothingFits) {
   EXPECT_EQ(g->getRandomOpenPort(), g->getPortIdAt(7));
 }
 
-TEST_F(GameForm, KeepersNeedTheGovernorsBuilding) {
+TEST_F(RootForm, KeepersNeedTheGovernorsBuilding) {
   CAppGameForm* g = newGame(kAppGameModeFreeTrade, 0);
   ASSERT_NE(g, nullptr);
   const int16_t port = g->getPortIdAt(2);
@@ -219,7 +219,7 @@ TEST_F(GameForm, KeepersNeedTheGovernorsBuilding) {
   for (int32_t k = 0; k <= 7; ++k) EXPECT_EQ(g->getBuildingNpc(port, k), nullptr) << k;
 }
 
-TEST_F(GameForm, WithTheTipsOffEveryTipCountsAsShownAndNoneIsDue) {
+TEST_F(RootForm, WithTheTipsOffEveryTipCountsAsShownAndNoneIsDue) {
   program.app()->preferences->setTips(0);
   CAppGameForm* g = newGame(kAppGameModeStory, 2);
   ASSERT_NE(g, nullptr);
@@ -237,7 +237,7 @@ TEST_F(GameForm, WithTheTipsOffEveryTipCountsAsShownAndNoneIsDue) {
   EXPECT_EQ(std::make_tuple(g->isTipShown(3), g->isTipShown(4), g->isTipShown(10)), std::make_tuple(1, 1, 0));
 }
 
-TEST_F(GameForm, OnTopItOpensThePortWithTheTipAndTheIntroductionAbove) {
+TEST_F(RootForm, OnTopItOpensThePortWithTheTipAndTheIntroductionAbove) {
   CAppGameForm* g = newGame(kAppGameModeFreeTrade, 3);
   ASSERT_NE(g, nullptr);
   program.run(50);
@@ -272,7 +272,7 @@ TEST_F(GameForm, OnTopItOpensThePortWithTheTipAndTheIntroductionAbove) {
   EXPECT_EQ(forms->getTopForm(), g);
 }
 
-TEST_F(GameForm, ThePortStandInShowsTheGameAndLetsAWeekPass) {
+TEST_F(RootForm, ThePortStandInShowsTheGameAndLetsAWeekPass) {
   CAppGameForm* g = newGame(kAppGameModeStory, 0);
   ASSERT_NE(g, nullptr);
   program.app()->preferences->setTips(0);
@@ -280,7 +280,7 @@ TEST_F(GameForm, ThePortStandInShowsTheGameAndLetsAWeekPass) {
   auto* port = dynamic_cast<CAppPortStandInForm*>(forms->getTopForm());
   ASSERT_NE(port, nullptr);
   auto text = [&](uint16_t id) { return std::u16string(port->getGadgetText(id)); };
-  EXPECT_EQ(text(CAppPortStandInForm::kCaptain), u"Captain " + std::u16string(g->m_captain->m_fullName));
+  EXPECT_EQ(text(CAppPortStandInForm::kCaptain), std::u16string(g->m_captain->m_fullName) + u", in command");
   EXPECT_NE(text(CAppPortStandInForm::kPort).find(g->getPortName(g->getCurrentPort())), std::u16string::npos);
   EXPECT_EQ(text(CAppPortStandInForm::kDate), u"The 1st of January, 1700");
   EXPECT_NE(text(CAppPortStandInForm::kMoney).find(u"1"), std::u16string::npos);
@@ -297,7 +297,7 @@ TEST_F(GameForm, ThePortStandInShowsTheGameAndLetsAWeekPass) {
   EXPECT_EQ(forms->getTopForm()->getFormId(), 3000);
 }
 
-TEST_F(GameForm, TheRegistryMakesTheRootFormAndThePortAndCaptainAndPortsCanBeMadeAnew) {
+TEST_F(RootForm, TheRegistryMakesTheRootFormAndThePortAndCaptainAndPortsCanBeMadeAnew) {
   const std::pair<CKVFObject* (*)(), const char*> made[] = {{CreateGameForm, "frmgame"}, {CreatePortForm, "frmport"}};
   for (auto [factory, name] : made) {
     CKVFObject* object = factory();

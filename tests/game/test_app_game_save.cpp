@@ -14,6 +14,7 @@
 #include "framework/kvf_stream.h"
 #include "framework/kvf_ui.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_modifier_rules.h"
 #include "game/model/app_preferences.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_trader.h"
@@ -121,8 +122,11 @@ TEST_P(GameSave, BodySizesAgreeAndARoundTripIsByteIdentical) {
   EXPECT_EQ(copy.form.m_captain->m_money, 123456);
   EXPECT_EQ(copy.form.getCurrentPort(), game->getCurrentPort());
   EXPECT_EQ(copy.form.m_calendar->m_month, 2);
-  // The modifiers are not in the body: they are rebuilt from what was read.
-  for (uint8_t k = 0; k < CAppGameForm::kModifiers; ++k) EXPECT_EQ(copy.form.getModifier(k), game->getModifier(k)) << int(k);
+  // The modifiers are not in the body: they are rebuilt from what was read
+  // (all but the price of a round, which each rebuild draws anew).
+  EXPECT_GT(copy.form.getModifier(kAppModifierHold), 0);
+  for (uint8_t k = 0; k < CAppGameForm::kModifiers; ++k)
+    if (k != kAppModifierDrinks) EXPECT_EQ(copy.form.getModifier(k), game->getModifier(k)) << int(k);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GameSave, ::testing::Values(uint8_t(1), uint8_t(0)),

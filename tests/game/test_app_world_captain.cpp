@@ -27,17 +27,8 @@ using worldtest::load;
 using worldtest::putU16;
 using worldtest::save;
 using worldtest::SpyWorld;
+using worldtest::StubApp;
 
-// An application object that is never started; the captain only checks that
-// a graphics service is there and never uses it.
-class StubApp : public CKVFApplication {
- public:
-  StubApp() { graphics = reinterpret_cast<CKVFGraphics*>(&m_standIn); }
-  ~StubApp() override { graphics = nullptr; }
-
- private:
-  alignas(8) unsigned char m_standIn[8] = {};
-};
 
 class WorldCaptain : public ::testing::Test {
  protected:

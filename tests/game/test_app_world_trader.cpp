@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/kv_system.h"
-#include "framework/kvf_application.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_character.h"
@@ -22,7 +21,6 @@
 namespace {
 
 using worldtest::load;
-using worldtest::putU16;
 using worldtest::save;
 using worldtest::SpyWorld;
 
@@ -117,7 +115,6 @@ TEST_F(Trader, NewStockNeverRepeatsTheStockBeforeIt) {
     for (uint16_t id : stockOf(trader)) {
       EXPECT_TRUE(id >= 708 && id <= 726) << id;
       EXPECT_EQ(std::count(before.begin(), before.end(), id), 0) << visit;
-      EXPECT_NE(id, 741) << "captain 0's own items";
     }
     const std::vector<uint16_t> now = stockOf(trader);
     EXPECT_TRUE(now[0] != now[1] && now[1] != now[2] && now[0] != now[2]) << visit;
@@ -171,29 +168,18 @@ TEST_F(Trader, ADamagedBlockLeavesTheTraderAsHeWas) {
   COBJTrader source(world_.get());
   const std::vector<uint8_t> good = save(source);
   constexpr size_t kGender = 6 + 5 * 80;
-  const struct {
-    const char* what;
-    size_t at;
-    uint16_t value;
-    size_t keep;
-    KVStatus status;
-  } cases[] = {
-      {"an item that is no doll", 2, 707, good.size(), kKVErrNoStoredData},
-      {"an id past the dolls", 4, 728, good.size(), kKVErrNoStoredData},
-      {"a damaged character", kGender, 3, good.size(), kKVErrNoStoredData},
-      {"cut inside the ids", 0, 0, 5, kKVErrStreamOverrun},
-      {"cut inside the character", 0, 0, good.size() - 1, kKVErrStreamOverrun},
-  };
-  for (const auto& k : cases) {
-    KVSeedRandom(6);
-    COBJTrader trader(world_.get());
-    const std::vector<uint8_t> before = save(trader);
-    std::vector<uint8_t> bytes = good;
-    if (k.at) putU16(bytes, k.at, k.value);
-    bytes.resize(k.keep);
-    EXPECT_EQ(load(trader, bytes), k.status) << k.what;
-    EXPECT_EQ(save(trader), before) << k.what;
-  }
+  worldtest::expectRefusedWhole(good,
+                                {
+                                    {"an item that is no doll", 2, 707, good.size(), kKVErrNoStoredData},
+                                    {"an id past the dolls", 4, 728, good.size(), kKVErrNoStoredData},
+                                    {"a damaged character", kGender, 3, good.size(), kKVErrNoStoredData},
+                                    {"cut inside the ids", 0, 711, 5, kKVErrStreamOverrun},
+                                    {"cut inside the character", 0, 711, good.size() - 1, kKVErrStreamOverrun},
+                                },
+                                [&] {
+                                  KVSeedRandom(6);
+                                  return std::make_unique<COBJTrader>(world_.get());
+                                });
 }
 
 }  // namespace

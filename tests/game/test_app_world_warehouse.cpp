@@ -3,10 +3,10 @@
 // damaged blocks refused whole); and goods that the story gives or takes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <tuple>
 #include <vector>
 
-#include "framework/kvf_application.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/economy/app_cargo_hold.h"
 #include "game/model/economy/app_object_warehouse.h"
@@ -15,22 +15,9 @@
 namespace {
 
 using worldtest::load;
-using worldtest::putU16;
 using worldtest::save;
 using worldtest::SpyWorld;
-
-// An application object that is never started; the warehouse only links
-// its graphics service.
-class StubApp : public CKVFApplication {
- public:
-  explicit StubApp(bool withGraphics) {
-    if (withGraphics) graphics = reinterpret_cast<CKVFGraphics*>(&m_standIn);
-  }
-  ~StubApp() override { graphics = nullptr; }
-
- private:
-  alignas(8) unsigned char m_standIn[8] = {};
-};
+using worldtest::StubApp;
 
 class Warehouse : public ::testing::Test {
  protected:
@@ -47,10 +34,17 @@ TEST_F(Warehouse, EachSizeLeadsToTheNextSizeAndPrice) {
     uint16_t nextCapacity;
     uint32_t nextPrice;
   } cases[] = {
-      {0, 0, 250, 100000},           {249, 99999, 250, 100000},         {250, 100000, 1000, 500000},
-      {999, 499999, 1000, 500000},   {1000, 500000, 2000, 1200000},     {1999, 1199999, 2000, 1200000},
-      {2000, 1200000, 5000, 5000000}, {4999, 4999999, 5000, 5000000},   {5000, 5000000, 9999, 10000000},
-      {9999, 10000000, 9999, 10000000}, {9999, 4000000000u, 9999, 10000000},
+      {0, 0, 250, 100000},
+      {249, 99999, 250, 100000},
+      {250, 100000, 1000, 500000},
+      {999, 499999, 1000, 500000},
+      {1000, 500000, 2000, 1200000},
+      {1999, 1199999, 2000, 1200000},
+      {2000, 1200000, 5000, 5000000},
+      {4999, 4999999, 5000, 5000000},
+      {5000, 5000000, 9999, 10000000},
+      {9999, 10000000, 9999, 10000000},
+      {9999, 4000000000u, 9999, 10000000},
   };
   COBJWarehouse w(&world);
   for (const auto& k : cases) {
@@ -68,12 +62,9 @@ TEST_F(Warehouse, EachSizeLeadsToTheNextSizeAndPrice) {
     w.m_value = price;
     bought.emplace_back(w.m_capacity, w.m_value);
   }
-  EXPECT_EQ(bought, (std::vector<std::pair<uint16_t, uint32_t>>{{250, 100000},
-                                                                 {1000, 500000},
-                                                                 {2000, 1200000},
-                                                                 {5000, 5000000},
-                                                                 {9999, 10000000},
-                                                                 {9999, 10000000}}));
+  EXPECT_EQ(bought,
+            (std::vector<std::pair<uint16_t, uint32_t>>{
+                {250, 100000}, {1000, 500000}, {2000, 1200000}, {5000, 5000000}, {9999, 10000000}, {9999, 10000000}}));
 }
 
 TEST_F(Warehouse, ResetEmptiesTheStoresAndSumsWrapAt16Bits) {
@@ -130,32 +121,22 @@ TEST_F(Warehouse, ADamagedBlockLeavesTheWarehouseAsItWas) {
   source.m_capacity = 250;
   source.m_goods[2] = CargoHold{250, 4, 1000};
   const std::vector<uint8_t> good = save(source);
-  const struct {
-    const char* what;
-    size_t at;
-    uint16_t value;
-    size_t keep;
-    KVStatus status;
-  } cases[] = {
-      {"port 5", 0, 5, good.size(), kKVErrNoStoredData},
-      {"port 26", 0, 26, good.size(), kKVErrNoStoredData},
-      {"a negative port", 0, 0xFFFF, good.size(), kKVErrNoStoredData},
-      {"capacity past the largest", 2, 10000, good.size(), kKVErrNoStoredData},
-      {"more goods than room", 8 + 10 * 3, 1, good.size(), kKVErrNoStoredData},
-      {"cut in the last store", 0, 6, good.size() - 1, kKVErrStreamOverrun},
-      {"cut after the port", 0, 6, 2, kKVErrStreamOverrun},
-  };
-  for (const auto& k : cases) {
-    COBJWarehouse w(&world);
-    ASSERT_EQ(w.reset(11), kKVOk);
-    w.m_goods[5] = CargoHold{1, 2, 2};
-    const std::vector<uint8_t> before = save(w);
-    std::vector<uint8_t> bytes = good;
-    putU16(bytes, k.at, k.value);
-    bytes.resize(k.keep);
-    EXPECT_EQ(load(w, bytes), k.status) << k.what;
-    EXPECT_EQ(save(w), before) << k.what;
-  }
+  worldtest::expectRefusedWhole(good,
+                                {
+                                    {"port 5", 0, 5, good.size(), kKVErrNoStoredData},
+                                    {"port 26", 0, 26, good.size(), kKVErrNoStoredData},
+                                    {"a negative port", 0, 0xFFFF, good.size(), kKVErrNoStoredData},
+                                    {"capacity past the largest", 2, 10000, good.size(), kKVErrNoStoredData},
+                                    {"more goods than room", 8 + 10 * 3, 1, good.size(), kKVErrNoStoredData},
+                                    {"cut in the last store", 0, 6, good.size() - 1, kKVErrStreamOverrun},
+                                    {"cut after the port", 0, 6, 2, kKVErrStreamOverrun},
+                                },
+                                [&] {
+                                  auto w = std::make_unique<COBJWarehouse>(&world);
+                                  EXPECT_EQ(w->reset(11), kKVOk);
+                                  w->m_goods[5] = CargoHold{1, 2, 2};
+                                  return w;
+                                });
 }
 
 TEST(CargoHold, GoodsGivenOrTakenKeepTheAverageAndTotalTogether) {
@@ -180,10 +161,8 @@ TEST(CargoHold, GoodsGivenOrTakenKeepTheAverageAndTotalTogether) {
   };
   for (const auto& k : cases) {
     CargoHold h = k.hold;
-    if (k.give)
-      AppCargoGive(h, k.amount);
-    else
-      AppCargoTake(h, k.amount);
+    if (k.give) AppCargoGive(h, k.amount);
+    else AppCargoTake(h, k.amount);
     EXPECT_EQ(holdOf(h), holdOf(k.after)) << k.what;
   }
 }

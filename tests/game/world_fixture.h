@@ -1,6 +1,6 @@
 // Shared by the world tests: a stand-in for the in-game root form that
-// records the monthly updates it is asked for, and the save stream's three
-// modes over a byte vector.
+// records the monthly updates it is asked for, an application that is never
+// started, and the save stream's three modes over a byte vector.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/kvf_application.h"
 #include "framework/kvf_object.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
@@ -78,6 +79,19 @@ class SpyWorld : public CKVFObject, public CAppWorldOwner {
   uint8_t mode_;
 };
 
+// An application object that is never started; the world objects only
+// check that a graphics service is there and never use it.
+class StubApp : public CKVFApplication {
+ public:
+  explicit StubApp(bool withGraphics = true) {
+    if (withGraphics) graphics = reinterpret_cast<CKVFGraphics*>(&m_standIn);
+  }
+  ~StubApp() override { graphics = nullptr; }
+
+ private:
+  alignas(8) unsigned char m_standIn[8] = {};
+};
+
 // The monthly update as the calendar must ask for it, for the new month.
 inline std::vector<std::string> monthlyUpdate(int month) {
   return {"interest", "prices " + std::to_string(month), "contraband", "ships"};
@@ -113,6 +127,30 @@ inline KVStatus load(CKVFObject& object, std::vector<uint8_t> bytes) {
 inline void putU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
   bytes[at] = uint8_t(value >> 8);
   bytes[at + 1] = uint8_t(value);
+}
+
+// A saved block with the 16-bit value at offset at, cut to keep bytes.
+struct DamagedBlock {
+  const char* what;
+  size_t at;
+  uint16_t value;
+  size_t keep;
+  KVStatus status;
+};
+
+// Each damaged copy of good read into a fresh object from make() fails with
+// its status and leaves that object's block as it was.
+template <class Make>
+void expectRefusedWhole(const std::vector<uint8_t>& good, const std::vector<DamagedBlock>& cases, Make make) {
+  for (const DamagedBlock& k : cases) {
+    auto object = make();
+    const std::vector<uint8_t> before = save(*object);
+    std::vector<uint8_t> bytes = good;
+    putU16(bytes, k.at, k.value);
+    bytes.resize(k.keep);
+    EXPECT_EQ(load(*object, bytes), k.status) << k.what;
+    EXPECT_EQ(save(*object), before) << k.what;
+  }
 }
 
 }  // namespace worldtest
