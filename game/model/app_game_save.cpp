@@ -28,7 +28,7 @@ constexpr int kCompletedTasks = 100;
 constexpr uint16_t kNoTask = 0xFFFF;
 constexpr uint8_t kNewCountdown = 5;
 
-// The fixed part of the body (fields 1 to 14), kept aside while a body is
+// The flags at the head of the body (39 bytes), kept aside while a body is
 // read; its fields are named as the form's, so one copy serves both ways.
 struct FixedPart {
   uint8_t m_gameMode = 0;
@@ -161,7 +161,7 @@ KVStatus ensure(T*& link, CAppGameForm* owner) {
   return link ? kKVOk : kKVErrNoMemory;
 }
 
-// Fields 15 to 22: each object in turn, made first when the form has none.
+// The world after the flags: each object in turn, made first when the form has none.
 KVStatus moveWorld(CAppGameForm& f, KVFStream& s) {
   KVStatus st = kKVOk;
   const auto step = [&](auto*& link) {
