@@ -37,6 +37,8 @@ CKVFObject* CreateGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFObject* CreateTitleForm() { return new (std::nothrow) CAppTitleForm(); }
 CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(); }
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
+// The port stays the stand-in until CAppPortForm has its panel's pictures
+// and the walks through it; then both lines name CAppPortForm.
 CKVFObject* CreatePortForm() { return new (std::nothrow) CAppPortStandInForm(); }
 CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }

@@ -48,11 +48,6 @@ bool listShown(uint16_t mode) { return mode != 'C' && mode != 'E' && mode != 'K'
 // Icons in kind order: bank, governor, market, lender, shipyard, tavern, warehouse.
 constexpr uint16_t kTooltipIcons[port::kKindCount] = {2906, 2905, 2904, 2900, 2901, 2902, 2903};
 
-uint32_t now(const CKVFApplication* app) {
-  (void)app;
-  return KVGetTicks();
-}
-
 port::ItemFacts lookUpItem(uint16_t itemId, void*) {
   CDataItem record(nullptr);
   if (record.load(itemId) < 0) return {};
@@ -109,7 +104,7 @@ KVStatus CAppPortForm::load(uint16_t formId, uint32_t argument) {
   m_lastFocus = -1;
   if (m_graphics && listShown(m_graphics->getDisplayMode())) fillRecentLogList();
   if (m_gadgets) m_gadgets->setFocus(COBJHUD::kPortMenuButton);
-  m_inputStart = now(app);
+  m_inputStart = KVGetTicks();
   return kKVOk;
 }
 
@@ -248,7 +243,8 @@ int32_t CAppPortForm::onGadgetEvent(const GadgetEvent& event) {
     return kKVHandled;
   }
   if (id == COBJHUD::kRecentLogList) return kKVHandled;
-  if (id >= port::kFirstButton && id < port::kFirstButton + port::kMaxButtons) {
+  if (id >= port::kFirstButton && id < port::kFirstButton + port::kMaxButtons &&
+      m_kinds[id - port::kFirstButton] != port::kNoKind) {
     enterBuilding(m_kinds[id - port::kFirstButton]);
     return kKVHandled;
   }
@@ -256,8 +252,7 @@ int32_t CAppPortForm::onGadgetEvent(const GadgetEvent& event) {
 }
 
 int32_t CAppPortForm::onMenuEvent(const MenuEvent& event) {
-  CKVFApplication* app = getApplication();
-  if (event.kind == kMenuEventItemChosen && now(app) - m_inputStart > kInputDelay && event.itemId == kSetSailCommand) {
+  if (event.kind == kMenuEventItemChosen && KVGetTicks() - m_inputStart > kInputDelay && event.itemId == kSetSailCommand) {
     if (CAppGameForm* g = game()) {
       m_itemsDone = 0;
       if (checkDueItems() == 1 && canSetSail() == 1) {
@@ -292,7 +287,8 @@ KVStatus CAppPortForm::onUpdate() {
       PenEvent move;
       move.action = 2;
       move.x = move.y = kNowhere;
-      if (focus >= port::kFirstButton && focus < port::kFirstButton + port::kMaxButtons) {
+      if (focus >= port::kFirstButton && focus < port::kFirstButton + port::kMaxButtons &&
+          m_kinds[focus - port::kFirstButton] != port::kNoKind) {
         KVRect r;
         getGadgetBounds(uint16_t(focus), r);
         move.x = r.x;
@@ -319,7 +315,8 @@ KVStatus CAppPortForm::onUpdate() {
 uint16_t CAppPortForm::buttonAt(int16_t x, int16_t y) const {
   uint16_t found = 0;
   for (uint16_t id = port::kFirstButton; id < port::kFirstButton + port::kMaxButtons; ++id) {
-    if (!getGadget(id)) continue;
+    // Only the buttons made from the scene's buildings count.
+    if (m_kinds[id - port::kFirstButton] == port::kNoKind || !getGadget(id)) continue;
     KVRect r;
     getGadgetBounds(id, r);
     if (x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height) found = id;
@@ -341,8 +338,8 @@ void CAppPortForm::showTooltip(uint16_t button) {
   m_tooltipShown = 1;
   m_tooltipX = r.x;
   m_tooltipY = r.y;
-  const uint8_t kind = m_kinds[button - port::kFirstButton] < port::kKindCount ? m_kinds[button - port::kFirstButton]
-                                                                               : uint8_t(port::kBank);
+  // Every button has a kind: a picture outside the buildings' sets is a bank.
+  const uint8_t kind = m_kinds[button - port::kFirstButton];
   m_tooltipIcon = kTooltipIcons[kind];
   CAppGameForm* g = game();
   m_tooltipText = nullptr;
@@ -383,8 +380,7 @@ int32_t CAppPortForm::onPen(const PenEvent& event, int16_t x, int16_t y) {
     hideTooltip();
     if (button) {
       invalidateTooltip();
-      enterBuilding(m_kinds[button - port::kFirstButton] < port::kKindCount ? m_kinds[button - port::kFirstButton]
-                                                                             : uint8_t(port::kBank));
+      enterBuilding(m_kinds[button - port::kFirstButton]);
     }
   }
   return kKVNotHandled;
