@@ -728,6 +728,7 @@ uint32_t expectedSize(uint16_t id) {
     case kShipSet: return kShipCount * recordSize(kShipFields);
     case kItemSetLow: return 51700;
     case kItemSetHigh: return 42418;
+    case kSceneryRecordSet: return kSceneryRecordBytes;
     default: return 0;
   }
 }
