@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "game/battle/app_weather.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_rutools_data.h"
+#include "core/kv_plane.h"
+#include "game/model/data/app_data_port.h"
 #include "game/model/data/app_data_scenery_item.h"
 #include "game/model/data/app_data_scenery_position.h"
 #include "game/model/data/app_object_scene_item_script.h"
@@ -441,6 +444,69 @@ TEST_F(PortScene, RainDropsFallDiagonallyAndStripsWrap) {
   }
   weather.stop();
   EXPECT_FALSE(graphics->isBlobSetLoaded(470));
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped scenes in every display mode: each port's scene loads every
+// picture its items show, lists its own buildings (governor, market and the
+// ones its record names), and the wide pictures are as wide as the layout
+// places their halves. KV_SCENE_PREVIEW=DIR writes each drawn scene there
+// for review (buildings, drawn through the port screen's buttons, are left
+// out).
+TEST(PortSceneContent, EveryPortsSceneLoadsItsPicturesInEveryMode) {
+  struct Mode {
+    int w, h;
+    char letter;
+  } modes[] = {{240, 240, 'C'}, {240, 320, 'D'}, {320, 240, 'E'}, {480, 640, 'J'}, {640, 480, 'K'}};
+  const char* preview = std::getenv("KV_SCENE_PREVIEW");
+  for (const Mode& m : modes) {
+    gametest::GameProgram game;
+    ASSERT_TRUE(game.start(m.w, m.h)) << m.letter;
+    CAppApplication* app = game.app();
+    CKVFGraphics* g = app->graphics;
+    for (int port = 6; port <= 25; ++port) {
+      CDataPort record(app);
+      ASSERT_EQ(record.load(port), kKVOk);
+      COBJScene scene(app);
+      ASSERT_EQ(scene.load(record.sceneId), kKVOk) << m.letter << " " << port;
+      EXPECT_EQ(app->restartRequested, 0) << m.letter << " port " << port << ": a picture failed to load";
+      EXPECT_GE(scene.itemCount(), 20) << port;
+      for (int i = 0; i < scene.itemCount(); ++i) {
+        const COBJSceneItem* item = scene.item(i);
+        if (item->blobSet()) EXPECT_GT(item->baseBlob(), 0) << m.letter << " port " << port << " item " << item->itemId();
+      }
+      int kinds[7] = {};
+      for (int b = 0; b < scene.buildingCount(); ++b) {
+        const uint16_t set = scene.buildingItem(b)->blobSet();
+        const int kind = set < 114 ? 0 : set < 129 ? 1 : set < 144 ? 2 : set < 160 ? 3 : set < 176 ? 4 : set < 193 ? 5 : 6;
+        ++kinds[kind];
+      }
+      const int expected[7] = {record.bank, 1, 1, record.lender, record.shipyard, record.tavern, record.warehouse};
+      for (int k = 0; k < 7; ++k) EXPECT_EQ(kinds[k], expected[k] ? 1 : 0) << m.letter << " port " << port << " kind " << k;
+      EXPECT_EQ(g->blobWidth(603), AppLayoutValue(420)) << m.letter;
+      EXPECT_EQ(g->blobWidth(654), AppLayoutValue(416) / 2) << m.letter;
+      if (preview) {
+        g->setFullRedraw();
+        scene.drawItems();
+        scene.drawOverlay();
+        g->flushPipe();
+        const KVPlane* screen = KVGetScreenPlane();
+        kvpack::Image im;
+        im.width = screen->width;
+        im.height = screen->height;
+        for (uint32_t k = 0; k < uint32_t(screen->width) * screen->height; ++k) {
+          const uint16_t c = screen->pixels[(k / screen->width) * screen->rowLength + k % screen->width];
+          im.rgba.insert(im.rgba.end(), {uint8_t((c >> 11) << 3), uint8_t(((c >> 5) & 63) << 2), uint8_t((c & 31) << 3), 255});
+        }
+        std::string error;
+        kvpack::writePng(std::string(preview) + "/" + m.letter + "_" + std::to_string(port) + ".png", im, error);
+        g->clearRedraw();
+      }
+    }
+  }
 }
 
 }  // namespace
