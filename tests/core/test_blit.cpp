@@ -11,6 +11,7 @@
 #include "core/kv_blob.h"
 #include "core/kv_blob_draw.h"
 #include "core/kv_plane.h"
+#include "lanes_fixture.h"
 #include "plane_fixture.h"
 
 namespace {
@@ -173,19 +174,6 @@ void referenceDraw(Target& t, const TestBlob& b, int x, int y, uint32_t flags, u
       if (!t.mask.empty() && b.blob.hasMask) t.mask[size_t(dy * t.w + dx)] = 0;
     }
   }
-}
-
-// Runs body once per span width the processor has (one pixel, eight, sixteen),
-// so every path meets the same reference; the widest is restored after.
-template <class Body>
-void forEachLanes(Body body) {
-  for (int32_t lanes : {1, 8, 16}) {
-    if (KVBlitSetLanes(lanes) != kKVOk) continue;
-    SCOPED_TRACE(testing::Message() << "lanes " << lanes);
-    body();
-    if (testing::Test::HasFatalFailure()) break;
-  }
-  ASSERT_EQ(KVBlitSetLanes(0), kKVOk);
 }
 
 TEST(BlitDifferential, RandomBlobsClipsFlagsAndAlpha) {
