@@ -98,6 +98,9 @@ struct Over4444 {
   }
 #endif
 };
+// Opaque: alpha is 255, so fully opaque pixels stay opaque; below it every
+// pixel is weighted.
+template <bool Opaque>
 struct Over4444Alpha {
   static constexpr bool kPlainCopy = false;
   uint32_t alpha;  // below 256
@@ -106,9 +109,13 @@ struct Over4444Alpha {
   template <class T> KV_SIMD_INLINE T vec(T d, T c) const {
     const T own = vAnd(c, k16<T>(15));
     const T a = vSrl<8>(vMul(own, k16<T>(int(alpha))));
-    const T opaque = vAnd(k16<T>(alpha >= 255 ? 0xFFFF : 0), vEq(own, k16<T>(15)));
-    // Opaque lanes weigh 15 * alpha / 256 so far; they need 16.
-    return over4444(d, c, vAdd(a, vAnd(opaque, k16<T>(int(16 - ((15 * alpha) >> 8))))), opaque);
+    if constexpr (!Opaque) {
+      return kvsimd::weighted4444(d, c, a);
+    } else {
+      const T opaque = vEq(own, k16<T>(15));
+      // Opaque lanes weigh 15 * alpha / 256 so far; they need 16.
+      return over4444(d, c, vAdd(a, vAnd(opaque, k16<T>(int(16 - ((15 * alpha) >> 8))))), opaque);
+    }
   }
 #endif
 };
@@ -419,7 +426,13 @@ void walkWith(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha) {
     case KVBlitOp::kBlend565: dispatchWalk<Lanes>(w, mirror, Blend565{alpha}); break;
     case KVBlitOp::kAdd565: dispatchWalk<Lanes>(w, mirror, Add565{alpha}); break;
     case KVBlitOp::kOver4444: dispatchWalk<Lanes>(w, mirror, Over4444{}); break;
-    case KVBlitOp::kOver4444Alpha: dispatchWalk<Lanes>(w, mirror, Over4444Alpha{alpha}); break;
+    case KVBlitOp::kOver4444Alpha:
+      if (alpha >= 255) {
+        dispatchWalk<Lanes>(w, mirror, Over4444Alpha<true>{alpha});
+      } else {
+        dispatchWalk<Lanes>(w, mirror, Over4444Alpha<false>{alpha});
+      }
+      break;
   }
 }
 
