@@ -45,7 +45,7 @@ struct TurnAdd {
 // py * width + px comes from one multiply-add of the 16-bit pairs (px, py) and
 // (1, width). Sixteen offsets in a row (an unturned source row) are read at
 // once; others word by word, which beats a gather on the processors we met.
-template <class Op>
+template <bool Masked, class Op>
 void turnRow(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
              const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, const Op& op) {
   const W lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -84,16 +84,16 @@ void turnRow(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY
                         _mm256_cmpeq_epi32(at0, _mm256_add_epi32(_mm256_set1_epi32(a), lane)),
                         _mm256_cmpeq_epi32(at1, _mm256_add_epi32(_mm256_set1_epi32(a + 8), lane)))) == -1) {
       picked = load16(source + a);
-      if (mask) cover = load16(mask + a);
+      if (Masked) cover = load16(mask + a);
     } else {
       alignas(32) int32_t at[16];
       _mm256_store_si256(reinterpret_cast<W*>(at), at0);
       _mm256_store_si256(reinterpret_cast<W*>(at + 8), at1);
       picked = _mm256_set_m128i(pick(source, at + 8), pick(source, at));
-      if (mask) cover = _mm256_set_m128i(pick(mask, at + 8), pick(mask, at));
+      if (Masked) cover = _mm256_set_m128i(pick(mask, at + 8), pick(mask, at));
     }
     const W r = op.vec(dv, picked);
-    if (!mask) return r;
+    if (!Masked) return r;
     return _mm256_blendv_epi8(dv, r, _mm256_cmpeq_epi16(cover, zero));
   };
   const W lastStep = sixteen(end - 16);
@@ -103,15 +103,26 @@ void turnRow(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY
 
 }  // namespace
 
+// The mask test compiled in or out.
+template <class Op>
+void turnRowWith(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
+                 const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, const Op& op) {
+  if (mask) {
+    turnRow<true>(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, op);
+  } else {
+    turnRow<false>(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, op);
+  }
+}
+
 void KVTurnRowAvx2(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
                    const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, KVTurnOp op, uint32_t alpha) {
   switch (op) {
-    case KVTurnOp::kCopy: turnRow(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, TurnCopy{}); break;
+    case KVTurnOp::kCopy: turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, TurnCopy{}); break;
     case KVTurnOp::kBlend:
-      turnRow(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, TurnBlend{k16<W>(int(alpha >> 3))});
+      turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, TurnBlend{k16<W>(int(alpha >> 3))});
       break;
     case KVTurnOp::kAdd:
-      turnRow(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, TurnAdd{k16<W>(int(alpha >> 4))});
+      turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, TurnAdd{k16<W>(int(alpha >> 4))});
       break;
   }
 }
