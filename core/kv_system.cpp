@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/kv_alert.h"
 #include "core/kv_preferences.h"
@@ -101,6 +102,8 @@ uint64_t gRandomState = 0x853c49e6748fea9bULL;
 constexpr uint64_t kRandomIncrement = 1442695040888963407ULL;
 bool gSeedFixed = false;
 uint32_t gFixedSeed = 0;
+std::vector<uint32_t> gScript;
+size_t gScriptNext = 0;
 
 uint32_t nextRandom() {
   const uint64_t old = gRandomState;
@@ -120,6 +123,7 @@ void KVSeedRandom(uint32_t seed) {
 
 int32_t KVRandom(uint32_t n) {
   if (n == 0) return 0;
+  if (gScriptNext < gScript.size()) return int32_t(gScript[gScriptNext++] % n);
   // 31 bits like the C library's rand(), so the result fits a signed value.
   return int32_t((nextRandom() >> 1) % n);
 }
@@ -130,6 +134,10 @@ void KVFixRandomSeed(uint32_t seed) {
   gFixedSeed = seed;
 }
 void KVClearFixedRandomSeed() { gSeedFixed = false; }
+void KVScriptRandom(const uint32_t* values, uint32_t count) {
+  gScript.assign(values, values + (values ? count : 0));
+  gScriptNext = 0;
+}
 void KVSeedRandomAtStart() { KVSeedRandom(gSeedFixed ? gFixedSeed : KVGetTicks()); }
 
 // --- Time ---------------------------------------------------------------------

@@ -67,6 +67,10 @@ void KVFixRandomSeed(uint32_t seed);
 void KVClearFixedRandomSeed();
 // Seeds from the fixed seed when set, else from the tick count.
 void KVSeedRandomAtStart();
+// Tests: the next count draws answer values[0], values[1] ... (each taken
+// modulo n, so keep them below 2^31) instead of the generator, which then
+// goes on where it stood. The values are copied; count 0 ends a script early.
+void KVScriptRandom(const uint32_t* values, uint32_t count);
 
 // Time
 uint32_t KVGetTicks();               // 1/100 s, wraps

@@ -62,6 +62,8 @@ foreach(entry
     "key_back;60;20"
     "menu_tab;44;16"
     "menu_tab_pressed;44;16"
+    "portrait_frame;56;64"
+    "lock_seal;18;18"
 )
   list(GET entry 0 piece)
   list(GET entry 1 w)

@@ -6,15 +6,18 @@
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
+#include "game/screens/app_form_characterselect.h"
 #include "game/screens/app_form_game_ok.h"
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
+#include "game/screens/app_form_port_standin.h"
 #include "game/screens/app_form_load_confirm.h"
 #include "game/screens/app_form_save_confirm.h"
 #include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_titlemenu.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_form_game.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_form_create_user.h"
 #include "game/screens/app_form_delete_user.h"
@@ -28,11 +31,11 @@ namespace {
 CKVFForm* standIn(const char* name) { return new (std::nothrow) CAppStandInForm(name); }
 }  // namespace
 
-CKVFObject* CreateGameForm() { return standIn("frmgame"); }
+CKVFObject* CreateGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFObject* CreateTitleForm() { return new (std::nothrow) CAppTitleForm(); }
 CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(); }
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
-CKVFObject* CreatePortForm() { return standIn("frmport"); }
+CKVFObject* CreatePortForm() { return new (std::nothrow) CAppPortStandInForm(); }
 CKVFObject* CreateMapForm() { return standIn("frmmap"); }
 CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
 CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
@@ -145,3 +148,10 @@ CKVFForm* AppNewAboutForm() { return new (std::nothrow) CAppAboutForm(); }
 CKVFForm* AppNewSaveLoadSlotsForm() { return new (std::nothrow) CAppSaveLoadSlotsForm(); }
 CKVFForm* AppNewOptionsForm() { return new (std::nothrow) CAppOptionsForm(); }
 CKVFForm* AppNewSaveConfirmForm() { return new (std::nothrow) CAppSaveConfirmForm(); }
+CKVFForm* AppNewCharacterSelectForm() { return new (std::nothrow) CAppCharacterSelectForm(); }
+CKVFForm* AppNewGameForm() { return new (std::nothrow) CAppGameForm(); }
+CKVFForm* AppNewPortForm() { return new (std::nothrow) CAppPortStandInForm(); }
+CKVFForm* AppNewGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
+void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
+  if (auto* ok = dynamic_cast<CAppGameOkForm*>(box)) ok->setMessage(title, message);
+}

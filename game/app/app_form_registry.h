@@ -62,3 +62,9 @@ CKVFForm* AppNewAboutForm();
 CKVFForm* AppNewSaveLoadSlotsForm();
 CKVFForm* AppNewOptionsForm();
 CKVFForm* AppNewSaveConfirmForm();
+CKVFForm* AppNewCharacterSelectForm();
+CKVFForm* AppNewGameForm();
+CKVFForm* AppNewPortForm();
+CKVFForm* AppNewGameOkForm();
+// Fills a message box made by AppNewGameOkForm; title none keeps the layout's.
+void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message);

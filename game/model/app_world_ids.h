@@ -7,11 +7,16 @@
 enum AppWorldTypeId : uint16_t {
   kAppTypePortrait = 4097,
   kAppTypeCharacter = 4098,  // the captain
+  kAppTypeGood = 4099,
   kAppTypePort = 4109,
   kAppTypePortList = 4110,
+  kAppTypeMarket = 4118,
+  kAppTypeGoodList = 4119,
   kAppTypeDate = 4121,
+  kAppTypeTrader = 4135,  // the travelling trader
   kAppTypeLog = 4136,
   kAppTypeNpc = 4137,
+  kAppTypeWarehouse = 4138,
 };
 
 // Game modes held by the in-game root form.
@@ -65,3 +70,15 @@ constexpr uint16_t kAppShipFittingFirst = 734;
 constexpr uint16_t kAppShipFittingLast = 741;
 constexpr uint16_t kAppShipTypeFirst = 742;
 constexpr uint16_t kAppShipTypeLast = 767;
+
+// The ten goods every port trades, by id; a goods index is id - 614, in the
+// order of the captain's cargo holds. Tobacco and wine are the goods that
+// ports declare contraband.
+constexpr int16_t kAppGoodFirst = 614;
+constexpr int16_t kAppGoodLast = 623;
+constexpr int kAppGoods = 10;
+enum AppGoodsIndex : uint8_t {
+  kAppGoodsTobacco = 7,
+  kAppGoodsWine = 8,
+  kAppGoodsGems = 9,
+};

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "framework/kvf_form_handler.h"
-#include "game/screens/app_form_character_standin.h"
+#include "game/app/app_form_registry.h"
 #include "game/screens/app_form_titlemenu.h"
 #include "game/screens/app_screen_support.h"
 
@@ -29,7 +29,7 @@ int32_t CAppNewGameForm::onGadgetEvent(const GadgetEvent& event) {
       const uint32_t mode = event.gadgetId == kStory ? 1 : 0;
       // Nothing above the user form survives: this screen, the title, a running game.
       forms->closeFormsAbove(kAppFormUser, 0);
-      AppOpenScreen(this, kAppFormCharacterSelect, new (std::nothrow) CAppCharacterStandInForm(), mode);
+      AppOpenScreen(this, kAppFormCharacterSelect, AppNewCharacterSelectForm(), mode);
       return kKVHandled;
     }
     default:

@@ -88,6 +88,22 @@ TEST_F(SystemTest, RandomIsSeededAndInRange) {
   for (int i = 0; i < 100; ++i) EXPECT_GE(KVRandom(0xFFFFFFFFu), 0);
 }
 
+TEST_F(SystemTest, AScriptAnswersItsDrawsThenTheGeneratorGoesOn) {
+  KVSeedRandom(5);
+  const int32_t a = KVRandom(1000), b = KVRandom(1000);
+  KVSeedRandom(5);
+  const uint32_t script[] = {3, 17, 999};
+  KVScriptRandom(script, 3);
+  EXPECT_EQ(KVRandom(10), 3);
+  EXPECT_EQ(KVRandom(10), 7) << "taken modulo n";
+  EXPECT_EQ(KVRandom(0), 0) << "a range of 0 draws nothing";
+  EXPECT_EQ(KVRandom(1000), 999);
+  EXPECT_EQ(KVRandom(1000), a);
+  KVScriptRandom(script, 3);
+  KVScriptRandom(nullptr, 0);
+  EXPECT_EQ(KVRandom(1000), b) << "an empty script ends the one before";
+}
+
 TEST_F(SystemTest, FixedSeedReplacesTheTickCount) {
   KVFixRandomSeed(7);
   KVSeedRandomAtStart();

@@ -7,67 +7,22 @@
 // must pass.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <ostream>
 #include <string>
-#include <vector>
 
-#include "tests/golden.h"
-#include "tools/kvpack/kv_pack.h"
+#include "tests/e2e/script_walk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Mode {
-  const char* name;     // the goldens' prefix, when it has goldens
-  const char* display;
-  bool goldens;
-};
-
-void PrintTo(const Mode& m, std::ostream* os) { *os << m.name << " (" << m.display << ")"; }
-
-class FrontDoorWalk : public ::testing::TestWithParam<Mode> {
+class FrontDoorWalk : public e2e::ScriptWalk {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kvfrontdoor-" + std::to_string(::getpid()) + "-" + GetParam().name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  int run(const std::string& script) {
-    const std::string cmd = std::string(KV_BUILD_DIR) + "/game/maralto2 --headless --script " + KV_SOURCE_DIR +
-                            "/tests/e2e/front_door/" + script + " --savedir " + (dir_ / "save").string() +
-                            " --frames " + (dir_ / "frames").string() + " --installdir " KV_BUILD_DIR "/data" +
-                            " --display " + GetParam().display + " --seed 5 > " + (dir_ / "log.txt").string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // The screenshot SHOT of the run against the golden MODE_SHOT.
-  void expectGolden(const std::string& shot) {
-    const fs::path file = dir_ / "frames" / shot;
-    ASSERT_TRUE(fs::exists(file)) << shot;
-    if (!GetParam().goldens) return;
-    kvpack::Image got;
-    std::string error;
-    ASSERT_TRUE(kvpack::readPng(file.string(), got, error)) << error;
-    std::vector<uint16_t> frame(size_t(got.width) * got.height);
-    for (size_t i = 0; i < frame.size(); ++i) frame[i] = kvpack::toRgb565(&got.rgba[i * 4]);
-    kvtest::expectFrameMatchesGolden(frame, int(got.width), int(got.height),
-                                     "front_door/" + std::string(GetParam().name) + "_" + shot);
-  }
-  fs::path dir_;
+  FrontDoorWalk() : ScriptWalk("front_door") {}
 };
 
 TEST_P(FrontDoorWalk, ANewPlayerWalksTheRoadAndComesBack) {
-  ASSERT_EQ(run("walk.txt"), 0) << "see " << (dir_ / "log.txt").string();
+  ASSERT_EQ(run("walk.txt"), 0) << "see " << log();
   EXPECT_TRUE(fs::exists(dir_ / "save" / "Anne-ML2User.pdb"));
   // The about screen shows the build date and the current year, so it is
   // only checked to be there.
@@ -77,7 +32,7 @@ TEST_P(FrontDoorWalk, ANewPlayerWalksTheRoadAndComesBack) {
                            "13_title", "14_menu_again", "15_new_game", "16_character_select", "17_title_menu"})
     expectGolden(std::string(shot) + ".png");
 
-  ASSERT_EQ(run("restart.txt"), 0) << "see " << (dir_ / "log.txt").string();
+  ASSERT_EQ(run("restart.txt"), 0) << "see " << log();
   expectGolden("20_restored.png");
 }
 
@@ -85,8 +40,8 @@ TEST_P(FrontDoorWalk, ANewPlayerWalksTheRoadAndComesBack) {
 // them, so a mode is shown scaled and letterboxed, and the taps land through
 // the scaling and the borders.
 INSTANTIATE_TEST_SUITE_P(Modes, FrontDoorWalk,
-                         ::testing::Values(Mode{"D", "240x320", true}, Mode{"J", "480x640", true},
-                                           Mode{"Letterboxed", "360x480", false}),
+                         ::testing::Values(e2e::Mode{"D", "240x320", true}, e2e::Mode{"J", "480x640", true},
+                                           e2e::Mode{"Letterboxed", "360x480", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -99,6 +99,12 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   for (uint16_t id = 3040; id <= 3048; ++id) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
   }
+  // The running game's names of goods and months and the first port's tip.
+  for (uint16_t id = 2275; id <= 2284; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
+  for (uint16_t id : {2355, 2370, 2371, 2372, 2373, 2374, 2375, 2376, 2377, 2378, 2379, 2380, 3078, 3079}) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
+    EXPECT_LT(app->resourceManager->getStringLength(id), 625) << id;
+  }
 
   // Every layout of the built databases opens and lies on the screen with all
   // its gadgets inside its content, and every picture and string it names
@@ -174,7 +180,8 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   };
   const Over stacks[] = {{1400, {1191, 4125, 1900, 1194, 1196, 4140}},
                          {1191, {1192, 1193, 1195, 1197, 1194}},
-                         {4125, {1350, 1351, 1194}}};
+                         {4125, {1350, 1351, 1194}},
+                         {1800, {4080}}};
   auto contains = [](const KVRect& a, const KVRect& b) {
     return b.x >= a.x && b.y >= a.y && b.x + b.width <= a.x + a.width && b.y + b.height <= a.y + a.height;
   };
@@ -203,8 +210,16 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     EXPECT_FALSE(meets(name, r)) << "title menu gadget " << gid;
   }
   for (uint16_t id : {1191, 1192, 1193, 1195, 1197, 4125, 1350, 1351, 1900, 1700, 1500, 1600, 1650, 1920, 4169, 1907, 1908,
-                      1194, 1196, 4140})
+                      1194, 1196, 4140, 1800, 4080})
     EXPECT_TRUE(contains(placed[id].frame, name) || !meets(placed[id].frame, name)) << "form " << id << " cuts the title's name";
+
+  // On the character screens no gadget lies over another: no text runs
+  // under a button or the portrait.
+  for (uint16_t id : {1800, 4080})
+    for (auto a = placed[id].gadgets.begin(); a != placed[id].gadgets.end(); ++a)
+      for (auto b = std::next(a); b != placed[id].gadgets.end(); ++b) {
+        EXPECT_FALSE(meets(a->second, b->second)) << "form " << id << " gadgets " << a->first << " and " << b->first;
+      }
 
   // The high-score hint lies below the fifth row the screen draws.
   ASSERT_GT(placed[1300].lineStep, 0);
@@ -218,15 +233,24 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   };
   const Exit exits[] = {{1125, 2},    {1150, 1}, {1191, 1178}, {1192, 2}, {1193, 2},    {1194, 1},
                         {1195, 2},    {1196, 1}, {1197, 1179}, {1300, 20}, {1400, 1405}, {1500, 1},
-                        {1600, 1},    {1650, 1}, {1700, 2},    {1800, 2}, {1900, 1},    {1907, 1},
+                        {1600, 1},    {1650, 1}, {1700, 2},    {1800, 31}, {1900, 1},   {1907, 1},
                         {1908, 1},    {1920, 1}, {3000, 3001}, {4125, 2}, {4140, 1},    {4169, 1},
-                        {1350, 6},    {1351, 6}};
+                        {1350, 6},    {1351, 6}, {4080, 1}};
   for (const Exit& e : exits) {
     auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
     ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
     EXPECT_TRUE(std::any_of(it->layout.records.begin(), it->layout.records.end(),
                             [&](const KVFLayoutRecord& r) { return r.id == e.gadget; }))
         << "form " << e.form << " has no gadget " << e.gadget;
+  }
+  // What the character screens draw and write that no layout names: the
+  // composed faces' frame (the portrait canvas), the locked captain's seal
+  // and the composer's option texts.
+  EXPECT_EQ(g->blobWidth(2200), large ? 112 : 56);
+  EXPECT_EQ(g->blobHeight(2200), large ? 128 : 64);
+  EXPECT_NE(g->getBlob(2201), nullptr);
+  for (uint16_t id = 2950; id <= 2960; ++id) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 2) << "string " << id;
   }
   // The front door's own pieces and the title's cartouche.
   for (uint16_t id = 270; id <= 296; ++id) {

@@ -287,7 +287,8 @@ TEST(SaveSlots, OnlySlotButtonsActAndAFailedSaveIsShown) {
   CKVFFormHandler* forms = app->ui->getFormHandler();
   auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
   ASSERT_NE(user, nullptr);
-  ASSERT_EQ(forms->openForm(1100, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
+  // Started for the character select, the game form opens no port by itself.
+  ASSERT_EQ(forms->openForm(1100, static_cast<CKVFForm*>(CreateGameForm()), 11), kKVOk);
   GadgetEvent e;
   e.kind = kGadgetEventButton;
 

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/kv_system.h"
 #include "framework/kvf_application.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_port.h"
@@ -26,17 +27,8 @@ using worldtest::load;
 using worldtest::putU16;
 using worldtest::save;
 using worldtest::SpyWorld;
+using worldtest::StubApp;
 
-// An application object that is never started; the captain only checks that
-// a graphics service is there and never uses it.
-class StubApp : public CKVFApplication {
- public:
-  StubApp() { graphics = reinterpret_cast<CKVFGraphics*>(&m_standIn); }
-  ~StubApp() override { graphics = nullptr; }
-
- private:
-  alignas(8) unsigned char m_standIn[8] = {};
-};
 
 class WorldCaptain : public ::testing::Test {
  protected:
@@ -123,6 +115,19 @@ TEST_F(WorldCaptain, TheComposedCaptainGetsCaptainZerosShipAndAHomePortWithAWare
               std::make_tuple(1000, 0, 0, 200, 0));
     EXPECT_EQ(std::make_tuple(c.m_hull, c.m_baseMaxHull, c.m_shipValue), std::make_tuple(30, 30, 20000u));
   }
+}
+
+TEST_F(WorldCaptain, AHomePortDrawThatKeepsMissingEndsAtTheFirstWarehousePort) {
+  // 250 draws of port 10, which has no warehouse, then the fitting's draw.
+  std::vector<uint32_t> script(250, 4);
+  script.push_back(3);
+  KVScriptRandom(script.data(), uint32_t(script.size()));
+  COBJNpc npc(&world);
+  COBJCharacter c(&world);
+  ASSERT_EQ(c.createFromNpc(&npc, kAppGameModeFreeTrade), kKVOk);
+  KVScriptRandom(nullptr, 0);
+  EXPECT_EQ(std::make_tuple(c.m_homePort, c.m_portId), std::make_tuple(6, 6));
+  EXPECT_EQ(c.m_items[0].itemId, 737) << "the draws after the home port are the script's";
 }
 
 TEST_F(WorldCaptain, MoneyIsCappedAtTwoBillionAndNegativeAmountsStay) {

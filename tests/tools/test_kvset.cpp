@@ -112,11 +112,18 @@ TEST(Kvset, RefusesBrokenSources) {
       {"an unknown cell", [](kvset::Sources& s) { setCell(s, 50, 40, '~'); }, "'~' is not one of # . @ o"},
       {"a port cut off",
        [](kvset::Sources& s) {
+         // A wall around Freeport and the sea cell above it.
          for (int dc = -1; dc <= 1; ++dc)
-           for (int dr = -1; dr <= 1; ++dr)
-             if (dc || dr) setCell(s, 36 + dc, 4 + dr, '#');
+           for (int dr = -2; dr <= 1; ++dr)
+             if (dc || dr > 0 || dr < -1) setCell(s, 36 + dc, 4 + dr, '#');
        },
-       "port 18 cannot be reached by sea"},
+       "port 18 cannot be reached by sea from port 6"},
+      {"a sea port marked on land", [](kvset::Sources& s) { setCell(s, 27, 25, '@'); },
+       "port 6 stands on sea: its cell at column 27, row 25 must be marked o"},
+      {"a land port marked on sea", [](kvset::Sources& s) { setCell(s, 25, 15, 'o'); },
+       "port 24 stands on land: its cell at column 25, row 15 must be marked @"},
+      {"land where a voyage starts", [](kvset::Sources& s) { setCell(s, 92, 41, '#'); },
+       "port 10: the cell above it, where its voyages start and end, must be sea"},
       {"home port without warehouse", [](kvset::Sources& s) { s.captains["captains"][0]["homePort"] = 10; },
        "captain 0: field 'homePort': the home port must have a warehouse"},
       {"fitting that is no fitting", [](kvset::Sources& s) { s.captains["captains"][1]["shipFitting"] = 624; },
@@ -218,6 +225,99 @@ TEST(Kvset, TextTablesAndTheirIndexes) {
     std::vector<kvset::TableResource> none;
     EXPECT_FALSE(kvset::compileTables(t, none, error)) << c.what;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Kvset, GameTextsWithTheirCodesAndPlaceholders) {
+  kvset::Sources s = delivered();
+  std::vector<kvset::TableResource> out;
+  std::string error;
+  ASSERT_TRUE(kvset::compileTables(s, out, error)) << error;
+  std::map<std::string, std::vector<const kvset::TableResource*>> byType;
+  for (const kvset::TableResource& r : out) byType[r.type].push_back(&r);
+  size_t tables = 0;
+  for (const auto& [type, texts] : byType) {
+    if (type[0] != 's' || type[1] != 'T') continue;
+    ++tables;
+    std::string index = type;
+    index[1] = 'I';
+    ASSERT_EQ(byType[index].size(), 1u) << index;
+    EXPECT_TRUE(kvset::checkGameTextIndex(byType[index][0]->bytes, texts.size(), error)) << index << ": " << error;
+    for (const kvset::TableResource* t : texts) EXPECT_EQ(t->bytes.back(), 0) << type << " " << t->id;
+  }
+  EXPECT_GE(tables, 58u);
+  // Codes as the service reads them: character 4 is captain code 5; character
+  // 0 is code 2 and port 6 is port code 8 (sT02's seventh text).
+  for (size_t e = 0; e < byType["sT19"].size(); ++e) EXPECT_EQ(byType["sI19"][0]->bytes[2 + 4 * e + 1], 5) << e;
+  const std::vector<uint8_t>& greetings = byType["sI02"][0]->bytes;
+  EXPECT_EQ(std::vector<uint8_t>(greetings.begin() + 2 + 24, greetings.begin() + 2 + 28),
+            (std::vector<uint8_t>{7, 2, 8, 0}));
+  EXPECT_EQ(byType["sT57"].size(), 8u);
+
+  struct Case {
+    const char* what;
+    const char* type;
+    std::string text;  // the whole table
+    const char* error;
+  };
+  const std::string longLog = "any any | " + std::string(110, 'x') + " {port}\n";
+  const Case cases[] = {
+      {"a keeper placeholder", "sT02", "any any | Hello, {npc}.\n", "tables/sT02.txt:1: {npc} is not filled in sT02"},
+      {"a placeholder twice", "sT03", "any any | {port}, fair {port}.\n", "{port} is filled once but appears 2 times"},
+      {"a tip placeholder three times", "sT07", "any any | {good} {good} {good} in {tipport} in {month}.\n",
+       "{good} is filled twice but appears 3 times"},
+      {"a '{' left open", "sT04", "any any | Hello {player\n", "a '{' without its '}'"},
+      {"the composed captain by its own code", "sT06", "5 any | Hello.\nany any | Hello.\n",
+       "captain '5' is not any or a character 0..4"},
+      {"a port that does not exist", "sT06", "any 26 | Hello.\nany any | Hello.\n", "port '26' is not any or a port id"},
+      {"no bar", "sT06", "any any Hello.\n", "tables/sT06.txt:1: expected \"captain port | text\""},
+      {"codes where none are read", "sT49", "any 6 | Won {goldcount}.\n", "drawn without its codes"},
+      {"the general placeholders where none are filled", "sT51", "any any | {port} is taken.\n",
+       "{port} is not filled in sT51"},
+      {"the bank's refusal not for its captain", "sT19", "3 any | No.\n", "no text serves character 4 in port 6"},
+      {"a greeting for one port only", "sT02", "any 6 | Hello.\n", "no text serves character 0 in port 7"},
+      {"a captain's own greeting only", "sT02", "0 any | Hello.\n", "no text serves character 1 in port 6"},
+      {"a log entry too long", "sT57", longLog, "at most 124 are kept"},
+      {"a caption too long", "sT61", "any any | " + std::string(25, 'x') + "\n", "at most 24 are kept"},
+      {"gems apart from their count", "sT50", "any any | {gemcount} fine gems and {goldcount} gold.\n",
+       "the first \"gems\" must follow"},
+      {"gems without their count", "sT50", "any any | Gems and {goldcount} gold.\n", "names them with {gemcount}"},
+      {"an empty text", "sT10", "any any | \n", "the text is empty"},
+      {"a table the game does not read", "sT99", "any any | Hello.\n", "tables/sT99.txt: not a game text table"},
+  };
+  for (const Case& c : cases) {
+    kvset::Sources t = s;
+    t.tables[c.type] = c.text;
+    std::vector<kvset::TableResource> none;
+    EXPECT_FALSE(kvset::compileTables(t, none, error)) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
+  kvset::Sources missing = s;
+  missing.tables.erase("sT57");
+  std::vector<kvset::TableResource> none;
+  EXPECT_FALSE(kvset::compileTables(missing, none, error));
+  EXPECT_NE(error.find("tables/sT57.txt: missing"), std::string::npos) << error;
+
+  // Damaged compiled indexes are named.
+  const struct {
+    std::vector<uint8_t> bytes;
+    size_t texts;
+    const char* error;
+  } damaged[] = {
+      {{0}, 0, "no count"},
+      {{0, 2, 1, 0, 0, 0}, 1, "counts 2 texts of 1"},
+      {{0, 2, 1, 0, 0, 0}, 2, "has 6 bytes"},
+      {{0, 1, 1, 6, 0, 0}, 1, "captain code 6"},
+      {{0, 1, 1, 0, 21, 0}, 1, "port code 21"},
+      {{0, 1, 2, 0, 0, 0}, 1, "the number of another text"},
+  };
+  for (const auto& d : damaged) {
+    EXPECT_FALSE(kvset::checkGameTextIndex(d.bytes, d.texts, error));
+    EXPECT_NE(error.find(d.error), std::string::npos) << error;
   }
 }
 

@@ -554,6 +554,9 @@ bool compileItems(const json& root, DataSets& out, Compiled& c, std::string& err
   return true;
 }
 
+// The ports whose cells are land cells of the grid.
+const std::set<int64_t> kPortsOnLand = {10, 12, 24};
+
 // map.txt: 60 lines of 100 cells after any comment lines (';'):
 // '#' land, '.' sea, '@' a port on a land cell, 'o' a port on a sea cell.
 bool compileMap(const std::string& text, DataSets& out, Compiled& c, std::string& error) {
@@ -563,7 +566,7 @@ bool compileMap(const std::string& text, DataSets& out, Compiled& c, std::string
   std::string line;
   int lineNumber = 0;
   std::vector<int> rowLines;
-  std::set<std::pair<int, int>> marked;
+  std::map<std::pair<int, int>, char> marked;
   while (std::getline(in, line)) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -578,7 +581,7 @@ bool compileMap(const std::string& text, DataSets& out, Compiled& c, std::string
       if (ch != '#' && ch != '.' && ch != '@' && ch != 'o')
         return fail(error, where + ": column " + std::to_string(col) + ": '" + std::string(1, ch) +
                                "' is not one of # . @ o");
-      if (ch == '@' || ch == 'o') marked.insert({int(col), int(rows.size())});
+      if (ch == '@' || ch == 'o') marked[{int(col), int(rows.size())}] = ch;
     }
     rows.push_back(line);
   }
@@ -591,45 +594,53 @@ bool compileMap(const std::string& text, DataSets& out, Compiled& c, std::string
     if (!land(col, 0) || !land(col, kMapRows - 1)) return fail(error, file + ": the top and bottom rows must be land");
   for (int row = 0; row < kMapRows; ++row)
     if (!land(0, row) || !land(kMapColumns - 1, row)) return fail(error, file + ": the outer columns must be land");
-  // Every port is marked where its record places it, and nothing else is.
+  // Every port is marked where its record places it, and nothing else is;
+  // the mark says whether the port's cell is land or sea, as the game's
+  // records have it: Barbados, St. Thomas and Havana on land, all others on sea.
   for (const auto& [id, v] : c.ports) {
     const std::pair<int, int> cell{int(v.at("column")), int(v.at("row"))};
-    if (!marked.erase(cell))
-      return fail(error, file + ": port " + std::to_string(id) + " stands at column " + std::to_string(cell.first) +
-                             ", row " + std::to_string(cell.second) + ", which is not marked @ or o");
+    const std::string port = "port " + std::to_string(id);
+    const std::string at = "column " + std::to_string(cell.first) + ", row " + std::to_string(cell.second);
+    const auto mark = marked.find(cell);
+    if (mark == marked.end()) return fail(error, file + ": " + port + " stands at " + at + ", which is not marked @ or o");
+    const bool markedLand = mark->second == '@';
+    marked.erase(mark);
+    const bool onLand = kPortsOnLand.count(id) != 0;
+    if (markedLand != onLand)
+      return fail(error, file + ": " + port + " stands on " + (onLand ? "land" : "sea") + ": its cell at " + at +
+                             " must be marked " + (onLand ? "@" : "o"));
+    // The sailing map turns a port's screen position back into the cell
+    // above the port's own, and a route can only end on sea.
+    if (cell.second == 0 || land(cell.first, cell.second - 1))
+      return fail(error, file + ": " + port + ": the cell above it, where its voyages start and end, must be sea");
   }
   if (!marked.empty())
-    return fail(error, file + ": the mark at column " + std::to_string(marked.begin()->first) + ", row " +
-                           std::to_string(marked.begin()->second) + " is no port's cell");
-  // One sea joins every port: a ship sails on sea cells and reaches a port on
-  // land from a sea cell beside it.
+    return fail(error, file + ": the mark at column " + std::to_string(marked.begin()->first.first) + ", row " +
+                           std::to_string(marked.begin()->first.second) + " is no port's cell");
+  // One sea joins every port: a ship steps to any of the eight cells around it.
   std::vector<uint8_t> reached(grid.size(), 0);
-  std::vector<std::pair<int, int>> todo;
-  const auto& first = c.ports.begin()->second;
-  auto seaNext = [&](int col, int row, std::vector<std::pair<int, int>>& into) {
-    for (int dr = -1; dr <= 1; ++dr)
-      for (int dc = -1; dc <= 1; ++dc) {
-        const int cc = col + dc, rr = row + dr;
-        if (cc < 0 || rr < 0 || cc >= kMapColumns || rr >= kMapRows || land(cc, rr)) continue;
-        into.push_back({cc, rr});
-      }
+  const auto sailingCell = [](const std::map<std::string, int64_t>& v) {
+    return std::pair<int, int>{int(v.at("column")), int(v.at("row")) - 1};
   };
-  seaNext(int(first.at("column")), int(first.at("row")), todo);
+  const int64_t firstId = c.ports.begin()->first;
+  std::vector<std::pair<int, int>> todo{sailingCell(c.ports.begin()->second)};
   while (!todo.empty()) {
-    auto [col, row] = todo.back();
+    const auto [col, row] = todo.back();
     todo.pop_back();
     uint8_t& r = reached[size_t(row * kMapColumns + col)];
     if (r) continue;
     r = 1;
-    seaNext(col, row, todo);
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc) {
+        const int cc = col + dc, rr = row + dr;
+        if (cc >= 0 && rr >= 0 && cc < kMapColumns && rr < kMapRows && !land(cc, rr)) todo.push_back({cc, rr});
+      }
   }
   for (const auto& [id, v] : c.ports) {
-    std::vector<std::pair<int, int>> around;
-    const int col = int(v.at("column")), row = int(v.at("row"));
-    seaNext(col, row, around);
-    bool reachable = !land(col, row) && reached[size_t(row * kMapColumns + col)];
-    for (auto [cc, rr] : around) reachable = reachable || reached[size_t(rr * kMapColumns + cc)];
-    if (!reachable) return fail(error, file + ": port " + std::to_string(id) + " cannot be reached by sea");
+    const auto [col, row] = sailingCell(v);
+    if (!reached[size_t(row * kMapColumns + col)])
+      return fail(error, file + ": port " + std::to_string(id) + " cannot be reached by sea from port " +
+                             std::to_string(firstId));
   }
   c.grid = grid;
   out[kMapSet] = std::move(grid);
@@ -857,18 +868,13 @@ bool compileTables(const Sources& sources, std::vector<TableResource>& out, std:
   std::vector<TableResource> result;
   std::map<std::string, std::vector<NameEntry>> names;
   for (const auto& [type, text] : sources.tables) {
+    if (isGameTextTable(type)) continue;  // compileGameTexts
     const std::string file = "tables/" + type + ".txt";
     if (!isTableType(type)) return fail(error, file + ": not a table the game reads (nT01..nT04, bT01..bT07, vT00)");
     const bool nameTable = type[0] == 'n';
-    std::istringstream in(text);
-    std::string line;
-    int lineNumber = 0;
     std::vector<std::string> texts;
     std::vector<NameEntry> entries;
-    while (std::getline(in, line)) {
-      ++lineNumber;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty() || line[0] == '#') continue;
+    for (const auto& [lineNumber, line] : tableLines(text)) {
       const std::string where = file + ":" + std::to_string(lineNumber) + ": ";
       std::string body = line;
       if (nameTable) {
@@ -927,6 +933,7 @@ bool compileTables(const Sources& sources, std::vector<TableResource>& out, std:
                                    kGenders[g] + ", culture " + kCultures[a == 0 ? 0 : a == 1 ? 2 : a == 2 ? 3 : 1]);
         }
   }
+  if (!compileGameTexts(sources, result, error)) return false;
   out = std::move(result);
   return true;
 }

@@ -57,6 +57,17 @@ bool compile(const Sources& sources, DataSets& out, std::string& error);
 // (index bInn, vI00 with the count only). Every name request the game makes
 // must find a fitting name part.
 bool compileTables(const Sources& sources, std::vector<TableResource>& out, std::string& error);
+// The game texts sTnn (index sInn with captain and port codes per text),
+// part of compileTables: codes in range, every captain the game asks a table
+// for served in every port, placeholders only those filled in that table and
+// no more often than they are filled, log entries and captions that fit.
+bool isGameTextTable(const std::string& type);
+// The lines of a table source that hold texts, with their line numbers
+// (from 1): comments (#) and empty lines are left out, a closing CR dropped.
+std::vector<std::pair<int, std::string>> tableLines(const std::string& source);
+bool compileGameTexts(const Sources& sources, std::vector<TableResource>& out, std::string& error);
+// A compiled sInn against its table of texts: count, size, numbers, codes.
+bool checkGameTextIndex(const std::vector<uint8_t>& index, size_t texts, std::string& error);
 // A compiled data set back as readable text; false when its bytes do not
 // hold well-formed records of the set's kind.
 bool dump(uint16_t id, const std::vector<uint8_t>& bytes, std::string& out, std::string& error);

@@ -945,23 +945,26 @@ std::vector<ArtSprite> portraitSprites() {
   add(450, 2840, earring(1, true));
   add(450, 2841, earring(2, true));
 
-  // The playable captains, in blob set 7.
-  add(7, 553, captain({face(3, 1, false), eyes(3, 5, false), maleClothes(3, 1, 0), maleHair(3, 4), brows(2, 5, false),
-                       mouth(3, 1, false, false), nose(1, nullptr, false), beard(0, 4, 3), earring(0, false), tricorn()},
-                      "#d9e4d8"));
-  add(7, 551, captain({face(2, 0, false), eyes(0, 3, false), maleClothes(1, 0, 0), maleHair(1, 0), brows(1, 1, false),
+  // The playable captains, in blob set 7, each drawn to its record: 553
+  // Thomas Blake, a young Cayman seaman; 551 Anne Whitmore, a navigator's
+  // daughter; 554 Don Diego, of an old Caraccas family; 550 Pierre Duval,
+  // once a tavern keeper; 552 Hendrik van Dam, an old merchant.
+  add(7, 553, captain({face(0, 1, false), eyes(2, 0, false), maleClothes(3, 0, 1), brows(3, 0, false),
+                       mouth(0, 1, false, false), nose(3, nullptr, false), beard(3, 1, 0), headCloth(false, 0, 0),
+                       earring(0, false)},
+                      "#d6dde8"));
+  add(7, 551, captain({face(1, 0, true), eyes(4, 2, true), maleClothes(3, 1, 2), femaleHair(7, 1), brows(3, 0, true),
+                       mouth(1, 0, true, false), nose(0, nullptr, false), earring(0, true)},
+                      "#e6dcc0"));
+  add(7, 554, captain({face(1, 2, false), eyes(0, 0, false), maleClothes(2, 0, 1), maleHair(1, 1), brows(3, 0, false),
+                       mouth(1, 2, false, false), nose(1, nullptr, false), beard(3, 1, 1)},
+                      "#e4d4c4"));
+  add(7, 550, captain({face(2, 0, false), eyes(0, 3, false), maleClothes(1, 0, 0), maleHair(1, 0), brows(1, 1, false),
                        mouth(2, 0, false, false), nose(0, nullptr, false), beard(2, 0, 2)},
                       "#e8d9b8"));
-  add(7, 554, captain({face(2, 2, true), eyes(0, 4, true), dress(2, 0, 1), femaleHair(5, 2), brows(1, 4, true),
-                       mouth(2, 2, true, true), nose(2, nullptr, true), ladyHat(0)},
-                      "#e4d4c4"));
-  add(7, 550, captain({face(0, 1, false), eyes(2, 0, false), maleClothes(3, 0, 1), brows(3, 0, false),
-                       mouth(0, 1, false, false), nose(3, nullptr, false), beard(3, 1, 0), headCloth(false, 0, 0),
-                       earring(0, false), mark(4)},
-                      "#d6dde8"));
-  add(7, 552, captain({face(1, 0, true), eyes(4, 2, true), maleClothes(3, 1, 2), femaleHair(7, 1), brows(3, 0, true),
-                       mouth(1, 0, true, false), nose(0, nullptr, false), mark(1), earring(0, true)},
-                      "#e6dcc0"));
+  add(7, 552, captain({face(3, 1, false), eyes(3, 5, false), maleClothes(1, 1, 0), maleHair(3, 4), brows(2, 5, false),
+                       mouth(3, 1, false, false), nose(1, nullptr, false), beard(0, 4, 3), tricorn()},
+                      "#d9e4d8"));
 
   std::vector<ArtSprite> list;
   for (auto& [key, s] : out) list.push_back({uint16_t(key >> 16), uint16_t(key & 0xFFFF), std::move(s)});

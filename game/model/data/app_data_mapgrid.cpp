@@ -7,14 +7,16 @@
 #include "framework/kvf_stream.h"
 #include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/model/app_rutools_data.h"
 
 namespace {
 constexpr const char* kSource = "app_data_mapgrid";
-// LayoutTable entries of a cell's width and height and the map's left edge.
-constexpr uint16_t kCellWidthEntry = 388;
-constexpr uint16_t kCellHeightEntry = 387;
-constexpr uint16_t kLeftEntry = 390;
+// LayoutTable entries of a cell's width (388) and height (387) and the map's left edge (390).
+constexpr uint16_t kCellWidthEntry = kLayoutMapgridCellWidth;
+constexpr uint16_t kCellHeightEntry = kLayoutMapgridCellHeight;
+constexpr uint16_t kLeftEntry = kLayoutMapgridLeft;
+static_assert(kCellWidthEntry == 388 && kCellHeightEntry == 387 && kLeftEntry == 390);
 }  // namespace
 
 CDataMapGrid::CDataMapGrid(CKVFObject* parent) : CKVFObject(parent) { setTypeId(kTypeId, this); }

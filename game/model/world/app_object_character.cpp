@@ -24,6 +24,7 @@ constexpr uint16_t kLastPort = CDataPort::kLastPort;
 constexpr uint16_t kFirstItem = 624;
 constexpr uint16_t kLastItem = kAppShipFittingLast;  // the fittings are the last items
 constexpr uint16_t kCustomPersonalItem = 733;
+constexpr int kHomePortDraws = 250;
 
 // Up to 40 characters of source (stopping at its 0), the rest of the field 0.
 void copyName(char16_t (&destination)[COBJCharacter::kNameLength + 1], const char16_t* source) {
@@ -185,18 +186,21 @@ KVStatus COBJCharacter::createFromNpc(const COBJNpc* npc, uint8_t gameMode) {
   CDataShips* ship = loadShipRecord(first->shipType, st);
   if (!ship) return KVF_FAIL(kSource, st);
   std::unique_ptr<CDataShips> shipOwner(ship);
-  // Only ports with a warehouse are home ports; at least one must exist or
-  // the draw would never end.
+  // Only ports with a warehouse are home ports; at least one must exist.
   std::unique_ptr<CDataPort> port(new (std::nothrow) CDataPort(this));
   if (!port) return KVF_FAIL(kSource, kKVErrNoMemory);
-  bool anyWarehouse = false;
-  for (uint16_t p = kFirstPort; p <= kLastPort && !anyWarehouse; ++p)
-    anyWarehouse = port->load(p) == kKVOk && port->warehouse != 0;
-  if (!anyWarehouse) return KVF_FAIL(kSource, kKVErrResourceNotFound);
+  uint16_t firstWarehouse = 0;
+  for (uint16_t p = kFirstPort; p <= kLastPort && !firstWarehouse; ++p)
+    if (port->load(p) == kKVOk && port->warehouse != 0) firstWarehouse = p;
+  if (!firstWarehouse) return KVF_FAIL(kSource, kKVErrResourceNotFound);
+  // A bounded draw, so that the set-up ends whatever the random numbers; the
+  // first warehouse port stands in when every draw missed.
   uint16_t home = 0;
-  do {
-    home = uint16_t(kFirstPort + KVFRandom(20));
-  } while (port->load(home) != kKVOk || port->warehouse == 0);
+  for (int draw = 0; draw < kHomePortDraws && !home; ++draw) {
+    const uint16_t p = uint16_t(kFirstPort + KVFRandom(20));
+    if (port->load(p) == kKVOk && port->warehouse != 0) home = p;
+  }
+  if (!home) home = firstWarehouse;
 
   m_characterId = kCustomCaptain;
   copyName(m_firstName, npc ? npc->m_firstName : nullptr);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CKVFObject;
+class COBJCharacter;
 class COBJDate;
 class COBJNpc;
 
@@ -19,6 +20,9 @@ class CAppWorldOwner {
   virtual uint8_t getGameMode() const = 0;
   // The game's one calendar, or none before it is created.
   virtual COBJDate* getCalendar() const = 0;
+  // The captain, or none before it is created; the trader never offers a
+  // doll the captain already owns.
+  virtual COBJCharacter* getCaptain() const = 0;
 
   // The monthly update of the world; the calendar calls these in this order
   // once a week has crossed into a new month.
@@ -39,6 +43,12 @@ class CAppWorldOwner {
   virtual int32_t getRandomShipyardShip() = 0;
   virtual void getRandomText(uint32_t textType, uint32_t indexType, int16_t portId, char16_t* out,
                              size_t capacity) = 0;
+  // The ports of the game as the market asks for them: the port in slot
+  // 0..9 of the port list (0 without one), whether it is open, and a random
+  // open port of the game.
+  virtual int16_t getPortIdAt(int32_t slot) const = 0;
+  virtual uint8_t isPortOpenAt(int32_t slot) const = 0;
+  virtual int16_t getRandomOpenPort() = 0;
   // The travelling trader's character (keeper kind 5 of every port), none
   // while there is no trader.
   virtual COBJNpc* getTraderCharacter() const = 0;

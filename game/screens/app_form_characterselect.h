@@ -1,0 +1,62 @@
+// The character select (1800): the six captains, each with a button, the
+// chosen one's face and biography; OK starts the game in the mode the
+// new-game screen handed over, or opens the composer for the captain of the
+// player's own. Captains 4 and 5 stay locked without the user's bonus flag.
+// The screen has no object name: it is never saved with the user's screens.
+#pragma once
+#include <cstdint>
+#include "framework/kvf_form.h"
+
+class CKVFGraphics;
+class COBJNpc;
+class COBJPortrait;
+
+class CAppCharacterSelectForm : public CKVFForm {
+ public:
+  static constexpr uint16_t kFirstCaptainButton = 1801;  // 1801 + captain
+  static constexpr uint16_t kPortraitFrame = 1807;
+  static constexpr uint16_t kTextList = 1808;
+  static constexpr uint16_t kOkButton = 30;
+  static constexpr uint16_t kCancelButton = 31;
+  static constexpr uint16_t kMenuOk = 100;
+  static constexpr uint16_t kMenuCancel = 101;
+  static constexpr uint16_t kLockBlob = 2201;
+  static constexpr int8_t kOwnCaptain = 5;
+  static constexpr int8_t kCaptainCount = 6;
+
+  CAppCharacterSelectForm();
+  ~CAppCharacterSelectForm() override;
+
+  // Argument: the game mode (1 story, 0 free trade).
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
+  [[nodiscard]] KVStatus onUpdate() override;
+  int32_t onGadgetEvent(const GadgetEvent& event) override;
+  int32_t onMenuEvent(const MenuEvent& event) override;
+  int32_t onFormEvent(const FormEvent& event) override;
+  int32_t onKey(const KeyEvent& event) override;
+  int32_t onPen(const PenEvent& event, int16_t x, int16_t y) override;
+  void onDraw() override;
+
+  // The chosen captain's biography, or its locked text, as the list's one
+  // item; -1 without the list.
+  KVStatus showCharacter();
+  // Captains 4 and 5 while the user has no bonus flag (no user form: locked).
+  bool isLocked(int8_t captain) const;
+  int8_t captain() const { return m_captain; }
+  uint8_t gameMode() const { return m_gameMode; }
+  const COBJPortrait* portrait() const { return m_portrait; }
+
+  // Closes every form above the user form, opens a new in-game root form
+  // with the game mode and starts the game there with that captain (and the
+  // composed character for captain 5). Shared with the composer.
+  static KVStatus startGame(const CKVFForm* from, uint8_t gameMode, uint8_t captain, COBJNpc* composed);
+
+ private:
+  void chooseCaptain(int8_t captain);
+  void nameButtons();
+
+  CKVFGraphics* m_selectGraphics = nullptr;
+  int8_t m_captain = 0;
+  uint8_t m_gameMode = 0;
+  COBJPortrait* m_portrait = nullptr;  // owned: the face of the chosen captain
+};

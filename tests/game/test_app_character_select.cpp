@@ -1,0 +1,317 @@
+// The character select and the portrait composer on the whole game: each
+// captain's button shows that captain's face and text, locked captains stay
+// ashore, the start hands the captain (or the composed character) to a new
+// game in the mode of the new-game screen, cancel goes back to the title,
+// and the composer's choices end up in its character.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget.h"
+#include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_gadget_list.h"
+#include "framework/kvf_resource_manager.h"
+#include "framework/kvf_ui.h"
+#include "game/app/app_form_registry.h"
+#include "game/model/app_form_game.h"
+#include "game/model/app_preferences.h"
+#include "game/model/data/app_data_character.h"
+#include "game/model/world/app_object_character.h"
+#include "game/model/world/app_object_npc.h"
+#include "game/model/world/app_object_portrait.h"
+#include "game/screens/app_form_character_composer.h"
+#include "game/screens/app_form_characterselect.h"
+#include "game/screens/app_form_game_ok.h"
+#include "game/screens/app_form_user.h"
+#include "game_program.h"
+
+namespace {
+
+std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(); }
+std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+class CharacterScreens : public ::testing::Test {
+ protected:
+  void SetUp() override { start(240, 320); }
+  void start(int w, int h) {
+    ASSERT_TRUE(program.start(w, h));
+    CAppApplication* app = program.app();
+    int16_t index = -1;
+    ASSERT_EQ(app->preferences->addUser(u"Anne", &index), 1);
+    app->requestCreateUser(u"Anne", uint16_t(index), 1000, 0xFFFF);
+    program.run(200);
+    app->requestLoadUser(0, 1000);
+    program.run(200);
+    forms = app->ui->getFormHandler();
+    ASSERT_NE(forms->findForm(1190), nullptr);
+  }
+
+  void setBonus(uint8_t flag) { dynamic_cast<CAppUserForm*>(forms->findForm(1190))->setBonusCharacters(flag); }
+
+  // The select as the new-game screen leaves it: alone above the user form.
+  CAppCharacterSelectForm* openSelect(uint32_t mode) {
+    forms->closeFormsAbove(1190, 0);
+    program.run(20);
+    EXPECT_EQ(forms->openForm(1800, AppNewCharacterSelectForm(), mode), kKVOk);
+    return dynamic_cast<CAppCharacterSelectForm*>(forms->getTopForm());
+  }
+
+  static void press(CKVFForm* form, uint16_t id) {
+    GadgetEvent e;
+    e.kind = kGadgetEventButton;
+    e.gadgetId = id;
+    form->onGadgetEvent(e);
+  }
+
+  static void choose(CKVFForm* form, uint16_t item) {
+    MenuEvent m;
+    m.kind = kMenuEventItemChosen;
+    m.itemId = item;
+    form->onMenuEvent(m);
+  }
+
+  std::vector<uint16_t> stack() const {
+    std::vector<uint16_t> ids;
+    for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i)
+      if (!f->isClosing()) ids.push_back(f->getFormId());
+    return ids;
+  }
+
+  static std::u16string listText(CKVFForm* form) {
+    auto* list = dynamic_cast<CKVFGadgetList*>(form->getGadget(CAppCharacterSelectForm::kTextList));
+    if (!list || list->itemCount() != 1) return u"<no single item>";
+    return text(list->getItemTextAt(0));
+  }
+
+  std::u16string string(uint16_t id) {
+    char16_t buffer[101] = {};
+    program.app()->resourceManager->getString(id, buffer, 100);
+    return buffer;
+  }
+
+  gametest::GameProgram program;
+  CKVFFormHandler* forms = nullptr;
+};
+
+TEST_F(CharacterScreens, EachButtonShowsItsCaptainAndLocksHoldWithoutTheBonus) {
+  // The fixed picture of each listed captain; the own captain gets a face.
+  const uint16_t pictures[5] = {553, 551, 554, 550, 552};
+  for (uint8_t bonus : {0, 1}) {
+    setBonus(bonus);
+    CAppCharacterSelectForm* select = openSelect(1);
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->captain(), 0) << "the select opens on the first captain";
+    for (int8_t n = 5; n >= 0; --n) {
+      CDataCharacter record(nullptr);
+      ASSERT_EQ(record.load(n), kKVOk);
+      press(select, uint16_t(1801 + n));
+      EXPECT_EQ(select->captain(), n);
+      const bool locked = n >= 4 && !bonus;
+      EXPECT_EQ(select->isLocked(n), locked) << int(n);
+      EXPECT_EQ(listText(select), text(locked ? record.lockedText : record.description))
+          << int(n) << " bonus " << int(bonus);
+      CKVFGadget* focused = select->getGadgetHandler()->getFocused();
+      ASSERT_NE(focused, nullptr);
+      EXPECT_EQ(focused->getId(), 1801 + n) << "the chosen captain's button takes the focus";
+      const COBJPortrait* face = select->portrait();
+      ASSERT_NE(face, nullptr);
+      if (n < 5) {
+        EXPECT_EQ(face->m_layerBlobs[0], pictures[n]) << int(n);
+        EXPECT_EQ(text(select->getGadgetText(uint16_t(1801 + n))), text(record.firstName)) << int(n);
+      } else {
+        EXPECT_TRUE(face->m_layerSets[0] == 410 || face->m_layerSets[0] == 439) << "a composed face";
+      }
+    }
+  }
+}
+
+TEST_F(CharacterScreens, ALockedCaptainExplainsItselfAndDoesNotStart) {
+  setBonus(0);
+  for (int8_t n : {4, 5}) {
+    CAppCharacterSelectForm* select = openSelect(0);
+    ASSERT_NE(select, nullptr);
+    press(select, uint16_t(1801 + n));
+    press(select, CAppCharacterSelectForm::kOkButton);
+    auto* box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
+    ASSERT_NE(box, nullptr) << int(n);
+    CDataCharacter record(nullptr);
+    ASSERT_EQ(record.load(n), kKVOk);
+    EXPECT_EQ(text(box->title()), text(record.fullName));
+    EXPECT_EQ(text(box->message()), text(record.lockedText));
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800, 1150})) << "no game and no composer";
+  }
+}
+
+TEST_F(CharacterScreens, StartingHandsTheCaptainAndTheModeToANewGame) {
+  setBonus(1);
+  struct Case {
+    int8_t captain;
+    uint32_t mode;
+    bool byMenu;  // menu item 100 instead of button 30
+  };
+  const Case cases[] = {{0, 1, false}, {1, 0, true}, {2, 1, true}, {3, 0, false}, {4, 1, false}, {4, 0, true}};
+  for (const Case& c : cases) {
+    CAppCharacterSelectForm* select = openSelect(c.mode);
+    ASSERT_NE(select, nullptr);
+    press(select, uint16_t(1801 + c.captain));
+    if (c.byMenu) choose(select, CAppCharacterSelectForm::kMenuOk);
+    else press(select, CAppCharacterSelectForm::kOkButton);
+    auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(1100));
+    ASSERT_NE(game, nullptr) << int(c.captain);
+    EXPECT_EQ(game->m_gameMode, c.mode) << int(c.captain);
+    ASSERT_NE(game->m_captain, nullptr);
+    EXPECT_EQ(game->m_captain->m_characterId, c.captain);
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1100})) << "the select closes with the start";
+    program.run(50);
+  }
+}
+
+TEST_F(CharacterScreens, CancelGoesBackToAFreshTitle) {
+  for (bool byMenu : {false, true}) {
+    CAppCharacterSelectForm* select = openSelect(1);
+    ASSERT_NE(select, nullptr);
+    if (byMenu) choose(select, CAppCharacterSelectForm::kMenuCancel);
+    else press(select, CAppCharacterSelectForm::kCancelButton);
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1000})) << byMenu;
+    program.run(100);
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1000, 1400})) << "the fresh title opens its menu";
+  }
+}
+
+TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCaptain) {
+  setBonus(1);
+  CAppCharacterSelectForm* select = openSelect(1);
+  ASSERT_NE(select, nullptr);
+  press(select, 1806);
+  press(select, CAppCharacterSelectForm::kOkButton);
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800, 4080}));
+  auto* composer = dynamic_cast<CAppDialABustForm*>(forms->getTopForm());
+  ASSERT_NE(composer, nullptr);
+  COBJNpc* npc = composer->character();
+  ASSERT_NE(npc, nullptr);
+  ASSERT_NE(npc->m_portrait, nullptr);
+
+  // Opened: race 4, age 0, a random gender, a name for it and a face.
+  EXPECT_EQ(composer->race(), 4);
+  EXPECT_EQ(composer->age(), 0);
+  EXPECT_TRUE(composer->gender() == 1 || composer->gender() == 2);
+  EXPECT_EQ(npc->m_gender, composer->gender());
+  EXPECT_NE(npc->m_fullName[0], 0);
+  EXPECT_EQ(text(composer->getGadgetText(4090)), text(npc->m_fullName));
+  EXPECT_EQ(text(composer->getTitle()), string(2940));
+  EXPECT_EQ(composer->getGadgetValue(3655), 2200u);
+  auto labelsMatch = [&] {
+    EXPECT_EQ(text(composer->getGadgetText(4087)), string(composer->gender() == 1 ? 2950 : 2951));
+  };
+  auto faceMatches = [&] {
+    EXPECT_EQ(npc->m_portrait->m_gender, composer->gender());
+    EXPECT_EQ(npc->m_portrait->m_class, composer->race());
+    EXPECT_EQ(npc->m_portrait->m_variant, composer->age());
+    EXPECT_NE(npc->m_portrait->m_layerBlobs[0], COBJPortrait::kEmpty);
+  };
+  labelsMatch();
+  EXPECT_EQ(text(composer->getGadgetText(4088)), string(2955));
+  EXPECT_EQ(text(composer->getGadgetText(4089)), string(2957));
+  faceMatches();
+
+  // Each option steps through its values and comes back to the first; every
+  // step shows its value's text and gives a face of that kind.
+  struct Step {
+    uint16_t gadget, label;
+    std::vector<int> values;         // after each press
+    std::vector<uint16_t> strings;  // the label's text after each press
+  };
+  const Step steps[] = {{4083, 4088, {5, 1, 2, 3, 4}, {2956, 2952, 2953, 2954, 2955}},
+                        {4084, 4089, {1, 2, 3, 0}, {2959, 2960, 2958, 2957}}};
+  for (const Step& s : steps)
+    for (size_t i = 0; i < s.values.size(); ++i) {
+      press(composer, s.gadget);
+      EXPECT_EQ(s.gadget == 4083 ? composer->race() : composer->age(), s.values[i]) << s.gadget << " press " << i + 1;
+      EXPECT_EQ(text(composer->getGadgetText(s.label)), string(s.strings[i])) << s.gadget << " press " << i + 1;
+      labelsMatch();
+      faceMatches();
+    }
+
+  // The gender turns the name and the face with it.
+  for (int i = 0; i < 2; ++i) {
+    const uint8_t before = composer->gender();
+    press(composer, 4082);
+    EXPECT_EQ(composer->gender(), before == 1 ? 2 : 1);
+    EXPECT_EQ(npc->m_gender, composer->gender()) << "a name drawn for the new gender";
+    EXPECT_EQ(text(composer->getGadgetText(4090)), text(npc->m_fullName));
+    labelsMatch();
+    faceMatches();
+  }
+  press(composer, 4081);
+  EXPECT_EQ(npc->m_gender, composer->gender()) << "a new name keeps the gender";
+  EXPECT_EQ(text(composer->getGadgetText(4090)), text(npc->m_fullName));
+  press(composer, 4085);
+  faceMatches();
+
+  // Start: the select's mode, the composed name and face on the captain.
+  const std::u16string first = text(npc->m_firstName);
+  const uint16_t faceBlob = npc->m_portrait->m_layerBlobs[0];
+  press(composer, CAppDialABustForm::kStart);
+  auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(1100));
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->m_gameMode, 1);
+  ASSERT_NE(game->m_captain, nullptr);
+  EXPECT_EQ(game->m_captain->m_characterId, 5);
+  EXPECT_EQ(text(game->m_captain->m_firstName), first) << narrow(first);
+  ASSERT_NE(game->m_captain->m_portrait, nullptr);
+  EXPECT_EQ(game->m_captain->m_portrait->m_layerBlobs[0], faceBlob);
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1100}));
+}
+
+TEST_F(CharacterScreens, TheComposersBackReturnsToTheSelect) {
+  setBonus(1);
+  CAppCharacterSelectForm* select = openSelect(0);
+  ASSERT_NE(select, nullptr);
+  press(select, 1806);
+  press(select, CAppCharacterSelectForm::kOkButton);
+  ASSERT_EQ(forms->getTopFormId(), 4080);
+  press(forms->getTopForm(), CAppDialABustForm::kBack);
+  program.run(20);
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800}));
+  EXPECT_EQ(select->captain(), 5);
+}
+
+TEST_F(CharacterScreens, TheSelectNeedsTheApplicationsGraphics) {
+  CAppCharacterSelectForm orphan;  // in no form handler: no application above it
+  EXPECT_EQ(orphan.load(1800, 1), kKVErrMissingOwner);
+}
+
+// Every captain's biography and locked text fits the list in every display
+// mode: a text taller than the list would not be drawn at all.
+class CharacterTextsFit : public CharacterScreens, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override { start(GetParam().first, GetParam().second); }
+};
+
+TEST_P(CharacterTextsFit, InTheList) {
+  for (uint8_t bonus : {0, 1}) {
+    setBonus(bonus);
+    CAppCharacterSelectForm* select = openSelect(1);
+    ASSERT_NE(select, nullptr);
+    auto* list = dynamic_cast<CKVFGadgetList*>(select->getGadget(CAppCharacterSelectForm::kTextList));
+    ASSERT_NE(list, nullptr);
+    for (int8_t n = 0; n < 6; ++n) {
+      press(select, uint16_t(1801 + n));
+      ASSERT_EQ(list->itemCount(), 1);
+      EXPECT_GE(list->getVisibleRows(), 1) << "captain " << int(n) << " bonus " << int(bonus);
+      EXPECT_LE(list->getItemGadgetAt(0)->rect().height + 2, list->rect().height) << "captain " << int(n);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CharacterTextsFit,
+                         ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
+                                           std::pair{480, 640}, std::pair{640, 480}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
