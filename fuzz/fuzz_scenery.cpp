@@ -2,6 +2,7 @@
 // set and keeps at most 50 sequences of at most 50 steps.
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "game/model/data/app_data_scenery_item.h"
 #include "game/model/data/app_data_scenery_position.h"
