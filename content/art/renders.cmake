@@ -75,3 +75,40 @@ endforeach()
 # The title's name cartouche, blob 400 of sprite set 5: as wide and high as
 # the load screen's bar, whose place it takes on the title.
 list(APPEND KV_ART_RENDERS cartouche_small title/cartouche.svg 210 60 cartouche_large title/cartouche.svg 448 106)
+# The in-game panel (art/hud/): its frame pieces, date and money panels, its
+# buttons (300-308), the building tooltip's strip and the buildings' icons, in
+# blob set 1 beside the front door's pieces, at the small size and twice it.
+foreach(entry
+    "frame_bottom;240;6"
+    "frame_top;240;12"
+    "date_panel;120;18"
+    "money_back;61;24"
+    "landscape_bottom;320;6"
+    "side_left;40;240"
+    "side_right;40;240"
+    "button_normal_left;8;22"
+    "button_normal_middle;2;22"
+    "button_normal_right;8;22"
+    "button_pressed_left;8;22"
+    "button_pressed_middle;2;22"
+    "button_pressed_right;8;22"
+    "button_focused_left;8;22"
+    "button_focused_middle;2;22"
+    "button_focused_right;8;22"
+    "tip_strip;4;14"
+    "tip_end;15;14"
+    "icon_lender;20;20"
+    "icon_shipyard;20;20"
+    "icon_tavern;20;20"
+    "icon_warehouse;20;20"
+    "icon_market;20;20"
+    "icon_governor;20;20"
+    "icon_bank;20;20"
+)
+  list(GET entry 0 piece)
+  list(GET entry 1 w)
+  list(GET entry 2 h)
+  math(EXPR w2 "${w} * 2")
+  math(EXPR h2 "${h} * 2")
+  list(APPEND KV_ART_RENDERS hud_${piece}_small hud/${piece}.svg ${w} ${h} hud_${piece}_large hud/${piece}.svg ${w2} ${h2})
+endforeach()

@@ -3,8 +3,11 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
 #include "game/app/app_form_registry.h"
+#include "framework/kvf_events.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/screens/app_form_buildingmenu.h"
+#include "game/screens/app_form_gamemenu.h"
 #include "game/screens/app_port_buildings.h"
 #include "game/screens/app_screen_support.h"
 
@@ -44,6 +47,20 @@ int32_t CAppPortMenuForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.kind != kGadgetEventButton) return kKVNotHandled;
   if (event.gadgetId == kClose) {
     markClosing();
+    return kKVHandled;
+  }
+  if (event.gadgetId == kGameMenu) {
+    markClosing();
+    (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
+    return kKVHandled;
+  }
+  if (event.gadgetId == kSave || event.gadgetId == kLoad) {
+    // The application's own save and load commands, as every screen gives them.
+    markClosing();
+    MenuEvent command;
+    command.kind = kMenuEventItemChosen;
+    command.itemId = event.gadgetId == kSave ? kAppCommandSaveGame : kAppCommandLoadGame;
+    (void)AppPassCommand(this, command);
     return kKVHandled;
   }
   CKVFFormHandler* forms = AppFormsOf(this);

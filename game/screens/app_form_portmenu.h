@@ -1,6 +1,8 @@
 // The port menu (3506), opened by the panel's button on the port: the way
 // to the building menu, the items, the tasks, the hold, the log and the
 // ship. The building menu replaces it; the other screens open above it.
+// Saving, loading and the game menu also take its place, since each leaves
+// the port as it was.
 #pragma once
 #include "framework/kvf_form.h"
 
@@ -11,7 +13,7 @@ class CAppPortMenuForm : public CKVFForm {
   static constexpr uint16_t kFormId = 3506;
   enum Gadget : uint16_t {
     kUnused = 3498, kBuildings = 3499, kItems = 3500, kTasks = 3501, kHold = 3502, kLog = 3503, kShip = 3504,
-    kClose = 1405,
+    kClose = 1405, kGameMenu = 3509, kSave = 3510, kLoad = 3511,
   };
 
   CAppPortMenuForm();
