@@ -10,7 +10,7 @@
 #include "game/screens/app_form_game_ok.h"
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
-#include "game/screens/app_form_port_standin.h"
+#include "game/screens/app_form_game_port.h"
 #include "game/screens/app_form_map_standin.h"
 #include "game/screens/app_form_screen_standin.h"
 #include "game/screens/app_form_load_confirm.h"
@@ -37,9 +37,7 @@ CKVFObject* CreateGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFObject* CreateTitleForm() { return new (std::nothrow) CAppTitleForm(); }
 CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(); }
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
-// The port stays the stand-in until CAppPortForm has its panel's pictures
-// and the walks through it; then both lines name CAppPortForm.
-CKVFObject* CreatePortForm() { return new (std::nothrow) CAppPortStandInForm(); }
+CKVFObject* CreatePortForm() { return new (std::nothrow) CAppPortForm(); }
 CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
 CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
@@ -154,7 +152,7 @@ CKVFForm* AppNewOptionsForm() { return new (std::nothrow) CAppOptionsForm(); }
 CKVFForm* AppNewSaveConfirmForm() { return new (std::nothrow) CAppSaveConfirmForm(); }
 CKVFForm* AppNewCharacterSelectForm() { return new (std::nothrow) CAppCharacterSelectForm(); }
 CKVFForm* AppNewGameForm() { return new (std::nothrow) CAppGameForm(); }
-CKVFForm* AppNewPortForm() { return new (std::nothrow) CAppPortStandInForm(); }
+CKVFForm* AppNewPortForm() { return new (std::nothrow) CAppPortForm(); }
 CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 
 // The screens the port and its menus open, by form id. Each is a stand-in

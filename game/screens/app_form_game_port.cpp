@@ -7,6 +7,7 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_graphics.h"
@@ -406,7 +407,14 @@ void CAppPortForm::onDraw() {
   if (m_scene) m_scene->drawItems();
   m_weather.draw();
   m_graphics->flushPipe();
-  if (portrait) m_graphics->clearClip();
+  if (portrait) {
+    m_graphics->clearClip();
+    // Below the scene lies the panel: the buttons of buildings the clip hid
+    // are covered with its parchment too.
+    m_graphics->fillRectXY(0, L(kLayoutHudParchmentTop), L(kLayoutScreenWidth),
+                           int16_t(L(kLayoutScreenHeight) - L(kLayoutHudParchmentTop)), 0, 255,
+                           CKVFGraphics::makeColour(232, 217, 144));
+  }
   (void)m_panel->draw();
   (void)m_panel->drawMoneyPanel();
   if (m_scene) m_scene->drawOverlay();
@@ -425,6 +433,11 @@ void CAppPortForm::onDraw() {
                               int16_t(m_content.y + L(kLayoutDateTextY)), L(kLayoutDateTextWidth), 0, 0, 255);
     }
   }
+
+  // The scene and the panel are drawn after the gadgets: the layout's own
+  // gadgets (set sail, the recent log) come back on top of them.
+  for (uint16_t id : {kSetSailButton, COBJHUD::kRecentLogList})
+    if (CKVFGadget* gadget = getGadget(id); gadget && gadget->isDirty()) gadget->render(255);
 
   // The tooltip, last.
   if (!m_tooltipShown) return;

@@ -25,7 +25,9 @@
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_form_port_standin.h"
+#include "game/screens/app_form_game_port.h"
+#include "game/screens/app_form_portmenu.h"
+#include "game/screens/app_object_hud.h"
 #include "tests/game/game_program.h"
 
 namespace {
@@ -272,29 +274,32 @@ TEST_F(RootForm, OnTopItOpensThePortWithTheTipAndTheIntroductionAbove) {
   EXPECT_EQ(forms->getTopForm(), g);
 }
 
-TEST_F(RootForm, ThePortStandInShowsTheGameAndLetsAWeekPass) {
-  CAppGameForm* g = newGame(kAppGameModeStory, 0);
-  ASSERT_NE(g, nullptr);
+TEST_F(RootForm, ThePortsMenuLeadsToTheGameMenuAndToSavingAndLoading) {
   program.app()->preferences->setTips(0);
-  program.run(50);
-  auto* port = dynamic_cast<CAppPortStandInForm*>(forms->getTopForm());
-  ASSERT_NE(port, nullptr);
-  auto text = [&](uint16_t id) { return std::u16string(port->getGadgetText(id)); };
-  EXPECT_EQ(text(CAppPortStandInForm::kCaptain), std::u16string(g->m_captain->m_fullName) + u", in command");
-  EXPECT_NE(text(CAppPortStandInForm::kPort).find(g->getPortName(g->getCurrentPort())), std::u16string::npos);
-  EXPECT_EQ(text(CAppPortStandInForm::kDate), u"The 1st of January, 1700");
-  EXPECT_NE(text(CAppPortStandInForm::kMoney).find(u"1"), std::u16string::npos);
-
   GadgetEvent e;
   e.kind = kGadgetEventButton;
-  e.gadgetId = CAppPortStandInForm::kWeek;
-  for (int week = 0; week < 5; ++week) EXPECT_EQ(port->onGadgetEvent(e), kKVHandled);
-  EXPECT_EQ(text(CAppPortStandInForm::kDate), u"The 5th of February, 1700");
-
-  e.gadgetId = CAppPortStandInForm::kMenu;
-  EXPECT_EQ(port->onGadgetEvent(e), kKVHandled);
-  program.run(20);
-  EXPECT_EQ(forms->getTopForm()->getFormId(), 3000);
+  // Each of the port menu's three ways out takes the menu's place above the port.
+  const struct {
+    uint16_t gadget;
+    uint16_t opens;
+  } cases[] = {{CAppPortMenuForm::kGameMenu, 3000}, {CAppPortMenuForm::kSave, 4125}, {CAppPortMenuForm::kLoad, 4125}};
+  for (const auto& c : cases) {
+    CAppGameForm* g = newGame(kAppGameModeStory, 0);
+    ASSERT_NE(g, nullptr);
+    program.run(50);
+    auto* port = dynamic_cast<CAppPortForm*>(forms->getTopForm());
+    ASSERT_NE(port, nullptr) << c.gadget;
+    e.gadgetId = COBJHUD::kPortMenuButton;
+    port->onGadgetEvent(e);
+    program.run(20);
+    auto* menu = dynamic_cast<CAppPortMenuForm*>(forms->getTopForm());
+    ASSERT_NE(menu, nullptr) << c.gadget;
+    e.gadgetId = c.gadget;
+    EXPECT_EQ(menu->onGadgetEvent(e), kKVHandled);
+    program.run(20);
+    EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700, c.opens})) << c.gadget;
+    closeGame();
+  }
 }
 
 TEST_F(RootForm, TheRegistryMakesTheRootFormAndThePortAndCaptainAndPortsCanBeMadeAnew) {
@@ -304,7 +309,7 @@ TEST_F(RootForm, TheRegistryMakesTheRootFormAndThePortAndCaptainAndPortsCanBeMad
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(std::string(object->getName()), name);
     EXPECT_TRUE(name[3] == 'g' ? dynamic_cast<CAppGameForm*>(object) != nullptr
-                               : dynamic_cast<CAppPortStandInForm*>(object) != nullptr)
+                               : dynamic_cast<CAppPortForm*>(object) != nullptr)
         << name;
     delete object;
   }
