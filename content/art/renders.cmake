@@ -81,7 +81,7 @@ list(APPEND KV_ART_RENDERS cartouche_small title/cartouche.svg 210 60 cartouche_
 foreach(entry
     "frame_bottom;240;3"
     "frame_top;240;14"
-    "date_panel;84;18"
+    "date_panel;105;18"
     "money_back;61;24"
     "landscape_bottom;320;3"
     "side_left;40;240"

@@ -1,9 +1,9 @@
 // Two new games walked end to end by the program itself: a story game with
 // a listed captain and a free-trade game with a captain composed in the
 // portrait composer, each from the title through the character select to
-// the port, whose lines the script checks (captain, home port, date and
-// purse). Goldens in a portrait and a landscape mode; on a letterboxed
-// display the script's own checks must pass.
+// the port, whose panel shows the captain, the date and the purse, and on
+// through the port menu to the game menu. Goldens in a portrait and a
+// landscape mode; on a letterboxed display the script's own checks must pass.
 #include <gtest/gtest.h>
 
 #include <filesystem>
