@@ -266,6 +266,17 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   for (uint16_t id = 2950; id <= 2960; ++id) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 2) << "string " << id;
   }
+  // The in-game panel's pieces, its buttons and the building tooltip's icons.
+  // The portrait pieces span a portrait screen, the landscape bottom a
+  // landscape one, and the column's halves the landscape offset.
+  for (uint16_t id : {300, 301, 302, 303, 304, 305, 306, 307, 308, 500, 501, 502, 503, 504, 505, 507, 508, 509, 2900,
+                      2901, 2902, 2903, 2904, 2905, 2906}) {
+    EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  }
+  EXPECT_EQ(g->blobWidth(500), large ? 480 : 240);
+  EXPECT_EQ(g->blobWidth(507), large ? 640 : 320);
+  EXPECT_EQ(g->blobWidth(508) + g->blobWidth(509), large ? 160 : 80);
+  EXPECT_EQ(g->blobHeight(508), large ? 480 : 240);
   // The front door's own pieces and the title's cartouche.
   for (uint16_t id = 270; id <= 296; ++id) {
     EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
