@@ -125,8 +125,11 @@ TEST_P(GameSave, BodySizesAgreeAndARoundTripIsByteIdentical) {
   // The modifiers are not in the body: they are rebuilt from what was read
   // (all but the price of a round, which each rebuild draws anew).
   EXPECT_GT(copy.form.getModifier(kAppModifierHold), 0);
-  for (uint8_t k = 0; k < CAppGameForm::kModifiers; ++k)
-    if (k != kAppModifierDrinks) EXPECT_EQ(copy.form.getModifier(k), game->getModifier(k)) << int(k);
+  for (uint8_t k = 0; k < CAppGameForm::kModifiers; ++k) {
+    if (k != kAppModifierDrinks) {
+      EXPECT_EQ(copy.form.getModifier(k), game->getModifier(k)) << int(k);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GameSave, ::testing::Values(uint8_t(1), uint8_t(0)),
