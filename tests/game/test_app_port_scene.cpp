@@ -476,7 +476,9 @@ TEST(PortSceneContent, EveryPortsSceneLoadsItsPicturesInEveryMode) {
       EXPECT_GE(scene.itemCount(), 20) << port;
       for (int i = 0; i < scene.itemCount(); ++i) {
         const COBJSceneItem* item = scene.item(i);
-        if (item->blobSet()) EXPECT_GT(item->baseBlob(), 0) << m.letter << " port " << port << " item " << item->itemId();
+        if (item->blobSet()) {
+          EXPECT_GT(item->baseBlob(), 0) << m.letter << " port " << port << " item " << item->itemId();
+        }
       }
       int kinds[7] = {};
       for (int b = 0; b < scene.buildingCount(); ++b) {

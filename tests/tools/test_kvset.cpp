@@ -43,7 +43,9 @@ TEST(Kvset, DeliveredSourcesCompileToTheProgramsSizesAndDumpBack) {
   EXPECT_EQ(sets.size(), 6u + 20u + 5u + 26u);
   for (const auto& [id, bytes] : sets) {
     // Scene lists are as long as their entries.
-    if (id < 4107 || id > 4131) EXPECT_EQ(bytes.size(), kvset::expectedSize(id)) << id;
+    if (id < 4107 || id > 4131) {
+      EXPECT_EQ(bytes.size(), kvset::expectedSize(id)) << id;
+    }
     std::string text;
     EXPECT_TRUE(kvset::dump(id, bytes, text, error)) << id << ": " << error;
   }

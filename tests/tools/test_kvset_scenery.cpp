@@ -63,7 +63,9 @@ TEST(KvsetScenery, DeliveredRecordsAndListsHoldTheirFacts) {
     int buildings = 0;
     for (const auto& e : list.entries)
       if (e.item >= 40 && e.item < 140) ++buildings;
-    if (list.id <= 4126) EXPECT_GE(buildings, 2) << list.id;
+    if (list.id <= 4126) {
+      EXPECT_GE(buildings, 2) << list.id;
+    }
   }
 }
 
