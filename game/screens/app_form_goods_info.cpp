@@ -4,15 +4,8 @@
 #include "game/model/data/app_data_goods_item.h"
 #include "game/screens/app_info_pictures.h"
 
-CAppGoodsInfoForm::CAppGoodsInfoForm() : CAppInfoScreen("app_form_goods_info") {}
+CAppGoodsInfoForm::CAppGoodsInfoForm() : CAppInfoScreen("app_form_goods_info", true) {}
 CAppGoodsInfoForm::~CAppGoodsInfoForm() = default;
-
-KVStatus CAppGoodsInfoForm::load(uint16_t formId, uint32_t argument) {
-  const KVStatus st = CAppInfoScreen::load(formId, argument);
-  if (st < 0) return st;
-  removeItemButtons();
-  return kKVOk;
-}
 
 int32_t CAppGoodsInfoForm::onFormEvent(const FormEvent& event) {
   if (event.type != kFormEventOpened) return kKVHandled;

@@ -8,7 +8,5 @@ class CAppGoodsInfoForm : public CAppInfoScreen {
   CAppGoodsInfoForm();
   ~CAppGoodsInfoForm() override;
 
-  // The renew and discard buttons go with the load.
-  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onFormEvent(const FormEvent& event) override;
 };

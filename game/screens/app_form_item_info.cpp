@@ -18,7 +18,7 @@ constexpr size_t kLineSize = 200;
 constexpr size_t kNumberSize = 50;
 }  // namespace
 
-CAppItemInfoForm::CAppItemInfoForm() : CAppInfoScreen("app_form_item_info") {}
+CAppItemInfoForm::CAppItemInfoForm() : CAppInfoScreen("app_form_item_info", false) {}
 CAppItemInfoForm::~CAppItemInfoForm() = default;
 
 int32_t CAppItemInfoForm::onFormEvent(const FormEvent& event) {

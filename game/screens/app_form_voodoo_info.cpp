@@ -4,7 +4,7 @@
 #include "game/model/data/app_data_items.h"
 #include "game/screens/app_info_pictures.h"
 
-CAppVoodooInfoForm::CAppVoodooInfoForm() : CAppInfoScreen("app_form_voodoo_info") {}
+CAppVoodooInfoForm::CAppVoodooInfoForm() : CAppInfoScreen("app_form_voodoo_info", false) {}
 CAppVoodooInfoForm::~CAppVoodooInfoForm() = default;
 
 int32_t CAppVoodooInfoForm::onFormEvent(const FormEvent& event) {

@@ -4,15 +4,8 @@
 #include "framework/kvf_resource_manager.h"
 #include "game/screens/app_info_pictures.h"
 
-CAppWeaponInfoForm::CAppWeaponInfoForm() : CAppInfoScreen("app_form_weapon_info") {}
+CAppWeaponInfoForm::CAppWeaponInfoForm() : CAppInfoScreen("app_form_weapon_info", true) {}
 CAppWeaponInfoForm::~CAppWeaponInfoForm() = default;
-
-KVStatus CAppWeaponInfoForm::load(uint16_t formId, uint32_t argument) {
-  const KVStatus st = CAppInfoScreen::load(formId, argument);
-  if (st < 0) return st;
-  removeItemButtons();
-  return kKVOk;
-}
 
 int32_t CAppWeaponInfoForm::onFormEvent(const FormEvent& event) {
   if (event.type != kFormEventOpened) return kKVHandled;

@@ -12,7 +12,5 @@ class CAppWeaponInfoForm : public CAppInfoScreen {
   CAppWeaponInfoForm();
   ~CAppWeaponInfoForm() override;
 
-  // The renew and discard buttons go with the load.
-  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onFormEvent(const FormEvent& event) override;
 };

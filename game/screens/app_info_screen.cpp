@@ -8,7 +8,8 @@
 #include "game/screens/app_info_pictures.h"
 #include "game/screens/app_screen_support.h"
 
-CAppInfoScreen::CAppInfoScreen(const char* sourceName) : m_pictureSet(kAppPictureNone), m_sourceName(sourceName) {}
+CAppInfoScreen::CAppInfoScreen(const char* sourceName, bool dropItemButtonsAtLoad)
+    : m_pictureSet(kAppPictureNone), m_sourceName(sourceName), m_dropItemButtonsAtLoad(dropItemButtonsAtLoad) {}
 
 CAppInfoScreen::~CAppInfoScreen() {
   if (m_pictureSet != kAppPictureNone && getGraphics()) getGraphics()->releaseBlobSet(m_pictureSet);
@@ -19,6 +20,7 @@ KVStatus CAppInfoScreen::load(uint16_t formId, uint32_t argument) {
   m_argument = uint16_t(argument);
   const KVStatus st = CKVFForm::load(formId, argument);
   if (st < 0) return KVF_FAIL(m_sourceName, st);
+  if (m_dropItemButtonsAtLoad) removeItemButtons();
   return kKVOk;
 }
 

@@ -16,7 +16,8 @@ class CAppInfoScreen : public CKVFForm {
   ~CAppInfoScreen() override;
 
   // Keeps the argument for the form's opening, then the base load; a failure
-  // is reported under the screen's source name.
+  // is reported under the screen's source name. The goods and weapon screens
+  // lose the renew and discard buttons here.
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   // OK closes; any other gadget is not handled.
   int32_t onGadgetEvent(const GadgetEvent& event) override;
@@ -27,7 +28,7 @@ class CAppInfoScreen : public CKVFForm {
   uint16_t pictureSet() const { return m_pictureSet; }
 
  protected:
-  explicit CAppInfoScreen(const char* sourceName);
+  CAppInfoScreen(const char* sourceName, bool dropItemButtonsAtLoad);
 
   // Loads the set and shows its first picture in 3655: the load's status
   // (the set is held only when it loaded), -5 when it holds no picture.
@@ -42,4 +43,5 @@ class CAppInfoScreen : public CKVFForm {
  private:
   uint16_t m_pictureSet;
   const char* m_sourceName;
+  bool m_dropItemButtonsAtLoad;
 };
