@@ -5,7 +5,6 @@
 #include "core/kv_types.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_events.h"
-#include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
 #include "game/app/app_application.h"
@@ -16,6 +15,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
+#include "game/screens/app_running_game.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
@@ -34,10 +34,6 @@ constexpr Texts kCaughtTexts = {KV_FOURCC('s', 'T', '6', '0'), KV_FOURCC('s', 'I
 constexpr Texts kMissedTexts = {KV_FOURCC('s', 'T', '5', '9'), KV_FOURCC('s', 'I', '5', '9'),
                                 KV_FOURCC('s', 'T', '6', '2'), KV_FOURCC('s', 'I', '6', '2')};
 
-CAppGameForm* gameOf(const CKVFForm* form) {
-  CKVFFormHandler* forms = AppFormsOf(form);
-  return forms ? dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot)) : nullptr;
-}
 }  // namespace
 
 CAppContrabandForm::CAppContrabandForm() = default;
@@ -50,7 +46,7 @@ int32_t CAppContrabandForm::onFormEvent(const FormEvent& event) {
 }
 
 void CAppContrabandForm::inspect() {
-  CAppGameForm* g = gameOf(this);
+  CAppGameForm* g = AppRunningGame(this);
   CAppApplication* app = AppOf(this);
   if (!g || !app) return;
 
@@ -83,7 +79,7 @@ void CAppContrabandForm::inspect() {
 }
 
 void CAppContrabandForm::confiscate() {
-  CAppGameForm* g = gameOf(this);
+  CAppGameForm* g = AppRunningGame(this);
   if (!g || !g->m_captain || !g->m_market) return;
   const int16_t port = g->getCurrentPort();
   for (uint8_t good : {uint8_t(kAppGoodsWine), uint8_t(kAppGoodsTobacco)}) {

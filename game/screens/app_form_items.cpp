@@ -3,20 +3,19 @@
 #include <new>
 
 #include "framework/kvf_events.h"
-#include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget_list.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/app_form_item_info.h"
+#include "game/screens/app_running_game.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
 constexpr uint8_t kKindCurse = 11;
 
 const COBJCharacter* captainOf(const CKVFForm* form) {
-  CKVFFormHandler* forms = AppFormsOf(form);
-  auto* g = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot)) : nullptr;
+  const CAppGameForm* g = AppRunningGame(form);
   return g ? g->m_captain : nullptr;
 }
 }  // namespace

@@ -1,11 +1,11 @@
 #include "game/screens/app_form_log.h"
 
 #include "framework/kvf_events.h"
-#include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
+#include "game/screens/app_running_game.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
@@ -28,8 +28,7 @@ CAppLogForm::CAppLogForm() = default;
 CAppLogForm::~CAppLogForm() = default;
 
 const COBJLog* CAppLogForm::log() const {
-  CKVFFormHandler* forms = AppFormsOf(this);
-  auto* g = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot)) : nullptr;
+  const CAppGameForm* g = AppRunningGame(this);
   return g ? g->m_log : nullptr;
 }
 
@@ -52,13 +51,11 @@ void CAppLogForm::showNewest() {
   showPage(first);
 }
 
-void CAppLogForm::setDate(uint16_t gadget, int16_t index, char16_t* out, size_t capacity) {
+void CAppLogForm::formatEntryDate(int16_t index, char16_t* out, size_t capacity) const {
   const COBJLog::Entry& e = log()->m_entries[index];
-  CKVFFormHandler* forms = AppFormsOf(this);
-  auto* g = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot)) : nullptr;
+  const CAppGameForm* g = AppRunningGame(this);
   out[0] = 0;
   if (g && g->getCalendar()) g->getCalendar()->formatDate(e.day, e.month, e.year, e.daySuffixId, out, capacity);
-  if (gadget != 0) setGadgetText(gadget, out);
 }
 
 void CAppLogForm::showPage(int16_t first) {
@@ -67,7 +64,10 @@ void CAppLogForm::showPage(int16_t first) {
   m_first = wrap(first);
   if (m_lines > kLines) m_lines = kLines;
   char16_t firstDate[kDateSize] = {};
-  if (!isEmpty(l->m_entries[m_first])) setDate(kFirstDate, m_first, firstDate, kDateSize);
+  if (!isEmpty(l->m_entries[m_first])) {
+    formatEntryDate(m_first, firstDate, kDateSize);
+    setGadgetText(kFirstDate, firstDate);
+  }
   bool found = false;
   for (int16_t k = int16_t(m_lines - 1); k >= 0 && !found; --k) {
     const int16_t index = wrap(m_first + k);
@@ -77,7 +77,7 @@ void CAppLogForm::showPage(int16_t first) {
     }
   }
   char16_t lastDate[kDateSize] = {};
-  if (found) setDate(0, m_last, lastDate, kDateSize);
+  if (found) formatEntryDate(m_last, lastDate, kDateSize);
   // One date serves a page whose entries share it.
   setGadgetText(kLastDate, KVFWStrCompare(lastDate, firstDate) == 0 ? u" " : lastDate);
   for (int16_t k = 0; k < kLines; ++k) {

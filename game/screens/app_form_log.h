@@ -40,7 +40,8 @@ class CAppLogForm : public CKVFForm {
 
  private:
   const COBJLog* log() const;
-  void setDate(uint16_t gadget, int16_t index, char16_t* out, size_t capacity);
+  // The date of a ring entry as the calendar writes dates.
+  void formatEntryDate(int16_t index, char16_t* out, size_t capacity) const;
 
   int16_t m_first = 0;
   int16_t m_last = 0;

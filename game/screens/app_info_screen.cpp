@@ -2,10 +2,9 @@
 
 #include "core/kv_blob.h"
 #include "framework/kvf_events.h"
-#include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
-#include "game/model/app_form_game.h"
 #include "game/screens/app_info_pictures.h"
+#include "game/screens/app_running_game.h"
 #include "game/screens/app_screen_support.h"
 
 CAppInfoScreen::CAppInfoScreen(const char* sourceName, bool dropItemButtonsAtLoad)
@@ -43,8 +42,7 @@ void CAppInfoScreen::removeItemButtons() {
 }
 
 CAppGameForm* CAppInfoScreen::game() const {
-  CKVFFormHandler* forms = AppFormsOf(this);
-  return forms ? dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot)) : nullptr;
+  return AppRunningGame(this);
 }
 
 int32_t CAppInfoScreen::onGadgetEvent(const GadgetEvent& event) {
