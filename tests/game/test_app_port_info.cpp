@@ -115,8 +115,12 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
     EXPECT_EQ(has(3656, 4120), c.buttons);
     EXPECT_EQ(has(3656, 4121), c.buttons);
     EXPECT_EQ(has(3656, 21), c.line != 0);
-    if (c.line == 3000) EXPECT_EQ(g.text(info, 21), u"Good for 5 more voyages.");
-    if (c.line == 3001 || c.line == 3017) EXPECT_EQ(g.text(info, 21), g.string(uint16_t(c.line)));
+    if (c.line == 3000) {
+      EXPECT_EQ(g.text(info, 21), u"Good for 5 more voyages.");
+    }
+    if (c.line == 3001 || c.line == 3017) {
+      EXPECT_EQ(g.text(info, 21), g.string(uint16_t(c.line)));
+    }
     if (c.line == 3019) {
       EXPECT_NE(g.text(info, 21).find(u"20,000 gold"), std::u16string::npos) << "the renewal price";
       EXPECT_EQ(g.text(info, 21).find(u"#a"), std::u16string::npos);
@@ -139,10 +143,14 @@ TEST_F(PortInfo, ItemsOfKindsWithoutAPictureShowNoneAndGiveBackWhatTheyHeld) {
     auto* info = g.open<CAppItemInfoForm>(3656, AppNewItemInfoForm(), c.item);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->pictureSet(), c.set) << c.item;
-    if (c.set != kAppPictureNone) EXPECT_TRUE(graphics->isBlobSetLoaded(c.set));
+    if (c.set != kAppPictureNone) {
+      EXPECT_TRUE(graphics->isBlobSetLoaded(c.set));
+    }
     RunningGame::press(info, 1);
     g.program.run(30);
-    if (c.set != kAppPictureNone) EXPECT_FALSE(graphics->isBlobSetLoaded(c.set)) << "the picture set is given back";
+    if (c.set != kAppPictureNone) {
+      EXPECT_FALSE(graphics->isBlobSetLoaded(c.set)) << "the picture set is given back";
+    }
   }
 }
 
@@ -378,8 +386,12 @@ TEST_F(Customs, TheCatchChanceAndTheDrawDecideWhatIsTaken) {
     EXPECT_EQ(f->outcome(), c.outcome);
     EXPECT_EQ(captain()->m_holds[8].quantity, c.wineLeft);
     EXPECT_EQ(captain()->m_holds[7].quantity, c.tobaccoLeft);
-    if (c.wineLeft == 0) EXPECT_EQ(captain()->m_holds[8].totalPaid, 0u);
-    if (c.tobaccoLeft == 0) EXPECT_EQ(captain()->m_holds[7].averagePrice, 0u);
+    if (c.wineLeft == 0) {
+      EXPECT_EQ(captain()->m_holds[8].totalPaid, 0u);
+    }
+    if (c.tobaccoLeft == 0) {
+      EXPECT_EQ(captain()->m_holds[7].averagePrice, 0u);
+    }
     ASSERT_NE(f->officer(), nullptr);
     EXPECT_EQ(std::u16string(f->getTitle()), std::u16string(f->officer()->m_fullName));
     EXPECT_FALSE(std::u16string(f->officer()->m_fullName).empty());
