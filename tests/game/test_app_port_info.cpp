@@ -69,13 +69,9 @@ TEST_F(PortInfo, TheItemsListNamesEachCarriedItemBySlotAndLeavesCursesOut) {
     ASSERT_EQ(record.load(captain()->m_items[slots[n]].itemId), kKVOk);
     EXPECT_EQ(std::u16string(list->getItemTextAt(n)), std::u16string(record.name)) << n;
   }
-  // Choosing the second entry opens the information of the item in slot 3.
-  GadgetEvent chosen;
-  chosen.kind = kGadgetEventList;
-  chosen.gadgetId = CAppItemsForm::kList;
-  chosen.listPosition = 1;
-  chosen.listItemId = 3;
-  EXPECT_EQ(items->onGadgetEvent(chosen), kKVHandled);
+  // Choosing the second entry with the keypad opens the information of the item in slot 3.
+  list->moveCursorTo(1);
+  EXPECT_EQ(list->handleKey(kKeyEnter, 1), kKVHandled);
   auto* info = dynamic_cast<CAppItemInfoForm*>(g.forms->getTopForm());
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->getFormId(), 3656);
