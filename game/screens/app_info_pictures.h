@@ -19,8 +19,8 @@ constexpr uint16_t AppGoodsPictureSet(int32_t goodsId) {
 
 // Item kinds 1..18; kinds 10 (passengers) and 11 (curses) and any other have none.
 constexpr uint16_t AppItemPictureSet(uint32_t kind) {
-  constexpr uint16_t kSets[19] = {kAppPictureNone, 221, 215, 219, 218, 208, 211, 220, 212, 217,
-                                  kAppPictureNone, kAppPictureNone, 206, 213, 210, 214, 209, 216, 207};
+  constexpr uint16_t kSets[19] = {kAppPictureNone, 221, 215, 219, 218, 208, 211, 220, 212, 217, kAppPictureNone,
+                                  kAppPictureNone, 206, 213, 210, 214, 209, 216, 207};
   return kind < 19 ? kSets[kind] : kAppPictureNone;
 }
 

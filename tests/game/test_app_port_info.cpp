@@ -92,7 +92,7 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
   };
   // 694 lasts ten voyages and can be renewed for 20,000; 706 cannot be renewed.
   const Case cases[] = {
-      {694, -2, 0, false}, {734, -1, 0, false}, {694, 1, 3001, false},
+      {694, -2, 0, false},   {734, -1, 0, false},   {694, 1, 3001, false},
       {694, 5, 3000, false}, {706, 0, 3017, false}, {694, 0, 3019, true},
   };
   for (const Case& c : cases) {
@@ -306,8 +306,8 @@ TEST_F(LogPages, AnUnwrappedLogPagesBackToItsStartAndOnToItsNewestEntry) {
     uint16_t button;  // 0: the opening
     int first, count;
   };
-  const Step steps[] = {{0, 13, 7},    {4062, 6, 7},  {4062, 0, 7},  {4062, 0, 7},
-                        {4063, 7, 7},  {4063, 14, 6}, {4063, 14, 6}, {4062, 7, 7}};
+  const Step steps[] = {{0, 13, 7},   {4062, 6, 7},  {4062, 0, 7},  {4062, 0, 7},
+                        {4063, 7, 7}, {4063, 14, 6}, {4063, 14, 6}, {4062, 7, 7}};
   for (const Step& s : steps) {
     if (s.button) RunningGame::press(f, s.button);
     EXPECT_EQ(f->first(), s.first) << s.button;
@@ -331,8 +331,8 @@ TEST_F(LogPages, AWrappedRingPagesBackToItsOldestEntryAndOnToItsNewestAcrossTheN
   struct Step {
     int first, count;
   };
-  for (const Step& s : {Step{17, 7}, Step{24, 7}, Step{31, 7}, Step{38, 7}, Step{45, 7}, Step{2, 7}, Step{9, 1},
-                        Step{9, 1}}) {
+  for (const Step& s :
+       {Step{17, 7}, Step{24, 7}, Step{31, 7}, Step{38, 7}, Step{45, 7}, Step{2, 7}, Step{9, 1}, Step{9, 1}}) {
     RunningGame::press(f, 4063);
     EXPECT_EQ(f->first(), s.first);
     EXPECT_EQ(shown(f), run(s.first, s.count)) << s.first;
@@ -360,9 +360,9 @@ TEST_F(Customs, TheCatchChanceAndTheDrawDecideWhatIsTaken) {
   using F = CAppContrabandForm;
   // 634 sets the chance to 50, 704 to 0.
   const Case cases[] = {
-      {0, 0, true, false, F::kCertain, 0, 30},    {0, 99, true, true, F::kCertain, 0, 0},
-      {634, 49, true, false, F::kCaught, 0, 30},  {634, 50, true, false, F::kMissed, 20, 30},
-      {634, 0, false, true, F::kCaught, 20, 0},   {704, 0, true, true, F::kMissed, 20, 30},
+      {0, 0, true, false, F::kCertain, 0, 30},   {0, 99, true, true, F::kCertain, 0, 0},
+      {634, 49, true, false, F::kCaught, 0, 30}, {634, 50, true, false, F::kMissed, 20, 30},
+      {634, 0, false, true, F::kCaught, 20, 0},  {704, 0, true, true, F::kMissed, 20, 30},
   };
   const int16_t port = g.game->getCurrentPort();
   COBJMarket* market = g.game->m_market;
@@ -421,7 +421,9 @@ TEST(PortInfoFrames, AnItemsOfferAndALogPage) {
     RunningGame g;
     ASSERT_TRUE(g.start(640, 480));
     for (int i = 0; i < 9; ++i) {
-      g.game->m_log->addEntry(i % 3 ? u"Sold forty barrels of fish at a fine price." : u"A storm blew us far off course, and the crew cursed the sea for three days and nights.");
+      g.game->m_log->addEntry(
+          i % 3 ? u"Sold forty barrels of fish at a fine price."
+                : u"A storm blew us far off course, and the crew cursed the sea for three days and nights.");
       if (i % 2) g.game->endTurn();
     }
     ASSERT_NE(g.open<CAppLogForm>(3660, AppNewLogForm(), 0), nullptr);
