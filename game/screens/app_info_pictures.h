@@ -1,13 +1,13 @@
 // The pictures of the information screens: blob sets 206..235, one picture
 // each, for the ten goods, the item kinds and the special weapons. A screen
 // loads the set, shows the set's first picture and gives the set back when it
-// closes. Set 200 holds the goods again as small icons (one per goods index,
+// closes. Set 460 holds the goods again as small icons (one per goods index,
 // in order) for screens that list goods in rows.
 #pragma once
 #include <cstdint>
 
 constexpr uint16_t kAppPictureNone = 0xFFFF;
-constexpr uint16_t kAppBlobSetGoodsIcons = 200;
+constexpr uint16_t kAppBlobSetGoodsIcons = 460;
 constexpr uint16_t kAppBlobGoodsIconFirst = 1840;  // + goods index 0..9
 constexpr uint16_t kAppPictureSetDoll = 210;
 
