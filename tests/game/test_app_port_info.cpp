@@ -18,11 +18,13 @@
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
 #include "game/screens/app_form_contraband.h"
+#include "game/screens/app_form_game_port.h"
 #include "game/screens/app_form_game_ok.h"
 #include "game/screens/app_form_goods_info.h"
 #include "game/screens/app_form_item_info.h"
 #include "game/screens/app_form_items.h"
 #include "game/screens/app_form_log.h"
+#include "game/screens/app_form_portmenu.h"
 #include "game/screens/app_form_voodoo_info.h"
 #include "game/screens/app_form_weapon_info.h"
 #include "game/screens/app_info_pictures.h"
@@ -430,6 +432,42 @@ TEST(PortInfoFrames, AnItemsOfferAndALogPage) {
     g.program.run(200);
     gametest::expectGoldenFrame("port_info/log_640x480.png");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The port reaches these screens: its menu opens the items and the log, and
+// arriving with wine where wine is forbidden brings the customs on board.
+TEST_F(PortInfo, ThePortOpensTheItemsTheLogAndTheCustoms) {
+  for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) g.game->setTipShown(k);
+  const struct {
+    uint16_t gadget;
+    uint16_t form;
+  } entries[] = {{CAppPortMenuForm::kItems, 3650}, {CAppPortMenuForm::kLog, 3660}};
+  for (const auto& e : entries) {
+    auto* menu = g.open<CAppPortMenuForm>(3506, new CAppPortMenuForm(), 0);
+    ASSERT_NE(menu, nullptr);
+    RunningGame::press(menu, e.gadget);
+    g.program.run(20);
+    CKVFForm* top = g.forms->getTopForm();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->getFormId(), e.form);
+    EXPECT_TRUE(dynamic_cast<CAppItemsForm*>(top) || dynamic_cast<CAppLogForm*>(top)) << "the screen itself";
+    g.forms->closeFormsAbove(2700, 0);
+    g.program.run(20);
+  }
+  const int16_t here = g.game->getCurrentPort();
+  for (int16_t& p : g.game->m_market->m_contrabandPorts) p = COBJMarket::kNoPort;
+  g.game->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = here;
+  captain()->m_holds[8] = {12, 60, 720};
+  g.forms->closeFormsAbove(1100, 0);
+  g.program.run(20);
+  ASSERT_EQ(g.forms->openForm(2700, new CAppPortForm(), 0), kKVOk);
+  g.program.run(40);
+  ASSERT_NE(dynamic_cast<CAppContrabandForm*>(g.forms->findForm(4070)), nullptr);
+  EXPECT_EQ(captain()->m_holds[8].quantity, 0) << "the catch chance is 100 without items";
 }
 
 }  // namespace
