@@ -81,3 +81,4 @@ endforeach()
 # The title's name cartouche, blob 400 of sprite set 5: as wide and high as
 # the load screen's bar, whose place it takes on the title.
 list(APPEND KV_ART_RENDERS cartouche_small title/cartouche.svg 210 60 cartouche_large title/cartouche.svg 448 106)
+include(${CMAKE_CURRENT_LIST_DIR}/pictures/renders.cmake)
