@@ -319,6 +319,7 @@ void CAppCombatBattle::retargetNearest() {
     if (m_enemyHealth) m_enemyHealth->hide();
     return;
   }
+  // Kept as the game has it: a nearer right neighbour gives way to the left.
   if (left && right)
     fireAt(uint8_t((rightX - b) < (b - leftX) ? left : right));
   else
