@@ -623,7 +623,7 @@ void CAppCombatBattle::setAssault(uint8_t assault) {
   loadAssaultSets();
 }
 
-KVStatus CAppCombatBattle::serializeBattle(KVFStream& stream) {
+KVStatus CAppCombatBattle::serialize(KVFStream& stream) {
   const bool reading = KVFStreamDirection(stream) == 1;
   KVStatus st = kKVOk;
 #define KV_FIELD(call) \

@@ -96,7 +96,7 @@ class CAppCombatBattle : public CAppBattleSprite, public CAppCombatHost {
   // The fields the battle saves, after the panel (shipCount and the ships,
   // the bars, the flags); reading clamps every field and makes or trims
   // ships to the saved count.
-  [[nodiscard]] KVStatus serializeBattle(KVFStream& stream);
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
 
   COBJCombatShip* m_ships[kSlots] = {};
   COBJCannonMiss* m_splashes[kSplashes] = {};

@@ -537,8 +537,7 @@ KVStatus COBJCombatShip::serialize(KVFStream& stream) {
   m_bobDirection = clampU8(m_bobDirection, 1);
   m_bobOffset = clampU8(m_bobOffset, m_bobRange);
   m_overlayFrameCount = clampU8(m_overlayFrameCount, 4);
-  for (auto& f : m_overlayFrames)
-    f = m_overlayFrameCount ? uint8_t(f % m_overlayFrameCount) : 0;
+  for (auto& f : m_overlayFrames) f = uint8_t(f % 4);
   if (m_aimedSlot > 5) m_aimedSlot = 0;
   if (m_isSunk) {
     m_isArmed = 0;
