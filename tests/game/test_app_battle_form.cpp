@@ -1,0 +1,118 @@
+// The battle screen opened above a running game: it builds its fleet from the
+// captain, pauses until a key, and ends in the victory screen that pays the
+// loot once, or in the defeat screen that returns to the title.
+#include <gtest/gtest.h>
+
+#include "framework/kvf_events.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_ui.h"
+#include "game/app/app_form_registry.h"
+#include "game/battle/app_form_game_combat.h"
+#include "game/battle/app_form_game_combat_playerdefeat.h"
+#include "game/battle/app_form_game_combat_playerwon.h"
+#include "game/model/app_form_game.h"
+#include "game/model/world/app_object_character.h"
+#include "tests/game/game_program.h"
+
+namespace {
+
+class BattleForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.start(480, 640));
+    forms = program.app()->ui->getFormHandler();
+    CKVFForm* root = AppNewGameForm();
+    ASSERT_EQ(forms->openForm(1100, root, 0), kKVOk);
+    game = dynamic_cast<CAppGameForm*>(root);
+    ASSERT_NE(game, nullptr);
+    game->newGame(0, nullptr);
+    program.run(200);
+    captain = game->getCaptain();
+    ASSERT_NE(captain, nullptr);
+    captain->m_combatRating = 2000;
+  }
+  CAppCombatForm* openBattle(uint32_t argument) {
+    auto* form = new CAppCombatForm();
+    EXPECT_EQ(forms->openForm(CAppCombatForm::kFormId, form, argument), kKVOk);
+    program.run(50);
+    return dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
+  }
+  void press(CKVFForm* form, uint16_t gadget) {
+    GadgetEvent e;
+    e.gadgetId = gadget;
+    e.kind = kGadgetEventButton;
+    form->onGadgetEvent(e);
+    program.run(50);
+  }
+  void key(CKVFForm* form, uint16_t code) {
+    KeyEvent k;
+    k.code = code;
+    form->onKey(k);
+  }
+
+  gametest::GameProgram program;
+  CKVFFormHandler* forms = nullptr;
+  CAppGameForm* game = nullptr;
+  COBJCharacter* captain = nullptr;
+};
+
+TEST_F(BattleForm, AWonBattlePaysTheLootOnceAndReturns) {
+  CAppCombatForm* combat = openBattle(0);
+  ASSERT_NE(combat, nullptr);
+  CAppCombatBattle* b = combat->battle();
+  ASSERT_NE(b, nullptr);
+  ASSERT_GE(b->m_shipCount, 2);
+  EXPECT_EQ(b->m_ships[0]->m_type, captain->m_shipType);
+  EXPECT_GE(b->m_fleetFactor, 50);
+  combat->setActive(0);  // a form on top pauses the fight until a key
+  EXPECT_TRUE(combat->isPaused());
+  key(combat, kKeyEnter);
+  EXPECT_FALSE(combat->isPaused());
+  key(combat, kKeyEnter);  // the cross's enemy is engaged
+  EXPECT_NE(b->m_engagedTarget, 0);
+  const Money money = captain->m_money;
+  const uint16_t score = captain->m_combatRating;
+  for (int i = 1; i < b->m_shipCount; ++i)
+    while (!b->m_ships[i]->m_isSunk) b->m_ships[i]->hit(0, 0, kWeaponVoodoo);
+  for (int i = 0; i < 200 && !forms->findForm(CAppCombatForm::kVictoryForm); ++i) program.run(100);
+  auto* won = dynamic_cast<CAppCombatPlayerwonForm*>(forms->findForm(CAppCombatForm::kVictoryForm));
+  ASSERT_NE(won, nullptr);
+  EXPECT_EQ(won->m_loot, b->m_loot);
+  EXPECT_EQ(captain->m_combatRating, score + b->m_fleetFactor);
+  const uint16_t loot = won->m_loot;
+  won->pay();
+  won->pay();
+  EXPECT_EQ(captain->m_money, money + int64_t(loot) * 1000);
+  press(won, CAppCombatPlayerwonForm::kOk);
+  EXPECT_EQ(captain->m_money, money + int64_t(loot) * 1000);
+  EXPECT_EQ(forms->findForm(CAppCombatForm::kFormId), nullptr);
+  EXPECT_NE(forms->findForm(CAppGameForm::kFormId), nullptr);
+}
+
+TEST_F(BattleForm, ALostBattleEndsTheGameAtTheTitle) {
+  CAppCombatForm* combat = openBattle(1);
+  ASSERT_NE(combat, nullptr);
+  CAppCombatBattle* b = combat->battle();
+  EXPECT_EQ(b->m_isAssault, 1);
+  EXPECT_GE(b->m_gems, 1);
+  key(combat, kKeyEnter);
+  while (!b->m_ships[0]->m_isSunk) b->m_ships[0]->hit(0, 0, kWeaponVoodoo);
+  for (int i = 0; i < 200 && !forms->findForm(CAppCombatForm::kDefeatForm); ++i) program.run(100);
+  CKVFForm* lost = forms->findForm(CAppCombatForm::kDefeatForm);
+  ASSERT_NE(lost, nullptr);
+  press(lost, CAppCombatPlayerDefeatForm::kOk);
+  program.run(200);
+  EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
+  EXPECT_NE(forms->findForm(1000), nullptr);
+}
+
+TEST(DefeatRanks, TheFinalWorthChoosesTheTitle) {
+  struct Case {
+    int64_t worth;
+    uint16_t string;
+  } cases[] = {{-5, 2890},      {0, 2890},         {1, 2891},         {100, 2891},
+               {101, 2892},     {50000000, 2901},  {50000001, 2902},  {4294967296LL, 2902}};
+  for (const Case& c : cases) EXPECT_EQ(CAppCombatPlayerDefeatForm::rankStringFor(c.worth), c.string) << c.worth;
+}
+
+}  // namespace
