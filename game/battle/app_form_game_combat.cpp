@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "core/kv_plane.h"
 #include "framework/kvf_audio_manager.h"
+#include "framework/kvf_font_manager.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
@@ -20,7 +22,9 @@
 namespace {
 constexpr const char* kSource = "app_form_game_combat";
 constexpr uint16_t kBattleSets[] = {279, 280, 302};
-constexpr uint16_t kSeaColour = 0x2AEF;  // the chart's watercolour sea
+// The battle paints its sky and sea once into a plane of its own and copies
+// it into the dirty rectangles of every frame.
+constexpr int32_t kBackgroundPlane = 12;  // a slot of the 20-plane table no other screen takes
 constexpr uint32_t kMaxScore = 16000;
 constexpr size_t kLogLineSize = 126;
 }  // namespace
@@ -32,6 +36,7 @@ CAppCombatForm::CAppCombatForm() {
 
 CAppCombatForm::~CAppCombatForm() {
   delete m_battle;
+  if (m_hasBackground) (void)KVDeletePlane(kBackgroundPlane);
   if (CKVFGraphics* g = getGraphics())
     for (uint16_t set : kBattleSets) (void)g->releaseBlobSet(set);
 }
@@ -92,6 +97,7 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   if (!m_battle->isLinked()) return reportFailure(kSource, __LINE__, -50);
   m_battle->setAssault(argument == 1 ? 1 : 0);
   m_skyOffset = BattleL(189);
+  paintBackground();
   st = m_battle->setupPlayer(c->m_shipType, c->getModifier7(), c->getModifier6(), int16_t(c->m_hull), c->getMaxHull(),
                              c->m_cannons);
   if (st < 0) return reportFailure(kSource, __LINE__, st);
@@ -325,12 +331,59 @@ int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {
   return AppPassCommand(this, event);
 }
 
+void CAppCombatForm::paintBackground() {
+  CKVFGraphics* g = getGraphics();
+  if (!g) return;
+  const int16_t w = g->screenWidth(), h = g->screenHeight();
+  if (KVCreatePlane(kBackgroundPlane, uint16_t(w), uint16_t(h), 0) < 0) return;
+  m_hasBackground = 1;
+  g->setDrawTarget(kBackgroundPlane);
+  const int16_t shore = BattleL(79);
+  const uint16_t ink = CKVFGraphics::makeColour(0x3a, 0x2a, 0x18);
+  g->fillGradientXY(0, 0, w, shore, 0, 255, CKVFGraphics::makeColour(0xe8, 0xe0, 0xc8),
+                    CKVFGraphics::makeColour(0xbf, 0xd6, 0xdc));
+  g->fillGradientXY(0, shore, w, int16_t(h - shore), 0, 255, CKVFGraphics::makeColour(0x86, 0xb0, 0xc0),
+                    CKVFGraphics::makeColour(0x3f, 0x6f, 0x8c));
+  g->drawLine(0, shore, w, shore, ink);
+  // Light wave strokes across the water, as a chart's sea is hatched.
+  const int16_t step = int16_t(w / 12 > 8 ? w / 12 : 8);
+  for (int16_t y = int16_t(shore + step); y < h; y = int16_t(y + step))
+    for (int16_t x = int16_t((y / step) % 2 ? step / 2 : 0); x < w; x = int16_t(x + 2 * step))
+      g->drawLine(x, y, int16_t(x + step / 2), int16_t(y - 1), CKVFGraphics::makeColour(0xd8, 0xe8, 0xea));
+  g->flushPipe();
+  g->resetDrawTarget();
+}
+
 void CAppCombatForm::onDrawBackground() {
   CKVFGraphics* g = getGraphics();
   if (!g) return;
   g->flushPipe();
-  g->fillDirtyRects(kSeaColour);
+  if (m_hasBackground) g->drawPlaneToDirtyRects(kBackgroundPlane);
   g->flushPipe();
+}
+
+void CAppCombatForm::drawWeaponIcons() {
+  CKVFGraphics* g = getGraphics();
+  if (!g || !m_battle) return;
+  struct Icon {
+    uint16_t weapon, normal;
+    uint16_t xEntry, yEntry;
+  } icons[3] = {{kWeaponFirePot, 1935, 69, 68}, {kWeaponChainShot, 1932, 67, 66}, {kWeaponVoodoo, 1929, 65, 64}};
+  const int16_t ax = BattleL(69), ay = BattleL(68);
+  if (!g->needsRedraw(ax, ay, int16_t(BattleL(65) + BattleL(161) - ax), int16_t(BattleL(64) + BattleL(160) - ay))) return;
+  for (int i = 0; i < 3; ++i) {
+    const uint8_t stock = weaponStock(icons[i].weapon);
+    if (stock == 0) continue;
+    const uint16_t picture = uint16_t(icons[i].normal + (m_battle->m_weaponPressed[i] ? 2 : m_battle->m_weaponSelected[i] ? 1 : 0));
+    const int16_t x = BattleL(icons[i].xEntry), y = BattleL(icons[i].yEntry);
+    g->drawBlob(picture, x, y, 0, 255);
+    if (CKVFFontManager* fonts = getFontManager()) {
+      char16_t text[8] = {};
+      KVFIntToWStr(text, 8, stock);
+      g->flushPipe();
+      fonts->drawText(text, int16_t(x + BattleL(63)), int16_t(y + BattleL(62)), 20, 1, 0, 255);
+    }
+  }
 }
 
 void CAppCombatForm::onDraw() {
@@ -369,5 +422,11 @@ void CAppCombatForm::onDraw() {
   if (b.m_target) b.m_target->draw();
   if (b.m_playerHealth) b.m_playerHealth->draw();
   if (COBJCombatShip* p = b.m_ships[0]) p->drawCannons();
+  drawWeaponIcons();
+  if (m_isPaused) {
+    const int16_t pw = int16_t(g->blobWidth(3505)), ph = int16_t(g->blobHeight(3505));
+    const int16_t px = int16_t(BattleL(398) / 2 - pw / 2), py = int16_t(BattleL(397) / 2 - ph / 2);
+    if (g->needsRedraw(px, py, pw, ph)) g->drawBlob(3505, px, py, 0, 255);
+  }
   g->flushPipe();
 }

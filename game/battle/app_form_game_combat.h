@@ -54,9 +54,12 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   // Closes the battle and everything above it.
   void closeBattle();
   void addRandomLogText(char which);
+  void paintBackground();
+  void drawWeaponIcons();
 
   CAppCombatBattle* m_battle = nullptr;  // owned
   uint8_t m_isPaused = 0;
   int16_t m_skyOffset = 0;
-  uint8_t m_spareStock = 0;  // the stock of an unknown weapon
+  uint8_t m_spareStock = 0;
+  uint8_t m_hasBackground = 0;  // the stock of an unknown weapon
 };

@@ -18,8 +18,9 @@ namespace {
 
 class BattleForm : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(program.start(480, 640));
+  void SetUp() override { startIn(480, 640); }
+  void startIn(int width, int height) {
+    ASSERT_TRUE(program.start(width, height));
     forms = program.app()->ui->getFormHandler();
     CKVFForm* root = AppNewGameForm();
     ASSERT_EQ(forms->openForm(1100, root, 0), kKVOk);
@@ -104,6 +105,30 @@ TEST_F(BattleForm, ALostBattleEndsTheGameAtTheTitle) {
   program.run(200);
   EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
   EXPECT_NE(forms->findForm(1000), nullptr);
+}
+
+// The fight in the tall and the wide mode: ships of both sides, the bars,
+// the cross, the icons and shots in flight.
+TEST_F(BattleForm, TheBattleAsThePlayerSeesIt) {
+  struct Mode {
+    int width, height;
+    const char* golden;
+  } modes[] = {{480, 640, "battle_J.png"}, {640, 480, "battle_K.png"}};
+  for (const Mode& m : modes) {
+    if (m.width != 480) {
+      program.~GameProgram();
+      new (&program) gametest::GameProgram();
+      startIn(m.width, m.height);
+    }
+    captain->m_firePots = 3;
+    captain->m_chainShots = 2;
+    captain->m_voodooDolls = 1;
+    CAppCombatForm* combat = openBattle(0);
+    ASSERT_NE(combat, nullptr);
+    key(combat, kKeyEnter);
+    program.run(3000);
+    gametest::expectGoldenFrame(m.golden);
+  }
 }
 
 TEST(DefeatRanks, TheFinalWorthChoosesTheTitle) {
