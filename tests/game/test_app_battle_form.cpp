@@ -13,6 +13,7 @@
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
 #include "tests/game/game_program.h"
+#include "tests/game/world_fixture.h"
 
 namespace {
 
@@ -105,6 +106,45 @@ TEST_F(BattleForm, ALostBattleEndsTheGameAtTheTitle) {
   program.run(200);
   EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
   EXPECT_NE(forms->findForm(1000), nullptr);
+}
+
+TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
+  CAppCombatForm* combat = openBattle(1);
+  ASSERT_NE(combat, nullptr);
+  key(combat, kKeyEnter);
+  program.run(500);
+  combat->battle()->m_ships[1]->hit(0, 0, kWeaponVoodoo);
+  program.run(50);
+  const std::vector<uint8_t> bytes = worldtest::save(*combat);
+  const uint8_t count = combat->battle()->m_shipCount;
+  forms->closeFormsAbove(CAppCombatForm::kFormId, 1);
+  program.run(50);
+
+  CAppCombatForm* again = openBattle(0);  // a restore opens a fresh encounter first
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(worldtest::load(*again, bytes), kKVOk);
+  EXPECT_TRUE(again->isPaused());
+  EXPECT_EQ(again->battle()->m_shipCount, count);
+  EXPECT_EQ(again->battle()->m_isAssault, 1);
+  EXPECT_EQ(worldtest::save(*again), bytes);
+
+  // A victory screen restored above the battle pays the gems and loot once.
+  auto* won = new CAppCombatPlayerwonForm();
+  ASSERT_EQ(forms->openForm(CAppCombatForm::kVictoryForm, won, 7), kKVOk);
+  const std::vector<uint8_t> wonBytes = worldtest::save(*won);
+  forms->closeFormsAbove(CAppCombatForm::kVictoryForm, 1);
+  program.run(50);
+  auto* restored = new CAppCombatPlayerwonForm();
+  ASSERT_EQ(forms->openForm(CAppCombatForm::kVictoryForm, restored, 0), kKVOk);
+  ASSERT_EQ(worldtest::load(*restored, wonBytes), kKVOk);
+  EXPECT_EQ(restored->m_loot, 7);
+  const uint16_t gems = captain->m_holds[9].quantity;
+  const uint8_t wonGems = restored->m_gems;
+  EXPECT_GE(wonGems, 1);
+  const Money money = captain->m_money;
+  press(restored, CAppCombatPlayerwonForm::kOk);
+  EXPECT_EQ(captain->m_holds[9].quantity, gems + wonGems);
+  EXPECT_EQ(captain->m_money, money + 7000);
 }
 
 // The fight in the tall and the wide mode: ships of both sides, the bars,
