@@ -21,6 +21,14 @@ CAppPortStandInForm::~CAppPortStandInForm() = default;
 
 KVStatus CAppPortStandInForm::serialize(KVFStream&) { return kKVOk; }
 
+KVStatus CAppPortStandInForm::load(uint16_t formId, uint32_t argument) {
+  // Layout 2700 is the port's own; the stand-in keeps its sheet apart and
+  // answers as the port.
+  const KVStatus status = CKVFForm::load(kLayoutId, argument);
+  if (status >= 0) m_formId = formId;
+  return status;
+}
+
 CAppGameForm* CAppPortStandInForm::game() const {
   CKVFFormHandler* forms = AppFormsOf(this);
   return forms ? dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;
@@ -75,6 +83,15 @@ int32_t CAppPortStandInForm::onGadgetEvent(const GadgetEvent& event) {
       if (CAppGameForm* g = game()) g->endTurn();
       refresh();
       return kKVHandled;
+    case kSave:
+    case kLoad: {
+      // The application's save and load commands, as the port's menu gives them.
+      MenuEvent command;
+      command.kind = kMenuEventItemChosen;
+      command.itemId = event.gadgetId == kSave ? kAppCommandSaveGame : kAppCommandLoadGame;
+      AppPassCommand(this, command);
+      return kKVHandled;
+    }
     default: return kKVNotHandled;
   }
 }

@@ -26,8 +26,14 @@ std::string open(int w, int h) {
          "' viewBox='0 0 " + std::to_string(w) + " " + std::to_string(h) + "'>";
 }
 
+// The battle's picture sets lie this far above the ids the battle names
+// (the fortress's 350 and 351 excepted), clear of the port scenery's sets;
+// the game adds the same shift when it loads them.
+constexpr uint16_t kSetShift = 3000;
+
 ArtSprite sprite(uint16_t set, uint16_t id, int w, int h, const std::string& body) {
-  return {set, id, w, h, open(w, h) + body + "</svg>"};
+  const uint16_t packed = set == 350 || set == 351 ? set : uint16_t(set + kSetShift);
+  return {packed, id, w, h, open(w, h) + body + "</svg>"};
 }
 
 struct ShipLook {
