@@ -288,8 +288,19 @@ int32_t CAppCombatForm::onKey(const KeyEvent& event) {
     }
     default: break;
   }
+  invalidateWeaponIcons();
   playQueuedSounds();
   return kKVNotHandled;
+}
+
+int CAppCombatForm::weaponIconAt(int16_t x, int16_t y) {
+  const uint16_t entries[3][2] = {{69, 68}, {67, 66}, {65, 64}};
+  const uint16_t weapons[3] = {kWeaponFirePot, kWeaponChainShot, kWeaponVoodoo};
+  for (int i = 0; i < 3; ++i) {
+    const int16_t ix = BattleL(entries[i][0]), iy = BattleL(entries[i][1]);
+    if (weaponStock(weapons[i]) > 0 && x >= ix && x < ix + BattleL(161) && y >= iy && y < iy + BattleL(160)) return i;
+  }
+  return -1;
 }
 
 int32_t CAppCombatForm::onPen(const PenEvent& event, int16_t x, int16_t y) {
@@ -300,23 +311,48 @@ int32_t CAppCombatForm::onPen(const PenEvent& event, int16_t x, int16_t y) {
     m_isPaused = 0;
     if (CKVFGraphics* g = getGraphics()) g->setFullRedraw();
   }
+  const uint16_t weapons[3] = {kWeaponFirePot, kWeaponChainShot, kWeaponVoodoo};
   const uint8_t slot = b.enemyAtPoint(x, y);
   const COBJCombatShip* enemy = slot != CAppCombatHost::kNoSlot ? b.m_ships[slot] : nullptr;
+  const int icon = weaponIconAt(x, y);
+  auto clearWeapons = [&b, this] {
+    for (int i = 0; i < 3; ++i) b.m_weaponSelected[i] = b.m_weaponPressed[i] = 0;
+    invalidateWeaponIcons();
+  };
   if (event.action != 0) {
     if (enemy && enemy->isLive())
       b.putCrossOn(slot);
     else if (!enemy)
       b.hideCross();
+    clearWeapons();
+    if (icon >= 0) {
+      b.m_weaponPressed[icon] = 1;
+      b.hideCross();
+      return kKVHandled;
+    }
     return kKVNotHandled;
   }
   if (b.m_isFleeing) return kKVNotHandled;
   if (enemy && enemy->isLive()) {
     b.fireAt(slot);
     b.hideCross();
+    clearWeapons();
     return kKVHandled;
   }
   b.hideCross();
+  clearWeapons();
+  if (icon >= 0) {
+    b.useSpecialWeapon(weapons[icon], *this);
+    playQueuedSounds();
+    return kKVHandled;
+  }
   return kKVNotHandled;
+}
+
+void CAppCombatForm::invalidateWeaponIcons() {
+  if (CKVFGraphics* g = getGraphics())
+    g->invalidate(BattleL(69), BattleL(68), int16_t(BattleL(65) + BattleL(161) - BattleL(69)),
+                  int16_t(BattleL(64) + BattleL(160) - BattleL(68)));
 }
 
 int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {

@@ -56,6 +56,10 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   void addRandomLogText(char which);
   void paintBackground();
   void drawWeaponIcons();
+  void invalidateWeaponIcons();
+  // The weapon icon (0 fire pot, 1 chain shot, 2 voodoo doll) under the
+  // point, shown only while the captain holds one; -1 for none.
+  int weaponIconAt(int16_t x, int16_t y);
 
   CAppCombatBattle* m_battle = nullptr;  // owned
   uint8_t m_isPaused = 0;

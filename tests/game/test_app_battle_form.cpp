@@ -108,6 +108,35 @@ TEST_F(BattleForm, ALostBattleEndsTheGameAtTheTitle) {
   EXPECT_NE(forms->findForm(1000), nullptr);
 }
 
+TEST_F(BattleForm, KeysAndThePenEngageAndUseTheSpecialWeapons) {
+  captain->m_chainShots = 2;
+  captain->m_firePots = 0;
+  captain->m_voodooDolls = 1;
+  CAppCombatForm* combat = openBattle(0);
+  ASSERT_NE(combat, nullptr);
+  CAppCombatBattle* b = combat->battle();
+  // A click on an enemy engages it.
+  const COBJCombatShip* enemy = b->m_ships[1];
+  PenEvent pen;
+  pen.action = 0;
+  EXPECT_EQ(combat->onPen(pen, int16_t(enemy->m_x + 1), int16_t(enemy->m_y + 1)), kKVHandled);
+  EXPECT_EQ(b->m_engagedTarget, 1);
+  // Down selects the first weapon in stock (the chain shot), right the doll.
+  key(combat, kKeyDown);
+  EXPECT_EQ(b->m_weaponSelected[1], 1);
+  key(combat, kKeyRight);
+  EXPECT_EQ(b->m_weaponSelected[2], 1);
+  key(combat, kKeyLeft);
+  EXPECT_EQ(b->m_weaponSelected[1], 1);
+  key(combat, kKeyEnter);
+  EXPECT_EQ(captain->m_chainShots, 1);
+  // A release on the chain shot's icon fires another.
+  EXPECT_EQ(combat->onPen(pen, int16_t(BattleL(67) + 2), int16_t(BattleL(66) + 2)), kKVHandled);
+  EXPECT_EQ(captain->m_chainShots, 0);
+  // The fire pot's icon is not shown without pots: a release there does nothing.
+  EXPECT_EQ(combat->onPen(pen, int16_t(BattleL(69) + 2), int16_t(BattleL(68) + 2)), kKVNotHandled);
+}
+
 TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
   CAppCombatForm* combat = openBattle(1);
   ASSERT_NE(combat, nullptr);
