@@ -32,10 +32,10 @@ std::string svg(int w, int h, const std::string& body, const std::string& defs =
 }
 
 // A window of a wider picture: the same drawing, cut at x0.
-std::string cut(int fullW, int h, int x0, int w, const std::string& body, const std::string& defs) {
+std::string cut(int h, int x0, int w, const std::string& body, const std::string& defs) {
   return f("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"%d 0 %d %d\">\n", w, h, x0,
            w, h) +
-         "<defs>" + defs + "</defs>\n" + body + "</svg>\n" + std::string(fullW < 0 ? "" : "");
+         "<defs>" + defs + "</defs>\n" + body + "</svg>\n";
 }
 
 std::string path(const std::string& d, const char* fill, double ink = 0.7) {
@@ -555,15 +555,16 @@ std::vector<SceneSprite> sceneSprites() {
   auto add = [&](uint16_t id, uint16_t set, int w, int h, const std::string& body, const std::string& defs = "") {
     out.push_back(SceneSprite{id, set, w, h, svg(w, h, body, defs)});
   };
-  auto addCut = [&](uint16_t id, uint16_t set, int fullW, int h, int x0, int w, const std::string& body,
-                    const std::string& defs) { out.push_back(SceneSprite{id, set, w, h, cut(fullW, h, x0, w, body, defs)}); };
+  auto addCut = [&](uint16_t id, uint16_t set, int h, int x0, int w, const std::string& body, const std::string& defs) {
+    out.push_back(SceneSprite{id, set, w, h, cut(h, x0, w, body, defs)});
+  };
 
   // The wide pictures, each cut into the blobs the scene draws side by side.
-  addCut(603, 200, 240, 48, 0, 159, skyBody(), kSkyDefs);
-  addCut(604, 200, 240, 48, 159, 81, skyBody(), kSkyDefs);
-  for (int k = 0; k < 3; ++k) addCut(uint16_t(612 + k), 201, 240, 100, 80 * k, 80, seaBody(), kSeaDefs);
-  for (int k = 0; k < 2; ++k) addCut(uint16_t(641 + k), 202, 240, 68, 120 * k, 120, quayBody(), "");
-  for (int k = 0; k < 2; ++k) addCut(uint16_t(654 + k), 203, 246, 60, 123 * k, 123, hillsBody(), "");
+  addCut(603, 200, 48, 0, 159, skyBody(), kSkyDefs);
+  addCut(604, 200, 48, 159, 81, skyBody(), kSkyDefs);
+  for (int k = 0; k < 3; ++k) addCut(uint16_t(612 + k), 201, 100, 80 * k, 80, seaBody(), kSeaDefs);
+  for (int k = 0; k < 2; ++k) addCut(uint16_t(641 + k), 202, 68, 120 * k, 120, quayBody(), "");
+  for (int k = 0; k < 2; ++k) addCut(uint16_t(654 + k), 203, 60, 123 * k, 123, hillsBody(), "");
   for (int k = 0; k < 8; ++k) {
     int w = 0, h = 0;
     const std::string body = coastPiece(k, w, h);
