@@ -35,6 +35,7 @@ CAppCombatForm::CAppCombatForm() {
 }
 
 CAppCombatForm::~CAppCombatForm() {
+  m_weather.stop();
   delete m_battle;
   if (m_hasBackground) (void)KVDeletePlane(kBackgroundPlane);
   if (CKVFGraphics* g = getGraphics())
@@ -109,6 +110,8 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   m_battle->m_isFleeing = 0;
   m_battle->targetLeftmostEnemy();
   if (CKVFApplication* app = getApplication(); app && app->audioManager) app->audioManager->playMusic(0);
+  // Rain is an ornament: a battle without it goes on.
+  (void)m_weather.start(this, true, true);
   graphics->setFullRedraw();
   return kKVOk;
 }
@@ -196,6 +199,7 @@ void CAppCombatForm::onVictory() {
 KVStatus CAppCombatForm::onUpdate() {
   if (m_isPaused || !m_battle) return kKVOk;
   m_battle->tick(this);
+  m_weather.update();
   const uint32_t now = m_battle->now();
   if (now - m_battle->m_skyTick >= 11) {
     m_battle->m_skyTick = now;
@@ -452,6 +456,7 @@ void CAppCombatForm::onDraw() {
     p->drawSmoke();
     p->drawHits();
   }
+  m_weather.draw();
   for (auto* t : b.m_tikis)
     if (t) t->draw();
   if (!b.m_isFleeing && b.m_enemyHealth) b.m_enemyHealth->draw();

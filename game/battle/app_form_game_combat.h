@@ -6,6 +6,7 @@
 #pragma once
 #include "framework/kvf_form.h"
 #include "game/battle/app_combat_battle.h"
+#include "game/battle/app_weather.h"
 
 class CAppGameForm;
 class COBJCharacter;
@@ -43,6 +44,7 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   CAppCombatBattle* battle() const { return m_battle; }
   CAppGameForm* game() const;
   uint8_t isPaused() const { return m_isPaused; }
+  bool hasRain() const { return m_weather.rain() != nullptr; }
 
  private:
   COBJCharacter* captain() const;
@@ -62,6 +64,7 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   int weaponIconAt(int16_t x, int16_t y);
 
   CAppCombatBattle* m_battle = nullptr;  // owned
+  CAppWeather m_weather;                 // rain in one battle of ten, when the option is on
   uint8_t m_isPaused = 0;
   int16_t m_skyOffset = 0;
   uint8_t m_spareStock = 0;
