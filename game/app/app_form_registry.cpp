@@ -3,6 +3,9 @@
 #include <new>
 
 #include "framework/kvf_factory.h"
+#include "game/battle/app_form_game_combat.h"
+#include "game/battle/app_form_game_combat_playerdefeat.h"
+#include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
@@ -51,9 +54,9 @@ CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
 CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
 CKVFObject* CreateMapLostTurnInStormForm() { return standIn("frmMapLTS"); }
-CKVFObject* CreateCombatForm() { return standIn("frmCombat"); }
-CKVFObject* CreateCombatPlayerDefeatForm() { return standIn("frmComDef"); }
-CKVFObject* CreateCombatPlayerwonForm() { return standIn("frmComWon"); }
+CKVFObject* CreateCombatForm() { return new (std::nothrow) CAppCombatForm(); }
+CKVFObject* CreateCombatPlayerDefeatForm() { return new (std::nothrow) CAppCombatPlayerDefeatForm(); }
+CKVFObject* CreateCombatPlayerwonForm() { return new (std::nothrow) CAppCombatPlayerwonForm(); }
 CKVFObject* CreateUserForm() { return new (std::nothrow) CAppUserForm(); }
 CKVFObject* CreateGameTaskOkBoxForm() { return standIn("frmTaskOK"); }
 CKVFObject* CreateGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
