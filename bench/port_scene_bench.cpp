@@ -1,6 +1,7 @@
 // One tick of a port scene with full weather, headless: every item's step,
 // the rain's (or the fog's) step, and the redraw of what changed, against
-// the game's 100 ms tick (share_of_tick_pct). Havana's scene is the busiest
+// the game's 100 ms tick (share_of_tick_pct), and the same with the whole
+// screen to redraw. Havana's scene is the busiest
 // of the ports; rain and fog are timed apart, each with every item moving.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -58,7 +59,7 @@ struct Session {
   }
 };
 
-void sceneTick(benchmark::State& state, bool rain) {
+void sceneTick(benchmark::State& state, bool rain, bool whole) {
   static Session* session = nullptr;
   // The largest landscape mode: the most pixels a scene tick can redraw.
   if (!session) session = new Session(640, 480);
@@ -79,6 +80,7 @@ void sceneTick(benchmark::State& state, bool rain) {
   }
   auto tick = [&] {
     pf::headless::advanceClock(20);
+    if (whole) g->setFullRedraw();
     scene.updateItems();
     weather.update();
     scene.drawItems();
@@ -97,9 +99,12 @@ void sceneTick(benchmark::State& state, bool rain) {
   weather.stop();
 }
 
-void BM_PortSceneTickRain(benchmark::State& state) { sceneTick(state, true); }
-void BM_PortSceneTickFog(benchmark::State& state) { sceneTick(state, false); }
+void BM_PortSceneTickRain(benchmark::State& state) { sceneTick(state, true, false); }
+void BM_PortSceneTickFog(benchmark::State& state) { sceneTick(state, false, false); }
+// The worst tick: the whole screen to redraw (after another screen closed).
+void BM_PortSceneTickRainWholeScreen(benchmark::State& state) { sceneTick(state, true, true); }
 BENCHMARK(BM_PortSceneTickRain);
 BENCHMARK(BM_PortSceneTickFog);
+BENCHMARK(BM_PortSceneTickRainWholeScreen);
 
 }  // namespace

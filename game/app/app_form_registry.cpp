@@ -3,6 +3,9 @@
 #include <new>
 
 #include "framework/kvf_factory.h"
+#include "game/battle/app_form_game_combat.h"
+#include "game/battle/app_form_game_combat_playerdefeat.h"
+#include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
@@ -26,6 +29,13 @@
 #include "game/screens/app_form_import_user.h"
 #include "game/screens/app_form_rename_user.h"
 #include "game/screens/app_form_select_user.h"
+#include "game/screens/app_form_contraband.h"
+#include "game/screens/app_form_goods_info.h"
+#include "game/screens/app_form_item_info.h"
+#include "game/screens/app_form_items.h"
+#include "game/screens/app_form_log.h"
+#include "game/screens/app_form_voodoo_info.h"
+#include "game/screens/app_form_weapon_info.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -42,9 +52,9 @@ CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
 CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
 CKVFObject* CreateMapLostTurnInStormForm() { return standIn("frmMapLTS"); }
-CKVFObject* CreateCombatForm() { return standIn("frmCombat"); }
-CKVFObject* CreateCombatPlayerDefeatForm() { return standIn("frmComDef"); }
-CKVFObject* CreateCombatPlayerwonForm() { return standIn("frmComWon"); }
+CKVFObject* CreateCombatForm() { return new (std::nothrow) CAppCombatForm(); }
+CKVFObject* CreateCombatPlayerDefeatForm() { return new (std::nothrow) CAppCombatPlayerDefeatForm(); }
+CKVFObject* CreateCombatPlayerwonForm() { return new (std::nothrow) CAppCombatPlayerwonForm(); }
 CKVFObject* CreateUserForm() { return new (std::nothrow) CAppUserForm(); }
 CKVFObject* CreateGameTaskOkBoxForm() { return standIn("frmTaskOK"); }
 CKVFObject* CreateGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
@@ -160,6 +170,10 @@ CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 // `case N: return new (std::nothrow) CAppXForm();`.
 CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
   switch (formId) {
+    case kAppFormItems: return AppNewItemsForm();
+    case kAppFormLog: return AppNewLogForm();
+    case kAppFormInfo: return AppNewItemInfoForm();  // the port's due items
+    case kAppFormContraband: return AppNewContrabandForm();
     default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
   }
 }
@@ -167,3 +181,12 @@ CKVFForm* AppNewGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
 void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
   if (auto* ok = dynamic_cast<CAppGameOkForm*>(box)) ok->setMessage(title, message);
 }
+
+// The captain's own screens, the information screens and the customs house.
+CKVFForm* AppNewItemsForm() { return new (std::nothrow) CAppItemsForm(); }
+CKVFForm* AppNewLogForm() { return new (std::nothrow) CAppLogForm(); }
+CKVFForm* AppNewGoodsInfoForm() { return new (std::nothrow) CAppGoodsInfoForm(); }
+CKVFForm* AppNewItemInfoForm() { return new (std::nothrow) CAppItemInfoForm(); }
+CKVFForm* AppNewVoodooInfoForm() { return new (std::nothrow) CAppVoodooInfoForm(); }
+CKVFForm* AppNewWeaponInfoForm() { return new (std::nothrow) CAppWeaponInfoForm(); }
+CKVFForm* AppNewContrabandForm() { return new (std::nothrow) CAppContrabandForm(); }

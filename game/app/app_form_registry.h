@@ -73,3 +73,15 @@ CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind);
 CKVFForm* AppNewGameOkForm();
 // Fills a message box made by AppNewGameOkForm; title none keeps the layout's.
 void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message);
+
+// The items and log screens (3650, 3660), the four information screens that
+// share layout 3656 (goods, items, the trader's dolls, special weapons) and
+// the contraband inspection (4070). They keep no saved state and carry no
+// object name, so a restored stack comes back without them.
+CKVFForm* AppNewItemsForm();
+CKVFForm* AppNewLogForm();
+CKVFForm* AppNewGoodsInfoForm();
+CKVFForm* AppNewItemInfoForm();
+CKVFForm* AppNewVoodooInfoForm();
+CKVFForm* AppNewWeaponInfoForm();
+CKVFForm* AppNewContrabandForm();

@@ -376,7 +376,6 @@ void COBJSceneItem::draw() {
     if (CKVFGadget* button = port->getGadget(uint16_t(kFirstBuildingButton + entry))) button->render(255);
     return;
   }
-  const uint16_t base = uint16_t(m_baseBlob);
   switch (m_baseBlob) {
     case 603:
       m_graphics->drawBlob(603, x, m_y, 0, 255);
@@ -402,6 +401,5 @@ void COBJSceneItem::draw() {
     const auto* app = dynamic_cast<const CAppApplication*>(m_app);
     if (app && app->preferences && !app->preferences->weatherEffects()) return;
   }
-  (void)base;
   m_graphics->drawBlob(uint16_t(currentBlob()), x, m_y, 0, 255);
 }

@@ -32,10 +32,10 @@ std::string svg(int w, int h, const std::string& body, const std::string& defs =
 }
 
 // A window of a wider picture: the same drawing, cut at x0.
-std::string cut(int fullW, int h, int x0, int w, const std::string& body, const std::string& defs) {
+std::string cut(int h, int x0, int w, const std::string& body, const std::string& defs) {
   return f("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"%d 0 %d %d\">\n", w, h, x0,
            w, h) +
-         "<defs>" + defs + "</defs>\n" + body + "</svg>\n" + std::string(fullW < 0 ? "" : "");
+         "<defs>" + defs + "</defs>\n" + body + "</svg>\n";
 }
 
 std::string path(const std::string& d, const char* fill, double ink = 0.7) {
@@ -555,19 +555,20 @@ std::vector<SceneSprite> sceneSprites() {
   auto add = [&](uint16_t id, uint16_t set, int w, int h, const std::string& body, const std::string& defs = "") {
     out.push_back(SceneSprite{id, set, w, h, svg(w, h, body, defs)});
   };
-  auto addCut = [&](uint16_t id, uint16_t set, int fullW, int h, int x0, int w, const std::string& body,
-                    const std::string& defs) { out.push_back(SceneSprite{id, set, w, h, cut(fullW, h, x0, w, body, defs)}); };
+  auto addCut = [&](uint16_t id, uint16_t set, int h, int x0, int w, const std::string& body, const std::string& defs) {
+    out.push_back(SceneSprite{id, set, w, h, cut(h, x0, w, body, defs)});
+  };
 
   // The wide pictures, each cut into the blobs the scene draws side by side.
-  addCut(603, 200, 240, 48, 0, 159, skyBody(), kSkyDefs);
-  addCut(604, 200, 240, 48, 159, 81, skyBody(), kSkyDefs);
-  for (int k = 0; k < 3; ++k) addCut(uint16_t(612 + k), 201, 240, 100, 80 * k, 80, seaBody(), kSeaDefs);
-  for (int k = 0; k < 2; ++k) addCut(uint16_t(641 + k), 202, 240, 68, 120 * k, 120, quayBody(), "");
-  for (int k = 0; k < 2; ++k) addCut(uint16_t(654 + k), 203, 246, 60, 123 * k, 123, hillsBody(), "");
+  addCut(603, 200, 48, 0, 159, skyBody(), kSkyDefs);
+  addCut(604, 200, 48, 159, 81, skyBody(), kSkyDefs);
+  for (int k = 0; k < 3; ++k) addCut(uint16_t(612 + k), 201, 100, 80 * k, 80, seaBody(), kSeaDefs);
+  for (int k = 0; k < 2; ++k) addCut(uint16_t(641 + k), 202, 68, 120 * k, 120, quayBody(), "");
+  for (int k = 0; k < 2; ++k) addCut(uint16_t(654 + k), 203, 60, 123 * k, 123, hillsBody(), "");
   for (int k = 0; k < 8; ++k) {
     int w = 0, h = 0;
     const std::string body = coastPiece(k, w, h);
-    add(uint16_t(1300 + k), uint16_t(204 + k), w, h, body);
+    add(uint16_t(1300 + k), uint16_t(304 + k), w, h, body);
   }
 
   // Buildings: sets 100..197, three blobs each from 950 (normal, pressed,
@@ -595,20 +596,20 @@ std::vector<SceneSprite> sceneSprites() {
       for (int fr = 0; fr < 2; ++fr) {
         const int w = shipSize[kind][0], h = shipSize[kind][1];
         const std::string body = ship(kind, fr);
-        add(uint16_t(1320 + kind * 4 + dir * 2 + fr), uint16_t(220 + kind * 2 + dir), w, h,
+        add(uint16_t(1320 + kind * 4 + dir * 2 + fr), uint16_t(320 + kind * 2 + dir), w, h,
             dir ? mirror(w, body) : body);
       }
-  for (int fr = 0; fr < 2; ++fr) add(uint16_t(1336 + fr), 228, 48, 44, ship(4, fr));
+  for (int fr = 0; fr < 2; ++fr) add(uint16_t(1336 + fr), 328, 48, 44, ship(4, fr));
   // People: three walkers both ways, a guard and a fisherman.
   for (int kind = 0; kind < 3; ++kind)
     for (int dir = 0; dir < 2; ++dir)
       for (int fr = 0; fr < 4; ++fr)
-        add(uint16_t(1340 + kind * 8 + dir * 4 + fr), uint16_t(230 + kind * 2 + dir), 8, 16,
+        add(uint16_t(1340 + kind * 8 + dir * 4 + fr), uint16_t(330 + kind * 2 + dir), 8, 16,
             dir ? mirror(8, walker(kind, fr)) : walker(kind, fr));
   for (int fr = 0; fr < 2; ++fr) {
-    add(uint16_t(1364 + fr), 236, 8, 18,
+    add(uint16_t(1364 + fr), 336, 8, 18,
         walker(0, 1) + line(fr ? "M7,0 V14" : "M7,1 V15", 0.8) + path("M6,-0 l1,-2 l1,2 Z", kInk, 0));
-    add(uint16_t(1366 + fr), 237, 12, 16,
+    add(uint16_t(1366 + fr), 337, 12, 16,
         walker(1, 1) + line(fr ? "M6,6 L12,1 V12" : "M6,6 L12,2 V13", 0.5));
   }
   // The cart and its ox, both ways.
