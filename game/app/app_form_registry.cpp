@@ -8,6 +8,7 @@
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_characterselect.h"
 #include "game/screens/app_form_game_ok.h"
+#include "game/screens/app_form_game_task_ok_box.h"
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
 #include "game/screens/app_form_port_standin.h"
@@ -44,7 +45,7 @@ CKVFObject* CreateCombatForm() { return standIn("frmCombat"); }
 CKVFObject* CreateCombatPlayerDefeatForm() { return standIn("frmComDef"); }
 CKVFObject* CreateCombatPlayerwonForm() { return standIn("frmComWon"); }
 CKVFObject* CreateUserForm() { return new (std::nothrow) CAppUserForm(); }
-CKVFObject* CreateGameTaskOkBoxForm() { return standIn("frmTaskOK"); }
+CKVFObject* CreateGameTaskOkBoxForm() { return new (std::nothrow) CAppGameTaskOkBoxForm(); }
 CKVFObject* CreateGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
 
 int RegisterFactoryGameForm(KVFFactoryMap& map) {
@@ -154,4 +155,15 @@ CKVFForm* AppNewPortForm() { return new (std::nothrow) CAppPortStandInForm(); }
 CKVFForm* AppNewGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
 void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
   if (auto* ok = dynamic_cast<CAppGameOkForm*>(box)) ok->setMessage(title, message);
+}
+
+// --- the story's task screens ---
+
+CKVFForm* AppNewTaskBoxForm() { return new (std::nothrow) CAppGameTaskOkBoxForm(); }
+void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
+                   int16_t taskIndex) {
+  if (auto* taskBox = dynamic_cast<CAppGameTaskOkBoxForm*>(box)) taskBox->setTask(character, speech, answer, taskIndex);
+}
+void AppSetUserBonusCharacters(CKVFForm* userForm) {
+  if (auto* user = dynamic_cast<CAppUserForm*>(userForm)) user->setBonusCharacters(1);
 }

@@ -3,8 +3,10 @@
 // AppNew...Form functions are how the game makes the screens it opens.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 class CKVFForm;
+class COBJNpc;
 class CKVFObject;
 class KVFFactoryMap;
 
@@ -68,3 +70,13 @@ CKVFForm* AppNewPortForm();
 CKVFForm* AppNewGameOkForm();
 // Fills a message box made by AppNewGameOkForm; title none keeps the layout's.
 void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message);
+
+// The story's task screens and what the in-game root form asks of the user form.
+CKVFForm* AppNewTaskBoxForm();
+// Fills a task box made by AppNewTaskBoxForm: the
+// character (none: no portrait), the speech, the answer and the task the
+// answer runs on (-1: none).
+void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
+                   int16_t taskIndex);
+// Sets the bonus flag of the user form; nothing for any other form.
+void AppSetUserBonusCharacters(CKVFForm* userForm);
