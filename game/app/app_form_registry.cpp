@@ -9,6 +9,8 @@
 #include "game/screens/app_form_characterselect.h"
 #include "game/screens/app_form_game_ok.h"
 #include "game/screens/app_form_game_task_ok_box.h"
+#include "game/screens/app_form_task_ask.h"
+#include "game/screens/app_form_tasks.h"
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
 #include "game/screens/app_form_port_standin.h"
@@ -160,6 +162,8 @@ void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* m
 // --- the story's task screens ---
 
 CKVFForm* AppNewTaskBoxForm() { return new (std::nothrow) CAppGameTaskOkBoxForm(); }
+CKVFForm* AppNewTaskOfferForm() { return new (std::nothrow) CAppTaskAskForm(); }
+CKVFForm* AppNewTasksForm() { return new (std::nothrow) CAppTasksForm(); }
 void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
                    int16_t taskIndex) {
   if (auto* taskBox = dynamic_cast<CAppGameTaskOkBoxForm*>(box)) taskBox->setTask(character, speech, answer, taskIndex);

@@ -73,6 +73,10 @@ void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* m
 
 // The story's task screens and what the in-game root form asks of the user form.
 CKVFForm* AppNewTaskBoxForm();
+// The task offer, opened as 4162 with the building kind as argument, and the
+// tasks screen, opened as 3661.
+CKVFForm* AppNewTaskOfferForm();
+CKVFForm* AppNewTasksForm();
 // Fills a task box made by AppNewTaskBoxForm: the
 // character (none: no portrait), the speech, the answer and the task the
 // answer runs on (-1: none).
