@@ -38,8 +38,12 @@ using Bytes = std::vector<uint8_t>;
 // One command: opcode, the length of the whole command, the operands.
 inline Bytes cmd(uint16_t opcode, Bytes operands = {}) {
   const uint16_t length = uint16_t(4 + operands.size());
-  Bytes b = {uint8_t(opcode >> 8), uint8_t(opcode), uint8_t(length >> 8), uint8_t(length)};
-  b.insert(b.end(), operands.begin(), operands.end());
+  // Built byte by byte: GCC 12 misreads a range insert into a fresh
+  // four-byte vector as an overrun (-Warray-bounds).
+  Bytes b;
+  b.reserve(4 + operands.size());
+  for (uint8_t v : {uint8_t(opcode >> 8), uint8_t(opcode), uint8_t(length >> 8), uint8_t(length)}) b.push_back(v);
+  for (uint8_t v : operands) b.push_back(v);
   return b;
 }
 inline Bytes u16(uint16_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
