@@ -13,6 +13,7 @@
 #include "game/model/tasks/app_object_task.h"
 #include "game/screens/app_form_task_ask.h"
 #include "game/screens/app_form_tasks.h"
+#include "game/screens/app_task_screens.h"
 #include "tests/game/story_game.h"
 #include "tools/kvtask/kvtask.h"
 
@@ -89,6 +90,31 @@ TEST_F(TaskScreens, TheOfferListsTheBuildingsLinesAndTheChosenLineRunsItsTaskOn)
     program.run(20);
   }
   EXPECT_EQ(tasks.getTaskWait(2), 18) << "the line was said: the task waits for the fish";
+}
+
+// The task button of a building screen, here from the screen on top of the
+// root form: only where a character waits, only in a story game.
+TEST_F(TaskScreens, ABuildingsTaskButtonLeadsToTheOfferOfThatBuilding) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  CKVFForm* building = forms->getTopForm();
+  ASSERT_NE(building, nullptr);
+  EXPECT_FALSE(AppHasTaskConversation(building, 5)) << "nobody waits yet";
+  addTask(2, kTavernTalk);
+  startAndRun(*game, 2);
+  const std::pair<uint8_t, bool> kinds[] = {{5, true}, {1, false}, {7, false}};
+  for (auto [kind, waits] : kinds) EXPECT_EQ(AppHasTaskConversation(building, kind), waits) << int(kind);
+  game->m_gameMode = kAppGameModeFreeTrade;
+  EXPECT_FALSE(AppHasTaskConversation(building, 5)) << "free trade has no task buttons";
+  game->m_gameMode = kAppGameModeStory;
+
+  AppOpenTaskOffer(building, 5);
+  EXPECT_TRUE(building->isClosing());
+  auto* offer = dynamic_cast<CAppTaskAskForm*>(forms->getTopForm());
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->getFormId(), kAppFormTaskOffer);
+  EXPECT_EQ(offer->building(), 5);
+  EXPECT_NE(offer->getGadget(4151), nullptr);
 }
 
 TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
