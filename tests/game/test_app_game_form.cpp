@@ -129,7 +129,9 @@ TEST_F(RootForm, ANewGameSetsUpTheWorldForEachCaptainInBothModes) {
       EXPECT_EQ(g->m_portList->isTaskMarked(home), story ? 1 : 0);
       const int16_t offer = g->m_portList->getOfferedTask(home);
       EXPECT_EQ(offer != -1, story) << "a story's home port offers its first task";
-      if (story) EXPECT_EQ(g->m_tasksManager->m_offeredTasks[0], offer) << "recorded as offered";
+      if (story) {
+        EXPECT_EQ(g->m_tasksManager->m_offeredTasks[0], offer) << "recorded as offered";
+      }
 
       EXPECT_EQ(std::make_tuple(g->m_calendar->m_day, g->m_calendar->m_month, g->m_calendar->m_year),
                 std::make_tuple(1, 1, story ? 1700 : 1705));
