@@ -67,6 +67,10 @@ CKVFForm* AppNewSaveConfirmForm();
 CKVFForm* AppNewCharacterSelectForm();
 CKVFForm* AppNewGameForm();
 CKVFForm* AppNewPortForm();
+CKVFForm* AppNewMapForm();
+// A screen the port, its buildings or its menus open (a building's kind
+// 0..6 names the building to a stand-in; 0xFF for other screens).
+CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind);
 CKVFForm* AppNewGameOkForm();
 // Fills a message box made by AppNewGameOkForm; title none keeps the layout's.
 void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message);

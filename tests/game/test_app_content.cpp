@@ -101,6 +101,20 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   }
   // The running game's names of goods and months and the first port's tip.
   for (uint16_t id = 2275; id <= 2284; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
+  // The port's strings the code names: the panel, sailing, due items, the
+  // buildings' tips and the stand-in sheets' titles and lines.
+  {
+    std::vector<uint16_t> port = {2245, 2401, 2402, 2600, 2790, 2791, 2792, 3002, 3003, 3018};
+    for (uint16_t id = 3060; id <= 3075; ++id) port.push_back(id);
+    for (uint16_t first : {6510, 6520, 6530, 6540})
+      for (uint16_t id = first; id <= first + 6; ++id) port.push_back(id);
+    port.push_back(6527);
+    port.push_back(6528);
+    for (uint16_t id : port) {
+      EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
+      EXPECT_LT(app->resourceManager->getStringLength(id), 625) << id;
+    }
+  }
   for (uint16_t id : {2355, 2370, 2371, 2372, 2373, 2374, 2375, 2376, 2377, 2378, 2379, 2380, 3078, 3079}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
     EXPECT_LT(app->resourceManager->getStringLength(id), 625) << id;
