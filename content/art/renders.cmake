@@ -26,7 +26,13 @@ foreach(state normal pressed focused)
     button_${state}_right_small ui/button_${state}_right.svg 8 22
     button_${state}_left_large ui/button_${state}_left.svg 16 44
     button_${state}_middle_large ui/button_${state}_middle.svg 4 44
-    button_${state}_right_large ui/button_${state}_right.svg 16 44)
+    button_${state}_right_large ui/button_${state}_right.svg 16 44
+    slot_${state}_left_small ui/slot_${state}_left.svg 4 35
+    slot_${state}_middle_small ui/slot_${state}_middle.svg 2 35
+    slot_${state}_right_small ui/slot_${state}_right.svg 4 35
+    slot_${state}_left_large ui/slot_${state}_left.svg 8 70
+    slot_${state}_middle_large ui/slot_${state}_middle.svg 4 70
+    slot_${state}_right_large ui/slot_${state}_right.svg 8 70)
 endforeach()
 
 # The front door's pieces: title bars, check boxes, sliders, list arrows, text
@@ -75,3 +81,4 @@ endforeach()
 # The title's name cartouche, blob 400 of sprite set 5: as wide and high as
 # the load screen's bar, whose place it takes on the title.
 list(APPEND KV_ART_RENDERS cartouche_small title/cartouche.svg 210 60 cartouche_large title/cartouche.svg 448 106)
+include(${CMAKE_CURRENT_LIST_DIR}/pictures/renders.cmake)

@@ -3,6 +3,9 @@
 #include <new>
 
 #include "framework/kvf_factory.h"
+#include "game/battle/app_form_game_combat.h"
+#include "game/battle/app_form_game_combat_playerdefeat.h"
+#include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
@@ -29,6 +32,13 @@
 #include "game/screens/app_form_import_user.h"
 #include "game/screens/app_form_rename_user.h"
 #include "game/screens/app_form_select_user.h"
+#include "game/screens/app_form_contraband.h"
+#include "game/screens/app_form_goods_info.h"
+#include "game/screens/app_form_item_info.h"
+#include "game/screens/app_form_items.h"
+#include "game/screens/app_form_log.h"
+#include "game/screens/app_form_voodoo_info.h"
+#include "game/screens/app_form_weapon_info.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -47,9 +57,9 @@ CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
 CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
 CKVFObject* CreateMapLostTurnInStormForm() { return standIn("frmMapLTS"); }
-CKVFObject* CreateCombatForm() { return standIn("frmCombat"); }
-CKVFObject* CreateCombatPlayerDefeatForm() { return standIn("frmComDef"); }
-CKVFObject* CreateCombatPlayerwonForm() { return standIn("frmComWon"); }
+CKVFObject* CreateCombatForm() { return new (std::nothrow) CAppCombatForm(); }
+CKVFObject* CreateCombatPlayerDefeatForm() { return new (std::nothrow) CAppCombatPlayerDefeatForm(); }
+CKVFObject* CreateCombatPlayerwonForm() { return new (std::nothrow) CAppCombatPlayerwonForm(); }
 CKVFObject* CreateUserForm() { return new (std::nothrow) CAppUserForm(); }
 CKVFObject* CreateGameTaskOkBoxForm() { return new (std::nothrow) CAppGameTaskOkBoxForm(); }
 CKVFObject* CreateGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
@@ -165,6 +175,11 @@ CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 // `case N: return new (std::nothrow) CAppXForm();`.
 CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
   switch (formId) {
+    case kAppFormItems: return AppNewItemsForm();
+    case kAppFormLog: return AppNewLogForm();
+    case kAppFormInfo: return AppNewItemInfoForm();  // the port's due items
+    case kAppFormContraband: return AppNewContrabandForm();
+    case kAppFormTasks: return AppNewTasksForm();
     default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
   }
 }
@@ -185,3 +200,12 @@ void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, co
 void AppSetUserBonusCharacters(CKVFForm* userForm) {
   if (auto* user = dynamic_cast<CAppUserForm*>(userForm)) user->setBonusCharacters(1);
 }
+
+// The captain's own screens, the information screens and the customs house.
+CKVFForm* AppNewItemsForm() { return new (std::nothrow) CAppItemsForm(); }
+CKVFForm* AppNewLogForm() { return new (std::nothrow) CAppLogForm(); }
+CKVFForm* AppNewGoodsInfoForm() { return new (std::nothrow) CAppGoodsInfoForm(); }
+CKVFForm* AppNewItemInfoForm() { return new (std::nothrow) CAppItemInfoForm(); }
+CKVFForm* AppNewVoodooInfoForm() { return new (std::nothrow) CAppVoodooInfoForm(); }
+CKVFForm* AppNewWeaponInfoForm() { return new (std::nothrow) CAppWeaponInfoForm(); }
+CKVFForm* AppNewContrabandForm() { return new (std::nothrow) CAppContrabandForm(); }

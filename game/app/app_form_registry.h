@@ -88,3 +88,15 @@ void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, co
                    int16_t taskIndex);
 // Sets the bonus flag of the user form; nothing for any other form.
 void AppSetUserBonusCharacters(CKVFForm* userForm);
+
+// The items and log screens (3650, 3660), the four information screens that
+// share layout 3656 (goods, items, the trader's dolls, special weapons) and
+// the contraband inspection (4070). They keep no saved state and carry no
+// object name, so a restored stack comes back without them.
+CKVFForm* AppNewItemsForm();
+CKVFForm* AppNewLogForm();
+CKVFForm* AppNewGoodsInfoForm();
+CKVFForm* AppNewItemInfoForm();
+CKVFForm* AppNewVoodooInfoForm();
+CKVFForm* AppNewWeaponInfoForm();
+CKVFForm* AppNewContrabandForm();

@@ -338,6 +338,38 @@ TEST_F(HeadlessForms, LabelAndButtonSizesFromTheirFontAndImages) {
   EXPECT_EQ(r.width, 6);  // an icon button is its left cap
 }
 
+TEST_F(HeadlessForms, ALabelCutToItsHeightDrawsNothingBelowIt) {
+  source->putString(7001, "One line\nand another\nand a third");
+  KVFLayout l = plainLayout(24, 20);
+  l.header.background = KVFRgb{0, 0, 255};
+  for (uint16_t height : {2, 3}) {
+    KVFLayoutRecord r = labelRecord(height, uint16_t(height == 2 ? 0 : 12), 2, 0, 7001);
+    r.fields[kLblFixedHeight] = height;  // 20 or 30 high: room for one or two of the three lines
+    l.records.push_back(r);
+  }
+  put(603, l);
+  LoggingForm* f = open(603);
+  ASSERT_NE(f, nullptr);
+  tick();
+  const KVRect& c = f->getContentRect();
+  const int line = fonts->getLineHeight(0);
+  ASSERT_GT(line, 0) << line;
+  for (uint16_t id : {2, 3}) {
+    KVRect r;
+    f->getGadgetBounds(id, r);
+    ASSERT_EQ(r.height, 10 * id);
+    int inked = 0, below = 0;
+    for (int y = c.y + r.y; y < c.y + r.y + r.height + 2 * line; ++y)
+      for (int x = c.x + r.x; x < c.x + r.x + r.width; ++x) {
+        if (screenPixel(x, y) == 0x001F) continue;
+        if (y < c.y + r.y + r.height) ++inked;
+        else ++below;
+      }
+    EXPECT_GT(inked, 0) << "label " << id;
+    EXPECT_EQ(below, 0) << "label " << id << " runs below its height";
+  }
+}
+
 TEST_F(HeadlessForms, OnlyOpaqueFormsHideTheFormsBelow) {
   KVFLayout below = plainLayout(10, 6);
   below.header.background = KVFRgb{0, 0, 255};
@@ -362,6 +394,45 @@ TEST_F(HeadlessForms, OnlyOpaqueFormsHideTheFormsBelow) {
   handler->closeForm(602);
   tick();  // removed in this tick; the blue form is drawn again
   EXPECT_EQ(screenPixel(120, 160), 0x001F);
+}
+
+// A short form under a tall one: when the tall one closes, the rows only it
+// covered are cleared to the screen's background (black) on the display,
+// whether the short form is opaque or see-through; what it paints stays.
+TEST_F(HeadlessForms, RowsNoFormPaintsAreClearedWhenTheFormOverThemCloses) {
+  struct Case {
+    uint8_t shortAlpha;
+    uint16_t shortInside;  // the display inside the short form afterwards
+  };
+  for (const Case c : {Case{255, 0x07E0}, Case{0, 0x0000}}) {
+    KVFLayout low = plainLayout(10, 6);  // 100 x 60
+    low.header.background = KVFRgb{0, 255, 0};
+    low.header.backgroundAlpha = c.shortAlpha;
+    put(610, low);
+    KVFLayout tall = plainLayout(20, 24);  // 200 x 240
+    tall.header.background = KVFRgb{255, 0, 0};
+    put(611, tall);
+    LoggingForm* under = open(610);
+    ASSERT_NE(under, nullptr);
+    LoggingForm* over = open(611);
+    ASSERT_NE(over, nullptr);
+    tick();
+    const KVRect s = under->getFrameRect(), t = over->getFrameRect();
+    ASSERT_LT(t.y + 2, s.y);
+    ASSERT_GT(t.y + t.height - 2, s.y + s.height);
+    int w = 0, h = 0;
+    auto pixel = [&](int x, int y) { return pf::presentedFrame(&w, &h)[size_t(y) * size_t(w) + size_t(x)]; };
+    const int x = s.x + s.width / 2;
+    EXPECT_EQ(pixel(x, t.y + 2), 0xF800);
+    handler->closeForm(611);
+    tick();
+    EXPECT_EQ(pixel(x, t.y + 2), 0x0000) << "above the short form, alpha " << int(c.shortAlpha);
+    EXPECT_EQ(pixel(x, t.y + t.height - 2), 0x0000) << "below it, alpha " << int(c.shortAlpha);
+    EXPECT_EQ(pixel(t.x + 2, s.y + s.height / 2), 0x0000) << "beside it, alpha " << int(c.shortAlpha);
+    EXPECT_EQ(pixel(x, s.y + s.height / 2), c.shortInside) << "inside it, alpha " << int(c.shortAlpha);
+    handler->closeForm(610);
+    tick();
+  }
 }
 
 }  // namespace
