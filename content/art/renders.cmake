@@ -88,5 +88,10 @@ foreach(entry
   list(GET entry 2 h)
   math(EXPR w2 "${w} * 2")
   math(EXPR h2 "${h} * 2")
+  # The large font's lines are taller than twice the small one's: the large
+  # tags get room to centre their caption.
+  if(piece MATCHES "^tag_")
+    set(h2 30)
+  endif()
   list(APPEND KV_ART_RENDERS ${piece}_small trade/${piece}.svg ${w} ${h} ${piece}_large trade/${piece}.svg ${w2} ${h2})
 endforeach()

@@ -102,14 +102,16 @@ def goods_grid(goods, headers, columns, tags):
     at the right edge of the column; tags: (gadget base, x index, caption, skip gems)."""
     gadgets = [label(40, "@ui.margin", "@front.tabClear", string("goods"), height="@trade.rowHeight")]
     for n, (text, col) in enumerate(headers):
-        gadgets.append(label(41 + n, col, top_of(40, "@trade.flush"), text, "@trade.numberWidth", "right"))
+        gadgets.append(label(41 + n, col, top_of(40, "@trade.flush"), text, "@trade.numberWidth", "right",
+                             "@trade.rowHeight"))
     previous = 40
     for i in goods:
         cap = 3560 + i
         gadgets.append(label(cap, "@ui.margin", below(previous, "@trade.flush"), GOOD_NAME + i,
                              height="@trade.rowHeight"))
         for base, col in columns:
-            gadgets.append(label(base + i, col, top_of(cap, "@trade.flush"), None, "@trade.numberWidth", "right"))
+            gadgets.append(label(base + i, col, top_of(cap, "@trade.flush"), None, "@trade.numberWidth", "right",
+                                 "@trade.rowHeight"))
         for base, x, caption, skip_gems in tags:
             if i == GEMS and skip_gems:
                 continue
@@ -236,13 +238,13 @@ def guns():
         gadgets.append(label(cap, "@trade.gunNameX", top_of(pic, "@trade.gunTextDrop"), string(name)))
         gadgets.append(tag(3721 + k, "@trade.tagA", top_of(cap, "@trade.tagLift"), string("buy")))
         gadgets.append(tag(3725 + k, "@trade.tagB", top_of(cap, "@trade.tagLift"), string("sell")))
-        gadgets.append(label(3717 + k, "@trade.col1", below(cap, "@trade.gunTagGap"), None, "@trade.numberWidth",
+        gadgets.append(label(3717 + k, "@trade.col1", below(3721 + k, "@trade.gunTagGap"), None, "@trade.numberWidth",
                              "right"))
         gadgets.append(label(3705 + k, "@trade.gunTagA", top_of(3717 + k, "@trade.flush"), None, "@trade.numberWidth",
                              "right"))
         gadgets.append(label(3709 + k, "@trade.gunTagB", top_of(3717 + k, "@trade.flush"), None, "@trade.numberWidth",
                              "right"))
-        previous = pic
+        previous = 3717 + k
     footer(gadgets, previous, [(24, "@ui.margin", "@front.textWidth", None), (25, "@ui.margin", "@front.textWidth", None)],
            [(1, string("back"))], tabs=False)
     return form(3700, string("guns_title"),
