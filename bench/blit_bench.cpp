@@ -40,6 +40,7 @@ struct Target {
 struct Sprite {
   std::vector<uint16_t> pixels;
   std::vector<uint8_t> runs;
+  std::vector<uint32_t> spans;  // the span list, as a loaded set builds it
   KVBlob blob;
   Sprite(int w, int h, bool masked, uint8_t format) {
     std::mt19937 rng(3);
@@ -71,6 +72,9 @@ struct Sprite {
     blob.pixelByteCount = uint32_t(pixels.size() * 2);
     blob.mask = masked ? runs.data() : nullptr;
     blob.maskByteCount = uint16_t(runs.size());
+    spans.resize(size_t(std::max<int64_t>(KVBlobSpanBytes(blob), 0) / 4 + 1));
+    // The drawing falls back to the runs if this fails; the tests check it.
+    (void)KVBuildBlobSpans(&blob, spans.data(), spans.size() * 4);
   }
 };
 

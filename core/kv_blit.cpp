@@ -103,6 +103,8 @@ KVStatus KVBlitSetLanes(int32_t lanes) {
   return kKVOk;
 }
 
+int32_t KVBlitLanes() { return gLanes; }
+
 void KVBlend4444(uint16_t* dest, uint16_t colour) { *dest = blend4444(*dest, colour); }
 
 void KVBlend4444Alpha(uint16_t* dest, uint16_t colour, uint32_t alpha) {

@@ -28,6 +28,8 @@ constexpr uint16_t KVFold565(uint32_t r) { return uint16_t((r | (r >> 16)) & 0xF
 // or 1, 8 or 16 pixels to run that path (for the tests, which check each one
 // against the same reference). Fails for a width the processor lacks.
 KVStatus KVBlitSetLanes(int32_t lanes);
+// The span steps in use: 1, 8 or 16. The turned drawings follow them too.
+int32_t KVBlitLanes();
 
 // One pixel operation: format 17 (RGB565) or 19 (RGBA4444).
 void KVBlendPixel(uint16_t* dest, uint16_t colour, uint8_t format, uint32_t alpha, bool additive);

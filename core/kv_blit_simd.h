@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #define KV_BLIT_SSE2 1
+// Every kernel is forced inline: an out-of-line copy would build its
+// constants afresh on every call instead of once per span loop.
+#define KV_SIMD_INLINE [[gnu::always_inline]] inline
 
 namespace kvsimd {
 // The AVX2 unit compiles these for its own instruction set; its copies must
@@ -29,36 +32,36 @@ inline namespace sse2 {
 using V = __m128i;
 
 // The lane operations by register width, so each kernel is written once.
-inline V vAnd(V a, V b) { return _mm_and_si128(a, b); }
-inline V vOr(V a, V b) { return _mm_or_si128(a, b); }
-inline V vAndNot(V a, V b) { return _mm_andnot_si128(a, b); }
-inline V vAdd(V a, V b) { return _mm_add_epi16(a, b); }
-inline V vSub(V a, V b) { return _mm_sub_epi16(a, b); }
-inline V vMul(V a, V b) { return _mm_mullo_epi16(a, b); }
-inline V vAddSat(V a, V b) { return _mm_adds_epu16(a, b); }
-inline V vEq(V a, V b) { return _mm_cmpeq_epi16(a, b); }
-template <int N> inline V vSrl(V a) { return _mm_srli_epi16(a, N); }
-template <int N> inline V vSll(V a) { return _mm_slli_epi16(a, N); }
-template <int N> inline V vSra(V a) { return _mm_srai_epi16(a, N); }
-inline void vSet(V& v, int x) { v = _mm_set1_epi16(int16_t(x)); }
+KV_SIMD_INLINE V vAnd(V a, V b) { return _mm_and_si128(a, b); }
+KV_SIMD_INLINE V vOr(V a, V b) { return _mm_or_si128(a, b); }
+KV_SIMD_INLINE V vAndNot(V a, V b) { return _mm_andnot_si128(a, b); }
+KV_SIMD_INLINE V vAdd(V a, V b) { return _mm_add_epi16(a, b); }
+KV_SIMD_INLINE V vSub(V a, V b) { return _mm_sub_epi16(a, b); }
+KV_SIMD_INLINE V vMul(V a, V b) { return _mm_mullo_epi16(a, b); }
+KV_SIMD_INLINE V vAddSat(V a, V b) { return _mm_adds_epu16(a, b); }
+KV_SIMD_INLINE V vEq(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+template <int N> KV_SIMD_INLINE V vSrl(V a) { return _mm_srli_epi16(a, N); }
+template <int N> KV_SIMD_INLINE V vSll(V a) { return _mm_slli_epi16(a, N); }
+template <int N> KV_SIMD_INLINE V vSra(V a) { return _mm_srai_epi16(a, N); }
+KV_SIMD_INLINE void vSet(V& v, int x) { v = _mm_set1_epi16(int16_t(x)); }
 #if defined(KV_BLIT_AVX2_UNIT)
 using W = __m256i;
-inline W vAnd(W a, W b) { return _mm256_and_si256(a, b); }
-inline W vOr(W a, W b) { return _mm256_or_si256(a, b); }
-inline W vAndNot(W a, W b) { return _mm256_andnot_si256(a, b); }
-inline W vAdd(W a, W b) { return _mm256_add_epi16(a, b); }
-inline W vSub(W a, W b) { return _mm256_sub_epi16(a, b); }
-inline W vMul(W a, W b) { return _mm256_mullo_epi16(a, b); }
-inline W vAddSat(W a, W b) { return _mm256_adds_epu16(a, b); }
-inline W vEq(W a, W b) { return _mm256_cmpeq_epi16(a, b); }
-template <int N> inline W vSrl(W a) { return _mm256_srli_epi16(a, N); }
-template <int N> inline W vSll(W a) { return _mm256_slli_epi16(a, N); }
-template <int N> inline W vSra(W a) { return _mm256_srai_epi16(a, N); }
-inline void vSet(W& v, int x) { v = _mm256_set1_epi16(int16_t(x)); }
+KV_SIMD_INLINE W vAnd(W a, W b) { return _mm256_and_si256(a, b); }
+KV_SIMD_INLINE W vOr(W a, W b) { return _mm256_or_si256(a, b); }
+KV_SIMD_INLINE W vAndNot(W a, W b) { return _mm256_andnot_si256(a, b); }
+KV_SIMD_INLINE W vAdd(W a, W b) { return _mm256_add_epi16(a, b); }
+KV_SIMD_INLINE W vSub(W a, W b) { return _mm256_sub_epi16(a, b); }
+KV_SIMD_INLINE W vMul(W a, W b) { return _mm256_mullo_epi16(a, b); }
+KV_SIMD_INLINE W vAddSat(W a, W b) { return _mm256_adds_epu16(a, b); }
+KV_SIMD_INLINE W vEq(W a, W b) { return _mm256_cmpeq_epi16(a, b); }
+template <int N> KV_SIMD_INLINE W vSrl(W a) { return _mm256_srli_epi16(a, N); }
+template <int N> KV_SIMD_INLINE W vSll(W a) { return _mm256_slli_epi16(a, N); }
+template <int N> KV_SIMD_INLINE W vSra(W a) { return _mm256_srai_epi16(a, N); }
+KV_SIMD_INLINE void vSet(W& v, int x) { v = _mm256_set1_epi16(int16_t(x)); }
 #endif
 
 template <class T = V>
-inline T k16(int v) {
+KV_SIMD_INLINE T k16(int v) {
   T r;
   vSet(r, v);
   return r;
@@ -66,7 +69,7 @@ inline T k16(int v) {
 
 // a: alpha >> 3, at most 32.
 template <class T>
-inline T blend565(T d, T c, T a) {
+KV_SIMD_INLINE T blend565(T d, T c, T a) {
   const T m5 = k16<T>(0x1F), m6 = k16<T>(0x3F);
   const T db = vAnd(d, m5), cb = vAnd(c, m5);
   const T dg = vAnd(vSrl<5>(d), m6), cg = vAnd(vSrl<5>(c), m6);
@@ -80,7 +83,7 @@ inline T blend565(T d, T c, T a) {
 // weight: alpha >> 4, at most 16, so each scaled channel is at most its maximum
 // and the saturating add at the top of the lane is the clamp.
 template <class T>
-inline T add565(T d, T c, T weight) {
+KV_SIMD_INLINE T add565(T d, T c, T weight) {
   const T ab = vSrl<4>(vMul(vAnd(c, k16<T>(0x1F)), weight));
   const T ag = vSrl<4>(vMul(vAnd(vSrl<5>(c), k16<T>(0x3F)), weight));
   const T ar = vSrl<4>(vMul(vSrl<11>(c), weight));
@@ -90,14 +93,11 @@ inline T add565(T d, T c, T weight) {
   return vOr(vOr(r, vAnd(vSrl<5>(g), k16<T>(0x07E0))), vSrl<11>(b));
 }
 
+// a: 0..16. At 16 the red and blue come out as the colour's own; the green
+// too, except that it carries into bit 11 when the colour's green lies below
+// the pixel's (bit 11 of the red is always clear at 16).
 template <class T>
-inline T opaque4444(T c) {
-  const T gb = vOr(vAnd(c, k16<T>(0x0F00)), vSrl<2>(vAnd(c, k16<T>(0x00F0))));
-  return vOr(vAnd(c, k16<T>(0xF000)), vSrl<1>(gb));
-}
-
-template <class T>
-inline T weighted4444(T d, T c, T a) {
+KV_SIMD_INLINE T weighted4444(T d, T c, T a) {
   const T dr = vSrl<11>(d), dg = vAnd(d, k16<T>(0x07E0)), db = vAnd(d, k16<T>(0x1F));
   const T tr = vSrl<11>(vAnd(c, k16<T>(0xF000)));
   const T tg = vSrl<1>(vAnd(c, k16<T>(0x0F00)));
@@ -108,14 +108,16 @@ inline T weighted4444(T d, T c, T a) {
   return vOr(vOr(green, vSll<11>(red)), blue);
 }
 
-// Lanes where opaque is set take the opaque colour, the others the weighted one.
+// Lanes where opaque is set take the colour opaque (their weight a must be
+// 16), the others the weighted blend: the opaque colour is the weighted one at
+// 16 without the green's carry.
 template <class T>
-inline T over4444(T d, T c, T a, T opaque) {
-  return vOr(vAnd(opaque, opaque4444(c)), vAndNot(opaque, weighted4444(d, c, a)));
+KV_SIMD_INLINE T over4444(T d, T c, T a, T opaque) {
+  return vAndNot(vAnd(opaque, k16<T>(0x0800)), weighted4444(d, c, a));
 }
 
-inline V load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
-inline void store8(uint16_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
+KV_SIMD_INLINE V load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+KV_SIMD_INLINE void store8(uint16_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
 
 }  // namespace avx2 / sse2
 }  // namespace kvsimd

@@ -68,7 +68,7 @@ struct Copy565 {
   static constexpr bool kPlainCopy = true;
   void operator()(uint16_t* d, uint16_t c) const { *d = c; }
 #if KV_BLIT_SSE2
-  template <class T> T vec(T, T c) const { return c; }
+  template <class T> KV_SIMD_INLINE T vec(T, T c) const { return c; }
 #endif
 };
 struct Blend565 {
@@ -76,7 +76,7 @@ struct Blend565 {
   uint32_t alpha;  // below 256
   void operator()(uint16_t* d, uint16_t c) const { *d = KVBlend565(*d, c, alpha); }
 #if KV_BLIT_SSE2
-  template <class T> T vec(T d, T c) const { return blend565(d, c, k16<T>(int(alpha >> 3))); }
+  template <class T> KV_SIMD_INLINE T vec(T d, T c) const { return blend565(d, c, k16<T>(int(alpha >> 3))); }
 #endif
 };
 struct Add565 {
@@ -84,53 +84,63 @@ struct Add565 {
   uint32_t alpha;  // at most 256
   void operator()(uint16_t* d, uint16_t c) const { *d = KVAdd565(*d, c, alpha); }
 #if KV_BLIT_SSE2
-  template <class T> T vec(T d, T c) const { return add565(d, c, k16<T>(int(alpha >> 4))); }
+  template <class T> KV_SIMD_INLINE T vec(T d, T c) const { return add565(d, c, k16<T>(int(alpha >> 4))); }
 #endif
 };
 struct Over4444 {
   static constexpr bool kPlainCopy = false;
   void operator()(uint16_t* d, uint16_t c) const { *d = blend4444(*d, c); }
 #if KV_BLIT_SSE2
-  template <class T> T vec(T d, T c) const {
-    const T a = vAnd(c, k16<T>(15));
-    return over4444(d, c, a, vEq(a, k16<T>(15)));
+  template <class T> KV_SIMD_INLINE T vec(T d, T c) const {
+    const T own = vAnd(c, k16<T>(15));
+    const T opaque = vEq(own, k16<T>(15));
+    return over4444(d, c, vSub(own, opaque), opaque);  // 15 becomes 16
   }
 #endif
 };
+// Opaque: alpha is 255, so fully opaque pixels stay opaque; below it every
+// pixel is weighted.
+template <bool Opaque>
 struct Over4444Alpha {
   static constexpr bool kPlainCopy = false;
   uint32_t alpha;  // below 256
   void operator()(uint16_t* d, uint16_t c) const { *d = blend4444Alpha(*d, c, alpha); }
 #if KV_BLIT_SSE2
-  template <class T> T vec(T d, T c) const {
+  template <class T> KV_SIMD_INLINE T vec(T d, T c) const {
     const T own = vAnd(c, k16<T>(15));
     const T a = vSrl<8>(vMul(own, k16<T>(int(alpha))));
-    return over4444(d, c, a, vAnd(k16<T>(alpha >= 255 ? 0xFFFF : 0), vEq(own, k16<T>(15))));
+    if constexpr (!Opaque) {
+      return kvsimd::weighted4444(d, c, a);
+    } else {
+      const T opaque = vEq(own, k16<T>(15));
+      // Opaque lanes weigh 15 * alpha / 256 so far; they need 16.
+      return over4444(d, c, vAdd(a, vAnd(opaque, k16<T>(int(16 - ((15 * alpha) >> 8))))), opaque);
+    }
   }
 #endif
 };
 
 #if KV_BLIT_SSE2
-inline V load4(const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const V*>(p)); }
-inline V load2(const uint16_t* p) {
+KV_SIMD_INLINE V load4(const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const V*>(p)); }
+KV_SIMD_INLINE V load2(const uint16_t* p) {
   int32_t v;
   std::memcpy(&v, p, 4);
   return _mm_cvtsi32_si128(v);
 }
-inline void store4(uint16_t* p, V v) { _mm_storel_epi64(reinterpret_cast<V*>(p), v); }
-inline void store2(uint16_t* p, V v) {
+KV_SIMD_INLINE void store4(uint16_t* p, V v) { _mm_storel_epi64(reinterpret_cast<V*>(p), v); }
+KV_SIMD_INLINE void store2(uint16_t* p, V v) {
   const int32_t w = _mm_cvtsi128_si32(v);
   std::memcpy(p, &w, 4);
 }
-inline V reverse8(V v) {
+KV_SIMD_INLINE V reverse8(V v) {
   return _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B), 0x4E);
 }
-inline V reverse4(V v) { return _mm_shufflelo_epi16(v, 0x1B); }
-inline V reverse2(V v) { return _mm_shufflelo_epi16(v, 0xE1); }
+KV_SIMD_INLINE V reverse4(V v) { return _mm_shufflelo_epi16(v, 0x1B); }
+KV_SIMD_INLINE V reverse2(V v) { return _mm_shufflelo_epi16(v, 0xE1); }
 #if defined(KV_BLIT_AVX2_UNIT)
-inline W load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const W*>(p)); }
-inline void store16(uint16_t* p, W v) { _mm256_storeu_si256(reinterpret_cast<W*>(p), v); }
-inline W reverse16(W v) {
+KV_SIMD_INLINE W load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const W*>(p)); }
+KV_SIMD_INLINE void store16(uint16_t* p, W v) { _mm256_storeu_si256(reinterpret_cast<W*>(p), v); }
+KV_SIMD_INLINE W reverse16(W v) {
   const W bytes = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,  //
                                    14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
   return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, bytes), 0x4E);
@@ -175,7 +185,7 @@ struct ColourSource {
 // gets the same value both times because every step reads the destination
 // before any of its pixels is written.
 template <int Lanes, class Source, class Op>
-inline void vecSpan(uint16_t* d, const Source& src, int32_t n, const Op& op) {
+KV_SIMD_INLINE void vecSpan(uint16_t* d, const Source& src, int32_t n, const Op& op) {
 #if defined(KV_BLIT_AVX2_UNIT)
   if (Lanes >= 16 && n >= 16) {
     const W last = op.vec(load16(d + n - 16), src.at16(n - 16));
@@ -216,7 +226,7 @@ void* (*volatile gLibraryMemcpy)(void*, const void*, size_t) = std::memcpy;
 
 // Sprite rows are short: fixed-size 16-byte moves (the last one overlapping)
 // beat a general memcpy's start-up cost.
-inline void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
+KV_SIMD_INLINE void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
   if (n >= 64) {
     gLibraryMemcpy(d, src, size_t(n) * 2);
     return;
@@ -251,7 +261,7 @@ inline void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
 // Runs one destination row of n pixels from src, in the destination written
 // rightwards, or leftwards from the right end.
 template <int Lanes, bool Mirror, bool WithMask, class Op>
-inline void drawSpan(uint16_t* drow, uint16_t* mrow, int32_t destFirst, const uint16_t* src, int32_t n,
+KV_SIMD_INLINE void drawSpan(uint16_t* drow, uint16_t* mrow, int32_t destFirst, const uint16_t* src, int32_t n,
                      const Op& op) {
   // Leftmost destination pixel of the span.
   const int32_t left = Mirror ? destFirst - (n - 1) : destFirst;
@@ -345,11 +355,59 @@ void walkMasked(const KVBlitWalk& w, const Op& op) {
   }
 }
 
+// Masked blobs with their span list: the drawn stretches of each window row
+// straight from the list, cut to the window's columns.
+template <int Lanes, bool Mirror, bool WithMask, class Op>
+void walkSpans(const KVBlitWalk& w, const Op& op) {
+  const KVBlob& b = *w.blob;
+  const uint32_t* rows = b.spanRows + w.r0;
+  const KVBlobSpan* const spans = b.spans;
+  const uint16_t* const px = b.pixels;
+  ptrdiff_t row = ptrdiff_t(w.flip ? w.y + w.ch - 1 : w.y) * w.rowLength;
+  const ptrdiff_t step = w.flip ? -w.rowLength : w.rowLength;
+  uint16_t* const dest = w.dest;
+  uint16_t* const destMask = w.destMask;
+  const int32_t x = w.x, c0 = w.c0, cw = w.cw, ch = w.ch;
+  const int32_t cEnd = c0 + cw;
+  // Destination column of blob column c: base + c, or base - c when mirrored.
+  const int32_t base = Mirror ? x + (cw - 1) + c0 : x - c0;
+  if (c0 == 0 && cw == b.width) {  // no columns cut: every span as it stands
+    for (int32_t k = 0; k < ch; ++k, row += step) {
+      uint16_t* drow = dest + row;
+      uint16_t* mrow = WithMask ? destMask + row : nullptr;
+      for (uint32_t i = rows[k], e = rows[k + 1]; i < e; ++i) {
+        const KVBlobSpan s = spans[i];
+        drawSpan<Lanes, Mirror, WithMask>(drow, mrow, Mirror ? base - s.start : base + s.start, px + s.pixel,
+                                          s.length, op);
+      }
+    }
+    return;
+  }
+  for (int32_t k = 0; k < ch; ++k, row += step) {
+    uint16_t* drow = dest + row;
+    uint16_t* mrow = WithMask ? destMask + row : nullptr;
+    for (uint32_t i = rows[k], e = rows[k + 1]; i < e; ++i) {
+      const KVBlobSpan s = spans[i];
+      const int32_t from = s.start > c0 ? s.start : c0;
+      const int32_t to = s.start + s.length < cEnd ? s.start + s.length : cEnd;
+      if (from < to)
+        drawSpan<Lanes, Mirror, WithMask>(drow, mrow, Mirror ? base - from : base + from,
+                                          px + s.pixel + (from - s.start), to - from, op);
+    }
+  }
+}
+
 template <int Lanes, class Op>
 void dispatchWalk(const KVBlitWalk& w, bool mirror, const Op& op) {
   const bool masked = w.blob->hasMask && w.blob->mask;
   const bool withMask = w.destMask != nullptr;
-  if (masked) {
+  if (masked && w.blob->spans && w.blob->spanRows) {
+    if (mirror) {
+      withMask ? walkSpans<Lanes, true, true>(w, op) : walkSpans<Lanes, true, false>(w, op);
+    } else {
+      withMask ? walkSpans<Lanes, false, true>(w, op) : walkSpans<Lanes, false, false>(w, op);
+    }
+  } else if (masked) {
     if (mirror) {
       withMask ? walkMasked<Lanes, true, true>(w, op) : walkMasked<Lanes, true, false>(w, op);
     } else {
@@ -368,7 +426,13 @@ void walkWith(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha) {
     case KVBlitOp::kBlend565: dispatchWalk<Lanes>(w, mirror, Blend565{alpha}); break;
     case KVBlitOp::kAdd565: dispatchWalk<Lanes>(w, mirror, Add565{alpha}); break;
     case KVBlitOp::kOver4444: dispatchWalk<Lanes>(w, mirror, Over4444{}); break;
-    case KVBlitOp::kOver4444Alpha: dispatchWalk<Lanes>(w, mirror, Over4444Alpha{alpha}); break;
+    case KVBlitOp::kOver4444Alpha:
+      if (alpha >= 255) {
+        dispatchWalk<Lanes>(w, mirror, Over4444Alpha<true>{alpha});
+      } else {
+        dispatchWalk<Lanes>(w, mirror, Over4444Alpha<false>{alpha});
+      }
+      break;
   }
 }
 

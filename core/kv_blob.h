@@ -29,6 +29,15 @@ enum : uint16_t {
   kKVBlobAdditive = 0x4000,
 };
 
+// One drawn stretch of a masked blob's row: its first column, its length and
+// the index of its first pixel. Drawn runs split only by zero-length
+// transparent runs form one span.
+struct KVBlobSpan {
+  uint16_t start;
+  uint16_t length;
+  uint32_t pixel;
+};
+
 struct KVBlob {
   uint8_t active = 0;
   uint16_t width = 0;
@@ -40,7 +49,22 @@ struct KVBlob {
   uint32_t pixelByteCount = 0; // bytes of pixels (2 per pixel)
   int16_t blobId = 0;
   uint16_t maskByteCount = 0;  // run bytes at mask
+  // The mask's drawn runs as spans, built once from the runs (the runs never
+  // change after loading), or none: row r's spans are spans[spanRows[r]] up to
+  // spans[spanRows[r + 1]]. The blitters draw from them when present.
+  const uint32_t* spanRows = nullptr;
+  const KVBlobSpan* spans = nullptr;
 };
+
+// Bytes the span list of a masked blob takes: height + 1 row entries and at
+// most one span per run byte. 0 for a blob without a mask or without rows,
+// -1 when the runs do not add up to the width in every row or the drawn runs
+// need more pixels than the blob holds.
+int64_t KVBlobSpanBytes(const KVBlob& blob);
+// Builds the span list into memory (at least KVBlobSpanBytes bytes, aligned
+// for 32-bit words) and points the blob at it; the blob keeps no spans when
+// its runs do not add up (as above).
+[[nodiscard]] KVStatus KVBuildBlobSpans(KVBlob* blob, void* memory, size_t bytes);
 
 class KVBlobSet {
  public:
@@ -64,6 +88,10 @@ class KVBlobSet {
   KVBlob* blobs = nullptr;
   uint8_t* pixelMemory = nullptr;
   uint32_t memorySize = 0;
+  void* spanMemory = nullptr;  // every blob's span list
+
+ private:
+  [[nodiscard]] KVStatus buildSpans();
 };
 
 // Blob-set list (blob-set side).

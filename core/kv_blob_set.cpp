@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -68,9 +69,89 @@ int64_t drawnPixels(const uint8_t* runs, uint32_t runCount, uint16_t width, uint
   return total;
 }
 
+// The spans of a masked blob with at least one column, written to rows
+// (height + 1 entries) and spans when given; every row consumes at least one
+// run byte, so there are never more rows or spans than run bytes. The span
+// count, or -1 when the runs do not fit the width or the pixels.
+int64_t walkSpans(const KVBlob& blob, uint32_t* rows, KVBlobSpan* spans) {
+  const uint8_t* m = blob.mask;
+  const uint8_t* const end = blob.mask + blob.maskByteCount;
+  const uint32_t width = blob.width, pixelCount = blob.pixelByteCount / 2;
+  uint32_t count = 0, pixel = 0;
+  bool drawn = false;
+  for (uint32_t r = 0; r < blob.height; ++r) {
+    if (rows) rows[r] = count;
+    uint32_t pos = 0;
+    uint32_t spanEnd = UINT32_MAX;  // where this row's last span ends
+    while (pos < width) {
+      if (m >= end) return -1;
+      const uint32_t len = *m++;
+      if (drawn && len) {
+        if (len > pixelCount - pixel || pos + len > width) return -1;
+        if (spanEnd == pos) {  // only empty transparent runs since the last span
+          if (spans) spans[count - 1].length = uint16_t(spans[count - 1].length + len);
+        } else {
+          if (spans) spans[count] = KVBlobSpan{uint16_t(pos), uint16_t(len), pixel};
+          ++count;
+        }
+        pixel += len;
+        spanEnd = pos + len;
+      }
+      pos += len;
+      drawn = !drawn;
+    }
+    if (pos != width) return -1;
+  }
+  if (rows) rows[blob.height] = count;
+  return count;
+}
+
 }  // namespace
 
+int64_t KVBlobSpanBytes(const KVBlob& blob) {
+  if (!blob.hasMask || !blob.mask || blob.width == 0 || blob.height == 0) return 0;
+  const int64_t count = walkSpans(blob, nullptr, nullptr);
+  if (count < 0) return -1;
+  return int64_t(sizeof(uint32_t)) * (int64_t(blob.height) + 1) + int64_t(sizeof(KVBlobSpan)) * count;
+}
+
+KVStatus KVBuildBlobSpans(KVBlob* blob, void* memory, size_t bytes) {
+  if (!blob) return kKVErrGeneral;
+  blob->spanRows = nullptr;
+  blob->spans = nullptr;
+  const int64_t need = KVBlobSpanBytes(*blob);
+  if (need <= 0) return need == 0 ? kKVOk : kKVErrGeneral;
+  if (!memory || bytes < uint64_t(need) || reinterpret_cast<uintptr_t>(memory) % alignof(KVBlobSpan) != 0)
+    return kKVErrGeneral;
+  uint32_t* rows = static_cast<uint32_t*>(memory);
+  KVBlobSpan* spans = reinterpret_cast<KVBlobSpan*>(rows + blob->height + 1);
+  if (walkSpans(*blob, rows, spans) < 0) return kKVErrGeneral;
+  blob->spanRows = rows;
+  blob->spans = spans;
+  return kKVOk;
+}
+
 KVBlobSet::~KVBlobSet() { unload(); }
+
+// One allocation for every blob's spans.
+KVStatus KVBlobSet::buildSpans() {
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < blobCount; ++i) {
+    const int64_t bytes = KVBlobSpanBytes(blobs[i]);
+    if (bytes < 0) return kKVErrGeneral;
+    total += uint64_t(bytes);
+  }
+  if (total == 0) return kKVOk;
+  spanMemory = std::malloc(size_t(total));
+  if (!spanMemory) return kKVErrNoMemory;
+  uint8_t* at = static_cast<uint8_t*>(spanMemory);
+  for (uint32_t i = 0; i < blobCount; ++i) {
+    const int64_t bytes = KVBlobSpanBytes(blobs[i]);
+    if (KVBuildBlobSpans(&blobs[i], at, size_t(bytes)) < 0) return kKVErrGeneral;
+    at += bytes;
+  }
+  return kKVOk;
+}
 
 KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgument) {
   unload();
@@ -189,6 +270,8 @@ KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgumen
     blob.active = 1;
     block = maskAt + roundEven(maskBytes);
   }
+  const KVStatus spanStatus = buildSpans();
+  if (spanStatus < 0) return fail(spanStatus);
 
   std::free(unpacked);
   if (checkArgument) {
@@ -207,6 +290,8 @@ KVStatus KVBlobSet::unload() {
   blobs = nullptr;
   std::free(pixelMemory);
   pixelMemory = nullptr;
+  std::free(spanMemory);
+  spanMemory = nullptr;
   memorySize = 0;
   blobCount = 0;
   return kKVOk;
@@ -240,6 +325,10 @@ KVBlobSet* KVBlobSet::copy(int16_t firstBlobId) const {
                                             (reinterpret_cast<const uint8_t*>(from.pixels) - pixelMemory));
     to.mask = from.mask ? set->pixelMemory + (from.mask - pixelMemory) : nullptr;
     KVSetBlobMapEntry(to.blobId, &to);
+  }
+  if (set->buildSpans() < 0) {
+    delete set;
+    return nullptr;
   }
   return set;
 }

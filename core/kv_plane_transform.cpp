@@ -6,6 +6,7 @@
 #include "core/kv_blit.h"
 #include "core/kv_blit_simd.h"
 #include "core/kv_plane_copy.h"
+#include "core/kv_turn_sample.h"
 
 namespace {
 // sin(2 pi i / 256) x 256, truncated toward zero.
@@ -82,12 +83,15 @@ void keepInside(int64_t f0, int64_t k, int64_t lo, int64_t hi, int64_t& first, i
 // The operations of the turned drawings, on one pixel and (where there are
 // vector forms) on eight.
 struct CopyOp {
+  static constexpr KVTurnOp kTurn = KVTurnOp::kCopy;
+  uint32_t alpha = kKVAlphaOpaque;  // unused: a copy
   uint16_t operator()(uint16_t, uint16_t c) const { return c; }
 #if KV_BLIT_SSE2
   kvsimd::V vec(kvsimd::V, kvsimd::V c) const { return c; }
 #endif
 };
 struct BlendOp {
+  static constexpr KVTurnOp kTurn = KVTurnOp::kBlend;
   uint32_t alpha;  // at most 256
   uint16_t operator()(uint16_t d, uint16_t c) const { return KVBlend565(d, c, alpha); }
 #if KV_BLIT_SSE2
@@ -96,6 +100,7 @@ struct BlendOp {
 #endif
 };
 struct AddOp {
+  static constexpr KVTurnOp kTurn = KVTurnOp::kAdd;
   uint32_t alpha;  // at most 256
   uint16_t operator()(uint16_t d, uint16_t c) const { return KVAdd565(d, c, alpha); }
 #if KV_BLIT_SSE2
@@ -124,20 +129,28 @@ void sampleEights(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t
     const V py = _mm_srai_epi32(_mm_andnot_si128(_mm_srai_epi32(y, 31), y), 8);
     return _mm_madd_epi16(_mm_or_si128(px, _mm_slli_epi32(py, 16)), pair);
   };
+  // Word by word into the register: storing them to memory first and loading
+  // the eight at once stalls on the store forwarding.
+  auto pick = [](const uint16_t* base, const int32_t* at) {
+    V v = _mm_cvtsi32_si128(base[at[0]]);
+    v = _mm_insert_epi16(v, base[at[1]], 1);
+    v = _mm_insert_epi16(v, base[at[2]], 2);
+    v = _mm_insert_epi16(v, base[at[3]], 3);
+    v = _mm_insert_epi16(v, base[at[4]], 4);
+    v = _mm_insert_epi16(v, base[at[5]], 5);
+    v = _mm_insert_epi16(v, base[at[6]], 6);
+    return _mm_insert_epi16(v, base[at[7]], 7);
+  };
   auto eight = [&](int32_t i) {
     const V x = _mm_add_epi32(_mm_set1_epi32(rowX + i * c), laneX);
     const V y = _mm_sub_epi32(_mm_set1_epi32(rowY - i * s), laneY);
     alignas(16) int32_t at[8];
     _mm_store_si128(reinterpret_cast<V*>(at), offsets(x, y));
     _mm_store_si128(reinterpret_cast<V*>(at + 4), offsets(_mm_add_epi32(x, fourX), _mm_sub_epi32(y, fourY)));
-    alignas(16) uint16_t picked[8];
-    for (int k = 0; k < 8; ++k) picked[k] = source[at[k]];
     const V dv = kvsimd::load8(d + i);
-    const V r = op.vec(dv, _mm_load_si128(reinterpret_cast<const V*>(picked)));
+    const V r = op.vec(dv, pick(source, at));
     if (!mask) return r;
-    alignas(16) uint16_t cover[8];
-    for (int k = 0; k < 8; ++k) cover[k] = mask[at[k]];
-    const V drawn = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const V*>(cover)), _mm_setzero_si128());
+    const V drawn = _mm_cmpeq_epi16(pick(mask, at), _mm_setzero_si128());
     return _mm_or_si128(_mm_and_si128(drawn, r), _mm_andnot_si128(drawn, dv));
   };
   const V last = eight(end - 8);
@@ -155,6 +168,8 @@ void sample(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourc
             int32_t destRowLength, const KVRect& rect, int32_t c, int32_t s, const uint16_t* source,
             const uint16_t* mask, const Op& op) {
   if (sourceWidth <= 0 || sourceHeight <= 0) return;
+  const int32_t lanes = KVBlitLanes();
+  const bool wide = sourceWidth < 32768 && sourceHeight < 32768;
   const int32_t u0 = rect.x - centreX, v0 = rect.y - centreY;
   int32_t rowX = u0 * c + v0 * s + (sourceWidth / 2) * 256;
   int32_t rowY = v0 * c - u0 * s + (sourceHeight / 2) * 256;
@@ -168,7 +183,11 @@ void sample(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourc
     int32_t i = int32_t(first);
     const int32_t end = int32_t(last) + 1;
 #if KV_BLIT_SSE2
-    if (end - i >= 8 && sourceWidth < 32768 && sourceHeight < 32768) {
+    if (lanes >= 16 && end - i >= 16 && wide) {
+      KVTurnRowAvx2(d, i, end, rowX, rowY, c, s, source, mask, sourceWidth, Op::kTurn, op.alpha);
+      continue;
+    }
+    if (lanes >= 8 && end - i >= 8 && wide) {
       sampleEights(d, i, end, rowX, rowY, c, s, source, mask, sourceWidth, op);
       continue;
     }

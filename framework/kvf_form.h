@@ -55,9 +55,10 @@ class CKVFForm : public CKVFObject {
   virtual uint16_t customStateSize();
   [[nodiscard]] virtual KVStatus saveCustomState(uint32_t size, uint32_t position, CKVFDatabase* database, void* buffer);
   [[nodiscard]] virtual KVStatus restoreCustomState(uint32_t size, uint32_t position, CKVFDatabase* database, void* buffer);
-  // Bytes a saved state needs, two spare bytes included (0xFFFF when it
-  // would not fit a stream).
-  uint16_t serializedSize() override;
+  // Bytes a saved state needs, two spare bytes included (kKVFStateTooLarge
+  // when it would not fit a stream).
+  static constexpr uint32_t kKVFStateTooLarge = 0xFFFFFFFF;
+  uint32_t serializedSize() override;
   [[nodiscard]] KVStatus saveState(KVFStream& stream, CKVFDatabase* database);
   // The form must have been loaded from the layout it was saved with: -50
   // when the gadgets differ. The saved menu is installed by the next update.

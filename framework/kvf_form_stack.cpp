@@ -19,7 +19,15 @@ namespace {
 constexpr uint32_t kTypeKfrm = KV_FOURCC('K', 'f', 'r', 'm');
 constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
 constexpr uint16_t kRecordVersion = 2;
+// A record longer than 65,535 bytes (a running game with many tasks) carries
+// this version instead: older readers, whose record sizes are 16-bit, refuse
+// it rather than read it cut short. Every other record stays as it was.
+constexpr uint16_t kLargeRecordVersion = 3;
 constexpr uint32_t kHeadSize = 20;  // SavedFormHeader
+
+uint16_t recordVersionFor(uint32_t recordSize) {
+  return recordSize > 0xFFFF ? kLargeRecordVersion : kRecordVersion;
+}
 // The display mode the stack was saved in. Saved gadget geometry belongs to
 // that mode's layout; on the desktop the display (and so the mode) can change
 // between runs, so a stack from another mode is treated like one saved under
@@ -69,11 +77,12 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   for (Entry* e = m_bottom; e && st >= 0; e = e->above) {
     CKVFForm* form = e->form;
     if (form->getName()[0] == 0 || form->isClosing()) continue;
-    const uint32_t size = uint32_t(form->serializedSize()) + kHeadSize;
-    if (size > kKVFStreamLimit) {
+    const uint32_t stateSize = form->serializedSize();
+    if (stateSize == CKVFForm::kKVFStateTooLarge || stateSize > kKVFStreamLimit - kHeadSize) {
       st = kKVErrStreamOverrun;
       break;
     }
+    const uint32_t size = stateSize + kHeadSize;
     const uint8_t zero = 0;
     st = db->newResource(kTypeKfrm, recordId, 1, &zero);
     if (st >= 0) st = db->resizeResource(kTypeKfrm, recordId, size);
@@ -86,7 +95,7 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
       out.size = size;
       out.database = db.get();
       uint32_t checksum = 0;
-      uint16_t version = kRecordVersion;
+      uint16_t version = recordVersionFor(size);
       uint16_t formId = form->getFormId();
       uint8_t className[kKVFObjectNameSize] = {};
       std::memcpy(className, form->getName(), std::strlen(form->getName()));
@@ -143,7 +152,7 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
 
   bool failed = false;
   for (uint16_t recordId = 0;; ++recordId) {
-    const uint16_t size = db->getResourceSize(kTypeKfrm, recordId);
+    const uint32_t size = db->getResourceSize(kTypeKfrm, recordId);
     if (size == 0) break;
     uint8_t* record = db->getResource(kTypeKfrm, recordId);
     bool ok = record && size >= kHeadSize;
@@ -157,7 +166,7 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
     uint8_t className[kKVFObjectNameSize] = {};
     if (ok) {
       ok = KVFSerializeU32(in, &stored, 1) >= 0 && stored == KVComputeRecordChecksum(record, size);
-      ok = ok && KVFSerializeU16(in, &version, 1) >= 0 && version == kRecordVersion;
+      ok = ok && KVFSerializeU16(in, &version, 1) >= 0 && version == recordVersionFor(size);
       ok = ok && KVFSerializeU16(in, &formId, 1) >= 0;
       ok = ok && KVFSerializeBytes(in, kKVFObjectNameSize, className) >= 0;
       ok = ok && std::memchr(className, 0, kKVFObjectNameSize) != nullptr;

@@ -13,17 +13,17 @@ uint16_t CKVFForm::customStateSize() { return 0; }
 KVStatus CKVFForm::saveCustomState(uint32_t, uint32_t, CKVFDatabase*, void*) { return kKVOk; }
 KVStatus CKVFForm::restoreCustomState(uint32_t, uint32_t, CKVFDatabase*, void*) { return kKVOk; }
 
-uint16_t CKVFForm::serializedSize() {
+uint32_t CKVFForm::serializedSize() {
   KVFStream counter;
   if (m_gadgets) m_gadgets->serialize(counter);
-  uint32_t total;
+  uint64_t total;
   if (const uint16_t custom = customStateSize()) {
-    total = counter.position + custom + kStateTail;
+    total = uint64_t(counter.position) + custom + kStateTail;
   } else {
     serialize(counter);
-    total = counter.position + kStateTail;
+    total = uint64_t(counter.position) + kStateTail;
   }
-  return total > 0xFFFF ? uint16_t(0xFFFF) : uint16_t(total);
+  return total > kKVFStreamLimit ? kKVFStateTooLarge : uint32_t(total);
 }
 
 KVStatus CKVFForm::saveState(KVFStream& stream, CKVFDatabase* database) {

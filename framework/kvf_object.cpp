@@ -10,7 +10,7 @@ CKVFObject::~CKVFObject() = default;
 
 KVStatus CKVFObject::serialize(KVFStream&) { return kKVOk; }
 
-uint16_t CKVFObject::serializedSize() { return 0; }
+uint32_t CKVFObject::serializedSize() { return 0; }
 
 CKVFObject* CKVFObject::getParent() const { return m_parent ? m_parent->m_self : nullptr; }
 

@@ -48,7 +48,7 @@ class CKVFObject {
   // whether that counts, writes or reads. The base moves nothing.
   [[nodiscard]] virtual KVStatus serialize(KVFStream& stream);
   // Bytes the saved state needs; only forms answer more than 0.
-  virtual uint16_t serializedSize();
+  virtual uint32_t serializedSize();
 
   void setParent(CKVFObject* parent) { m_parent = parent; }
   // The parent's complete object, or none.

@@ -41,9 +41,8 @@ KVStatus CKVFRsrcDatabase::removeResource(uint32_t type, uint16_t id) {
   return m_db ? m_db->removeResource(type, id) : kKVErrNoMemory;
 }
 uint8_t* CKVFRsrcDatabase::getResource(uint32_t type, uint16_t id) { return m_db ? m_db->getResource(type, id) : nullptr; }
-uint16_t CKVFRsrcDatabase::getResourceSize(uint32_t type, uint16_t id) {
-  const uint32_t size = m_db ? m_db->getResourceSize(type, id) : 0;
-  return size > 0xFFFF ? uint16_t(0xFFFF) : uint16_t(size);
+uint32_t CKVFRsrcDatabase::getResourceSize(uint32_t type, uint16_t id) {
+  return m_db ? m_db->getResourceSize(type, id) : 0;
 }
 KVStatus CKVFRsrcDatabase::releaseResource(uint32_t type, uint16_t id) {
   return m_db ? m_db->releaseResource(type, id) : kKVErrNoMemory;

@@ -34,8 +34,8 @@ class CKVFRsrcDatabase final : public CKVFCoreFields {
   [[nodiscard]] KVStatus resizeResource(uint32_t type, uint16_t id, uint32_t newSize);
   [[nodiscard]] KVStatus removeResource(uint32_t type, uint16_t id);
   uint8_t* getResource(uint32_t type, uint16_t id);
-  // 0 when absent; 0xFFFF for anything larger.
-  uint16_t getResourceSize(uint32_t type, uint16_t id);
+  // 0 when absent.
+  uint32_t getResourceSize(uint32_t type, uint16_t id);
   // Teardown: nothing is left to undo when it fails; callers need not check.
   KVStatus releaseResource(uint32_t type, uint16_t id);
 

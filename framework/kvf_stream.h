@@ -17,7 +17,9 @@ enum KVFStreamMode : uint32_t {
 
 // One stream carries at most this many bytes. Positions are kept in 32 bits
 // and checked against it, so an oversized state fails instead of wrapping.
-constexpr uint32_t kKVFStreamLimit = 65535;
+// Records longer than 65,535 bytes say so in their own head (the form
+// records' version, the save slots' size field).
+constexpr uint32_t kKVFStreamLimit = 0x7FFFFFFF;
 
 // A plain record the caller sets up; the stream owns neither buffer nor database.
 struct KVFStream {

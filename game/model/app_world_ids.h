@@ -82,3 +82,9 @@ enum AppGoodsIndex : uint8_t {
   kAppGoodsWine = 8,
   kAppGoodsGems = 9,
 };
+
+// The story's task engine.
+enum AppTaskTypeId : uint16_t {
+  kAppTypeTasksManager = 4143,
+  kAppTypeTask = 4144,
+};

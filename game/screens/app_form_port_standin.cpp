@@ -75,6 +75,15 @@ int32_t CAppPortStandInForm::onGadgetEvent(const GadgetEvent& event) {
       if (CAppGameForm* g = game()) g->endTurn();
       refresh();
       return kKVHandled;
+    case kSave:
+    case kLoad: {
+      // The application's save and load commands, as the port's menu gives them.
+      MenuEvent command;
+      command.kind = kMenuEventItemChosen;
+      command.itemId = event.gadgetId == kSave ? kAppCommandSaveGame : kAppCommandLoadGame;
+      AppPassCommand(this, command);
+      return kKVHandled;
+    }
     default: return kKVNotHandled;
   }
 }

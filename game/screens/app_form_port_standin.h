@@ -10,7 +10,7 @@ class CAppGameForm;
 class CAppPortStandInForm : public CKVFForm {
  public:
   static constexpr const char* kObjectName = "frmport";
-  enum Gadget : uint16_t { kCaptain = 21, kPort = 22, kDate = 23, kMoney = 24, kMenu = 30, kWeek = 31 };
+  enum Gadget : uint16_t { kCaptain = 21, kPort = 22, kDate = 23, kMoney = 24, kMenu = 30, kWeek = 31, kSave = 32, kLoad = 33 };
   // The lines' patterns, as the layout gives them.
   enum Text : uint16_t { kCaptainText = 6301, kPortText = 6302, kDateText = 6303, kMoneyText = 6304 };
 

@@ -12,11 +12,28 @@
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
 #include "game/app/app_application.h"
+#include "game/model/app_form_game.h"
 #include "game/model/app_preferences.h"
+#include "game/model/world/app_object_character.h"
+#include "game/model/world/app_object_date.h"
 
 namespace {
 constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
+
+// A running game's label: the captain's name, " - ", the calendar's date.
+void describeGame(const CKVFForm* rootForm, char16_t* out, size_t capacity) {
+  out[0] = 0;
+  const auto* game = dynamic_cast<const CAppGameForm*>(rootForm);
+  if (!game) return;
+  if (game->m_captain) KVFWStrCopy(out, capacity, game->m_captain->m_fullName);
+  if (const COBJDate* date = game->m_calendar) {
+    char16_t text[COBJDate::kTextCapacity] = {};
+    date->formatDate(date->m_day, date->m_month, date->m_year, date->m_daySuffixId, text, COBJDate::kTextCapacity);
+    KVFWStrCat(out, capacity, u" - ");
+    KVFWStrCat(out, capacity, text);
+  }
 }
+}  // namespace
 
 CAppUserForm::CAppUserForm() {
   setName("frmuser");
@@ -56,19 +73,32 @@ KVStatus CAppUserForm::serialize(KVFStream& stream) {
   return kKVOk;
 }
 
+uint32_t CAppUserForm::slotRecordSize(uint32_t gameSize) {
+  const uint64_t shortRecord = uint64_t(kSlotHeadSize) + gameSize;
+  return shortRecord > 0xFFFF ? kLargeSlotHeadSize + gameSize : uint32_t(shortRecord);
+}
+
 KVStatus CAppUserForm::serialiseSlot(int32_t index, KVFStream& stream) {
   if (index < 0 || index >= kSlotCount) return kKVErrGeneral;
   SaveSlot& s = m_slots[index];
-  uint16_t size = s.size;
-  KVStatus st = KVFSerializeU16(stream, &size, 1);
+  const bool large = slotRecordSize(s.size) > 0xFFFF;
+  uint16_t shortSize = large ? kLargeSlotMark : uint16_t(s.size);
+  uint32_t size = s.size;
+  KVStatus st = KVFSerializeU16(stream, &shortSize, 1);
+  if (st >= 0 && (KVFStreamDirection(stream) == 1 ? shortSize == kLargeSlotMark : large))
+    st = KVFSerializeU32(stream, &size, 1);
+  else size = shortSize;
   if (st < 0) return KVF_FAIL("app_form_user", st);
+  // A large size is only ever written for a game the short head cannot hold.
+  if (KVFStreamDirection(stream) == 1 && shortSize == kLargeSlotMark && slotRecordSize(size) <= 0xFFFF)
+    return KVF_FAIL("app_form_user", kKVErrNoStoredData);
   st = KVFSerializeWChars(stream, kDescriptionSize, s.description);
   if (st < 0) return KVF_FAIL("app_form_user", st);
   s.description[kDescriptionSize - 1] = 0;
   if (KVFStreamDirection(stream) == 1 && size != s.size) {
     // The stored size is checked against what the record holds before
     // anything is allocated for it.
-    if (stream.position + uint32_t(size) > stream.size) return KVF_FAIL("app_form_user", kKVErrStreamOverrun);
+    if (uint64_t(stream.position) + size > stream.size) return KVF_FAIL("app_form_user", kKVErrStreamOverrun);
     delete[] s.buffer;
     s.buffer = nullptr;
     s.size = 0;
@@ -90,7 +120,7 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
   if (!db) return kKVErrGeneral;
   if (stream.mode == kKVFStreamWriteDatabase) {
     for (uint16_t i = 0; i < kSlotCount; ++i) {
-      const uint32_t size = kSlotHeadSize + m_slots[i].size;
+      const uint32_t size = slotRecordSize(m_slots[i].size);
       const uint8_t zero = 0;
       (void)db->removeResource(kTypeSlot, i);  // a slot that is not there needs no removing
       KVStatus st = db->newResource(kTypeSlot, i, 1, &zero);
@@ -120,7 +150,7 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
   bool damaged = false;
   for (uint16_t i = 0; i < kSlotCount; ++i) {
     clearSlot(i);
-    const uint16_t size = db->getResourceSize(kTypeSlot, i);
+    const uint32_t size = db->getResourceSize(kTypeSlot, i);
     uint8_t* record = size >= kSlotHeadSize ? db->getResource(kTypeSlot, i) : nullptr;
     bool ok = record && db->readU32(record, 0) == KVComputeRecordChecksum(record, size);
     if (ok) {
@@ -242,8 +272,8 @@ KVStatus CAppUserForm::resetProfile(int32_t userIndex) {
 
 KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm, const char16_t* description) {
   if (slot < 0 || slot >= kSlotCount || !rootForm) return kKVErrGeneral;
-  const uint16_t size = rootForm->serializedSize();
-  if (size == 0xFFFF || size > 0xFFFF - kSlotHeadSize) return kKVErrStreamOverrun;
+  const uint32_t size = rootForm->serializedSize();
+  if (size == CKVFForm::kKVFStateTooLarge || size > kKVFStreamLimit - kLargeSlotHeadSize) return kKVErrStreamOverrun;
   uint8_t* buffer = new (std::nothrow) uint8_t[size ? size : 1]();
   if (!buffer) return kKVErrNoMemory;
   KVFStream out;
@@ -258,7 +288,8 @@ KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm, const ch
   delete[] m_slots[slot].buffer;
   m_slots[slot].buffer = buffer;
   m_slots[slot].size = size;
-  KVFWStrCopy(m_slots[slot].description, kDescriptionSize, description ? description : u"");
+  if (description) KVFWStrCopy(m_slots[slot].description, kDescriptionSize, description);
+  else describeGame(rootForm, m_slots[slot].description, kDescriptionSize);
   return kKVOk;
 }
 

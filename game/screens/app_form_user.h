@@ -17,10 +17,17 @@ class CAppUserForm : public CKVFForm {
   static constexpr int kDescriptionSize = 100;  // 99 characters and the terminator
   // A kpSV record: checksum (4), game size n (2), description (200), game (n).
   static constexpr uint32_t kSlotHeadSize = 206;
+  // A game too large for that record's 16-bit sizes: the size field holds
+  // kLargeSlotMark and the real size follows as 32 bits, so the head grows to
+  // 210 bytes. Smaller games keep the short head.
+  static constexpr uint16_t kLargeSlotMark = 0xFFFF;
+  static constexpr uint32_t kLargeSlotHeadSize = kSlotHeadSize + 4;
+  // The record size for a game of that many bytes.
+  static uint32_t slotRecordSize(uint32_t gameSize);
 
   struct SaveSlot {
     uint8_t* buffer = nullptr;  // the root form's saved state, none when empty
-    uint16_t size = 0;
+    uint32_t size = 0;
     char16_t description[kDescriptionSize] = {};
   };
 
@@ -48,9 +55,10 @@ class CAppUserForm : public CKVFForm {
   // Whether that database holds a form record or a slot record.
   static bool holdsRecords(const char16_t* databaseName);
 
-  // Keeps the form's saved state in the slot with its description (the
-  // captain and the date, cut to 99 characters); -9 without memory. On any
-  // failure the slot keeps its previous game.
+  // Keeps the form's saved state in the slot with its description (given,
+  // or for the in-game root form the captain's name and the date; cut to 99
+  // characters); -9 without memory. On any failure the slot keeps its
+  // previous game.
   [[nodiscard]] KVStatus saveGameToSlot(int32_t slot, CKVFForm* rootForm, const char16_t* description = nullptr);
   // -1 for an empty or invalid slot.
   [[nodiscard]] KVStatus loadGameFromSlot(int32_t slot, CKVFForm* rootForm, bool freeAfter);
@@ -62,7 +70,8 @@ class CAppUserForm : public CKVFForm {
   void clearSlot(int32_t index);
   // No bonus flag and all ten slots empty.
   void clearAllSlots();
-  // Moves one slot: its size, its description, then its game.
+  // Moves one slot: its size (32 bits after the mark when large), its
+  // description, then its game.
   [[nodiscard]] KVStatus serialiseSlot(int32_t index, KVFStream& stream);
 
  private:

@@ -11,6 +11,7 @@
 #include "core/kv_blob.h"
 #include "core/kv_blob_draw.h"
 #include "core/kv_plane.h"
+#include "lanes_fixture.h"
 #include "plane_fixture.h"
 
 namespace {
@@ -35,6 +36,18 @@ struct TestBlob {
     blob.pixelByteCount = uint32_t(pixels.size() * 2);
     blob.mask = masked ? runs.data() : nullptr;
     blob.maskByteCount = uint16_t(runs.size());
+  }
+
+  // The same blob with its span list, as a loaded set has it.
+  std::vector<uint32_t> spanStore;
+  KVBlob spanned() {
+    const int64_t bytes = KVBlobSpanBytes(blob);
+    EXPECT_GE(bytes, 0);
+    spanStore.assign(size_t(std::max<int64_t>(bytes, 0) / 4 + 1), 0);
+    KVBlob b = blob;
+    EXPECT_EQ(KVBuildBlobSpans(&b, spanStore.data(), spanStore.size() * 4), kKVOk);
+    EXPECT_EQ(b.spans != nullptr, blob.hasMask != 0);
+    return b;
   }
 };
 
@@ -163,19 +176,6 @@ void referenceDraw(Target& t, const TestBlob& b, int x, int y, uint32_t flags, u
   }
 }
 
-// Runs body once per span width the processor has (one pixel, eight, sixteen),
-// so every path meets the same reference; the widest is restored after.
-template <class Body>
-void forEachLanes(Body body) {
-  for (int32_t lanes : {1, 8, 16}) {
-    if (KVBlitSetLanes(lanes) != kKVOk) continue;
-    SCOPED_TRACE(testing::Message() << "lanes " << lanes);
-    body();
-    if (testing::Test::HasFatalFailure()) break;
-  }
-  ASSERT_EQ(KVBlitSetLanes(0), kKVOk);
-}
-
 TEST(BlitDifferential, RandomBlobsClipsFlagsAndAlpha) {
   forEachLanes([] {
     std::mt19937 rng(20261219);
@@ -188,9 +188,10 @@ TEST(BlitDifferential, RandomBlobsClipsFlagsAndAlpha) {
       TestBlob blob = makeBlob(rng, bw, bh, masked, format);
       const int tw = 8 + int(rng() % 60), th = 8 + int(rng() % 40);
       const bool destMask = rng() % 2;
-      std::mt19937 twin = rng;  // same target contents for both sides
+      std::mt19937 twin = rng, spanTwin = rng;  // same target contents for every side
       Target real(tw, th, destMask, rng);
       Target ref(tw, th, destMask, twin);
+      Target bySpans(tw, th, destMask, spanTwin);
       const int x = int(rng() % uint32_t(tw + 2 * bw)) - bw;
       const int y = int(rng() % uint32_t(th + 2 * bh)) - bh;
       uint32_t flags = 0;
@@ -206,12 +207,17 @@ TEST(BlitDifferential, RandomBlobsClipsFlagsAndAlpha) {
       if (mode == 2) KVClipBlobsToRectangle(clip);
       ASSERT_EQ(KVDrawToPlanePointer(&real.plane), kKVOk);
       ASSERT_EQ(KVDrawBlobPointer(&blob.blob, x, y, flags, alpha), kKVOk);
+      const KVBlob spanned = blob.spanned();
+      ASSERT_EQ(KVDrawToPlanePointer(&bySpans.plane), kKVOk);
+      ASSERT_EQ(KVDrawBlobPointer(&spanned, x, y, flags, alpha), kKVOk);
       referenceDraw(ref, blob, x, y, flags, alpha, mode, clip);
       ASSERT_EQ(real.pixels, ref.pixels) << "iteration " << iter << " blob " << bw << "x" << bh << " masked "
                                          << masked << " format " << int(format) << " at " << x << "," << y
                                          << " flags " << std::hex << flags << std::dec << " alpha " << alpha
                                          << " mode " << mode;
       ASSERT_EQ(real.mask, ref.mask) << "iteration " << iter;
+      ASSERT_EQ(bySpans.pixels, ref.pixels) << "spans, iteration " << iter;
+      ASSERT_EQ(bySpans.mask, ref.mask) << "spans, iteration " << iter;
     }
     KVClipBlobsToScreen();
     KVDrawToScreen();
@@ -229,15 +235,18 @@ TEST(BlitDifferential, SourceRectanglesDirect) {
       const int sx = int(rng() % uint32_t(bw)), sy = int(rng() % uint32_t(bh));
       const int cw = int(rng() % uint32_t(bw - sx + 1)), ch = int(rng() % uint32_t(bh - sy + 1));
       const uint32_t flags = (rng() % 2 ? 0x0800 : 0) | (rng() % 2 ? 0x1000 : 0);
-      std::vector<uint16_t> real(size_t(bw * bh), 0x1234), ref = real;
+      std::vector<uint16_t> real(size_t(bw * bh), 0x1234), ref = real, bySpans = real;
       const KVRect src{int16_t(sx), int16_t(sy), int16_t(cw), int16_t(ch)};
       ASSERT_EQ(KVBlitBlob(real.data(), nullptr, bw, &blob.blob, sx, sy, &src, flags, 256), kKVOk);
+      const KVBlob spanned = blob.spanned();
+      ASSERT_EQ(KVBlitBlob(bySpans.data(), nullptr, bw, &spanned, sx, sy, &src, flags, 256), kKVOk);
       for (int j = sy; j < sy + ch; ++j)
         for (int i = sx; i < sx + cw; ++i) {
           const int si = (flags & 0x1000) ? bw - 1 - i : i, sj = (flags & 0x0800) ? bh - 1 - j : j;
           if (blob.drawnMap[size_t(sj * bw + si)]) ref[size_t(j * bw + i)] = blob.full[size_t(sj * bw + si)];
         }
       ASSERT_EQ(real, ref) << "iteration " << iter;
+      ASSERT_EQ(bySpans, ref) << "spans, iteration " << iter;
     }
   });
 }
@@ -276,6 +285,196 @@ TEST(BlitDifferential, RowsEveryLengthAlignmentAndAlpha) {
           ASSERT_EQ(real, ref) << "length " << n << " offset " << offset << " format " << int(k.format) << " flags "
                                << std::hex << k.flags << std::dec << " alpha " << alpha;
         }
+  });
+}
+
+// A masked blob drawing exactly the cells set in drawn (w * h): the runs carry
+// their state over row ends, stretches are split at random by zero-length
+// runs of the other state (and always past 255), and some rows end with a
+// zero-length run.
+TestBlob encodeBlob(std::mt19937& rng, int w, int h, const std::vector<uint8_t>& drawn, uint8_t format) {
+  TestBlob t;
+  t.drawnMap = drawn;
+  t.full.assign(size_t(w * h), 0);
+  bool state = false;
+  auto emit = [&](int len) {
+    t.runs.push_back(uint8_t(len));
+    state = !state;
+  };
+  for (int y = 0; y < h; ++y) {
+    int x = 0;
+    while (x < w) {
+      const bool here = drawn[size_t(y * w + x)] != 0;
+      if (here != state) {  // only at a row's start
+        emit(0);
+        continue;
+      }
+      int len = 0;
+      while (x + len < w && (drawn[size_t(y * w + x + len)] != 0) == here) ++len;
+      while (len > 0) {
+        int piece = std::min(len, 255);
+        if (piece > 1 && rng() % 3 == 0) piece = 1 + int(rng() % uint32_t(piece));
+        for (int i = 0; here && i < piece; ++i) {
+          const uint16_t c = uint16_t(rng() | 1);
+          t.pixels.push_back(c);
+          t.full[size_t(y * w + x + i)] = c;
+        }
+        x += piece;
+        len -= piece;
+        emit(piece);
+        if (len > 0) emit(0);
+      }
+    }
+    if (rng() % 4 == 0) emit(0);
+  }
+  t.finish(w, h, true, format);
+  return t;
+}
+
+// Rows of every kind a span list must get right: empty, full, one pixel,
+// every other pixel, random stretches.
+std::vector<uint8_t> drawnRows(std::mt19937& rng, int w, int h) {
+  std::vector<uint8_t> drawn(size_t(w * h), 0);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = &drawn[size_t(y * w)];
+    switch (rng() % 5) {
+      case 0: break;
+      case 1: std::fill(row, row + w, 1); break;
+      case 2: row[rng() % uint32_t(w)] = 1; break;
+      case 3:
+        for (int x = int(rng() % 2); x < w; x += 2) row[x] = 1;
+        break;
+      default:
+        for (int x = 0; x < w; ++x) row[x] = rng() % 3 == 0;
+        break;
+    }
+  }
+  return drawn;
+}
+
+// The span list holds exactly the drawn cells: per row the maximal stretches,
+// left to right, each with the index of its first stored pixel.
+TEST(BlobSpans, ListFollowsTheRuns) {
+  std::mt19937 rng(41);
+  for (int iter = 0; iter < 600; ++iter) {
+    const int widths[] = {1, 2, 3, 8, 17, 40, 300, 600};
+    const int w = widths[iter % 8], h = 1 + int(rng() % 12);
+    TestBlob t = encodeBlob(rng, w, h, drawnRows(rng, w, h), 17);
+    struct Span {
+      int row, start, length;
+      uint32_t pixel;
+      bool operator==(const Span&) const = default;
+    };
+    std::vector<Span> expect;
+    uint32_t pixel = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w;) {
+        if (!t.drawnMap[size_t(y * w + x)]) {
+          ++x;
+          continue;
+        }
+        int n = 0;
+        while (x + n < w && t.drawnMap[size_t(y * w + x + n)]) ++n;
+        expect.push_back({y, x, n, pixel});
+        pixel += uint32_t(n);
+        x += n;
+      }
+    ASSERT_EQ(KVBlobSpanBytes(t.blob), int64_t(4 * (h + 1) + 8 * int64_t(expect.size()))) << "iteration " << iter;
+    ASSERT_LE(KVBlobSpanBytes(t.blob), 4 + 12 * int64_t(t.runs.size()));
+    const KVBlob b = t.spanned();
+    ASSERT_NE(b.spanRows, nullptr);
+    std::vector<Span> got;
+    for (int y = 0; y < h; ++y)
+      for (uint32_t i = b.spanRows[y]; i < b.spanRows[y + 1]; ++i)
+        got.push_back({y, b.spans[i].start, b.spans[i].length, b.spans[i].pixel});
+    ASSERT_EQ(b.spanRows[0], 0u);
+    ASSERT_EQ(got, expect) << "iteration " << iter << " width " << w;
+  }
+}
+
+TEST(BlobSpans, RunsThatDoNotFitGiveNoList) {
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<uint8_t> runs;
+    size_t pixels;
+    bool masked;
+    int64_t bytes;
+  };
+  const Case cases[] = {
+      {"runs short of the width", 4, 1, {1, 2}, 2, true, -1},
+      {"runs past the width", 4, 1, {1, 4}, 4, true, -1},
+      {"drawn runs need more pixels than stored", 4, 1, {0, 4}, 3, true, -1},
+      {"runs end before the last row", 2, 2, {0, 2}, 2, true, -1},
+      {"no mask", 3, 2, {}, 6, false, 0},
+      {"no columns", 0, 5, {0}, 0, true, 0},
+      {"fits", 4, 2, {1, 2, 1, 4}, 6, true, 4 * 3 + 8 * 2},
+  };
+  for (const Case& c : cases) {
+    TestBlob t;
+    t.runs = c.runs;
+    t.pixels.assign(c.pixels, 7);
+    t.finish(c.w, c.h, c.masked, 17);
+    EXPECT_EQ(KVBlobSpanBytes(t.blob), c.bytes) << c.name;
+    std::vector<uint32_t> memory(64, 0);
+    KVBlob b = t.blob;
+    EXPECT_EQ(KVBuildBlobSpans(&b, memory.data(), memory.size() * 4) >= 0, c.bytes >= 0) << c.name;
+    EXPECT_EQ(b.spans != nullptr, c.bytes > 0) << c.name;
+  }
+  // Memory too small or not aligned for words: refused, no list.
+  TestBlob t;
+  t.runs = {1, 2, 1, 4};
+  t.pixels.assign(6, 7);
+  t.finish(4, 2, true, 17);
+  std::vector<uint32_t> memory(8, 0);
+  KVBlob b = t.blob;
+  EXPECT_LT(KVBuildBlobSpans(&b, memory.data(), 27), 0);
+  EXPECT_LT(KVBuildBlobSpans(&b, reinterpret_cast<uint8_t*>(memory.data()) + 2, 28), 0);
+  EXPECT_EQ(b.spans, nullptr);
+  EXPECT_EQ(KVBuildBlobSpans(&b, memory.data(), 28), kKVOk);
+  EXPECT_NE(b.spans, nullptr);
+}
+
+// Drawn from its span list a blob lands exactly as drawn from its runs, cut at
+// each edge of the plane and of a clip rectangle, turned every way.
+TEST(BlobSpans, ClippedAtEveryEdgeLikeTheRuns) {
+  forEachLanes([] {
+    std::mt19937 rng(43);
+    const int tw = 40, th = 30;
+    for (int iter = 0; iter < 16; ++iter) {
+      const int bw = 1 + int(rng() % 36), bh = 1 + int(rng() % 20);
+      TestBlob t = encodeBlob(rng, bw, bh, drawnRows(rng, bw, bh), iter % 3 ? 17 : 19);
+      const KVBlob spanned = t.spanned();
+      Target base(tw, th, true, rng), byRuns = base, bySpans = base;
+      byRuns.plane.pixels = byRuns.pixels.data();
+      byRuns.plane.mask = byRuns.mask.data();
+      bySpans.plane.pixels = bySpans.pixels.data();
+      bySpans.plane.mask = bySpans.mask.data();
+      std::vector<int> xs = {-bw, -bw + 1, -bw / 2, -1, 0, 1, 3, 9, tw - bw - 1, tw - bw, tw - bw + 1, tw - 2, tw - 1};
+      std::vector<int> ys = {-bh + 1, -1, 0, 1, 6, th - bh, th - bh + 1, th - 1};
+      for (int mode = 1; mode <= 2; ++mode)
+        for (uint32_t flags : {0u, 0x0800u, 0x1000u, 0x1800u, 0x4000u})
+          for (int x : xs)
+            for (int y : ys) {
+              for (Target* d : {&byRuns, &bySpans}) {
+                std::copy(base.pixels.begin(), base.pixels.end(), d->pixels.begin());
+                std::copy(base.mask.begin(), base.mask.end(), d->mask.begin());
+              }
+              if (mode == 1) KVClipBlobsToScreen();
+              if (mode == 2) KVClipBlobsToBounds(5, 4, 23, 17);
+              const uint32_t alpha = (x & 1) ? 256 : 128;
+              ASSERT_EQ(KVDrawToPlanePointer(&byRuns.plane), kKVOk);
+              ASSERT_EQ(KVDrawBlobPointer(&t.blob, x, y, flags, alpha), kKVOk);
+              ASSERT_EQ(KVDrawToPlanePointer(&bySpans.plane), kKVOk);
+              ASSERT_EQ(KVDrawBlobPointer(&spanned, x, y, flags, alpha), kKVOk);
+              ASSERT_EQ(bySpans.pixels, byRuns.pixels) << "iteration " << iter << " blob " << bw << "x" << bh
+                                                       << " at " << x << "," << y << " flags " << std::hex << flags
+                                                       << std::dec << " mode " << mode;
+              ASSERT_EQ(bySpans.mask, byRuns.mask) << "iteration " << iter;
+            }
+    }
+    KVClipBlobsToScreen();
+    KVDrawToScreen();
   });
 }
 
@@ -340,6 +539,10 @@ TEST(BlitBlob, TopClipKeepsRunState) {
   EXPECT_EQ(whole, expect);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(clipped[size_t(i)], 0);
   for (int i = 8; i < 16; ++i) EXPECT_EQ(clipped[size_t(i)], whole[size_t(i)]);
+  const KVBlob spanned = t.spanned();
+  std::vector<uint16_t> bySpans(16, 0);
+  EXPECT_GE(KVBlitBlob(bySpans.data(), nullptr, 4, &spanned, 0, 2, &src, 0, 256), 0);
+  EXPECT_EQ(bySpans, clipped);
 }
 
 }  // namespace

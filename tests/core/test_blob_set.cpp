@@ -101,6 +101,51 @@ TEST_F(BlobSets, MaskRunsCarryAcrossRowEnds) {
   ASSERT_EQ(set.blobs[0].pixelByteCount, 12u);
   EXPECT_EQ(set.blobs[0].pixels[5], 15);
   EXPECT_EQ(set.blobs[0].mask[3], 4);
+  // Its span list: row 0 columns 1-2 from pixel 0, row 1 all four from pixel 2.
+  const KVBlob& b = set.blobs[0];
+  ASSERT_NE(b.spans, nullptr);
+  ASSERT_EQ(b.spanRows[0], 0u);
+  ASSERT_EQ(b.spanRows[1], 1u);
+  ASSERT_EQ(b.spanRows[2], 2u);
+  EXPECT_EQ(b.spans[0].start, 1);
+  EXPECT_EQ(b.spans[0].length, 2);
+  EXPECT_EQ(b.spans[0].pixel, 0u);
+  EXPECT_EQ(b.spans[1].start, 0);
+  EXPECT_EQ(b.spans[1].length, 4);
+  EXPECT_EQ(b.spans[1].pixel, 2u);
+}
+
+// Loaded masked blobs carry their span list (unmasked ones need none); a copy
+// builds its own, which outlives the source.
+TEST_F(BlobSets, SpanListsBuiltAtLoadAndForCopies) {
+  Bytes res;
+  std::string error;
+  ASSERT_TRUE(kvpack::writeBlobSet({sprite(3, 9, 5, 1, true), sprite(4, 6, 7, 2, false), sprite(5, 300, 2, 3, true)},
+                                   {17, kvpack::BlobCompression::Zlib, false}, res, error))
+      << error;
+  auto* set = new KVBlobSet;
+  ASSERT_EQ(set->parse(res.data(), res.size(), 0), kKVOk);
+  KVBlobSet* copy = set->copy(20);
+  ASSERT_NE(copy, nullptr);
+  auto spanList = [](const KVBlob& b) {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; b.spans && i < b.spanRows[b.height]; ++i)
+      out.insert(out.end(), {b.spans[i].start, b.spans[i].length, b.spans[i].pixel});
+    return out;
+  };
+  std::vector<std::vector<uint32_t>> lists;
+  for (uint32_t i = 0; i < set->blobCount; ++i) {
+    const KVBlob& b = set->blobs[i];
+    EXPECT_EQ(b.spans != nullptr, b.hasMask != 0) << i;
+    if (b.spans) {
+      EXPECT_NE(copy->blobs[i].spans, b.spans) << i;
+    }
+    lists.push_back(spanList(b));
+  }
+  EXPECT_FALSE(lists[0].empty());
+  delete set;
+  for (uint32_t i = 0; i < copy->blobCount; ++i) EXPECT_EQ(spanList(copy->blobs[i]), lists[i]) << i;
+  delete copy;
 }
 
 TEST_F(BlobSets, ZlibWithPaletteCountZeroHasRawPixels) {

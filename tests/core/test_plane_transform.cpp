@@ -11,6 +11,7 @@
 #include "core/kv_plane.h"
 #include "core/kv_plane_copy.h"
 #include "core/kv_plane_transform.h"
+#include "lanes_fixture.h"
 #include "plane_fixture.h"
 
 namespace {
@@ -44,48 +45,54 @@ struct Source {
 // Sine and cosine from the table and off it (steeper and shallower than any
 // angle, zero, negative), centres inside and outside the rectangle.
 TEST(TransformDifferential, TurnedDrawsMatchThePerPixelForm) {
-  std::mt19937 rng(31);
-  const uint32_t alphas[] = {0, 1, 8, 100, 128, 255, 256, 300};
-  for (int iter = 0; iter < 3000; ++iter) {
-    Source src(rng, 1 + int(rng() % 40), 1 + int(rng() % 40));
-    int32_t c, s;
-    if (iter % 4 == 3) {
-      c = int32_t(rng() % 801) - 400;
-      s = int32_t(rng() % 801) - 400;
-    } else {
-      const KVAngle a = KVGetAngle(int32_t(rng() % 256));
-      c = a.cosine;
-      s = a.sine;
+  forEachLanes([] {
+    std::mt19937 rng(31);
+    const uint32_t alphas[] = {0, 1, 8, 100, 128, 255, 256, 300};
+    for (int iter = 0; iter < 3000; ++iter) {
+      Source src(rng, 1 + int(rng() % 40), 1 + int(rng() % 40));
+      int32_t c, s;
+      if (iter % 4 == 3) {
+        c = int32_t(rng() % 801) - 400;
+        s = int32_t(rng() % 801) - 400;
+      } else {
+        const KVAngle a = KVGetAngle(int32_t(rng() % 256));
+        c = a.cosine;
+        s = a.sine;
+      }
+      if (iter % 16 == 1) {  // unturned: whole source rows in order
+        c = 256;
+        s = 0;
+      }
+      const int tw = 70, th = 60;
+      KVRect rect;
+      rect.x = int16_t(rng() % 40);
+      rect.y = int16_t(rng() % 30);
+      rect.width = int16_t(rng() % uint32_t(tw - rect.x + 1));
+      rect.height = int16_t(rng() % uint32_t(th - rect.y + 1));
+      const int32_t cx = int32_t(rng() % 110) - 20, cy = int32_t(rng() % 100) - 20;
+      const uint32_t alpha = alphas[rng() % 8];
+      const int kind = int(rng() % 3);  // masked, masked additive, unmasked
+      std::vector<uint16_t> real(size_t(tw * th));
+      for (auto& p : real) p = uint16_t(rng());
+      std::vector<uint16_t> ref = real;
+      const uint32_t a = std::min(alpha, 256u);
+      if (kind == 2) {
+        KVBlitTransformedAlphaNoMask(src.pixels.data(), real.data(), cx, cy, src.w, src.h, tw, rect, c, s, alpha);
+        referenceSample(cx, cy, src.w, src.h, ref.data(), tw, rect, c, s,
+                        [&](uint16_t* d, ptrdiff_t at) { *d = KVBlend565(*d, src.pixels[size_t(at)], a); });
+      } else {
+        KVBlitTransformedAlpha(src.pixels.data(), src.mask.data(), real.data(), cx, cy, src.w, src.h, tw, rect, c, s,
+                               alpha, kind);
+        referenceSample(cx, cy, src.w, src.h, ref.data(), tw, rect, c, s, [&](uint16_t* d, ptrdiff_t at) {
+          if (src.mask[size_t(at)]) return;
+          const uint16_t colour = src.pixels[size_t(at)];
+          *d = kind ? KVAdd565(*d, colour, a) : a >= 256 ? colour : KVBlend565(*d, colour, a);
+        });
+      }
+      ASSERT_EQ(real, ref) << "iteration " << iter << " source " << src.w << "x" << src.h << " cos " << c << " sin "
+                           << s << " centre " << cx << "," << cy << " kind " << kind;
     }
-    const int tw = 70, th = 60;
-    KVRect rect;
-    rect.x = int16_t(rng() % 40);
-    rect.y = int16_t(rng() % 30);
-    rect.width = int16_t(rng() % uint32_t(tw - rect.x + 1));
-    rect.height = int16_t(rng() % uint32_t(th - rect.y + 1));
-    const int32_t cx = int32_t(rng() % 110) - 20, cy = int32_t(rng() % 100) - 20;
-    const uint32_t alpha = alphas[rng() % 8];
-    const int kind = int(rng() % 3);  // masked, masked additive, unmasked
-    std::vector<uint16_t> real(size_t(tw * th));
-    for (auto& p : real) p = uint16_t(rng());
-    std::vector<uint16_t> ref = real;
-    const uint32_t a = std::min(alpha, 256u);
-    if (kind == 2) {
-      KVBlitTransformedAlphaNoMask(src.pixels.data(), real.data(), cx, cy, src.w, src.h, tw, rect, c, s, alpha);
-      referenceSample(cx, cy, src.w, src.h, ref.data(), tw, rect, c, s,
-                      [&](uint16_t* d, ptrdiff_t at) { *d = KVBlend565(*d, src.pixels[size_t(at)], a); });
-    } else {
-      KVBlitTransformedAlpha(src.pixels.data(), src.mask.data(), real.data(), cx, cy, src.w, src.h, tw, rect, c, s,
-                             alpha, kind);
-      referenceSample(cx, cy, src.w, src.h, ref.data(), tw, rect, c, s, [&](uint16_t* d, ptrdiff_t at) {
-        if (src.mask[size_t(at)]) return;
-        const uint16_t colour = src.pixels[size_t(at)];
-        *d = kind ? KVAdd565(*d, colour, a) : a >= 256 ? colour : KVBlend565(*d, colour, a);
-      });
-    }
-    ASSERT_EQ(real, ref) << "iteration " << iter << " source " << src.w << "x" << src.h << " cos " << c << " sin "
-                         << s << " centre " << cx << "," << cy << " kind " << kind;
-  }
+  });
 }
 
 class ScaledDraws : public ::testing::Test {

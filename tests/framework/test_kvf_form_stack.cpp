@@ -55,6 +55,18 @@ class StateForm : public CKVFForm {
   uint32_t argumentAtRestore = 0;
 };
 
+// A form whose state is larger than 16-bit record sizes allow.
+class BigStateForm : public StateForm {
+ public:
+  static constexpr uint32_t kBytes = 70000;
+  BigStateForm() : StateForm("frmbig"), blob(kBytes) {}
+  KVStatus serialize(KVFStream& stream) override {
+    const KVStatus st = StateForm::serialize(stream);
+    return st < 0 ? st : KVFSerializeBytes(stream, kBytes, blob.data());
+  }
+  std::vector<uint8_t> blob;
+};
+
 class StackTest : public ServicedFormFixture {
  protected:
   kvtest::TempSaveDir tmp;
@@ -63,6 +75,7 @@ class StackTest : public ServicedFormFixture {
     KVFRegisterGadgetFactories(m_app.factoryMap);
     m_app.factoryMap.insert("frmuser", [] () -> CKVFObject* { return new StateForm("frmuser", true); });
     m_app.factoryMap.insert("frmtitle", [] () -> CKVFObject* { return new StateForm("frmtitle"); });
+    m_app.factoryMap.insert("frmbig", [] () -> CKVFObject* { return new BigStateForm(); });
     m_app.factoryMap.insert("gdtLbl", [] () -> CKVFObject* { return nullptr; });  // not a form
     addString(6001, "Ahoy");
     addString(6002, "Sea");
@@ -237,6 +250,11 @@ TEST_F(StackTest, DamagedRecordsAreRefused) {
       {"a flipped bit in the title's state", 1, [](std::vector<uint8_t>& b) { b[b.size() - 5] ^= 0x10; }, false, 4},
       {"a flipped bit in the checksum", 1, [](std::vector<uint8_t>& b) { b[0] ^= 0x01; }, false, 4},
       {"version 3", 1, [](std::vector<uint8_t>& b) { b[5] = 3; }, true, 4},
+      {"version 2 past 65,535 bytes", 1, [](std::vector<uint8_t>& b) { b.resize(0x10000); }, true, 4},
+      {"version 3 past 65,535 bytes", 1, [](std::vector<uint8_t>& b) {
+         b.resize(0x10000);
+         b[5] = 3;
+       }, true, 0},
       {"a class name without terminator", 1, [](std::vector<uint8_t>& b) { std::memcpy(&b[8], "frmtitleXY", 10); }, true, 4},
       {"an unknown class", 1, [](std::vector<uint8_t>& b) { std::memcpy(&b[8], "frmnone\0\0\0", 10); }, true, 4},
       {"a class that is no form", 1, [](std::vector<uint8_t>& b) { std::memcpy(&b[8], "gdtLbl\0\0\0\0", 10); }, true, 4},
@@ -252,7 +270,10 @@ TEST_F(StackTest, DamagedRecordsAreRefused) {
     EXPECT_EQ(handler->restoreForms(kCreator, kDbName, true, 1190), c.expected) << c.what;
     // Whatever failed, only the keep form stays; the rest close at the next tick.
     handler->tickForms();
-    if (c.expected == 4) {
+    if (c.expected == kKVOk) {
+      EXPECT_EQ(handler->getFormCount(), 3) << c.what;  // the form open before, the user form, the title
+      EXPECT_EQ(static_cast<StateForm*>(handler->getTopForm())->value, 22u) << c.what;
+    } else if (c.expected == 4) {
       ASSERT_EQ(handler->getFormCount(), 1) << c.what;
       EXPECT_EQ(handler->getTopFormId(), 1190) << c.what;
       EXPECT_TRUE(std::filesystem::exists(file())) << c.what;  // not read whole: never deleted
@@ -261,6 +282,37 @@ TEST_F(StackTest, DamagedRecordsAreRefused) {
       EXPECT_TRUE(std::filesystem::exists(file())) << c.what;  // kept when nothing could be used
     }
   }
+}
+
+TEST_F(StackTest, StateLargerThanSixteenBitsIsSavedAndRestored) {
+  ASSERT_TRUE(openState(1190, "frmuser", 0, 11, true));
+  addLayout(1600, plainLayout());
+  auto* big = new BigStateForm();
+  ASSERT_EQ(handler->openForm(1600, big, 0), kKVOk);
+  big->value = 0x5EA;
+  for (uint32_t i = 0; i < BigStateForm::kBytes; ++i) big->blob[i] = uint8_t(i * 7 + (i >> 8));
+  const std::vector<uint8_t> blob = big->blob;
+  const uint32_t size = big->serializedSize();
+  ASSERT_GT(size, 0xFFFFu);
+  ASSERT_EQ(handler->saveForms(kCreator, kDbName), kKVOk);
+  {
+    CKVResourceDatabaseWin32 db;
+    ASSERT_EQ(db.open(kDbName, kCreator, kUser, true, false), kKVOk);
+    EXPECT_EQ(db.getResourceSize(kKfrm, 1), size + 20);
+    std::vector<uint8_t> head(20);
+    for (uint16_t id : {0, 1}) {
+      db.readResource(kKfrm, id, 20, head.data());
+      // Only the record that needs it is marked large; the small one stays as before.
+      EXPECT_EQ(head[4] << 8 | head[5], id == 1 ? 3 : 2) << id;
+    }
+  }
+  clearStack();
+  ASSERT_EQ(handler->restoreForms(kCreator, kDbName, false, 1190), kKVOk);
+  ASSERT_EQ(handler->getFormCount(), 2);
+  auto* back = dynamic_cast<BigStateForm*>(handler->getTopForm());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->value, 0x5EAu);
+  EXPECT_TRUE(back->blob == blob);
 }
 
 TEST_F(StackTest, LanguageMismatchRestoresOnlyClassesThatAllowIt) {

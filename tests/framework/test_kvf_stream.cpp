@@ -223,26 +223,48 @@ TEST(KVFStream, DatabaseWriteFailureIsHandedBack) {
   EXPECT_EQ(s.position, 4u);
 }
 
-TEST(KVFStream, StateBeyondTheSixteenBitLimitFailsInsteadOfWrapping) {
-  // Counting: the position keeps growing past 65,535 in 32 bits, and the
+TEST(KVFStream, StateBeyondTheLimitFailsInsteadOfWrapping) {
+  // Counting: the position keeps growing past the limit in 32 bits, and the
   // element that crosses the limit is refused, so the size run fails.
-  KVFStream counter{kKVFStreamCount, nullptr, 0, 65531, nullptr};
+  KVFStream counter{kKVFStreamCount, nullptr, 0, kKVFStreamLimit - 4, nullptr};
   uint32_t value = 0;
   EXPECT_EQ(KVFSerializeU32(counter, &value, 1), kKVOk);  // ends exactly at the limit
-  EXPECT_EQ(counter.position, 65535u);
+  EXPECT_EQ(counter.position, kKVFStreamLimit);
   uint8_t bytes[8] = {};
   EXPECT_EQ(KVFSerializeBytes(counter, 3, bytes), kKVErrStreamOverrun);
-  EXPECT_EQ(counter.position, 65538u);  // not wrapped to 2
+  EXPECT_EQ(counter.position, kKVFStreamLimit + 3);
   EXPECT_EQ(KVFSerializeU8(counter, bytes, 1), kKVErrStreamOverrun);
-  EXPECT_EQ(counter.position, 65539u);
+  EXPECT_EQ(counter.position, kKVFStreamLimit + 4);
+  // Near the top of 32 bits the position saturates instead of wrapping.
+  counter.position = UINT32_MAX - 1;
+  EXPECT_EQ(KVFSerializeWChars(counter, 8, nullptr), kKVErrStreamOverrun);
+  EXPECT_EQ(counter.position, UINT32_MAX);
 
-  // A buffer larger than the limit is used only up to the limit.
-  std::vector<uint8_t> big(70000, 0xAA);
-  KVFStream writer{kKVFStreamWriteMemory, big.data(), uint32_t(big.size()), 65534, nullptr};
+  // A size above the limit is used only up to the limit: the buffer is never reached.
+  uint8_t small[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+  KVFStream writer{kKVFStreamWriteMemory, small, UINT32_MAX, kKVFStreamLimit - 1, nullptr};
   uint16_t two = 0x1234;
   EXPECT_EQ(KVFSerializeU16(writer, &two, 1), kKVErrStreamOverrun);
-  EXPECT_EQ(big[65534], 0xAA);
-  EXPECT_EQ(writer.position, 65536u);
+  EXPECT_EQ(writer.position, kKVFStreamLimit + 1);
+}
+
+TEST(KVFStream, StateLargerThanSixteenBitsMovesWhole) {
+  // 70,000 bytes: past what a 16-bit size or position could address.
+  std::vector<uint8_t> source(70000), copy(70000, 0);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i ^ (i >> 9));
+  std::vector<uint8_t> memory(70004, 0);
+  KVFStream out{kKVFStreamWriteMemory, memory.data(), uint32_t(memory.size()), 0, nullptr};
+  ASSERT_EQ(KVFSerializeBytes(out, 70000, source.data()), kKVOk);
+  uint32_t tail = 0xC0FFEE11;
+  ASSERT_EQ(KVFSerializeU32(out, &tail, 1), kKVOk);
+  EXPECT_EQ(out.position, 70004u);
+  EXPECT_EQ(memory[70000], 0xC0);
+  KVFStream in{kKVFStreamReadMemory, memory.data(), uint32_t(memory.size()), 0, nullptr};
+  uint32_t back = 0;
+  ASSERT_EQ(KVFSerializeBytes(in, 70000, copy.data()), kKVOk);
+  ASSERT_EQ(KVFSerializeU32(in, &back, 1), kKVOk);
+  EXPECT_TRUE(copy == source);
+  EXPECT_EQ(back, tail);
 }
 
 TEST(KVFStream, Direction) {

@@ -173,16 +173,22 @@ TEST(UserScreens, DeletingAnotherUserKeepsTheCurrentOne) {
 
 // ---- save slots -------------------------------------------------------------
 
-// A slot record: checksum, size, the description in 100 characters, the game.
-std::vector<uint8_t> slotRecord(const std::u16string& description, const std::vector<uint8_t>& game) {
-  std::vector<uint8_t> r(206 + game.size(), 0);
-  r[4] = uint8_t(game.size() >> 8);
-  r[5] = uint8_t(game.size());
+// A slot record: checksum, size, the description in 100 characters, the
+// game. A game too large for the 16-bit size has the mark 0xFFFF there and
+// its size in the 32 bits that follow.
+std::vector<uint8_t> slotRecord(const std::u16string& description, const std::vector<uint8_t>& game,
+                                bool large = false) {
+  const size_t head = large ? 210 : 206;
+  std::vector<uint8_t> r(head + game.size(), 0);
+  r[4] = uint8_t(large ? 0xFF : game.size() >> 8);
+  r[5] = uint8_t(large ? 0xFF : game.size());
+  if (large)
+    for (int i = 0; i < 4; ++i) r[6 + i] = uint8_t(game.size() >> (24 - 8 * i));
   for (size_t i = 0; i < description.size(); ++i) {
-    r[6 + 2 * i] = uint8_t(description[i] >> 8);
-    r[7 + 2 * i] = uint8_t(description[i]);
+    r[head - 200 + 2 * i] = uint8_t(description[i] >> 8);
+    r[head - 199 + 2 * i] = uint8_t(description[i]);
   }
-  if (!game.empty()) std::memcpy(r.data() + 206, game.data(), game.size());
+  if (!game.empty()) std::memcpy(r.data() + head, game.data(), game.size());
   const uint32_t sum = KVComputeRecordChecksum(r.data(), uint32_t(r.size()));
   r[0] = uint8_t(sum >> 24);
   r[1] = uint8_t(sum >> 16);
@@ -194,7 +200,7 @@ std::vector<uint8_t> slotRecord(const std::u16string& description, const std::ve
 std::vector<uint8_t> readSlot(const std::u16string& database, uint16_t slot) {
   CKVFRsrcDatabase db;
   EXPECT_EQ(db.open(database.c_str(), kCreator, kUser, kKVFDatabaseReadOnly), kKVOk);
-  const uint16_t size = db.getResourceSize(kSlot, slot);
+  const uint32_t size = db.getResourceSize(kSlot, slot);
   const uint8_t* data = db.getResource(kSlot, slot);
   std::vector<uint8_t> bytes(data, data + (data ? size : 0));
   if (data) db.releaseResource(kSlot, slot);
@@ -261,6 +267,45 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->slot(3).size, 0);
+}
+
+TEST(SaveSlots, GamesPastSixteenBitRecordsKeepTheirWholeSize) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  addUsers(program, {u"Ann"});
+  CAppApplication* app = program.app();
+  std::vector<uint8_t> big(70000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 13 + (i >> 10));
+  std::vector<uint8_t> largest(65329, 0x5A);  // the most the short head holds
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> record;
+    uint32_t size;  // the slot's size after reading; 0 refused
+  };
+  std::vector<uint8_t> markedSmall = slotRecord(u"small", {1, 2, 3}, true);
+  const Case cases[] = {
+      {"a large game", slotRecord(u"Captain Ann - 1 January 1700", big, true), 70000},
+      {"the largest short record", slotRecord(u"short", largest), 65329},
+      {"a small game marked large", markedSmall, 0},
+  };
+  for (const Case& c : cases) {
+    {
+      CKVFRsrcDatabase db;
+      ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
+      EXPECT_GE(db.removeResource(kSlot, 4), 0);
+      ASSERT_EQ(db.newResource(kSlot, 4, uint32_t(c.record.size()), c.record.data()), kKVOk);
+      ASSERT_EQ(db.close(), kKVOk);
+    }
+    app->requestLoadUser(0, 1000);
+    program.run(200);
+    auto* user = dynamic_cast<CAppUserForm*>(app->ui->getFormHandler()->findForm(1190));
+    ASSERT_NE(user, nullptr) << c.what;
+    ASSERT_EQ(user->slot(4).size, c.size) << c.what;
+    if (!c.size) continue;
+    // Written back byte for byte, in the head its size needs.
+    ASSERT_EQ(user->saveProfile(0), kKVOk) << c.what;
+    EXPECT_TRUE(readSlot(u"Ann-ML2User", 4) == c.record) << c.what;
+  }
 }
 
 TEST(SaveSlots, DescriptionsAreCutToTheirField) {

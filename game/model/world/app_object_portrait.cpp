@@ -449,7 +449,8 @@ KVStatus COBJPortrait::serialize(KVFStream& stream) {
   if (st < 0) return KVF_FAIL("app_object_portrait", st);
   if (KVFStreamDirection(stream) != 1) return kKVOk;
 
-  bool valid = looks[0] <= 2 && looks[1] <= 6 && looks[2] <= 3 && looks[3] <= 3 && looks[4] <= 4 && fixed <= 5;
+  // Class 255: a task character without a race, who stands for a keeper.
+  bool valid = looks[0] <= 2 && (looks[1] <= 6 || looks[1] == 255) && looks[2] <= 3 && looks[3] <= 3 && looks[4] <= 4 && fixed <= 5;
   for (int i = 0; i < kLayerCount && valid; ++i) valid = isValidLayer(i, blobs[i], sets[i]);
   if (!valid) return KVF_FAIL("app_object_portrait", kKVErrNoStoredData);
   for (int i = 0; i < kLayerCount; ++i) {
