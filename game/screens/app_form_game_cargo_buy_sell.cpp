@@ -6,9 +6,11 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_world_ids.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/economy/app_trade.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_log.h"
 #include "game/screens/app_form_game_market.h"
 #include "game/screens/app_screen_support.h"
@@ -20,6 +22,7 @@ constexpr uint16_t kGoodName = 2275, kSupplyName = 2750;
 constexpr uint16_t kStringBuy = 2550, kStringSell = 2551, kStringPrice = 2552, kStringHeld = 2553;
 constexpr uint16_t kStringSeparator = 2227, kStringColon = 2650;
 constexpr uint16_t kLogBuyGoods = 2875, kLogSellGoods = 2876, kLogBuySupply = 2877, kLogSellSupply = 2878;
+constexpr uint16_t kTaskDoneText = 3184, kTaskDoneTitle = 3185;
 constexpr uint16_t kNoMoneyText = 3182, kNoMoneyTitle = 3183, kNoSpaceText = 3186, kNoSpaceTitle = 3187;
 constexpr int32_t kSoundBuy = 4003, kSoundSell = 4023;
 constexpr int16_t kFirstGood = 614;
@@ -203,8 +206,22 @@ void CAppCargoBuySellForm::sell(int64_t n) {
   if (n <= 0) return;
   c->setMoney(c->m_money + n * m_unitPrice);
   playSound(kSoundSell);
-  apptrade::sellFrom(*s, n, warehouseView());
+  const bool fromWarehouse = warehouseView();
+  apptrade::sellFrom(*s, n, fromWarehouse);
+  // Goods sold where a delivery is awaited must be bought again.
+  if (COBJTasksManager* tasks = storyTasks(); tasks && !fromWarehouse) {
+    const int16_t t = tasks->findDeliveryTask(currentPort());
+    if (t >= 0 && tasks->getWaitArg1(t) == m_goodsIndex) {
+      tasks->resumeAfterSale(currentPort(), uint8_t(m_goodsIndex), uint16_t(std::min<int64_t>(n, UINT16_MAX)));
+      return;
+    }
+  }
   writeLog(kLogSellGoods, n);
+}
+
+COBJTasksManager* CAppCargoBuySellForm::storyTasks() const {
+  CAppGameForm* g = game();
+  return g && g->getGameMode() == kAppGameModeStory ? g->m_tasksManager : nullptr;
 }
 
 void CAppCargoBuySellForm::buy(int64_t n) {
@@ -249,7 +266,16 @@ void CAppCargoBuySellForm::buy(int64_t n) {
   if (!s) return;
   c->setMoney(c->m_money - n * m_unitPrice);
   apptrade::buyInto(*s, n, m_unitPrice, !toWarehouse);
-  writeLog(kLogBuyGoods, n);
+  bool delivered = false;
+  if (COBJTasksManager* tasks = storyTasks(); tasks && !toWarehouse) {
+    const int16_t port = currentPort();
+    const int16_t t = tasks->findDeliveryTask(port);
+    delivered = t >= 0 && tasks->getWaitArg1(t) == m_goodsIndex && tasks->getWaitArg3(t) - n < 1;
+    tasks->resumeAfterPurchase(port, uint8_t(m_goodsIndex), uint16_t(std::min<int64_t>(n, UINT16_MAX)));
+    if (delivered) tellPlayer(kTaskDoneTitle, kTaskDoneText);
+    tasks->resumeAfterTrade();
+  }
+  if (!delivered) writeLog(kLogBuyGoods, n);
 }
 
 void CAppCargoBuySellForm::commit(int64_t n) {

@@ -6,6 +6,8 @@
 #pragma once
 #include "game/screens/app_trade_support.h"
 
+class COBJTasksManager;
+
 class CAppCargoBuySellForm : public CAppTradeForm {
  public:
   static constexpr uint16_t kFormId = 3670;
@@ -44,6 +46,8 @@ class CAppCargoBuySellForm : public CAppTradeForm {
   bool warehouseView() const;
   CargoHold* goodsStore() const;
   uint8_t* supplyCount() const;
+  // The tasks waiting for goods; none in free trade.
+  COBJTasksManager* storyTasks() const;
   void writeLog(uint16_t stringId, int64_t n);
   void buy(int64_t n);
   void sell(int64_t n);

@@ -28,7 +28,7 @@ int32_t CAppGunsAndAmmoForm::onFormEvent(const FormEvent& event) {
     setNumber(uint16_t(kFirstSellPrice + k), CAppCargoBuySellForm::kSupplySell[k]);
   }
   showHoldLine(kHoldLine);
-  showMoneyLine(kMoneyLine, nullptr);
+  showMoneyLine(kMoneyLine);
   setGadgetValue(kShipyardTab, 1);
   return kKVHandled;
 }
@@ -58,7 +58,7 @@ KVStatus CAppGunsAndAmmoForm::onUpdate() {
   }
   if (changed) {
     showHoldLine(kHoldLine);
-    showMoneyLine(kMoneyLine, nullptr);
+    showMoneyLine(kMoneyLine);
   }
   return kKVOk;
 }

@@ -64,7 +64,7 @@ void CAppMarketForm::fill() {
     removeAll({3619, 3567, 3587, 3597, 2208, 2218});
   showHoldLine(kHoldLine);
   showWarehouseLine(kWarehouseLine);
-  showMoneyLine(kMoneyLine, nullptr);
+  showMoneyLine(kMoneyLine);
   setGadgetValue(kHoldTab, m_view == kWarehouseView ? 0 : 1);
   setGadgetValue(kWarehouseTab, m_view == kWarehouseView ? 1 : 0);
   if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kWarehouseDecoration});

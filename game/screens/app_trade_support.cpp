@@ -151,13 +151,12 @@ void CAppTradeForm::showWarehouseLine(uint16_t id) {
   setGadgetText(id, line);
 }
 
-void CAppTradeForm::showMoneyLine(uint16_t id, const char16_t* separator) {
+void CAppTradeForm::showMoneyLine(uint16_t id) {
   CAppGameForm* g = game();
   if (!g || !g->m_captain) return;
   char16_t line[kLineSize] = {};
   char16_t money[64] = {};
   text(kStringMoney, line, kLabelSize);
-  if (separator) KVFWStrCat(line, kLineSize, separator);
   g->formatMoney(g->m_captain->m_money, money, 1);
   KVFWStrCat(line, kLineSize, money);
   setGadgetText(id, line);

@@ -51,8 +51,8 @@ class CAppTradeForm : public CKVFForm {
   void text(uint16_t stringId, char16_t* out, size_t capacity) const;
   void showHoldLine(uint16_t id);
   void showWarehouseLine(uint16_t id);
-  // The purse: string 2401, the separator, the money with its grouping.
-  void showMoneyLine(uint16_t id, const char16_t* separator);
+  // The purse: string 2401 and the money with its grouping.
+  void showMoneyLine(uint16_t id);
   void showShipName(uint16_t id);
   // A message box above this screen with a title and a text string.
   void tellPlayer(uint16_t titleId, uint16_t textId);

@@ -21,6 +21,8 @@
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/economy/app_trade.h"
 #include "game/model/world/app_object_character.h"
+#include "game/model/tasks/app_object_task.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_log.h"
 #include "game/screens/app_form_game_cargo_buy_sell.h"
 #include "game/screens/app_form_game_guns_and_ammo.h"
@@ -142,11 +144,11 @@ TEST(TradeArithmetic, MovesCarryTheAveragePrice) {
 
 class TradeScreens : public ::testing::Test {
  protected:
-  void start(int w, int h) {
+  void start(int w, int h, uint8_t mode = kAppGameModeFreeTrade) {
     ASSERT_TRUE(program.start(w, h));
     forms = program.app()->ui->getFormHandler();
     CKVFForm* form = AppNewGameForm();
-    ASSERT_EQ(forms->openForm(1100, form, kAppGameModeFreeTrade), kKVOk);
+    ASSERT_EQ(forms->openForm(1100, form, mode), kKVOk);
     g = dynamic_cast<CAppGameForm*>(form);
     ASSERT_NE(g, nullptr);
     g->newGame(0, nullptr);
@@ -360,6 +362,58 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   press(2212);
   type("4*");
   expectHold(warehouse->m_goods[1], 0, 0, 0, "sold out of the warehouse");
+}
+
+// A story game whose one running task waits here for 5 crates of fish
+// (of 8 in all).
+class TradeForATask : public TradeScreens {
+ protected:
+  void SetUp() override {
+    start(240, 320, kAppGameModeStory);
+    // The story's tasks start with its first chapter; this game gets an
+    // empty manager of its own, which the game deletes with the world.
+    if (!g->m_tasksManager) g->m_tasksManager = new COBJTasksManager(g);
+    tasks = g->m_tasksManager;
+    int slot = 0;
+    while (slot < COBJTasksManager::kRunning && tasks->m_runningTasks[slot]) ++slot;
+    ASSERT_LT(slot, COBJTasksManager::kRunning);
+    auto* t = new COBJTask(tasks);
+    t->m_taskIndex = 99;
+    t->m_waitState = 17;
+    const int16_t args[] = {g->getCurrentPort(), 0, 8, 5};
+    for (int i = 0; i < 4; ++i) t->m_waitArgs[i] = args[i];
+    tasks->m_runningTasks[slot] = t;
+    captain->m_money = 100000;
+    open(2224, AppNewTradeScreen(2224), 0);
+  }
+  int logEntries() const {
+    int n = 0;
+    for (const auto& e : g->m_log->m_entries) n += e.text[0] != 0;
+    return n;
+  }
+  COBJTasksManager* tasks = nullptr;
+};
+
+TEST_F(TradeForATask, SellingRaisesWhatIsStillWantedAndBuyingItAllRunsTheTaskOn) {
+  captain->m_holds[0] = hold(10, 1, 10);
+  program.run(50);
+  const int logged = logEntries();
+  press(2211);
+  type("6*");
+  EXPECT_EQ(tasks->getWaitArg3(99), 8) << "raised by 6, but never above the task's total";
+  EXPECT_EQ(logEntries(), logged) << "a sale the task counts is not logged";
+  press(2201);
+  type("7*");
+  EXPECT_EQ(tasks->getWaitArg3(99), 1);
+  EXPECT_EQ(logEntries(), logged + 1);
+  EXPECT_EQ(tasks->findDeliveryTask(g->getCurrentPort()), 99);
+  press(2201);
+  type("1*");
+  EXPECT_EQ(tasks->findDeliveryTask(g->getCurrentPort()), -1) << "the wait was met and cleared";
+  EXPECT_EQ(logEntries(), logged + 1) << "the purchase that serves the task is not logged";
+  bool told = false;
+  for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) told |= f->getFormId() == kAppFormGameOk;
+  EXPECT_TRUE(told) << "the captain hears the errand is done";
 }
 
 // Every trading screen in every display mode: each gadget lies inside the
