@@ -111,7 +111,8 @@ void CKVFGadgetLabel::draw(const KVRect& rect, uint8_t alpha) {
     m_line.assign(m_text, pos, count);
     m_fontManager->drawText(m_line.c_str(), rect.x, int16_t(top), rect.width, int32_t(m_alignment), m_font, alpha);
     top += lineHeight;
-    if (top > bottom) break;
+    // A text taller than a fixed height stops at the last line that fits whole.
+    if (top + lineHeight > bottom) break;
     pos += count;
     while (pos < length && m_text[pos] == u' ') ++pos;
     if (pos < length && m_text[pos] == u'\n') ++pos;

@@ -95,3 +95,4 @@ foreach(entry
   endif()
   list(APPEND KV_ART_RENDERS ${piece}_small trade/${piece}.svg ${w} ${h} ${piece}_large trade/${piece}.svg ${w2} ${h2})
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/pictures/renders.cmake)

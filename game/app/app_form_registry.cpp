@@ -30,6 +30,13 @@
 #include "game/screens/app_form_import_user.h"
 #include "game/screens/app_form_rename_user.h"
 #include "game/screens/app_form_select_user.h"
+#include "game/screens/app_form_contraband.h"
+#include "game/screens/app_form_goods_info.h"
+#include "game/screens/app_form_item_info.h"
+#include "game/screens/app_form_items.h"
+#include "game/screens/app_form_log.h"
+#include "game/screens/app_form_voodoo_info.h"
+#include "game/screens/app_form_weapon_info.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -187,3 +194,12 @@ CKVFForm* AppNewTradeScreen(uint16_t formId) {
     default: return nullptr;
   }
 }
+
+// The captain's own screens, the information screens and the customs house.
+CKVFForm* AppNewItemsForm() { return new (std::nothrow) CAppItemsForm(); }
+CKVFForm* AppNewLogForm() { return new (std::nothrow) CAppLogForm(); }
+CKVFForm* AppNewGoodsInfoForm() { return new (std::nothrow) CAppGoodsInfoForm(); }
+CKVFForm* AppNewItemInfoForm() { return new (std::nothrow) CAppItemInfoForm(); }
+CKVFForm* AppNewVoodooInfoForm() { return new (std::nothrow) CAppVoodooInfoForm(); }
+CKVFForm* AppNewWeaponInfoForm() { return new (std::nothrow) CAppWeaponInfoForm(); }
+CKVFForm* AppNewContrabandForm() { return new (std::nothrow) CAppContrabandForm(); }

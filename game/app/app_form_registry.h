@@ -76,3 +76,15 @@ void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* m
 // 2601, transfer 2612, guns and ammunition 3700; none for any other id.
 // Opened above the port with argument 0 (the market's hold view).
 CKVFForm* AppNewTradeScreen(uint16_t formId);
+
+// The items and log screens (3650, 3660), the four information screens that
+// share layout 3656 (goods, items, the trader's dolls, special weapons) and
+// the contraband inspection (4070). They keep no saved state and carry no
+// object name, so a restored stack comes back without them.
+CKVFForm* AppNewItemsForm();
+CKVFForm* AppNewLogForm();
+CKVFForm* AppNewGoodsInfoForm();
+CKVFForm* AppNewItemInfoForm();
+CKVFForm* AppNewVoodooInfoForm();
+CKVFForm* AppNewWeaponInfoForm();
+CKVFForm* AppNewContrabandForm();

@@ -122,3 +122,14 @@ enum AppStringId : uint16_t {
 
 // The key that opens the high-score screen wherever the front door handles keys.
 constexpr uint16_t kAppKeyHighScores = 104;
+
+// The captain's own screens and the customs house: the items and the log
+// (opened from the port menu), the information screens (four classes share
+// layout 3656: goods, items, the trader's dolls, special weapons) and the
+// contraband inspection the port opens on arrival.
+enum AppFormIdPortInfo : uint16_t {
+  kAppFormItems = 3650,
+  kAppFormInfo = 3656,
+  kAppFormLog = 3660,
+  kAppFormContraband = 4070,
+};

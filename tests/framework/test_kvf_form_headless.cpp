@@ -338,6 +338,38 @@ TEST_F(HeadlessForms, LabelAndButtonSizesFromTheirFontAndImages) {
   EXPECT_EQ(r.width, 6);  // an icon button is its left cap
 }
 
+TEST_F(HeadlessForms, ALabelCutToItsHeightDrawsNothingBelowIt) {
+  source->putString(7001, "One line\nand another\nand a third");
+  KVFLayout l = plainLayout(24, 20);
+  l.header.background = KVFRgb{0, 0, 255};
+  for (uint16_t height : {2, 3}) {
+    KVFLayoutRecord r = labelRecord(height, uint16_t(height == 2 ? 0 : 12), 2, 0, 7001);
+    r.fields[kLblFixedHeight] = height;  // 20 or 30 high: room for one or two of the three lines
+    l.records.push_back(r);
+  }
+  put(603, l);
+  LoggingForm* f = open(603);
+  ASSERT_NE(f, nullptr);
+  tick();
+  const KVRect& c = f->getContentRect();
+  const int line = fonts->getLineHeight(0);
+  ASSERT_GT(line, 0) << line;
+  for (uint16_t id : {2, 3}) {
+    KVRect r;
+    f->getGadgetBounds(id, r);
+    ASSERT_EQ(r.height, 10 * id);
+    int inked = 0, below = 0;
+    for (int y = c.y + r.y; y < c.y + r.y + r.height + 2 * line; ++y)
+      for (int x = c.x + r.x; x < c.x + r.x + r.width; ++x) {
+        if (screenPixel(x, y) == 0x001F) continue;
+        if (y < c.y + r.y + r.height) ++inked;
+        else ++below;
+      }
+    EXPECT_GT(inked, 0) << "label " << id;
+    EXPECT_EQ(below, 0) << "label " << id << " runs below its height";
+  }
+}
+
 TEST_F(HeadlessForms, OnlyOpaqueFormsHideTheFormsBelow) {
   KVFLayout below = plainLayout(10, 6);
   below.header.background = KVFRgb{0, 0, 255};

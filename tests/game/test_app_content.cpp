@@ -26,6 +26,7 @@
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/screens/app_form_standin.h"
+#include "game/screens/app_trade_support.h"
 #include "tests/game/game_program.h"
 
 namespace {
@@ -106,6 +107,19 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     EXPECT_LT(app->resourceManager->getStringLength(id), 625) << id;
   }
 
+  // The trading screens' set (held while one is open): row tags, keypad
+  // keys, guns and shot at the mode's size, and the texts the screens build
+  // their lines and log entries from.
+  ASSERT_EQ(g->loadBlobSet(CAppTradeForm::kPictureSet, 0), kKVOk);
+  for (uint16_t id : {3730, 3731, 3732, 3733, 3734, 3735, 3736, 3737, 3738, 3740, 3741, 3742})
+    EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  for (uint16_t id = 3750; id <= 3753; ++id) EXPECT_EQ(g->blobWidth(id), large ? 56 : 28) << "blob " << id;
+  for (uint16_t id : {2242, 2401, 2550, 2551, 2552, 2553, 2650, 2875, 2876, 2877, 2878, 2906, 2907, 2908, 2914, 2915,
+                      2916, 2918, 2919, 3182, 3183, 3184, 3185, 3186, 3187}) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 0) << id;
+    EXPECT_LT(app->resourceManager->getStringLength(id), 101) << id;
+  }
+
   // Every layout of the built databases opens and lies on the screen with all
   // its gadgets inside its content, and every picture and string it names
   // exists in this mode.
@@ -181,7 +195,8 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   const Over stacks[] = {{1400, {1191, 4125, 1900, 1194, 1196, 4140}},
                          {1191, {1192, 1193, 1195, 1197, 1194}},
                          {4125, {1350, 1351, 1194}},
-                         {1800, {4080}}};
+                         {1800, {4080}},
+                         {3650, {3656}}};
   auto contains = [](const KVRect& a, const KVRect& b) {
     return b.x >= a.x && b.y >= a.y && b.x + b.width <= a.x + a.width && b.y + b.height <= a.y + a.height;
   };
@@ -213,9 +228,10 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                       1194, 1196, 4140, 1800, 4080})
     EXPECT_TRUE(contains(placed[id].frame, name) || !meets(placed[id].frame, name)) << "form " << id << " cuts the title's name";
 
-  // On the character screens no gadget lies over another: no text runs
-  // under a button or the portrait.
-  for (uint16_t id : {1800, 4080})
+  // On the character screens, the captain's own screens and the customs
+  // inspection no gadget lies over another: no text runs under a button or
+  // a picture.
+  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070})
     for (auto a = placed[id].gadgets.begin(); a != placed[id].gadgets.end(); ++a)
       for (auto b = std::next(a); b != placed[id].gadgets.end(); ++b) {
         EXPECT_FALSE(meets(a->second, b->second)) << "form " << id << " gadgets " << a->first << " and " << b->first;
@@ -235,7 +251,8 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                         {1195, 2},    {1196, 1}, {1197, 1179}, {1300, 20}, {1400, 1405}, {1500, 1},
                         {1600, 1},    {1650, 1}, {1700, 2},    {1800, 31}, {1900, 1},   {1907, 1},
                         {1908, 1},    {1920, 1}, {3000, 3001}, {4125, 2}, {4140, 1},    {4169, 1},
-                        {1350, 6},    {1351, 6}, {4080, 1}};
+                        {1350, 6},    {1351, 6}, {4080, 1},   {3650, 1}, {3656, 1},    {3660, 1},
+                        {4070, 1}};
   for (const Exit& e : exits) {
     auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
     ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
@@ -251,6 +268,21 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   EXPECT_NE(g->getBlob(2201), nullptr);
   for (uint16_t id = 2950; id <= 2960; ++id) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 2) << "string " << id;
+  }
+  // The information screens' pictures, one to a set and each its set's id
+  // + 1600, the goods' icons, and the texts the screens read.
+  for (uint16_t set = 206; set <= 235; ++set) {
+    if (set == 234) continue;
+    ASSERT_EQ(g->loadBlobSet(set, 0), kKVOk) << "set " << set;
+    EXPECT_EQ(g->blobWidth(uint16_t(set + 1600)), large ? 96 : 48) << "set " << set;
+    EXPECT_EQ(g->blobHeight(uint16_t(set + 1600)), large ? 96 : 48) << "set " << set;
+    g->releaseBlobSet(set);
+  }
+  ASSERT_EQ(g->loadBlobSet(200, 0), kKVOk);
+  for (uint16_t id = 1840; id <= 1849; ++id) EXPECT_EQ(g->blobWidth(id), large ? 40 : 20) << "icon " << id;
+  g->releaseBlobSet(200);
+  for (uint16_t id : {2750, 2751, 2752, 2753, 2780, 2781, 2782, 2783, 3000, 3001, 3015, 3017, 3019, 3181}) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 5) << "string " << id;
   }
   // The front door's own pieces and the title's cartouche.
   for (uint16_t id = 270; id <= 296; ++id) {
