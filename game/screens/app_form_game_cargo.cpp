@@ -41,6 +41,10 @@ int32_t CAppCargoForm::onFormEvent(const FormEvent& event) {
 }
 
 int32_t CAppCargoForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.gadgetId >= kInfo && event.gadgetId < kInfo + kGoods) {
+    showGoodsInfo(uint16_t(event.gadgetId - kInfo));
+    return kKVHandled;
+  }
   switch (event.gadgetId) {
     case kWarehouseTab:
       markClosing();

@@ -3,11 +3,14 @@
 #include <new>
 
 #include "framework/kvf_events.h"
+#include "game/app/app_form_registry.h"
+#include "game/model/app_ids.h"
 #include "game/screens/app_form_game_cargo_buy_sell.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
 constexpr int kSupplies = 4;
+constexpr int32_t kFirstWeaponId = 768;  // cannonball, fire pot, chain shot, voodoo doll
 }  // namespace
 
 CAppGunsAndAmmoForm::CAppGunsAndAmmoForm() = default;
@@ -38,6 +41,10 @@ int32_t CAppGunsAndAmmoForm::onGadgetEvent(const GadgetEvent& event) {
   if (id >= kFirstBuy && id < kFirstSell + kSupplies) {
     AppOpenScreen(this, CAppCargoBuySellForm::kFormId, new (std::nothrow) CAppCargoBuySellForm(),
                   uint32_t(kFormId) + uint32_t(id) * 65536u);
+    return kKVHandled;
+  }
+  if (id >= kFirstInfo && id < kFirstInfo + kSupplies) {
+    (void)AppOpenScreen(this, kAppFormInfo, AppNewWeaponInfoForm(), uint32_t(kFirstWeaponId + (id - kFirstInfo)));
     return kKVHandled;
   }
   if (id == kBack) {

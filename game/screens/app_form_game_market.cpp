@@ -83,6 +83,10 @@ void CAppMarketForm::reopen(uint16_t view) {
 }
 
 int32_t CAppMarketForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.gadgetId >= kInfo && event.gadgetId < kInfo + kGoods) {
+    showGoodsInfo(uint16_t(event.gadgetId - kInfo));
+    return kKVHandled;
+  }
   const uint16_t id = event.gadgetId;
   if (id >= kBuy && id < kSell + kGoods) {
     AppOpenScreen(this, CAppCargoBuySellForm::kFormId, new (std::nothrow) CAppCargoBuySellForm(),

@@ -58,6 +58,10 @@ int32_t CAppTransferForm::onFormEvent(const FormEvent& event) {
 }
 
 int32_t CAppTransferForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.gadgetId >= kInfo && event.gadgetId < kInfo + kGoods) {
+    showGoodsInfo(uint16_t(event.gadgetId - kInfo));
+    return kKVHandled;
+  }
   const uint16_t id = event.gadgetId;
   if (id >= kRow && id < kRow + kGoods) {
     AppOpenScreen(this, CAppTransferMoveForm::kFormId, new (std::nothrow) CAppTransferMoveForm(), id);

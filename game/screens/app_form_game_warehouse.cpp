@@ -51,6 +51,10 @@ int32_t CAppWarehouseForm::onFormEvent(const FormEvent& event) {
 }
 
 int32_t CAppWarehouseForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.gadgetId >= kInfo && event.gadgetId < kInfo + kGoods) {
+    showGoodsInfo(uint16_t(event.gadgetId - kInfo));
+    return kKVHandled;
+  }
   switch (event.gadgetId) {
     case kHoldTab:
       markClosing();

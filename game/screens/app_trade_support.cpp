@@ -18,6 +18,7 @@
 #include "game/screens/app_form_game_transfer.h"
 #include "game/screens/app_form_game_warehouse.h"
 #include "game/screens/app_form_game_warehouse_contract.h"
+#include "game/screens/app_running_game.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
@@ -29,6 +30,7 @@ constexpr uint16_t kWarehouseAway = 2604;
 constexpr uint16_t kContract = 2601;
 constexpr uint16_t kPriceAbove = 80;
 constexpr uint16_t kPriceBelow = 160;
+constexpr int32_t kFirstGoodId = 614;
 }  // namespace
 
 CAppTradeForm::CAppTradeForm() = default;
@@ -53,9 +55,10 @@ KVStatus CAppTradeForm::serialize(KVFStream&) { return kKVOk; }
 
 int32_t CAppTradeForm::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }
 
-CAppGameForm* CAppTradeForm::game() const {
-  CKVFFormHandler* forms = AppFormsOf(this);
-  return forms ? dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;
+CAppGameForm* CAppTradeForm::game() const { return AppRunningGame(this); }
+
+void CAppTradeForm::showGoodsInfo(uint16_t goodsIndex) {
+  (void)AppOpenScreen(this, kAppFormInfo, AppNewGoodsInfoForm(), uint32_t(kFirstGoodId + goodsIndex));
 }
 
 COBJCharacter* CAppTradeForm::captain() const {
@@ -189,28 +192,22 @@ uint16_t AppPickLayout(const CAppGameForm* game, const AppLayoutPick& pick) {
   return pick.ids[4];
 }
 
-namespace {
-const CAppGameForm* gameOf(const CKVFForm* from) {
-  CKVFFormHandler* forms = AppFormsOf(from);
-  return forms ? dynamic_cast<const CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;
-}
-}  // namespace
 
 KVStatus AppOpenMarket(const CKVFForm* from, uint16_t layoutId, uint16_t view) {
   return AppOpenScreen(from, layoutId, new (std::nothrow) CAppMarketForm(), view);
 }
 
 KVStatus AppOpenHoldView(const CKVFForm* from) {
-  return AppOpenScreen(from, AppPickLayout(gameOf(from), kAppHoldLayouts), new (std::nothrow) CAppCargoForm(), 0);
+  return AppOpenScreen(from, AppPickLayout(AppRunningGame(from), kAppHoldLayouts), new (std::nothrow) CAppCargoForm(), 0);
 }
 
 KVStatus AppOpenWarehouseView(const CKVFForm* from) {
-  return AppOpenScreen(from, AppPickLayout(gameOf(from), kAppWarehouseLayouts), new (std::nothrow) CAppWarehouseForm(),
+  return AppOpenScreen(from, AppPickLayout(AppRunningGame(from), kAppWarehouseLayouts), new (std::nothrow) CAppWarehouseForm(),
                        0);
 }
 
 KVStatus AppOpenWarehouseBuilding(const CKVFForm* from) {
-  const CAppGameForm* g = gameOf(from);
+  const CAppGameForm* g = AppRunningGame(from);
   if (!g || !g->m_captain || !g->m_warehouse) return kKVErrMissingOwner;
   if (g->getCurrentPort() != int16_t(g->m_captain->m_homePort))
     return AppOpenScreen(from, kWarehouseAway, new (std::nothrow) CAppWarehouseForm(), 0);

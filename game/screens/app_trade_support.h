@@ -57,6 +57,8 @@ class CAppTradeForm : public CKVFForm {
   // A message box above this screen with a title and a text string.
   void tellPlayer(uint16_t titleId, uint16_t textId);
   void playSound(int32_t soundId);
+  // The information page of a good above this screen.
+  void showGoodsInfo(uint16_t goodsIndex);
 
  private:
   bool m_holdsPictures = false;
