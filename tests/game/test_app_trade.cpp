@@ -364,6 +364,74 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   expectHold(warehouse->m_goods[1], 0, 0, 0, "sold out of the warehouse");
 }
 
+// The centre of a gadget of the top form, on the display.
+void tapGadget(gametest::GameProgram& program, CKVFForm* form, uint16_t id, int dx = -1, int dy = -1) {
+  KVRect r{};
+  form->getGadgetBounds(id, r);
+  const KVRect& c = form->getContentRect();
+  program.tap(c.x + r.x + (dx < 0 ? r.width / 2 : dx), c.y + r.y + (dy < 0 ? r.height / 2 : dy));
+  program.run(50);
+}
+
+// Buys where a good is cheap with the pen, sells it where it is dear with the
+// keys: the purse grows, and the market after the sale looks as it should.
+class BuyLowSellHigh : public TradeScreens, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override { start(GetParam().first, GetParam().second); }
+};
+
+TEST_P(BuyLowSellHigh, ByPenAndKeys) {
+  // Prices part from the first day's minimum at the first month's roll.
+  int16_t dear = -1;
+  uint16_t good = 0;
+  for (int week = 0; week < 8 && dear < 0; ++week) {
+    g->endTurn();
+    program.run(50);
+    const int16_t here = g->getCurrentPort();
+    for (int slot = 0; slot < 20 && dear < 0; ++slot) {
+      const int16_t port = g->getPortIdAt(slot);
+      if (port == here || !g->isPortOpen(port)) continue;
+      for (uint16_t i = 0; i < 5 && dear < 0; ++i)
+        if (g->m_market->getPrice(port, int16_t(614 + i)) > g->m_market->getPrice(here, int16_t(614 + i)) + 2) {
+          dear = port;
+          good = i;
+        }
+    }
+  }
+  ASSERT_GE(dear, 0) << "some good is dearer elsewhere";
+  forms->closeFormsAbove(kAppFormPort, 0);
+  program.run(50);
+  captain->m_money = 1000;
+  const Money start = captain->m_money;
+  const uint16_t layout = AppPickLayout(g, kAppMarketLayouts);
+  CKVFForm* market = open(layout, AppNewTradeScreen(layout), 0);
+  tapGadget(program, market, uint16_t(2201 + good));
+  CKVFForm* dialog = top();
+  ASSERT_EQ(dialog->getFormId(), 3670);
+  KVRect keys{};
+  dialog->getGadgetBounds(10, keys);
+  const int cell = keys.width / 5;
+  tapGadget(program, dialog, 10, cell * 1 + cell / 2, cell / 2);        // "2"
+  tapGadget(program, dialog, 10, cell * 3 + cell, cell * 2 + cell / 2);  // Deal
+  const uint16_t bought = captain->m_holds[good].quantity;
+  ASSERT_EQ(bought, 2);
+
+  g->setCurrentPort(dear);  // the voyage, as the sailing map will make it
+  forms->closeFormsAbove(kAppFormPort, 0);
+  program.run(50);
+  open(layout, AppNewTradeScreen(layout), 0);
+  press(uint16_t(2211 + good));
+  type("^*");
+  EXPECT_EQ(captain->m_holds[good].quantity, 0);
+  EXPECT_GT(captain->m_money, start) << "sold dearer than bought";
+  program.run(100);
+  gametest::expectGoldenFrame("trade/market_after_sale_" + std::to_string(GetParam().first) + "x" +
+                              std::to_string(GetParam().second) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BuyLowSellHigh,
+                         ::testing::Values(std::make_pair(240, 320), std::make_pair(640, 480)));
+
 // A story game whose one running task waits here for 5 crates of fish
 // (of 8 in all).
 class TradeForATask : public TradeScreens {
