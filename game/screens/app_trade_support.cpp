@@ -11,6 +11,7 @@
 #include "framework/kvf_utilities.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/app_form_game_cargo.h"
 #include "game/screens/app_form_game_guns_and_ammo.h"
@@ -82,8 +83,13 @@ int64_t CAppTradeForm::holdCapacity() const {
 }
 
 int64_t CAppTradeForm::holdLoad() const {
-  COBJCharacter* c = captain();
-  return c ? int64_t(uint16_t(c->getCargoLoad())) : 0;
+  const COBJCharacter* c = captain();
+  if (!c) return 0;
+  // Summed here in 64 bits: the captain's 16-bit load wraps over a full hold,
+  // which would make a full hold look empty.
+  int64_t load = c->m_shipRecord ? int64_t(c->m_shipRecord->spacePerCannon) * c->m_cannons : 0;
+  for (const CargoHold& h : c->m_holds) load += h.quantity;
+  return load;
 }
 
 bool CAppTradeForm::warehouseHere() const {

@@ -243,6 +243,19 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   forms->closeForm(kAppFormGameOk);
   program.run(50);
 
+  // A hold loaded past 16 bits is full, not empty.
+  captain->m_holds[3] = hold(40000, 1, 40000);
+  captain->m_holds[4] = hold(25536, 1, 25536);  // 65,536 crates: 16 bits would read 0
+  press(2201);
+  type("^");
+  EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"0");
+  type("\b1*");
+  EXPECT_EQ(top()->getFormId(), kAppFormGameOk) << "hold full";
+  EXPECT_EQ(captain->m_holds[0].quantity, 0);
+  forms->closeForm(kAppFormGameOk);
+  captain->m_holds[3] = captain->m_holds[4] = CargoHold{};
+  program.run(50);
+
   captain->m_holds[0] = hold(10, 1, 10);
   captain->m_money = COBJCharacter::kMoneyCap - 2 * price - 1;
   program.run(50);  // the market sees the new quantity and reopens
@@ -344,6 +357,14 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   EXPECT_EQ(market->getGadget(3569), nullptr) << "no gems, no gems row";
   EXPECT_EQ(market->getGadget(2624), nullptr) << "no warehouse bought";
   EXPECT_NE(market->getGadget(2201), nullptr);
+  market->markClosing();
+  program.run(50);
+
+  // Wine banned here this month: its whole row is gone from the full market.
+  g->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = g->getCurrentPort();
+  market = open(2200, AppNewTradeScreen(2200), 0);
+  for (uint16_t id : {3568, 3588, 3598, 2209, 2219}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
+  EXPECT_NE(market->getGadget(3567), nullptr) << "tobacco is not banned";
   market->markClosing();
   program.run(50);
 
