@@ -24,6 +24,7 @@ S = {
     "back": (6809, "Leave"),
     "hold_title": (6810, "The ship's hold"),
     "transfer": (6811, "Move goods"),
+    "carry": (6832, "Carry"),
     "move": (6812, "Move"),
     "contract": (6813, "Contract"),
     "warehouse_title": (6814, "Warehouse"),
@@ -180,7 +181,7 @@ def hold_view(form_id, locked_from):
                       "The hold view: goods rows (quantity 3580+i, paid 3590+i, market price 3600+i), hold line 24, "
                       "warehouse line 26, ship's name 3610, the tabs, the transfer button 2606, leave.",
                       rows_of(locked_from), string("count"), False, HOLD_LINES,
-                      [(2606, string("transfer")), (1, string("back"))])
+                      [(2606, string("carry")), (1, string("back"))])
 
 
 def _warehouse_with_back(form_id, locked_from):
@@ -188,7 +189,7 @@ def _warehouse_with_back(form_id, locked_from):
                    "The warehouse view: goods rows (quantity 3580+i, paid 3590+i, market price 3600+i), hold line 24, "
                    "warehouse line 26, ship's name 3610, the hold tab, the transfer 2606 and contract 2605 buttons, "
                    "leave.", rows_of(locked_from), string("count"), False, HOLD_LINES,
-                   [(2606, string("transfer")), (2605, string("contract")), (1, string("back"))])
+                   [(2606, string("carry")), (2605, string("contract")), (1, string("back"))])
     return f
 
 
