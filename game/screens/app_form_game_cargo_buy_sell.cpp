@@ -259,7 +259,7 @@ void CAppCargoBuySellForm::buy(int64_t n) {
     n = std::max<int64_t>(0, std::min<int64_t>(n, most - *count));
     c->setMoney(c->m_money - n * m_unitPrice);
     *count = uint8_t(*count + n);
-    writeLog(kLogBuySupply, n);
+    if (n > 0) writeLog(kLogBuySupply, n);
     return;
   }
   CargoHold* s = goodsStore();

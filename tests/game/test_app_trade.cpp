@@ -167,6 +167,7 @@ class TradeScreens : public ::testing::Test {
     return screen;
   }
   void press(uint16_t gadget) {
+    settle();
     GadgetEvent e;
     e.gadgetId = gadget;
     e.kind = kGadgetEventButton;
@@ -174,8 +175,13 @@ class TradeScreens : public ::testing::Test {
     program.run(50);
   }
   void type(const char* keys) {
+    settle();
     for (const char* k = keys; *k; ++k) top()->handleKey(uint8_t(*k), 0, 0);
     program.run(50);
+  }
+  // The form handler takes closed forms away on a later tick.
+  void settle() {
+    for (int i = 0; i < 50 && top() && top()->isClosing(); ++i) program.run(10);
   }
   int count(uint16_t formId) const {
     int n = 0;
@@ -276,6 +282,20 @@ TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   EXPECT_EQ(captain->m_cannons, 3);
   EXPECT_EQ(captain->m_money, 10000000 - 3 * 6000);
   EXPECT_EQ(std::u16string(top()->getGadgetText(3717)), u"3") << "the guns screen follows at once";
+  // More cannons than the ship carries: only those up to its most are paid for.
+  captain->m_cannons = uint8_t(most - 1);
+  captain->m_money = 10000000;
+  press(3721);
+  type("3*");
+  EXPECT_EQ(captain->m_cannons, most);
+  EXPECT_EQ(captain->m_money, 10000000 - 6000);
+  const COBJLog* log = g->m_log;
+  const auto& last = log->m_entries[(log->m_nextIndex + COBJLog::kEntryCount - 1) % COBJLog::kEntryCount];
+  EXPECT_NE(std::u16string(last.text).find(u"Bought 1 "), std::u16string::npos) << "the log tells what was bought";
+  captain->m_cannons = 3;
+  captain->m_money = 10000000 - 3 * 6000;
+  program.run(50);
+
   captain->m_firePots = 95;
   press(3722);
   type("^");
