@@ -495,6 +495,13 @@ class TradeForATask : public TradeScreens {
     captain->m_money = 100000;
     open(2224, AppNewTradeScreen(2224), 0);
   }
+  // The root form does not yet own a manager it did not make.
+  void TearDown() override {
+    if (g && g->m_tasksManager == tasks) {
+      delete tasks;
+      g->m_tasksManager = nullptr;
+    }
+  }
   int logEntries() const {
     int n = 0;
     for (const auto& e : g->m_log->m_entries) n += e.text[0] != 0;
