@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "framework/kvf_app_bridge.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form_handler.h"
@@ -37,18 +38,23 @@ constexpr int32_t kFirstGoodId = 614;
 CAppTradeForm::CAppTradeForm() = default;
 
 CAppTradeForm::~CAppTradeForm() {
-  if (m_holdsPictures && m_graphics) m_graphics->releaseBlobSet(kPictureSet);
+  if (m_holdsPictures && m_pictures) m_pictures->releaseBlobSet(kPictureSet);
 }
 
 KVStatus CAppTradeForm::load(uint16_t formId, uint32_t argument) {
-  KVStatus st = CKVFForm::load(formId, argument);
-  if (st < 0) return KVF_FAIL(sourceName(), st);
-  // The pictures are shared by every open trading screen (counted sets).
-  if (m_graphics && !m_holdsPictures) {
-    st = m_graphics->loadBlobSet(kPictureSet, 0);
+  // The pictures come before the layout: its buttons take their size from
+  // their images when they are laid out. Every open trading screen holds
+  // the set once (counted sets).
+  CKVFApplication* app = getApplication();
+  if (!app) app = KVFGetApplication();
+  m_pictures = app ? app->graphics : nullptr;
+  if (m_pictures && !m_holdsPictures) {
+    const KVStatus st = m_pictures->loadBlobSet(kPictureSet, 0);
     if (st < 0) return KVF_FAIL(sourceName(), st);
     m_holdsPictures = true;
   }
+  const KVStatus st = CKVFForm::load(formId, argument);
+  if (st < 0) return KVF_FAIL(sourceName(), st);
   return kKVOk;
 }
 

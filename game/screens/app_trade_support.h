@@ -10,6 +10,7 @@
 #include "game/model/world/app_object_character.h"
 
 class CAppGameForm;
+class CKVFGraphics;
 class COBJWarehouse;
 
 class CAppTradeForm : public CKVFForm {
@@ -61,6 +62,7 @@ class CAppTradeForm : public CKVFForm {
   void showGoodsInfo(uint16_t goodsIndex);
 
  private:
+  CKVFGraphics* m_pictures = nullptr;
   bool m_holdsPictures = false;
 };
 
