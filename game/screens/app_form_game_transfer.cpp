@@ -31,11 +31,9 @@ void CAppTransferForm::fill() {
   if (!g || !c || !w || !g->m_market) return;
   setGadgetValue(kHoldTab, m_tab == kFromHold ? 1 : 0);
   setGadgetValue(kWarehouseTab, m_tab == kFromHold ? 0 : 1);
-  if (CKVFResourceManager* r = getResourceManager(); r) {
-    char16_t title[kLineSize] = {};
-    text(m_tab == kFromHold ? kTitleFromHold : kTitleFromWarehouse, title, kLineSize);
-    setTitle(title);
-  }
+  char16_t title[kLineSize] = {};
+  text(m_tab == kFromHold ? kTitleFromHold : kTitleFromWarehouse, title, kLineSize);
+  setTitle(title);
   for (uint16_t i = 0; i < kGoods; ++i) {
     const CargoHold& s = m_tab == kFromHold ? c->m_holds[i] : w->m_goods[i];
     setNumber(uint16_t(kQuantity + i), s.quantity);
