@@ -68,7 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (rig->handler->getCount() != 13) std::abort();
   std::vector<uint8_t> input(data, data + size);
   if (move(rig->handler, kKVFStreamReadMemory, input.data(), input.size()) < 0) return 0;
-  std::vector<uint8_t> saved(kKVFStreamLimit);
+  // Sized by counting: the stream's limit is far larger than any state.
+  KVFStream counter;
+  counter.size = kKVFStreamLimit;
+  if (rig->handler->serialize(counter) < 0) std::abort();
+  std::vector<uint8_t> saved(counter.position);
   if (move(rig->handler, kKVFStreamWriteMemory, saved.data(), saved.size()) < 0) std::abort();
   if (move(rig->handler, kKVFStreamReadMemory, saved.data(), saved.size()) < 0) std::abort();
   return 0;

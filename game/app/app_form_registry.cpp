@@ -11,6 +11,8 @@
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
 #include "game/screens/app_form_port_standin.h"
+#include "game/screens/app_form_map_standin.h"
+#include "game/screens/app_form_screen_standin.h"
 #include "game/screens/app_form_load_confirm.h"
 #include "game/screens/app_form_save_confirm.h"
 #include "game/screens/app_form_saveload_slots.h"
@@ -48,8 +50,10 @@ CKVFObject* CreateGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFObject* CreateTitleForm() { return new (std::nothrow) CAppTitleForm(); }
 CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(); }
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
+// The port stays the stand-in until CAppPortForm has its panel's pictures
+// and the walks through it; then both lines name CAppPortForm.
 CKVFObject* CreatePortForm() { return new (std::nothrow) CAppPortStandInForm(); }
-CKVFObject* CreateMapForm() { return standIn("frmmap"); }
+CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
 CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
 CKVFObject* CreateMapLostTurnInStormForm() { return standIn("frmMapLTS"); }
@@ -164,12 +168,31 @@ CKVFForm* AppNewSaveConfirmForm() { return new (std::nothrow) CAppSaveConfirmFor
 CKVFForm* AppNewCharacterSelectForm() { return new (std::nothrow) CAppCharacterSelectForm(); }
 CKVFForm* AppNewGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFForm* AppNewPortForm() { return new (std::nothrow) CAppPortStandInForm(); }
+CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
+
+// The screens the port and its menus open, by form id. Each is a stand-in
+// naming its screen until the screen is built; then its line here becomes
+// `case N: return new (std::nothrow) CAppXForm();`.
+CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
+  // The market, the hold and warehouse views, the contract, the transfer and
+  // the guns (a screen that could not be made gives none, as below).
+  if (AppNewTradeScreenKnows(formId)) return AppNewTradeScreen(formId);
+  switch (formId) {
+    default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
+  }
+}
 CKVFForm* AppNewGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
 void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
   if (auto* ok = dynamic_cast<CAppGameOkForm*>(box)) ok->setMessage(title, message);
 }
 
 // --- trading screens ---
+bool AppNewTradeScreenKnows(uint16_t formId) {
+  return (formId >= 2221 && formId <= 2224) || (formId >= 2760 && formId <= 2764) ||
+         (formId >= 2625 && formId <= 2628) || formId == 2200 || formId == 2600 || formId == 2601 ||
+         formId == 2604 || formId == 2612 || formId == 3700;
+}
+
 CKVFForm* AppNewTradeScreen(uint16_t formId) {
   switch (formId) {
     case 2200:

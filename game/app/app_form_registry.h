@@ -66,6 +66,10 @@ CKVFForm* AppNewSaveConfirmForm();
 CKVFForm* AppNewCharacterSelectForm();
 CKVFForm* AppNewGameForm();
 CKVFForm* AppNewPortForm();
+CKVFForm* AppNewMapForm();
+// A screen the port, its buildings or its menus open (a building's kind
+// 0..6 names the building to a stand-in; 0xFF for other screens).
+CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind);
 CKVFForm* AppNewGameOkForm();
 // Fills a message box made by AppNewGameOkForm; title none keeps the layout's.
 void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message);
@@ -76,6 +80,7 @@ void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* m
 // 2601, transfer 2612, guns and ammunition 3700; none for any other id.
 // Opened above the port with argument 0 (the market's hold view).
 CKVFForm* AppNewTradeScreen(uint16_t formId);
+bool AppNewTradeScreenKnows(uint16_t formId);
 
 // The items and log screens (3650, 3660), the four information screens that
 // share layout 3656 (goods, items, the trader's dolls, special weapons) and

@@ -21,6 +21,14 @@ CAppPortStandInForm::~CAppPortStandInForm() = default;
 
 KVStatus CAppPortStandInForm::serialize(KVFStream&) { return kKVOk; }
 
+KVStatus CAppPortStandInForm::load(uint16_t formId, uint32_t argument) {
+  // Layout 2700 is the port's own; the stand-in keeps its sheet apart and
+  // answers as the port.
+  const KVStatus status = CKVFForm::load(kLayoutId, argument);
+  if (status >= 0) m_formId = formId;
+  return status;
+}
+
 CAppGameForm* CAppPortStandInForm::game() const {
   CKVFFormHandler* forms = AppFormsOf(this);
   return forms ? dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;

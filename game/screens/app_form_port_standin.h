@@ -14,8 +14,13 @@ class CAppPortStandInForm : public CKVFForm {
   // The lines' patterns, as the layout gives them.
   enum Text : uint16_t { kCaptainText = 6301, kPortText = 6302, kDateText = 6303, kMoneyText = 6304 };
 
+  static constexpr uint16_t kLayoutId = 2706;
+
   CAppPortStandInForm();
   ~CAppPortStandInForm() override;
+
+  // Loads its own sheet and takes formId (2700) as its own.
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
 
   // Nothing of its own is saved: the lines are filled again from the world.
   [[nodiscard]] KVStatus serialize(KVFStream& stream) override;

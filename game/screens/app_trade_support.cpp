@@ -172,6 +172,8 @@ void CAppTradeForm::showMoneyLine(uint16_t id) {
   char16_t line[kLineSize] = {};
   char16_t money[64] = {};
   text(kStringMoney, line, kLabelSize);
+  // The purse's name is the panel's too, so the space comes from here.
+  KVFWStrCat(line, kLineSize, u" ");
   g->formatMoney(g->m_captain->m_money, money, 1);
   KVFWStrCat(line, kLineSize, money);
   setGadgetText(id, line);

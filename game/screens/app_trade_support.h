@@ -52,7 +52,7 @@ class CAppTradeForm : public CKVFForm {
   void text(uint16_t stringId, char16_t* out, size_t capacity) const;
   void showHoldLine(uint16_t id);
   void showWarehouseLine(uint16_t id);
-  // The purse: string 2401 and the money with its grouping.
+  // The purse: string 2401, a space and the money with its grouping.
   void showMoneyLine(uint16_t id);
   void showShipName(uint16_t id);
   // A message box above this screen with a title and a text string.

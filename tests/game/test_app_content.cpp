@@ -102,6 +102,20 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   }
   // The running game's names of goods and months and the first port's tip.
   for (uint16_t id = 2275; id <= 2284; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
+  // The port's strings the code names: the panel, sailing, due items, the
+  // buildings' tips and the stand-in sheets' titles and lines.
+  {
+    std::vector<uint16_t> port = {2245, 2401, 2402, 2600, 2790, 2791, 2792, 3002, 3003, 3018};
+    for (uint16_t id = 3060; id <= 3075; ++id) port.push_back(id);
+    for (uint16_t first : {6510, 6520, 6530, 6540})
+      for (uint16_t id = first; id <= first + 6; ++id) port.push_back(id);
+    port.push_back(6527);
+    port.push_back(6528);
+    for (uint16_t id : port) {
+      EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
+      EXPECT_LT(app->resourceManager->getStringLength(id), 625) << id;
+    }
+  }
   for (uint16_t id : {2355, 2370, 2371, 2372, 2373, 2374, 2375, 2376, 2377, 2378, 2379, 2380, 3078, 3079}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
     EXPECT_LT(app->resourceManager->getStringLength(id), 625) << id;
@@ -270,17 +284,17 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 2) << "string " << id;
   }
   // The information screens' pictures, one to a set and each its set's id
-  // + 1600, the goods' icons, and the texts the screens read.
-  for (uint16_t set = 206; set <= 235; ++set) {
-    if (set == 234) continue;
+  // + 600, the goods' icons, and the texts the screens read.
+  for (uint16_t set = 1206; set <= 1235; ++set) {
+    if (set == 1234) continue;
     ASSERT_EQ(g->loadBlobSet(set, 0), kKVOk) << "set " << set;
-    EXPECT_EQ(g->blobWidth(uint16_t(set + 1600)), large ? 96 : 48) << "set " << set;
-    EXPECT_EQ(g->blobHeight(uint16_t(set + 1600)), large ? 96 : 48) << "set " << set;
+    EXPECT_EQ(g->blobWidth(uint16_t(set + 600)), large ? 96 : 48) << "set " << set;
+    EXPECT_EQ(g->blobHeight(uint16_t(set + 600)), large ? 96 : 48) << "set " << set;
     g->releaseBlobSet(set);
   }
-  ASSERT_EQ(g->loadBlobSet(200, 0), kKVOk);
+  ASSERT_EQ(g->loadBlobSet(1200, 0), kKVOk);
   for (uint16_t id = 1840; id <= 1849; ++id) EXPECT_EQ(g->blobWidth(id), large ? 40 : 20) << "icon " << id;
-  g->releaseBlobSet(200);
+  g->releaseBlobSet(1200);
   for (uint16_t id : {2750, 2751, 2752, 2753, 2780, 2781, 2782, 2783, 3000, 3001, 3015, 3017, 3019, 3181}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 5) << "string " << id;
   }

@@ -32,7 +32,7 @@ namespace {
 
 using gametest::RunningGame;
 
-constexpr uint16_t kPictureBlobOffset = 1600;  // each picture set's one blob
+constexpr uint16_t kPictureBlobOffset = 600;  // each picture set's one blob
 
 class PortInfo : public ::testing::Test {
  protected:
@@ -139,7 +139,7 @@ TEST_F(PortInfo, ItemsOfKindsWithoutAPictureShowNoneAndGiveBackWhatTheyHeld) {
     uint16_t set;
   };
   // A passenger party (kind 10) and a curse (kind 11) have no picture; a ring has one.
-  for (const Case& c : {Case{688, kAppPictureNone}, Case{692, kAppPictureNone}, Case{695, 206}}) {
+  for (const Case& c : {Case{688, kAppPictureNone}, Case{692, kAppPictureNone}, Case{695, 1206}}) {
     auto* info = g.open<CAppItemInfoForm>(3656, AppNewItemInfoForm(), c.item);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->pictureSet(), c.set) << c.item;

@@ -370,6 +370,20 @@ TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
   EXPECT_NE(top()->getGadget(2603), nullptr);
 }
 
+TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
+  const struct {
+    uint16_t formId;
+    bool trading;
+  } cases[] = {{2200, true}, {2224, true}, {2760, true}, {2764, true}, {2600, true}, {2604, true},
+               {2601, true}, {2612, true}, {3700, true}, {2225, false}, {3670, false}, {2400, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(AppNewTradeScreenKnows(c.formId), c.trading) << c.formId;
+    CKVFForm* screen = AppNewGameScreen(c.formId, 2);
+    EXPECT_EQ(dynamic_cast<CAppTradeForm*>(screen) != nullptr, c.trading) << c.formId;
+    delete screen;
+  }
+}
+
 TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   captain->m_money = 5000;
   CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);

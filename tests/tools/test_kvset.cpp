@@ -40,9 +40,12 @@ TEST(Kvset, DeliveredSourcesCompileToTheProgramsSizesAndDumpBack) {
   kvset::DataSets sets;
   std::string error;
   ASSERT_TRUE(kvset::compile(s, sets, error)) << error;
-  EXPECT_EQ(sets.size(), 6u + 20u + 5u);
+  EXPECT_EQ(sets.size(), 6u + 20u + 5u + 26u);
   for (const auto& [id, bytes] : sets) {
-    EXPECT_EQ(bytes.size(), kvset::expectedSize(id)) << id;
+    // Scene lists are as long as their entries.
+    if (id < 4107 || id > 4131) {
+      EXPECT_EQ(bytes.size(), kvset::expectedSize(id)) << id;
+    }
     std::string text;
     EXPECT_TRUE(kvset::dump(id, bytes, text, error)) << id << ": " << error;
   }

@@ -1,4 +1,5 @@
 #include "tools/kvset/kvset.h"
+#include "tools/kvset/kvset_scenery.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -727,6 +728,7 @@ uint32_t expectedSize(uint16_t id) {
     case kShipSet: return kShipCount * recordSize(kShipFields);
     case kItemSetLow: return 51700;
     case kItemSetHigh: return 42418;
+    case kSceneryRecordSet: return kSceneryRecordBytes;
     default: return 0;
   }
 }
@@ -752,6 +754,7 @@ bool loadSources(const std::string& folder, Sources& out, std::string& error) {
     if (s.into->is_discarded()) return fail(error, folder + "/" + s.name + ": not valid JSON");
   }
   if (!read("map.txt", out.map)) return false;
+  if (!read("scenery.txt", out.scenery)) return false;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder + "/tables", ec)) {
     const std::filesystem::path p = entry.path();
@@ -775,11 +778,19 @@ bool compile(const Sources& sources, DataSets& out, std::string& error) {
     if (bytes.size() != expectedSize(id))
       return fail(error, "data set " + std::to_string(id) + " comes to " + std::to_string(bytes.size()) +
                              " bytes; the program expects " + std::to_string(expectedSize(id)));
+  if (!compileScenery(sources.scenery, sets, error)) return false;
   out = std::move(sets);
   return true;
 }
 
 bool dump(uint16_t id, const std::vector<uint8_t>& bytes, std::string& out, std::string& error) {
+  if (id >= kSceneryRecordSet && id <= kLastSceneList) {
+    Scenery s;
+    const bool ok = id == kSceneryRecordSet ? decodeSceneryRecords(bytes, s, error) : decodeSceneList(id, bytes, s, error);
+    if (!ok) return false;
+    out = "kSET " + std::to_string(id) + " (" + std::to_string(bytes.size()) + " bytes)\n" + formatScenery(s);
+    return true;
+  }
   const uint32_t size = expectedSize(id);
   if (!size) return fail(error, "kSET " + std::to_string(id) + " is not one of the game's data sets");
   if (bytes.size() != size)

@@ -23,6 +23,7 @@ struct Sources {
   nlohmann::json ports;     // ports.json
   nlohmann::json items;     // items.json
   std::string map;          // map.txt
+  std::string scenery;      // scenery.txt
   // tables/<type>.txt by table type (nT01, bT03, vT00 ...)
   std::map<std::string, std::string> tables;
 };

@@ -1,0 +1,393 @@
+// The port's screens in the running program: the port menu and the building
+// menu, entering a building (its screen, its first-visit tip, nothing while
+// covered), setting sail (the early-command guard, the hold and guns checks,
+// the map) and a voyage on the map to another port a week later.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/kvf_events.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_ui.h"
+#include "core/kv_resource.h"
+#include "game/app/app_form_registry.h"
+#include "game/battle/app_object_scene.h"
+#include "game/model/app_form_game.h"
+#include "game/model/data/app_data_items.h"
+#include "game/model/data/app_data_port.h"
+#include "game/model/world/app_object_character.h"
+#include "game/model/world/app_object_date.h"
+#include "game/model/world/app_object_port.h"
+#include "game/model/world/app_object_port_list.h"
+#include "game/screens/app_form_buildingmenu.h"
+#include "game/screens/app_form_game_ok.h"
+#include "game/screens/app_form_game_port.h"
+#include "game/screens/app_form_map_standin.h"
+#include "game/screens/app_form_portmenu.h"
+#include "framework/kvf_gadget_handler.h"
+#include "platform/pf_resources.h"
+#include "resources/linked_resources.h"
+#include "tests/framework/memory_source.h"
+#include "tests/game/game_program.h"
+#include "tools/kvpack/kv_pack.h"
+
+namespace {
+
+constexpr uint16_t N = 0xFFFF;
+constexpr uint16_t M = 3505;
+
+GadgetEvent press(uint16_t id) {
+  GadgetEvent e;
+  e.gadgetId = id;
+  e.kind = kGadgetEventButton;
+  return e;
+}
+
+class PortScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.start(240, 320));
+    forms = program.app()->ui->getFormHandler();
+    CKVFForm* root = AppNewGameForm();
+    ASSERT_EQ(forms->openForm(1100, root, 0), kKVOk);  // free trade
+    game = dynamic_cast<CAppGameForm*>(root);
+    ASSERT_NE(game, nullptr);
+    game->newGame(0, nullptr);
+    program.run(50);
+    // The tips of a new game out of the way, then the port on top.
+    forms->closeFormsAbove(1100, 0);
+    program.run(30);
+    port = new CAppPortForm();
+    ASSERT_EQ(forms->openForm(2700, port, 0), kKVOk);
+    program.run(20);
+  }
+  uint16_t top() const { return forms->getTopFormId(); }
+  // Every tip already seen, so that entering opens the screen alone.
+  void tipsSeen() {
+    for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+  }
+
+  gametest::GameProgram program;
+  CKVFFormHandler* forms = nullptr;
+  CAppGameForm* game = nullptr;
+  CAppPortForm* port = nullptr;
+};
+
+TEST_F(PortScreens, PortMenuHidesItsSpareButtonAndGivesWayToTheBuildingMenu) {
+  ASSERT_EQ(forms->openForm(3506, new CAppPortMenuForm(), 0), kKVOk);
+  CKVFForm* menu = forms->getTopForm();
+  EXPECT_EQ(menu->getGadget(CAppPortMenuForm::kUnused), nullptr);
+  for (uint16_t id = 3499; id <= 3504; ++id) EXPECT_NE(menu->getGadget(id), nullptr) << id;
+  menu->onGadgetEvent(press(CAppPortMenuForm::kBuildings));
+  program.run(20);
+  EXPECT_EQ(top(), 3440);
+  EXPECT_EQ(forms->findForm(3506), nullptr) << "the building menu takes the port menu's place";
+}
+
+TEST_F(PortScreens, PortMenuOpensItsScreensAboveItself) {
+  const uint8_t none[10] = {};
+  const uint8_t wine[10] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 0};
+  const struct {
+    uint16_t gadget;
+    const uint8_t* unlocked;
+    uint16_t screen;
+  } cases[] = {{3500, none, 3650}, {3501, none, 3661}, {3502, none, 2764}, {3502, wine, 2760},
+               {3503, none, 3660}, {3504, none, 2750}, {1405, none, 0},    {3498, none, 0}};
+  for (const auto& c : cases) EXPECT_EQ(CAppPortMenuForm::screenOf(c.gadget, c.unlocked), c.screen) << c.gadget;
+
+  ASSERT_EQ(forms->openForm(3506, new CAppPortMenuForm(), 0), kKVOk);
+  forms->getTopForm()->onGadgetEvent(press(CAppPortMenuForm::kLog));
+  program.run(20);
+  EXPECT_EQ(top(), 3660);
+  EXPECT_NE(forms->findForm(3506), nullptr) << "the port menu stays beneath";
+}
+
+TEST_F(PortScreens, BuildingMenuShowsOnlyThePortsBuildingsAndAlwaysTheMarket) {
+  COBJPort* here = game->m_portList->getPortAt(game->m_portList->indexOfPort(game->getCurrentPort()));
+  ASSERT_NE(here, nullptr);
+  const struct {
+    int flag;  // the building the port lacks, -1 none
+    uint16_t gone;
+  } cases[] = {{-1, 0},
+               {COBJPort::kTavern, 3441},
+               {COBJPort::kShipyard, 3442},
+               {COBJPort::kBank, 3443},
+               {COBJPort::kLender, 3444},
+               {COBJPort::kGovernor, 3445},
+               {COBJPort::kWarehouse, 3446}};
+  for (const auto& c : cases) {
+    for (uint8_t& b : here->m_buildings) b = 1;
+    if (c.flag >= 0) here->m_buildings[c.flag] = 0;
+    ASSERT_EQ(forms->openForm(3440, new CAppBuildingMenuForm(), 0), kKVOk);
+    CKVFForm* menu = forms->getTopForm();
+    for (uint16_t id = 3441; id <= 3447; ++id) EXPECT_EQ(menu->getGadget(id) == nullptr, id == c.gone) << id;
+    menu->markClosing();
+    program.run(20);
+  }
+  for (uint8_t& b : here->m_buildings) b = 0;
+  ASSERT_EQ(forms->openForm(3440, new CAppBuildingMenuForm(), 0), kKVOk);
+  EXPECT_NE(forms->getTopForm()->getGadget(3447), nullptr) << "a port without buildings keeps its market";
+  EXPECT_EQ(forms->getTopForm()->getGadget(3441), nullptr);
+}
+
+TEST_F(PortScreens, EnteringABuildingOpensItsScreenAndItsTipOnce) {
+  port->enterBuilding(port::kBank);
+  program.run(20);
+  EXPECT_EQ(top(), 1150) << "the bank's first-visit tip";
+  ASSERT_NE(forms->findForm(2000), nullptr);
+  auto* tip = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(std::u16string(tip->title()), u"The bank");
+  forms->closeFormsAbove(2700, 0);
+  program.run(20);
+
+  port->enterBuilding(port::kBank);
+  program.run(20);
+  EXPECT_EQ(top(), 2000) << "no tip the second time";
+  // While the bank covers the port, another building does not open.
+  port->enterBuilding(port::kTavern);
+  program.run(20);
+  EXPECT_EQ(forms->findForm(2400), nullptr);
+  forms->closeFormsAbove(2700, 0);
+  program.run(20);
+  port->enterBuilding(7);  // the trader has no building
+  program.run(20);
+  EXPECT_EQ(top(), 2700);
+}
+
+TEST_F(PortScreens, BuildingMenuEntersThroughThePortOnceItIsUncovered) {
+  tipsSeen();
+  ASSERT_EQ(forms->openForm(3440, new CAppBuildingMenuForm(), 0), kKVOk);
+  forms->getTopForm()->onGadgetEvent(press(3447));  // market
+  program.run(40);
+  EXPECT_EQ(forms->findForm(3440), nullptr);
+  EXPECT_EQ(top(), 2200) << "the market of all ten goods, as free trade starts";
+}
+
+TEST_F(PortScreens, SettingSailWaitsForTheInputGuardAndTheChecks) {
+  tipsSeen();
+  game->m_sailTipDue = 0;
+  auto sail = [&] {
+    port->onGadgetEvent(press(CAppPortForm::kSetSailButton));
+    program.run(20);
+  };
+  // The port has just opened: the command is not acted on.
+  CAppPortForm* fresh = new CAppPortForm();
+  ASSERT_EQ(forms->openForm(2700, fresh, 0), kKVOk);
+  fresh->onGadgetEvent(press(CAppPortForm::kSetSailButton));
+  program.run(20);
+  EXPECT_EQ(top(), 2700);
+  fresh->markClosing();
+  program.run(1100);
+
+  COBJCharacter* captain = game->m_captain;
+  const uint8_t cannons = captain->m_cannons;
+  captain->m_cannons = uint8_t(captain->getMaxCannons() + 1);
+  sail();
+  EXPECT_EQ(top(), 1150);
+  auto* box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(std::u16string(box->message()).find(u"guns"), std::u16string::npos);
+  forms->closeFormsAbove(2700, 0);
+  program.run(20);
+  captain->m_cannons = cannons;
+
+  captain->m_holds[0].quantity = 30000;
+  sail();
+  box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(std::u16string(box->message()).find(u"hold"), std::u16string::npos);
+  forms->closeFormsAbove(2700, 0);
+  program.run(20);
+  captain->m_holds[0].quantity = 0;
+
+  sail();
+  EXPECT_EQ(top(), 2800);
+}
+
+TEST_F(PortScreens, AVoyageOnTheMapEndsAWeekLaterInTheChosenPort) {
+  for (int s = 0; s < 10; ++s) game->openPort(game->getPortIdAt(s));
+  const int16_t from = game->getCurrentPort();
+  const uint8_t day = game->m_calendar->m_day;
+  ASSERT_EQ(forms->openForm(2800, AppNewMapForm(), 0), kKVOk);
+  CKVFForm* map = forms->getTopForm();
+  map->onGadgetEvent(press(CAppMapStandInForm::kSail));
+  program.run(60);
+  EXPECT_NE(game->getCurrentPort(), from);
+  EXPECT_EQ(game->getCurrentPort(), game->getPortIdAt(1)) << "the first port listed";
+  EXPECT_EQ(game->m_calendar->m_day, day + 7);
+  EXPECT_EQ(forms->findForm(2800), nullptr);
+  EXPECT_EQ(top(), 2700) << "the root form opens the port of arrival";
+}
+
+TEST_F(PortScreens, ADueItemThatCannotBeRenewedShowsItsInformation) {
+  tipsSeen();
+  // The first item whose record has no renewal.
+  game->m_captain->m_items[0].itemId = 0xFFFF;
+  uint16_t item = 0;
+  for (uint16_t id = 624; id <= 741 && !item; ++id) {
+    CDataItem record(nullptr);
+    if (record.load(id) >= 0 && record.renewal == 0) item = id;
+  }
+  ASSERT_NE(item, 0);
+  game->m_captain->m_items[3] = {item, 0};
+  CAppPortForm* visit = new CAppPortForm();
+  ASSERT_EQ(forms->openForm(2700, visit, 0), kKVOk);
+  program.run(20);
+  ASSERT_NE(forms->findForm(3656), nullptr);
+  EXPECT_EQ(forms->findForm(3656)->getArgument(), item);
+  EXPECT_EQ(visit->checkDueItems(), 1) << "once per visit";
+}
+
+}  // namespace
+
+namespace {
+
+// The port over a synthetic scene of buildings: its buttons, their keypad
+// links, the tooltip that follows the focus and the pen, and entering by pen.
+using Bytes = std::vector<uint8_t>;
+void put16(Bytes& b, int v) {
+  b.push_back(uint8_t(v & 0xFF));
+  b.push_back(uint8_t((v >> 8) & 0xFF));
+}
+// An item placed at (a, b) of the data, shown with its set, parked.
+Bytes building(int itemId, int set, int a, int b) {
+  Bytes r;
+  put16(r, itemId);
+  r.push_back(1);  // one sequence
+  put16(r, 1);
+  r.push_back(3);  // three steps
+  r.push_back(1), put16(r, a), put16(r, b), put16(r, 0);
+  r.push_back(2), put16(r, set), r.push_back(1);
+  r.push_back(4), put16(r, 0);
+  return r;
+}
+
+class PortBuildingButtons : public PortScreens {
+ protected:
+  static kvpack::Sprite box(int16_t id) {
+    kvpack::Sprite s;
+    s.id = id;
+    s.image.width = s.image.height = 20;
+    s.image.rgba.assign(20 * 20 * 4, 200);
+    return s;
+  }
+  void SetUp() override {
+    PortScreens::SetUp();
+    auto owned = std::make_unique<kvtest::MemorySource>();
+    source = owned.get();
+    KVGetResourceManager().addSource(std::move(owned));
+    tipsSeen();
+  }
+  void TearDown() override {
+    pf::setLinkedResources(&kKVLinkedResources);
+    if (source && KVFGetApplication()) (void)KVGetResourceManager().removeSource(source);
+  }
+  // The current port's scene made of these buildings (sprite sets) at these
+  // data x positions, then a new port screen on top.
+  CAppPortForm* visit(const std::vector<std::pair<int, int>>& buildings) {
+    Bytes records, list{uint8_t(buildings.size())};
+    for (size_t i = 0; i < buildings.size(); ++i) {
+      const int set = buildings[i].first;
+      const int16_t blob = int16_t(950 + 3 * i);
+      Bytes bytes;
+      std::string error;
+      EXPECT_TRUE(kvpack::writeBlobSet({box(blob), box(int16_t(blob + 1)), box(int16_t(blob + 2))},
+                                       kvpack::BlobSetOptions(), bytes, error))
+          << error;
+      source->put(KV_FOURCC('k', 'B', 'S', 'T'), uint16_t(set), bytes);
+      const Bytes r = building(int(100 + i), set, buildings[i].second, 60);
+      records.insert(records.end(), r.begin(), r.end());
+      put16(list, int(100 + i)), put16(list, 1);
+    }
+    CDataPort record(nullptr);
+    EXPECT_EQ(record.load(game->getCurrentPort()), kKVOk);
+    sets = {{4106, records}, {COBJScene::sceneListFor(record.sceneId), list}};
+    table.clear();
+    for (auto& [id, bytes] : sets) table.push_back(pf::LinkedResource{"kSET", id, bytes.data(), uint32_t(bytes.size())});
+    for (size_t i = 0; i < kKVLinkedResources.resourceCount; ++i) table.push_back(kKVLinkedResources.resources[i]);
+    linked = kKVLinkedResources;
+    linked.resources = table.data();
+    linked.resourceCount = table.size();
+    pf::setLinkedResources(&linked);
+    auto* p = new CAppPortForm();
+    EXPECT_EQ(forms->openForm(2700, p, 0), kKVOk);
+    program.run(20);
+    return p;
+  }
+  std::vector<uint16_t> links(CKVFForm* form, uint16_t id) const {
+    std::vector<uint16_t> out;
+    for (int d = 0; d < 4; ++d) out.push_back(form->getGadgetNeighbour(id, d));
+    return out;
+  }
+
+  kvtest::MemorySource* source = nullptr;
+  std::vector<std::pair<uint16_t, Bytes>> sets;
+  std::vector<pf::LinkedResource> table;
+  pf::LinkedResourceTable linked;
+};
+
+TEST_F(PortBuildingButtons, EachBuildingIsAButtonLinkedByThePortsTable) {
+  ASSERT_EQ(game->getCurrentPort(), 6);
+  // Bank, governor, market, lender, tavern, warehouse and a picture of no
+  // building's set, which counts as a bank.
+  CAppPortForm* p = visit({{100, 20}, {114, 40}, {129, 60}, {144, 80}, {176, 100}, {193, 120}, {198, 140}});
+  ASSERT_NE(p->scene(), nullptr);
+  ASSERT_EQ(p->scene()->buildingCount(), 7);
+  const uint8_t kinds[] = {0, 1, 2, 3, 5, 6, 0};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_NE(p->getGadget(uint16_t(30 + i)), nullptr) << i;
+    EXPECT_EQ(p->buildingKind(i), kinds[i]) << i;
+  }
+  EXPECT_EQ(p->getGadget(37), nullptr);
+  const struct {
+    uint16_t button;
+    std::vector<uint16_t> links;
+  } cases[] = {
+      {30, {31, 33, 34, 31}},   {31, {M, 30, 35, N}},   {32, {30, 33, M, 34}}, {33, {31, N, 32, 30}},
+      {34, {31, 32, M, 35}},    {35, {31, 34, M, N}},   {36, {31, 33, 34, 31}},  // the second bank: links of a bank
+      {M, {34, N, 30, N}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(links(p, c.button), c.links) << c.button;
+}
+
+TEST_F(PortBuildingButtons, TheTooltipFollowsTheFocusAndStaysOnTheScreen) {
+  CAppPortForm* p = visit({{100, 80}, {160, 247}});  // a bank and a shipyard at the right edge
+  ASSERT_NE(p->getGadget(31), nullptr);
+  EXPECT_FALSE(p->tooltipShown());
+  p->getGadgetHandler()->setFocus(30);
+  program.run(20);
+  ASSERT_TRUE(p->tooltipShown());
+  KVRect bank;
+  p->getGadgetBounds(30, bank);
+  EXPECT_EQ(p->tooltipX(), bank.x);
+
+  p->getGadgetHandler()->setFocus(31);
+  program.run(20);
+  ASSERT_TRUE(p->tooltipShown());
+  KVRect yard;
+  p->getGadgetBounds(31, yard);
+  EXPECT_LT(p->tooltipX(), yard.x) << "moved left to end at the screen's edge";
+  EXPECT_GE(p->tooltipX(), 0);
+
+  p->getGadgetHandler()->setFocus(M);
+  program.run(20);
+  EXPECT_FALSE(p->tooltipShown());
+}
+
+TEST_F(PortBuildingButtons, LiftingThePenOverABuildingEntersItOnce) {
+  CAppPortForm* p = visit({{129, 60}});
+  ASSERT_NE(p->getGadget(30), nullptr);
+  KVRect r;
+  p->getGadgetBounds(30, r);
+  const KVRect& c = p->getContentRect();
+  program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
+  program.run(30);
+  int markets = 0;
+  for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) markets += f->getFormId() == 2200;
+  EXPECT_EQ(markets, 1);
+  EXPECT_EQ(top(), 2200);
+}
+
+}  // namespace
