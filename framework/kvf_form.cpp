@@ -391,6 +391,12 @@ void CKVFForm::resume() {
   }
 }
 
+KVRect CKVFForm::getPaintedRect() const {
+  if (!m_graphics || (m_dragging && m_outlineDrag) || m_closing) return KVRect{};
+  if (m_fullScreen) return KVRect{0, 0, int16_t(m_graphics->screenWidth()), int16_t(m_graphics->screenHeight())};
+  return m_backgroundAlpha == 255 ? m_background : KVRect{};
+}
+
 void CKVFForm::claimCells() {
   if (!m_graphics) return;
   if ((m_dragging && m_outlineDrag) || m_closing) {
@@ -400,12 +406,7 @@ void CKVFForm::claimCells() {
   FormEvent e;
   e.type = kFormEventClaimCells;
   onFormEvent(e);
-  if (m_fullScreen)
-    m_graphics->coverRect(KVRect{0, 0, int16_t(m_graphics->screenWidth()), int16_t(m_graphics->screenHeight())});
-  else if (m_backgroundAlpha == 255)
-    m_graphics->coverRect(m_background);
-  else
-    m_graphics->coverRect(KVRect{});
+  m_graphics->coverRect(getPaintedRect());
 }
 
 void CKVFForm::draw() {

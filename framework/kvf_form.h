@@ -132,6 +132,10 @@ class CKVFForm : public CKVFObject {
   const KVRect& getTitleRect() const { return m_titleRect; }
   const KVRect& getBackgroundRect() const { return m_background; }
   const KVRect& getContentRect() const { return m_content; }
+  // What the form paints whole whenever it draws: the screen when it is full
+  // screen, its background when that is opaque; nothing while it is closing
+  // or dragged as an outline, or when it is see-through.
+  KVRect getPaintedRect() const;
   CKVFGadgetHandler* getGadgetHandler() const { return m_gadgets; }
   CKVFMenuHandler* getMenuHandler() const { return m_menus; }
   CKVFGraphics* getGraphics() const { return m_graphics; }

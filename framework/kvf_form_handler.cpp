@@ -1,10 +1,14 @@
 #include "framework/kvf_form_handler.h"
 
+#include <algorithm>
 #include <new>
 
+#include "core/kv_draw.h"
+#include "core/kv_startup.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_factory.h"
 #include "framework/kvf_form.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
 
 CKVFFormHandler::CKVFFormHandler(CKVFObject* parent) : CKVFObject(parent) {
@@ -146,7 +150,46 @@ void CKVFFormHandler::tickForms() {
 
 void CKVFFormHandler::drawForms() {
   for (Entry* e = m_top; e; e = e->below) e->form->claimCells();
+  clearUnpaintedArea();
   for (Entry* e = m_bottom; e; e = e->above) e->form->draw();
+}
+
+void CKVFFormHandler::clearUnpaintedArea() {
+  // With no form at all the screen belongs to whoever draws without forms
+  // (the load screen).
+  auto* app = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication));
+  CKVFGraphics* graphics = app ? app->graphics : nullptr;
+  if (!m_bottom || !graphics) return;
+  m_unpainted.clear();
+  if (graphics->isFullRedraw())
+    m_unpainted.push_back(KVRect{0, 0, graphics->screenWidth(), graphics->screenHeight()});
+  else
+    m_unpainted.assign(graphics->grid().dirtyRects().begin(), graphics->grid().dirtyRects().end());
+  for (Entry* e = m_bottom; e && !m_unpainted.empty(); e = e->above) {
+    const KVRect o = e->form->getPaintedRect();
+    if (o.width <= 0 || o.height <= 0) continue;
+    m_pieces.clear();
+    for (const KVRect& r : m_unpainted) {
+      const int32_t left = std::max<int32_t>(r.x, o.x), right = std::min<int32_t>(r.x + r.width, o.x + o.width);
+      const int32_t top = std::max<int32_t>(r.y, o.y), bottom = std::min<int32_t>(r.y + r.height, o.y + o.height);
+      if (left >= right || top >= bottom) {
+        m_pieces.push_back(r);
+        continue;
+      }
+      // What lies above, below, left and right of the painted part.
+      const int32_t rr = r.x + r.width, rb = r.y + r.height;
+      if (top > r.y) m_pieces.push_back(KVRect{r.x, r.y, r.width, int16_t(top - r.y)});
+      if (bottom < rb) m_pieces.push_back(KVRect{r.x, int16_t(bottom), r.width, int16_t(rb - bottom)});
+      if (left > r.x) m_pieces.push_back(KVRect{r.x, int16_t(top), int16_t(left - r.x), int16_t(bottom - top)});
+      if (right < rr) m_pieces.push_back(KVRect{int16_t(right), int16_t(top), int16_t(rr - right), int16_t(bottom - top)});
+    }
+    m_unpainted.swap(m_pieces);
+  }
+  if (m_unpainted.empty()) return;
+  const uint16_t background = KVGetColourTable565(uint8_t(gKVStartup.borderColour));
+  for (const KVRect& r : m_unpainted) graphics->fillRect(r, 0, 255, background);
+  // Done at once, before any form draws over it.
+  graphics->flushPipe();
 }
 
 CKVFObject* CKVFFormHandler::createObjectByName(const KVFFactoryMap& map, const char* name) {

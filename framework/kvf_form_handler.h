@@ -1,6 +1,9 @@
 // The stack of open forms. The top form gets the input; every form is
 // updated each tick and drawn where it is not covered. Closing is deferred:
 // forms are flagged and the next tick removes them, from the top down.
+// Dirty parts of the screen that no open form paints whole are cleared to
+// the screen's background before the forms draw, so a form that went away
+// leaves no pixels behind where nothing else lies.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -80,10 +83,13 @@ class CKVFFormHandler : public CKVFObject {
   };
   void removeEntry(Entry* entry);
   bool quittingOrRestarting() const;
+  void clearUnpaintedArea();
 
   uint16_t m_language = 0;
   std::vector<std::u16string> m_keepBeforeSave;
   std::u16string m_restoring;
   Entry* m_top = nullptr;
   Entry* m_bottom = nullptr;
+  // The parts left to clear, kept so that a frame allocates nothing.
+  std::vector<KVRect> m_unpainted, m_pieces;
 };

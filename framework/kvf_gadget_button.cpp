@@ -57,11 +57,29 @@ void CKVFGadgetButton::layout() {
 
 void CKVFGadgetButton::relayout() {
   int32_t w = 0, h = 0, textW = 0;
+  const uint16_t* normal = m_images[kSetNormal];
+  m_lineCount = 1;
   if (m_font != kKVNoId && m_fontManager) {
     h = m_fontManager->getLineHeight(m_font);
-    if (m_hasText) textW = m_fontManager->getTextWidth(m_text.c_str(), m_font, 0xFFFF);
+    if (hasLineBreak()) {
+      // The room between the caps of the fixed width; without one the lines
+      // break at their line feeds only.
+      int32_t room = 0x7FFF;
+      if (m_fixedWidth != kKVNoId && normal[0] != kKVNoId && m_graphics) {
+        const int32_t caps = m_graphics->blobWidth(normal[0]) + m_graphics->blobWidth(normal[2]);
+        if (m_fixedWidth > caps) room = m_fixedWidth - caps;
+      }
+      KVRect size{};
+      int16_t lines = 0;
+      m_fontManager->measureWrapped(m_text.c_str(), m_font, int16_t(room), &size, nullptr, &lines);
+      textW = size.width;
+      h = std::max<int32_t>(h, size.height);
+      m_lineCount = lines;
+      m_wrapWidth = int16_t(room == 0x7FFF ? textW : room);
+    } else if (m_hasText) {
+      textW = m_fontManager->getTextWidth(m_text.c_str(), m_font, 0xFFFF);
+    }
   }
-  const uint16_t* normal = m_images[kSetNormal];
   if (normal[0] != kKVNoId && m_graphics) {
     w = stripWidth(normal, textW, hasCaption());
     h = std::max<int32_t>(h, m_graphics->blobHeight(normal[0]));
@@ -89,11 +107,17 @@ void CKVFGadgetButton::draw(const KVRect& rect, uint8_t alpha) {
     for (int32_t x = x0 + m_graphics->blobWidth(img[0]); x < rightX; x += midW)
       m_graphics->drawBlob(img[1], int16_t(x), int16_t(y0), 0, a);
   m_graphics->drawBlob(img[2], int16_t(rightX), int16_t(y0), 0, a);
-  if (m_fontManager) {
-    const int32_t lh = m_fontManager->getLineHeight(m_font);
-    m_fontManager->drawText(m_text.c_str(), rect.x, int16_t(rect.y + (rect.height - lh) / 2), rect.width, 1,
-                            m_font, a);
+  if (!m_fontManager) return;
+  const int32_t lh = m_fontManager->getLineHeight(m_font);
+  if (hasLineBreak()) {
+    const int32_t blockH = m_lineCount * lh;
+    m_fontManager->drawWrappedText(m_text.c_str(), int16_t(rect.x + (rect.width - m_wrapWidth) / 2),
+                                   int16_t(rect.y + (rect.height - blockH) / 2), m_wrapWidth, int16_t(blockH), 1,
+                                   m_font, a);
+    return;
   }
+  m_fontManager->drawText(m_text.c_str(), rect.x, int16_t(rect.y + (rect.height - lh) / 2), rect.width, 1, m_font,
+                          a);
 }
 
 void CKVFGadgetButton::drawFocus(const KVRect& rect, uint8_t alpha) {

@@ -26,7 +26,13 @@ foreach(state normal pressed focused)
     button_${state}_right_small ui/button_${state}_right.svg 8 22
     button_${state}_left_large ui/button_${state}_left.svg 16 44
     button_${state}_middle_large ui/button_${state}_middle.svg 4 44
-    button_${state}_right_large ui/button_${state}_right.svg 16 44)
+    button_${state}_right_large ui/button_${state}_right.svg 16 44
+    slot_${state}_left_small ui/slot_${state}_left.svg 4 35
+    slot_${state}_middle_small ui/slot_${state}_middle.svg 2 35
+    slot_${state}_right_small ui/slot_${state}_right.svg 4 35
+    slot_${state}_left_large ui/slot_${state}_left.svg 8 70
+    slot_${state}_middle_large ui/slot_${state}_middle.svg 4 70
+    slot_${state}_right_large ui/slot_${state}_right.svg 8 70)
 endforeach()
 
 # The front door's pieces: title bars, check boxes, sliders, list arrows, text

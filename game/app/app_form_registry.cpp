@@ -3,6 +3,9 @@
 #include <new>
 
 #include "framework/kvf_factory.h"
+#include "game/battle/app_form_game_combat.h"
+#include "game/battle/app_form_game_combat_playerdefeat.h"
+#include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_about.h"
 #include "game/screens/app_form_alert.h"
@@ -57,9 +60,9 @@ CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
 CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
 CKVFObject* CreateMapLostTurnInStormForm() { return standIn("frmMapLTS"); }
-CKVFObject* CreateCombatForm() { return standIn("frmCombat"); }
-CKVFObject* CreateCombatPlayerDefeatForm() { return standIn("frmComDef"); }
-CKVFObject* CreateCombatPlayerwonForm() { return standIn("frmComWon"); }
+CKVFObject* CreateCombatForm() { return new (std::nothrow) CAppCombatForm(); }
+CKVFObject* CreateCombatPlayerDefeatForm() { return new (std::nothrow) CAppCombatPlayerDefeatForm(); }
+CKVFObject* CreateCombatPlayerwonForm() { return new (std::nothrow) CAppCombatPlayerwonForm(); }
 CKVFObject* CreateUserForm() { return new (std::nothrow) CAppUserForm(); }
 CKVFObject* CreateGameTaskOkBoxForm() { return standIn("frmTaskOK"); }
 CKVFObject* CreateGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
@@ -178,6 +181,10 @@ CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
   // the guns (a screen that could not be made gives none, as below).
   if (AppNewTradeScreenKnows(formId)) return AppNewTradeScreen(formId);
   switch (formId) {
+    case kAppFormItems: return AppNewItemsForm();
+    case kAppFormLog: return AppNewLogForm();
+    case kAppFormInfo: return AppNewItemInfoForm();  // the port's due items
+    case kAppFormContraband: return AppNewContrabandForm();
     default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
   }
 }

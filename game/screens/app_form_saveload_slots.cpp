@@ -1,6 +1,7 @@
 #include "game/screens/app_form_saveload_slots.h"
 
 #include <new>
+#include <string>
 
 #include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
@@ -79,6 +80,14 @@ KVStatus AppLoadGameIntoNewRoot(CKVFForm* from, int32_t slot) {
 CAppSaveLoadSlotsForm::CAppSaveLoadSlotsForm() = default;
 CAppSaveLoadSlotsForm::~CAppSaveLoadSlotsForm() = default;
 
+std::u16string CAppSaveLoadSlotsForm::slotCaption(const char16_t* description) {
+  // Name over date: a whole description is wider than a slot in every mode.
+  const std::u16string text(description ? description : u"");
+  const size_t dash = text.rfind(u" - ");
+  if (dash == std::u16string::npos) return text;
+  return text.substr(0, dash) + u'\n' + text.substr(dash + 3);
+}
+
 int32_t CAppSaveLoadSlotsForm::slotOfGadget(uint16_t gadgetId) {
   if (gadgetId < kFirstSlotGadget || gadgetId >= kFirstSlotGadget + kSlots) return -1;
   return gadgetId - kFirstSlotGadget;
@@ -92,8 +101,14 @@ KVStatus CAppSaveLoadSlotsForm::load(uint16_t formId, uint32_t argument) {
   if (CAppUserForm* user = userFormOf(this)) {
     char16_t emptyText[CAppUserForm::kDescriptionSize] = {};
     if (getResourceManager()) getResourceManager()->getString(kAppStringEmptySlot, emptyText, CAppUserForm::kDescriptionSize);
-    for (int i = 0; i < kSlots; ++i)
-      setGadgetText(uint16_t(kFirstSlotGadget + i), user->slot(i).size ? user->slot(i).description : emptyText);
+    for (int i = 0; i < kSlots; ++i) {
+      if (!user->slot(i).size) {
+        setGadgetText(uint16_t(kFirstSlotGadget + i), emptyText);
+        continue;
+      }
+      const std::u16string caption = slotCaption(user->slot(i).description);
+      setGadgetText(uint16_t(kFirstSlotGadget + i), caption.c_str());
+    }
   }
   return kKVOk;
 }

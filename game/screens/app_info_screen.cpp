@@ -41,9 +41,7 @@ void CAppInfoScreen::removeItemButtons() {
   removeGadget(kDiscard);
 }
 
-CAppGameForm* CAppInfoScreen::game() const {
-  return AppRunningGame(this);
-}
+CAppGameForm* CAppInfoScreen::game() const { return AppRunningGame(this); }
 
 int32_t CAppInfoScreen::onGadgetEvent(const GadgetEvent& event) {
   if (event.kind != kGadgetEventButton || event.gadgetId != kOk) return kKVNotHandled;

@@ -110,6 +110,7 @@ class HeadlessApp {
           r->creator = KV_FOURCC('K', 'v', 'M', '2');
           r->blobMapSize = 4000;
           r->blobSetListSize = 1000;
+          r->borderColour = 255;  // the colour table's black, as the game's: the screen's background
           return 1;
         },
         makeFrameApp, displayWidth, displayHeight);

@@ -396,4 +396,43 @@ TEST_F(HeadlessForms, OnlyOpaqueFormsHideTheFormsBelow) {
   EXPECT_EQ(screenPixel(120, 160), 0x001F);
 }
 
+// A short form under a tall one: when the tall one closes, the rows only it
+// covered are cleared to the screen's background (black) on the display,
+// whether the short form is opaque or see-through; what it paints stays.
+TEST_F(HeadlessForms, RowsNoFormPaintsAreClearedWhenTheFormOverThemCloses) {
+  struct Case {
+    uint8_t shortAlpha;
+    uint16_t shortInside;  // the display inside the short form afterwards
+  };
+  for (const Case c : {Case{255, 0x07E0}, Case{0, 0x0000}}) {
+    KVFLayout low = plainLayout(10, 6);  // 100 x 60
+    low.header.background = KVFRgb{0, 255, 0};
+    low.header.backgroundAlpha = c.shortAlpha;
+    put(610, low);
+    KVFLayout tall = plainLayout(20, 24);  // 200 x 240
+    tall.header.background = KVFRgb{255, 0, 0};
+    put(611, tall);
+    LoggingForm* under = open(610);
+    ASSERT_NE(under, nullptr);
+    LoggingForm* over = open(611);
+    ASSERT_NE(over, nullptr);
+    tick();
+    const KVRect s = under->getFrameRect(), t = over->getFrameRect();
+    ASSERT_LT(t.y + 2, s.y);
+    ASSERT_GT(t.y + t.height - 2, s.y + s.height);
+    int w = 0, h = 0;
+    auto pixel = [&](int x, int y) { return pf::presentedFrame(&w, &h)[size_t(y) * size_t(w) + size_t(x)]; };
+    const int x = s.x + s.width / 2;
+    EXPECT_EQ(pixel(x, t.y + 2), 0xF800);
+    handler->closeForm(611);
+    tick();
+    EXPECT_EQ(pixel(x, t.y + 2), 0x0000) << "above the short form, alpha " << int(c.shortAlpha);
+    EXPECT_EQ(pixel(x, t.y + t.height - 2), 0x0000) << "below it, alpha " << int(c.shortAlpha);
+    EXPECT_EQ(pixel(t.x + 2, s.y + s.height / 2), 0x0000) << "beside it, alpha " << int(c.shortAlpha);
+    EXPECT_EQ(pixel(x, s.y + s.height / 2), c.shortInside) << "inside it, alpha " << int(c.shortAlpha);
+    handler->closeForm(610);
+    tick();
+  }
+}
+
 }  // namespace

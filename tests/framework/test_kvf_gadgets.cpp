@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_checkbox.h"
 #include "framework/kvf_gadget_graphic.h"
 #include "framework/kvf_gadget_handler.h"
@@ -137,6 +138,70 @@ TEST_F(HeadlessGadgets, TextKindsWrapTheirTextLikeALabel) {
   EXPECT_EQ(r.width, size.width);
   EXPECT_EQ(r.x, 110 - size.width / 2);
   tick();
+}
+
+TEST_F(HeadlessGadgets, AButtonCaptionWithALineBreakIsDrawnAsLinesBetweenItsCaps) {
+  // The spinner's strip as the button's: caps 10 wide, 16 high; a fixed
+  // width of 100 leaves 80 between the caps.
+  const std::string strip = R"("normalLeft": )" + std::to_string(kSpinLeft) + R"(, "normalMiddle": )" +
+                            std::to_string(kSpinMiddle) + R"(, "normalRight": )" + std::to_string(kSpinRight) +
+                            R"(, "font": 0)";
+  struct Case {
+    uint16_t id;
+    std::string caption;
+    bool fixed;
+    int16_t room;  // what the lines wrap to
+  };
+  const Case cases[] = {
+      {1, "Fair winds\nto every port of the islands", true, 80},   // wrapped, then the break
+      {2, "Fair winds\nto every port of the islands", false, 0x7FFF},  // only the break
+      {3, "Fair winds to every port of the islands", true, 0},         // one line, as ever
+  };
+  std::string gadgets;
+  for (const Case& c : cases) {
+    if (!gadgets.empty()) gadgets += ",";
+    std::string text;  // the caption as a JSON string
+    for (char ch : c.caption) text += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    gadgets += R"({"id": )" + std::to_string(c.id) + R"(, "kind": "button", "x": 0, "y": )" +
+               std::to_string((c.id - 1) * 10) + (c.fixed ? R"(, "fixedWidth": 10)" : "") + R"(, "caption": {"id": )" +
+               std::to_string(7060 + c.id) + R"(, "text": ")" + text + R"("}, )" + strip + "}";
+  }
+  auto* f = openJson(formWith(706, gadgets), 706);
+  ASSERT_NE(f, nullptr);
+  tick();
+  tick();
+  int fw = 0, fh = 0;
+  const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
+  const KVRect content = f->getContentRect();
+  const int16_t lineHeight = fonts->getLineHeight(0);
+  for (const Case& c : cases) {
+    auto* b = static_cast<CKVFGadgetButton*>(f->getGadget(c.id));
+    const std::u16string caption(c.caption.begin(), c.caption.end());
+    KVRect size{}, r;
+    int16_t lines = 1;
+    if (c.room) fonts->measureWrapped(caption.c_str(), 0, c.room, &size, nullptr, &lines);
+    else size.width = fonts->getTextWidth(caption.c_str(), 0);
+    f->getGadgetBounds(c.id, r);
+    EXPECT_EQ(b->getLineCount(), lines) << c.id;
+    EXPECT_EQ(r.height, std::max<int16_t>(16, int16_t(lines * lineHeight))) << c.id;
+    if (c.id == 1) EXPECT_EQ(r.width, 100) << "the lines keep the fixed width";
+    else EXPECT_EQ(r.width, 20 + (size.width + 7) / 8 * 8) << c.id << ": the strip around the widest line";
+    // Each line is drawn on rows of its own between the caps: count the bands
+    // of rows with ink.
+    int bands = 0;
+    bool inked = false;
+    for (int y = content.y + r.y; y < content.y + r.y + r.height; ++y) {
+      bool any = false;
+      for (int x = content.x + r.x + 10; x < content.x + r.x + r.width - 10; ++x) {
+        const uint16_t p = frame[size_t(y) * size_t(fw) + size_t(x)];
+        any |= (p >> 11) < 12 && ((p >> 5) & 63) < 24;  // dark ink on the light strip and page
+      }
+      if (any && !inked) ++bands;
+      inked = any;
+    }
+    EXPECT_EQ(bands, lines) << c.id;
+  }
+  ASSERT_GE(static_cast<CKVFGadgetButton*>(f->getGadget(1))->getLineCount(), 3);
 }
 
 TEST_F(HeadlessGadgets, GraphicSizesFromItsPictureAndKeepsItsRightEdge) {

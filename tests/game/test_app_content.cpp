@@ -14,20 +14,28 @@
 
 #include "framework/kvf_form.h"
 #include "framework/kvf_font_manager.h"
+#include "framework/kvf_gadget_button.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_layout.h"
 #include "framework/kvf_minimise.h"
+#include "framework/kvf_resource_lock.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/data/app_data_character.h"
+#include "game/model/world/app_object_date.h"
+#include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_standin.h"
+#include "game/screens/app_form_user.h"
 #include "game/screens/app_trade_support.h"
 #include "tests/game/game_program.h"
+#include "tests/game/world_fixture.h"
 
 namespace {
 
@@ -284,17 +292,17 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 2) << "string " << id;
   }
   // The information screens' pictures, one to a set and each its set's id
-  // + 600, the goods' icons, and the texts the screens read.
-  for (uint16_t set = 1206; set <= 1235; ++set) {
-    if (set == 1234) continue;
+  // + 1600, the goods' icons, and the texts the screens read.
+  for (uint16_t set = 206; set <= 235; ++set) {
+    if (set == 234) continue;
     ASSERT_EQ(g->loadBlobSet(set, 0), kKVOk) << "set " << set;
-    EXPECT_EQ(g->blobWidth(uint16_t(set + 600)), large ? 96 : 48) << "set " << set;
-    EXPECT_EQ(g->blobHeight(uint16_t(set + 600)), large ? 96 : 48) << "set " << set;
+    EXPECT_EQ(g->blobWidth(uint16_t(set + 1600)), large ? 96 : 48) << "set " << set;
+    EXPECT_EQ(g->blobHeight(uint16_t(set + 1600)), large ? 96 : 48) << "set " << set;
     g->releaseBlobSet(set);
   }
-  ASSERT_EQ(g->loadBlobSet(1200, 0), kKVOk);
+  ASSERT_EQ(g->loadBlobSet(460, 0), kKVOk);
   for (uint16_t id = 1840; id <= 1849; ++id) EXPECT_EQ(g->blobWidth(id), large ? 40 : 20) << "icon " << id;
-  g->releaseBlobSet(1200);
+  g->releaseBlobSet(460);
   for (uint16_t id : {2750, 2751, 2752, 2753, 2780, 2781, 2782, 2783, 3000, 3001, 3015, 3017, 3019, 3181}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 5) << "string " << id;
   }
@@ -305,6 +313,102 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   ASSERT_EQ(g->loadBlobSet(5, 0), kKVOk);
   EXPECT_EQ(g->blobWidth(400), large ? 448 : 210);
   g->releaseBlobSet(5);
+}
+
+// The widest text of a name-part table (first names nT02, surnames nT01).
+std::u16string widestNamePart(CKVFFontManager* fonts, char digit) {
+  CKVFResourceLock lock;
+  const uint8_t* index = lock.lock(KV_FOURCC('n', 'I', '0', digit), 1);
+  const uint32_t count = index && lock.size() >= 2 ? uint32_t(index[0] << 8 | index[1]) : 0;
+  std::u16string widest;
+  for (uint32_t id = 1; id <= count; ++id) {
+    const uint8_t* text = lock.lock(KV_FOURCC('n', 'T', '0', digit), uint16_t(id));
+    std::u16string part;
+    for (uint32_t i = 0; text && i < lock.size() && text[i] != 0; ++i) part += char16_t(text[i]);
+    if (fonts->getTextWidth(part.c_str(), 0) > fonts->getTextWidth(widest.c_str(), 0)) widest = part;
+  }
+  EXPECT_FALSE(widest.empty()) << "name table " << digit;
+  return widest;
+}
+
+// Every captain the game can make, with the widest date a game reaches in
+// four centuries, is shown whole on a save slot: no word cut or broken, the
+// lines within the button's height, the button inside the page and clear of
+// the others.
+TEST_P(Content, TheWidestSlotDescriptionsFitTheirSlots) {
+  const auto [w, h] = GetParam();
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(w, h));
+  CAppApplication* app = program.app();
+  CKVFFontManager* fonts = app->fontManager;
+  CKVFFormHandler* forms = app->ui->getFormHandler();
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+  ASSERT_TRUE(fonts && user);
+
+  std::vector<std::u16string> names;
+  for (int32_t n = 0; n < CDataCharacter::kCount; ++n) {
+    CDataCharacter record(app);
+    ASSERT_EQ(record.load(n), kKVOk) << n;
+    names.emplace_back(record.fullName);
+  }
+  // A composed captain is a first name and a surname (no title, no nickname).
+  char16_t separator[11] = {};
+  app->resourceManager->getString(kAppStringNameSeparator, separator, 11);
+  names.push_back(widestNamePart(fonts, '2') + separator + widestNamePart(fonts, '1'));
+
+  worldtest::SpyWorld world(app, 1);
+  COBJDate calendar(&world);
+  ASSERT_EQ(calendar.init(), kKVOk);
+  std::u16string date;
+  for (uint16_t y = 1700; y < 2100; ++y)
+    for (uint8_t m = 1; m <= 12; ++m)
+      for (uint8_t d = 1; d <= COBJDate::monthLength(m, y); ++d) {
+        char16_t text[COBJDate::kTextCapacity];
+        calendar.formatDate(d, m, y, COBJDate::daySuffixTextId(d), text, COBJDate::kTextCapacity);
+        if (fonts->getTextWidth(text, 0) > fonts->getTextWidth(date.c_str(), 0)) date = text;
+      }
+
+  CKVFForm* anyForm = forms->getTopForm();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::u16string description = names[i] + u" - " + date;
+    ASSERT_EQ(user->saveGameToSlot(int32_t(i), anyForm, description.c_str()), kKVOk);
+  }
+  ASSERT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk);
+  CKVFForm* slots = forms->getTopForm();
+  const KVRect& content = slots->getContentRect();
+  const int16_t lineHeight = fonts->getLineHeight(0);
+  CKVFGadgetHandler* gadgets = slots->getGadgetHandler();
+  ASSERT_NE(gadgets, nullptr);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const uint16_t id = uint16_t(CAppSaveLoadSlotsForm::kFirstSlotGadget + i);
+    auto* button = dynamic_cast<CKVFGadgetButton*>(slots->getGadget(id));
+    ASSERT_NE(button, nullptr) << id;
+    const std::string what = "slot " + std::to_string(i) + " " + std::string(names[i].begin(), names[i].end());
+    const KVRect& r = button->rect();
+    EXPECT_EQ(r.width, button->getFixedWidth()) << what << ": grown past its width";
+    const int16_t room = int16_t(button->getFixedWidth() - app->graphics->blobWidth(310) - app->graphics->blobWidth(312));
+    const std::u16string caption = CAppSaveLoadSlotsForm::slotCaption(user->slot(int32_t(i)).description);
+    size_t start = 0;
+    while (start < caption.size()) {
+      const size_t end = std::min(caption.find_first_of(u" \n", start), caption.size());
+      const std::u16string word = caption.substr(start, end - start);
+      EXPECT_LE(fonts->getTextWidth(word.c_str(), 0), room) << what << ": a word wider than the slot";
+      start = end + 1;
+    }
+    EXPECT_GE(r.height - button->getLineCount() * lineHeight, 2) << what << ": " << button->getLineCount() << " lines";
+    EXPECT_GE(r.x, 0) << what;
+    EXPECT_LE(r.x + r.width, content.width) << what;
+    EXPECT_LE(r.y + r.height, content.height) << what;
+    for (uint16_t k = 0; k < gadgets->getCount(); ++k) {
+      const CKVFGadget* other = gadgets->getByIndex(k);
+      const KVRect& o = other->rect();
+      if (other == button) continue;
+      EXPECT_FALSE(o.x < r.x + r.width && r.x < o.x + o.width && o.y < r.y + r.height && r.y < o.y + o.height)
+          << what << " meets gadget " << other->getId();
+    }
+  }
+  forms->closeForm(kAppFormSlots);
+  program.run(20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Content,

@@ -18,11 +18,13 @@
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
 #include "game/screens/app_form_contraband.h"
+#include "game/screens/app_form_game_port.h"
 #include "game/screens/app_form_game_ok.h"
 #include "game/screens/app_form_goods_info.h"
 #include "game/screens/app_form_item_info.h"
 #include "game/screens/app_form_items.h"
 #include "game/screens/app_form_log.h"
+#include "game/screens/app_form_portmenu.h"
 #include "game/screens/app_form_voodoo_info.h"
 #include "game/screens/app_form_weapon_info.h"
 #include "game/screens/app_info_pictures.h"
@@ -32,7 +34,7 @@ namespace {
 
 using gametest::RunningGame;
 
-constexpr uint16_t kPictureBlobOffset = 600;  // each picture set's one blob
+constexpr uint16_t kPictureBlobOffset = 1600;  // each picture set's one blob
 
 class PortInfo : public ::testing::Test {
  protected:
@@ -69,13 +71,9 @@ TEST_F(PortInfo, TheItemsListNamesEachCarriedItemBySlotAndLeavesCursesOut) {
     ASSERT_EQ(record.load(captain()->m_items[slots[n]].itemId), kKVOk);
     EXPECT_EQ(std::u16string(list->getItemTextAt(n)), std::u16string(record.name)) << n;
   }
-  // Choosing the second entry opens the information of the item in slot 3.
-  GadgetEvent chosen;
-  chosen.kind = kGadgetEventList;
-  chosen.gadgetId = CAppItemsForm::kList;
-  chosen.listPosition = 1;
-  chosen.listItemId = 3;
-  EXPECT_EQ(items->onGadgetEvent(chosen), kKVHandled);
+  // Choosing the second entry with the keypad opens the information of the item in slot 3.
+  list->moveCursorTo(1);
+  EXPECT_EQ(list->handleKey(kKeyEnter, 1), kKVHandled);
   auto* info = dynamic_cast<CAppItemInfoForm*>(g.forms->getTopForm());
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->getFormId(), 3656);
@@ -96,7 +94,7 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
   };
   // 694 lasts ten voyages and can be renewed for 20,000; 706 cannot be renewed.
   const Case cases[] = {
-      {694, -2, 0, false}, {734, -1, 0, false}, {694, 1, 3001, false},
+      {694, -2, 0, false},   {734, -1, 0, false},   {694, 1, 3001, false},
       {694, 5, 3000, false}, {706, 0, 3017, false}, {694, 0, 3019, true},
   };
   for (const Case& c : cases) {
@@ -139,7 +137,7 @@ TEST_F(PortInfo, ItemsOfKindsWithoutAPictureShowNoneAndGiveBackWhatTheyHeld) {
     uint16_t set;
   };
   // A passenger party (kind 10) and a curse (kind 11) have no picture; a ring has one.
-  for (const Case& c : {Case{688, kAppPictureNone}, Case{692, kAppPictureNone}, Case{695, 1206}}) {
+  for (const Case& c : {Case{688, kAppPictureNone}, Case{692, kAppPictureNone}, Case{695, 206}}) {
     auto* info = g.open<CAppItemInfoForm>(3656, AppNewItemInfoForm(), c.item);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->pictureSet(), c.set) << c.item;
@@ -310,8 +308,8 @@ TEST_F(LogPages, AnUnwrappedLogPagesBackToItsStartAndOnToItsNewestEntry) {
     uint16_t button;  // 0: the opening
     int first, count;
   };
-  const Step steps[] = {{0, 13, 7},    {4062, 6, 7},  {4062, 0, 7},  {4062, 0, 7},
-                        {4063, 7, 7},  {4063, 14, 6}, {4063, 14, 6}, {4062, 7, 7}};
+  const Step steps[] = {{0, 13, 7},   {4062, 6, 7},  {4062, 0, 7},  {4062, 0, 7},
+                        {4063, 7, 7}, {4063, 14, 6}, {4063, 14, 6}, {4062, 7, 7}};
   for (const Step& s : steps) {
     if (s.button) RunningGame::press(f, s.button);
     EXPECT_EQ(f->first(), s.first) << s.button;
@@ -335,8 +333,8 @@ TEST_F(LogPages, AWrappedRingPagesBackToItsOldestEntryAndOnToItsNewestAcrossTheN
   struct Step {
     int first, count;
   };
-  for (const Step& s : {Step{17, 7}, Step{24, 7}, Step{31, 7}, Step{38, 7}, Step{45, 7}, Step{2, 7}, Step{9, 1},
-                        Step{9, 1}}) {
+  for (const Step& s :
+       {Step{17, 7}, Step{24, 7}, Step{31, 7}, Step{38, 7}, Step{45, 7}, Step{2, 7}, Step{9, 1}, Step{9, 1}}) {
     RunningGame::press(f, 4063);
     EXPECT_EQ(f->first(), s.first);
     EXPECT_EQ(shown(f), run(s.first, s.count)) << s.first;
@@ -364,9 +362,9 @@ TEST_F(Customs, TheCatchChanceAndTheDrawDecideWhatIsTaken) {
   using F = CAppContrabandForm;
   // 634 sets the chance to 50, 704 to 0.
   const Case cases[] = {
-      {0, 0, true, false, F::kCertain, 0, 30},    {0, 99, true, true, F::kCertain, 0, 0},
-      {634, 49, true, false, F::kCaught, 0, 30},  {634, 50, true, false, F::kMissed, 20, 30},
-      {634, 0, false, true, F::kCaught, 20, 0},   {704, 0, true, true, F::kMissed, 20, 30},
+      {0, 0, true, false, F::kCertain, 0, 30},   {0, 99, true, true, F::kCertain, 0, 0},
+      {634, 49, true, false, F::kCaught, 0, 30}, {634, 50, true, false, F::kMissed, 20, 30},
+      {634, 0, false, true, F::kCaught, 20, 0},  {704, 0, true, true, F::kMissed, 20, 30},
   };
   const int16_t port = g.game->getCurrentPort();
   COBJMarket* market = g.game->m_market;
@@ -425,13 +423,51 @@ TEST(PortInfoFrames, AnItemsOfferAndALogPage) {
     RunningGame g;
     ASSERT_TRUE(g.start(640, 480));
     for (int i = 0; i < 9; ++i) {
-      g.game->m_log->addEntry(i % 3 ? u"Sold forty barrels of fish at a fine price." : u"A storm blew us far off course, and the crew cursed the sea for three days and nights.");
+      g.game->m_log->addEntry(
+          i % 3 ? u"Sold forty barrels of fish at a fine price."
+                : u"A storm blew us far off course, and the crew cursed the sea for three days and nights.");
       if (i % 2) g.game->endTurn();
     }
     ASSERT_NE(g.open<CAppLogForm>(3660, AppNewLogForm(), 0), nullptr);
     g.program.run(200);
     gametest::expectGoldenFrame("port_info/log_640x480.png");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The port reaches these screens: its menu opens the items and the log, and
+// arriving with wine where wine is forbidden brings the customs on board.
+TEST_F(PortInfo, ThePortOpensTheItemsTheLogAndTheCustoms) {
+  for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) g.game->setTipShown(k);
+  const struct {
+    uint16_t gadget;
+    uint16_t form;
+  } entries[] = {{CAppPortMenuForm::kItems, 3650}, {CAppPortMenuForm::kLog, 3660}};
+  for (const auto& e : entries) {
+    auto* menu = g.open<CAppPortMenuForm>(3506, new CAppPortMenuForm(), 0);
+    ASSERT_NE(menu, nullptr);
+    RunningGame::press(menu, e.gadget);
+    g.program.run(20);
+    CKVFForm* top = g.forms->getTopForm();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->getFormId(), e.form);
+    EXPECT_TRUE(dynamic_cast<CAppItemsForm*>(top) || dynamic_cast<CAppLogForm*>(top)) << "the screen itself";
+    g.forms->closeFormsAbove(2700, 0);
+    g.program.run(20);
+  }
+  const int16_t here = g.game->getCurrentPort();
+  for (int16_t& p : g.game->m_market->m_contrabandPorts) p = COBJMarket::kNoPort;
+  g.game->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = here;
+  captain()->m_holds[8] = {12, 60, 720};
+  g.forms->closeFormsAbove(1100, 0);
+  g.program.run(20);
+  ASSERT_EQ(g.forms->openForm(2700, new CAppPortForm(), 0), kKVOk);
+  g.program.run(40);
+  ASSERT_NE(dynamic_cast<CAppContrabandForm*>(g.forms->findForm(4070)), nullptr);
+  EXPECT_EQ(captain()->m_holds[8].quantity, 0) << "the catch chance is 100 without items";
 }
 
 }  // namespace

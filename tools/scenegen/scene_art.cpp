@@ -568,7 +568,7 @@ std::vector<SceneSprite> sceneSprites() {
   for (int k = 0; k < 8; ++k) {
     int w = 0, h = 0;
     const std::string body = coastPiece(k, w, h);
-    add(uint16_t(1300 + k), uint16_t(204 + k), w, h, body);
+    add(uint16_t(1300 + k), uint16_t(304 + k), w, h, body);
   }
 
   // Buildings: sets 100..197, three blobs each from 950 (normal, pressed,
@@ -596,20 +596,20 @@ std::vector<SceneSprite> sceneSprites() {
       for (int fr = 0; fr < 2; ++fr) {
         const int w = shipSize[kind][0], h = shipSize[kind][1];
         const std::string body = ship(kind, fr);
-        add(uint16_t(1320 + kind * 4 + dir * 2 + fr), uint16_t(220 + kind * 2 + dir), w, h,
+        add(uint16_t(1320 + kind * 4 + dir * 2 + fr), uint16_t(320 + kind * 2 + dir), w, h,
             dir ? mirror(w, body) : body);
       }
-  for (int fr = 0; fr < 2; ++fr) add(uint16_t(1336 + fr), 228, 48, 44, ship(4, fr));
+  for (int fr = 0; fr < 2; ++fr) add(uint16_t(1336 + fr), 328, 48, 44, ship(4, fr));
   // People: three walkers both ways, a guard and a fisherman.
   for (int kind = 0; kind < 3; ++kind)
     for (int dir = 0; dir < 2; ++dir)
       for (int fr = 0; fr < 4; ++fr)
-        add(uint16_t(1340 + kind * 8 + dir * 4 + fr), uint16_t(230 + kind * 2 + dir), 8, 16,
+        add(uint16_t(1340 + kind * 8 + dir * 4 + fr), uint16_t(330 + kind * 2 + dir), 8, 16,
             dir ? mirror(8, walker(kind, fr)) : walker(kind, fr));
   for (int fr = 0; fr < 2; ++fr) {
-    add(uint16_t(1364 + fr), 236, 8, 18,
+    add(uint16_t(1364 + fr), 336, 8, 18,
         walker(0, 1) + line(fr ? "M7,0 V14" : "M7,1 V15", 0.8) + path("M6,-0 l1,-2 l1,2 Z", kInk, 0));
-    add(uint16_t(1366 + fr), 237, 12, 16,
+    add(uint16_t(1366 + fr), 337, 12, 16,
         walker(1, 1) + line(fr ? "M6,6 L12,1 V12" : "M6,6 L12,2 V13", 0.5));
   }
   // The cart and its ox, both ways.

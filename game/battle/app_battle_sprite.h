@@ -1,0 +1,44 @@
+// What every object of the sea battle shares: the links to the application,
+// its graphics and its metrics, the clock, the layout table and the
+// redraw-grid habits (invalidate before and after a change, draw only where
+// the grid is dirty).
+#pragma once
+#include <cstdint>
+#include "core/kv_types.h"
+#include "framework/kvf_object.h"
+
+class CKVFApplication;
+class CKVFGraphics;
+class CKVFMetrics;
+class CAppCombatHost;
+
+class CAppBattleSprite : public CKVFObject {
+ public:
+  explicit CAppBattleSprite(CKVFObject* parent) : CKVFObject(parent) {}
+
+  // Finds the application and takes its graphics and metrics; -50 (reported
+  // with the source name) when one of them is missing.
+  KVStatus linkServices(const char* source);
+  void unlinkServices();
+  bool isLinked() const { return m_graphics && m_metrics; }
+
+  // Core ticks (1/100 s); 0 without the metrics.
+  uint32_t now() const;
+  // Size of a blob; 0 when it is not loaded or without graphics.
+  int16_t blobW(uint16_t id) const;
+  int16_t blobH(uint16_t id) const;
+  void invalidateRect(int16_t x, int16_t y, int16_t w, int16_t h) const;
+  bool rectDirty(int16_t x, int16_t y, int16_t w, int16_t h) const;
+  void drawBlob(uint16_t id, int16_t x, int16_t y, uint8_t alpha) const;
+  int16_t screenWidth() const;
+  int16_t screenHeight() const;
+  // The battle that owns this object (the first ancestor that is one).
+  CAppCombatHost* findHost() const;
+
+  CKVFApplication* m_application = nullptr;
+  CKVFGraphics* m_graphics = nullptr;
+  CKVFMetrics* m_metrics = nullptr;
+};
+
+// LayoutTable entry n of the current display mode.
+int16_t BattleL(uint16_t n);

@@ -1,0 +1,114 @@
+// A projectile's timed flight from a muzzle to an aim point (shared by the
+// cannonball, the chain shot and the fire pot), the trail puffs behind it and
+// the cannonball itself.
+#pragma once
+#include "game/battle/app_battle_sprite.h"
+
+// The flight: 200 ticks on a nearly straight line with an integer lift of at
+// most 6 pixels; all arithmetic signed 32-bit, divisions towards zero.
+struct BattleFlight {
+  static constexpr int16_t kA = 500;
+  static constexpr int16_t kB = -5;
+  static constexpr uint16_t kDuration = 200;
+  static constexpr uint16_t kDivisor = 4000;
+
+  int16_t x = 0, y = 0;
+  int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int16_t prevX = 0, prevY = 0;
+  uint32_t startTick = 0;  // 0: not flying
+  int16_t a = kA, b = kB;
+  uint16_t duration = kDuration;
+  uint16_t t = 0;
+  int16_t dx = 0, dy = 0;
+  uint16_t divisor = kDivisor;
+
+  bool flying() const { return startTick != 0; }
+  void launch(int16_t fromX, int16_t fromY, int16_t toX, int16_t toY, uint32_t now);
+  // Position at the stored t.
+  void step();
+  // Lift above the straight line at t.
+  static int32_t lift(int32_t t);
+};
+
+// The move of a flight: t follows the clock until the 200 ticks have
+// passed, with the sprite's rectangle invalidated before and after; the
+// projectile is not moved to its end point when the flight ends.
+template <class Sprite>
+void BattleMoveFlight(const Sprite& s, BattleFlight& f) {
+  if (!f.flying()) return;
+  const uint32_t e = s.now() - f.startTick;
+  if (e < f.duration) {
+    f.t = uint16_t(e);
+    s.invalidate();
+    f.step();
+    s.invalidate();
+  } else {
+    f.startTick = 0;
+    s.invalidate();
+  }
+}
+
+class COBJCannonballTrail : public CAppBattleSprite {
+ public:
+  static constexpr uint16_t kTypeId = 4123;
+  static constexpr uint16_t kSizePicture = 1939;
+  explicit COBJCannonballTrail(CKVFObject* parent);
+  ~COBJCannonballTrail() override;
+  KVStatus init();
+  KVStatus release();
+
+  void start(int16_t x, int16_t y);
+  void update();
+  void draw(uint16_t pictureBase);
+  void invalidate() const;
+  bool isRunning() const { return m_startTick != 0; }
+
+  int16_t m_x = 0, m_y = 0;
+  uint32_t m_startTick = 0;
+  uint8_t m_frame = 0;
+};
+
+// Six puffs behind a projectile; at most one starts per update, where no
+// puff stands, and none while the projectile has not moved.
+class BattleTrail {
+ public:
+  static constexpr int kPuffs = 6;
+  KVStatus create(CKVFObject* owner);
+  void destroy();
+  void update(int16_t px, int16_t py, bool moved);
+  void startAll(int16_t x, int16_t y);
+  void draw(uint16_t pictureBase);
+  bool idle() const;
+  bool complete() const;
+  COBJCannonballTrail* puff(int i) const { return m_puffs[i]; }
+
+ private:
+  COBJCannonballTrail* m_puffs[kPuffs] = {};
+};
+
+class COBJCannonball : public CAppBattleSprite {
+ public:
+  static constexpr uint16_t kTypeId = 4122;
+  static constexpr uint16_t kPicture = 1938;
+  static constexpr uint16_t kTrailBase = 1939;
+  explicit COBJCannonball(CKVFObject* parent);
+  ~COBJCannonball() override;
+  KVStatus init();
+  KVStatus release();
+
+  void launch(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+  void update();  // move, then the trail
+  void move();
+  void updateTrail();
+  void draw();
+  bool trailIdle() const { return m_trail.idle(); }
+  // Not flying and no puff running.
+  bool isIdle() const { return !m_flight.flying() && trailIdle(); }
+  void invalidate() const;
+  // Every owned object exists.
+  bool complete() const { return m_trail.complete(); }
+
+  BattleFlight m_flight;
+  uint16_t m_blobId = kPicture;
+  BattleTrail m_trail;
+};

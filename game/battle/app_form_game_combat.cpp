@@ -1,0 +1,473 @@
+#include "game/battle/app_form_game_combat.h"
+
+#include <new>
+
+#include "core/kv_plane.h"
+#include "framework/kvf_audio_manager.h"
+#include "framework/kvf_font_manager.h"
+#include "framework/kvf_application.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
+#include "framework/kvf_resource_manager.h"
+#include "framework/kvf_stream.h"
+#include "framework/kvf_utilities.h"
+#include "game/battle/app_form_game_combat_playerdefeat.h"
+#include "game/battle/app_form_game_combat_playerwon.h"
+#include "game/model/app_form_game.h"
+#include "game/model/world/app_object_character.h"
+#include "game/model/world/app_object_log.h"
+#include "game/screens/app_form_gamemenu.h"
+#include "game/screens/app_screen_support.h"
+
+namespace {
+constexpr const char* kSource = "app_form_game_combat";
+constexpr uint16_t kBattleSets[] = {279 + kBattleSetShift, 280 + kBattleSetShift, 302 + kBattleSetShift};
+// The battle paints its sky and sea once into a plane of its own and copies
+// it into the dirty rectangles of every frame.
+constexpr int32_t kBackgroundPlane = 12;  // a slot of the 20-plane table no other screen takes
+constexpr uint32_t kMaxScore = 16000;
+constexpr size_t kLogLineSize = 126;
+}  // namespace
+
+CAppCombatForm::CAppCombatForm() {
+  setName(kObjectName);
+  setFullScreen(true);
+}
+
+CAppCombatForm::~CAppCombatForm() {
+  m_weather.stop();
+  delete m_battle;
+  if (m_hasBackground) (void)KVDeletePlane(kBackgroundPlane);
+  if (CKVFGraphics* g = getGraphics())
+    for (uint16_t set : kBattleSets) (void)g->releaseBlobSet(set);
+}
+
+CAppGameForm* CAppCombatForm::game() const {
+  CKVFFormHandler* forms = AppFormsOf(this);
+  return forms ? dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;
+}
+
+COBJCharacter* CAppCombatForm::captain() const {
+  CAppGameForm* g = game();
+  return g ? g->getCaptain() : nullptr;
+}
+
+uint16_t CAppCombatForm::combatScore() const {
+  const COBJCharacter* c = captain();
+  return c ? c->m_combatRating : 0;
+}
+
+bool CAppCombatForm::isEnemyShipUnlocked(uint16_t type) const {
+  const CAppGameForm* g = game();
+  return g && g->isEnemyShipUnlocked(type);
+}
+
+int64_t CAppCombatForm::applyAdditiveModifier(int64_t value) const {
+  const CAppGameForm* g = game();
+  return g ? g->applyAdditiveModifier(value) : value;
+}
+
+int64_t CAppCombatForm::applyCappedModifier(int64_t value) const {
+  const CAppGameForm* g = game();
+  return g ? g->applyCappedModifier(value) : value;
+}
+
+uint8_t& CAppCombatForm::weaponStock(uint16_t weapon) {
+  COBJCharacter* c = captain();
+  m_spareStock = 0;
+  if (!c) return m_spareStock;
+  switch (weapon) {
+    case kWeaponFirePot: return c->m_firePots;
+    case kWeaponChainShot: return c->m_chainShots;
+    case kWeaponVoodoo: return c->m_voodooDolls;
+    default: return m_spareStock;
+  }
+}
+
+KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
+  KVStatus st = CKVFForm::load(formId, argument);
+  if (st < 0) return reportFailure(kSource, __LINE__, st);
+  CKVFGraphics* graphics = getGraphics();
+  CAppGameForm* g = game();
+  COBJCharacter* c = captain();
+  if (!graphics || !g || !c) return reportFailure(kSource, __LINE__, -50);
+  for (uint16_t set : kBattleSets)
+    if ((st = graphics->loadBlobSet(set, 0)) < 0) return reportFailure(kSource, __LINE__, st);
+  m_battle = new (std::nothrow) CAppCombatBattle(this);
+  if (!m_battle) return reportFailure(kSource, __LINE__, -9);
+  if (!m_battle->isLinked()) return reportFailure(kSource, __LINE__, -50);
+  m_battle->setAssault(argument == 1 ? 1 : 0);
+  m_skyOffset = BattleL(189);
+  paintBackground();
+  st = m_battle->setupPlayer(c->m_shipType, c->getModifier7(), c->getModifier6(), int16_t(c->m_hull), c->getMaxHull(),
+                             c->m_cannons);
+  if (st < 0) return reportFailure(kSource, __LINE__, st);
+  // A failed fleet keeps the ships made so far; the battle goes on with them.
+  (void)m_battle->generateEnemyFleet(*this, m_battle->m_isAssault);
+  m_battle->shuffleEnemies();
+  m_battle->layoutEnemies();
+  m_battle->m_engagedTarget = 0;
+  m_battle->m_isFleeing = 0;
+  m_battle->targetLeftmostEnemy();
+  if (CKVFApplication* app = getApplication(); app && app->audioManager) app->audioManager->playMusic(0);
+  // Rain is an ornament: a battle without it goes on.
+  (void)m_weather.start(this, true, true);
+  graphics->setFullRedraw();
+  return kKVOk;
+}
+
+KVStatus CAppCombatForm::serialize(KVFStream& stream) {
+  if (!m_battle) return reportFailure(kSource, __LINE__, -50);
+  const KVStatus st = m_battle->serialize(stream);
+  if (st < 0) return reportFailure(kSource, __LINE__, st);
+  // A restored battle waits for a key or a pen-up.
+  if (KVFStreamDirection(stream) == 1) m_isPaused = 1;
+  return kKVOk;
+}
+
+void CAppCombatForm::setActive(int32_t flag) {
+  m_isPaused = 1;
+  if (CKVFGraphics* g = getGraphics()) g->setFullRedraw();
+  CKVFForm::setActive(flag);
+}
+
+int32_t CAppCombatForm::onFormEvent(const FormEvent& event) {
+  if (event.type == kFormEventDeactivated && m_battle && m_battle->m_engagedTarget) m_isPaused = 1;
+  return kKVHandled;
+}
+
+void CAppCombatForm::playQueuedSounds() {
+  if (!m_battle) return;
+  CKVFApplication* app = getApplication();
+  for (int i = 0; i < m_battle->m_soundCount; ++i)
+    if (app && app->audioManager)
+      (void)app->audioManager->playNote(m_battle->m_sounds[i][0], 8, 0, m_battle->m_sounds[i][1], 30);
+  m_battle->m_soundCount = 0;
+}
+
+void CAppCombatForm::handBackShip() {
+  COBJCharacter* c = captain();
+  const COBJCombatShip* p = m_battle ? m_battle->m_ships[0] : nullptr;
+  if (!c || !p) return;
+  c->m_hull = uint16_t(p->m_hull < 0 ? 0 : p->m_hull);
+  c->m_cannons = p->countIntactCannons();
+}
+
+void CAppCombatForm::closeBattle() {
+  CKVFFormHandler* forms = AppFormsOf(this);
+  if (forms) forms->closeFormsAbove(kFormId, 1);
+}
+
+void CAppCombatForm::addRandomLogText(char which) {
+  CAppGameForm* g = game();
+  if (!g || !g->m_log) return;
+  const char16_t* text = g->getRandomText(KV_FOURCC('s', 'T', '6', which), KV_FOURCC('s', 'I', '6', which),
+                                          g->getCurrentPort());
+  if (text && text[0]) g->m_log->addEntry(text);
+}
+
+void CAppCombatForm::onEscape() {
+  handBackShip();
+  addRandomLogText(m_battle->m_isAssault ? '8' : '7');
+  if (COBJCharacter* c = captain()) c->m_combatRating = uint16_t(std::min<uint32_t>(c->m_combatRating + 10u, kMaxScore));
+  closeBattle();
+}
+
+void CAppCombatForm::onVictory() {
+  handBackShip();
+  CAppGameForm* g = game();
+  COBJCharacter* c = captain();
+  auto* won = new (std::nothrow) CAppCombatPlayerwonForm();
+  (void)AppOpenScreen(this, kVictoryForm, won, m_battle->m_loot);
+  if (g && g->m_log && getResourceManager()) {
+    char16_t line[kLogLineSize] = {};
+    getResourceManager()->getString(m_battle->m_gems > 0 ? 2883 : 2882, line, 100);
+    char16_t gold[64] = {};
+    g->formatMoney(int64_t(m_battle->m_loot) * 1000, gold, 0);
+    (void)KVFWStrReplace(line, kLogLineSize, u"{goldcount}", gold);
+    char16_t gems[8] = {};
+    KVFIntToWStr(gems, 8, m_battle->m_gems);
+    (void)KVFWStrReplace(line, kLogLineSize, u"{gemcount}", gems);
+    g->m_log->addEntry(line);
+  }
+  if (c) {
+    c->m_combatRating = uint16_t(std::min<uint32_t>(c->m_combatRating + m_battle->m_fleetFactor, kMaxScore));
+    if (c->m_hull == 0) c->m_hull = 1;
+  }
+}
+
+KVStatus CAppCombatForm::onUpdate() {
+  if (m_isPaused || !m_battle) return kKVOk;
+  m_battle->tick(this);
+  m_weather.update();
+  const uint32_t now = m_battle->now();
+  if (now - m_battle->m_skyTick >= 11) {
+    m_battle->m_skyTick = now;
+    --m_skyOffset;
+    if (m_skyOffset <= -BattleL(187)) m_skyOffset = 0;
+    if (CKVFGraphics* g = getGraphics()) g->invalidate(BattleL(189), BattleL(188), BattleL(187), BattleL(186));
+  }
+  const CAppCombatBattle::Escape escape = m_battle->checkEscape();
+  m_battle->cancelShotsAtSunkShips();
+  playQueuedSounds();
+  if (escape == CAppCombatBattle::kEscaped) {
+    onEscape();
+    return kKVOk;
+  }
+  switch (m_battle->checkOutcome()) {
+    case CAppCombatBattle::kOutcomeDefeat:
+      (void)AppOpenScreen(this, kDefeatForm, new (std::nothrow) CAppCombatPlayerDefeatForm(), 0);
+      break;
+    case CAppCombatBattle::kOutcomeVictory: onVictory(); break;
+    default: break;
+  }
+  return kKVOk;
+}
+
+int32_t CAppCombatForm::onKey(const KeyEvent& event) {
+  if (!m_battle) return kKVNotHandled;
+  if (m_isPaused) {
+    m_isPaused = 0;
+    if (CKVFGraphics* g = getGraphics()) g->setFullRedraw();
+    return kKVNotHandled;
+  }
+  CAppCombatBattle& b = *m_battle;
+  const bool crossShown = b.m_target && b.m_target->shown();
+  const uint16_t weapons[3] = {kWeaponFirePot, kWeaponChainShot, kWeaponVoodoo};
+  auto clearWeapons = [&b] {
+    for (int i = 0; i < 3; ++i) b.m_weaponSelected[i] = b.m_weaponPressed[i] = 0;
+  };
+  switch (event.code) {
+    case kKeyDown:
+      clearWeapons();
+      for (int i = 0; i < 3; ++i)
+        if (weaponStock(weapons[i]) > 0) {
+          b.m_weaponSelected[i] = 1;
+          b.hideCross();
+          break;
+        }
+      break;
+    case kKeyUp:
+      if (!crossShown) {
+        b.targetLeftmostEnemy();
+        clearWeapons();
+      }
+      break;
+    case kKeyEnter:
+      if (b.m_isFleeing) break;
+      if (crossShown) {
+        b.fireAt(b.m_target->m_slot);
+        b.hideCross();
+      } else {
+        for (int i = 0; i < 3; ++i)
+          if (b.m_weaponSelected[i]) {
+            b.hideCross();
+            clearWeapons();
+            b.useSpecialWeapon(weapons[i], *this);
+            break;
+          }
+      }
+      break;
+    case kKeyLeft:
+    case kKeyRight: {
+      const int direction = event.code == kKeyLeft ? -1 : 1;
+      if (crossShown) {
+        b.moveCross(direction);
+        break;
+      }
+      int selected = -1;
+      for (int i = 0; i < 3; ++i)
+        if (b.m_weaponSelected[i]) selected = i;
+      if (selected < 0) {
+        b.targetLeftmostEnemy();
+        break;
+      }
+      for (int i = selected + direction; i >= 0 && i < 3; i += direction)
+        if (weaponStock(weapons[i]) > 0) {
+          clearWeapons();
+          b.m_weaponSelected[i] = 1;
+          break;
+        }
+      break;
+    }
+    default: break;
+  }
+  invalidateWeaponIcons();
+  playQueuedSounds();
+  return kKVNotHandled;
+}
+
+int CAppCombatForm::weaponIconAt(int16_t x, int16_t y) {
+  const uint16_t entries[3][2] = {{69, 68}, {67, 66}, {65, 64}};
+  const uint16_t weapons[3] = {kWeaponFirePot, kWeaponChainShot, kWeaponVoodoo};
+  for (int i = 0; i < 3; ++i) {
+    const int16_t ix = BattleL(entries[i][0]), iy = BattleL(entries[i][1]);
+    if (weaponStock(weapons[i]) > 0 && x >= ix && x < ix + BattleL(161) && y >= iy && y < iy + BattleL(160)) return i;
+  }
+  return -1;
+}
+
+int32_t CAppCombatForm::onPen(const PenEvent& event, int16_t x, int16_t y) {
+  if (!m_battle) return kKVNotHandled;
+  CAppCombatBattle& b = *m_battle;
+  if (m_isPaused) {
+    if (event.action != 0) return kKVNotHandled;
+    m_isPaused = 0;
+    if (CKVFGraphics* g = getGraphics()) g->setFullRedraw();
+  }
+  const uint16_t weapons[3] = {kWeaponFirePot, kWeaponChainShot, kWeaponVoodoo};
+  const uint8_t slot = b.enemyAtPoint(x, y);
+  const COBJCombatShip* enemy = slot != CAppCombatHost::kNoSlot ? b.m_ships[slot] : nullptr;
+  const int icon = weaponIconAt(x, y);
+  auto clearWeapons = [&b, this] {
+    for (int i = 0; i < 3; ++i) b.m_weaponSelected[i] = b.m_weaponPressed[i] = 0;
+    invalidateWeaponIcons();
+  };
+  if (event.action != 0) {
+    if (enemy && enemy->isLive())
+      b.putCrossOn(slot);
+    else if (!enemy)
+      b.hideCross();
+    clearWeapons();
+    if (icon >= 0) {
+      b.m_weaponPressed[icon] = 1;
+      b.hideCross();
+      return kKVHandled;
+    }
+    return kKVNotHandled;
+  }
+  if (b.m_isFleeing) return kKVNotHandled;
+  if (enemy && enemy->isLive()) {
+    b.fireAt(slot);
+    b.hideCross();
+    clearWeapons();
+    return kKVHandled;
+  }
+  b.hideCross();
+  clearWeapons();
+  if (icon >= 0) {
+    b.useSpecialWeapon(weapons[icon], *this);
+    playQueuedSounds();
+    return kKVHandled;
+  }
+  return kKVNotHandled;
+}
+
+void CAppCombatForm::invalidateWeaponIcons() {
+  if (CKVFGraphics* g = getGraphics())
+    g->invalidate(BattleL(69), BattleL(68), int16_t(BattleL(65) + BattleL(161) - BattleL(69)),
+                  int16_t(BattleL(64) + BattleL(160) - BattleL(68)));
+}
+
+int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {
+  // Showing the bar or pop-up menu pauses the fight.
+  if (event.kind == kMenuEventShown && (event.menuId == 13 || event.menuId == 15)) m_isPaused = 1;
+  if (event.kind == kMenuEventItemChosen && m_battle) {
+    if (event.itemId == kMenuGame)
+      (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
+    else if (event.itemId == kMenuFlight && m_battle->startFlight())
+      m_isPaused = 0;
+  }
+  return AppPassCommand(this, event);
+}
+
+void CAppCombatForm::paintBackground() {
+  CKVFGraphics* g = getGraphics();
+  if (!g) return;
+  const int16_t w = g->screenWidth(), h = g->screenHeight();
+  if (KVCreatePlane(kBackgroundPlane, uint16_t(w), uint16_t(h), 0) < 0) return;
+  m_hasBackground = 1;
+  g->setDrawTarget(kBackgroundPlane);
+  const int16_t shore = BattleL(79);
+  const uint16_t ink = CKVFGraphics::makeColour(0x3a, 0x2a, 0x18);
+  g->fillGradientXY(0, 0, w, shore, 0, 255, CKVFGraphics::makeColour(0xe8, 0xe0, 0xc8),
+                    CKVFGraphics::makeColour(0xbf, 0xd6, 0xdc));
+  g->fillGradientXY(0, shore, w, int16_t(h - shore), 0, 255, CKVFGraphics::makeColour(0x86, 0xb0, 0xc0),
+                    CKVFGraphics::makeColour(0x3f, 0x6f, 0x8c));
+  g->drawLine(0, shore, w, shore, ink);
+  // Light wave strokes across the water, as a chart's sea is hatched.
+  const int16_t step = int16_t(w / 12 > 8 ? w / 12 : 8);
+  for (int16_t y = int16_t(shore + step); y < h; y = int16_t(y + step))
+    for (int16_t x = int16_t((y / step) % 2 ? step / 2 : 0); x < w; x = int16_t(x + 2 * step))
+      g->drawLine(x, y, int16_t(x + step / 2), int16_t(y - 1), CKVFGraphics::makeColour(0xd8, 0xe8, 0xea));
+  g->flushPipe();
+  g->resetDrawTarget();
+}
+
+void CAppCombatForm::onDrawBackground() {
+  CKVFGraphics* g = getGraphics();
+  if (!g) return;
+  g->flushPipe();
+  if (m_hasBackground) g->drawPlaneToDirtyRects(kBackgroundPlane);
+  g->flushPipe();
+}
+
+void CAppCombatForm::drawWeaponIcons() {
+  CKVFGraphics* g = getGraphics();
+  if (!g || !m_battle) return;
+  struct Icon {
+    uint16_t weapon, normal;
+    uint16_t xEntry, yEntry;
+  } icons[3] = {{kWeaponFirePot, 1935, 69, 68}, {kWeaponChainShot, 1932, 67, 66}, {kWeaponVoodoo, 1929, 65, 64}};
+  const int16_t ax = BattleL(69), ay = BattleL(68);
+  if (!g->needsRedraw(ax, ay, int16_t(BattleL(65) + BattleL(161) - ax), int16_t(BattleL(64) + BattleL(160) - ay))) return;
+  for (int i = 0; i < 3; ++i) {
+    const uint8_t stock = weaponStock(icons[i].weapon);
+    if (stock == 0) continue;
+    const uint16_t picture = uint16_t(icons[i].normal + (m_battle->m_weaponPressed[i] ? 2 : m_battle->m_weaponSelected[i] ? 1 : 0));
+    const int16_t x = BattleL(icons[i].xEntry), y = BattleL(icons[i].yEntry);
+    g->drawBlob(picture, x, y, 0, 255);
+    if (CKVFFontManager* fonts = getFontManager()) {
+      char16_t text[8] = {};
+      KVFIntToWStr(text, 8, stock);
+      g->flushPipe();
+      fonts->drawText(text, int16_t(x + BattleL(63)), int16_t(y + BattleL(62)), 20, 1, 0, 255);
+    }
+  }
+}
+
+void CAppCombatForm::onDraw() {
+  CKVFGraphics* g = getGraphics();
+  if (!g || !m_battle) return;
+  CAppCombatBattle& b = *m_battle;
+  for (auto* s : b.m_splashes)
+    if (s && s->isActive()) s->draw();
+  for (int i = 1; i < b.m_shipCount; ++i)
+    if (b.m_ships[i]) b.m_ships[i]->draw();
+  for (int i = 1; i < b.m_shipCount; ++i)
+    if (COBJCombatShip* s = b.m_ships[i]) {
+      s->drawCannonSmoke();
+      s->drawSmoke();
+      s->drawHits();
+      s->drawCannonballs();
+    }
+  if (COBJCombatShip* p = b.m_ships[0]) {
+    p->drawCannonballs();
+    p->drawCannonSmoke();
+  }
+  for (auto* c : b.m_chains)
+    if (c) c->draw();
+  for (auto& volley : b.m_firePots)
+    for (auto& group : volley)
+      for (auto* pot : group)
+        if (pot->flying()) pot->draw();
+  if (COBJCombatShip* p = b.m_ships[0]) {
+    p->draw();
+    p->drawSmoke();
+    p->drawHits();
+  }
+  m_weather.draw();
+  for (auto* t : b.m_tikis)
+    if (t) t->draw();
+  if (!b.m_isFleeing && b.m_enemyHealth) b.m_enemyHealth->draw();
+  if (b.m_target) b.m_target->draw();
+  if (b.m_playerHealth) b.m_playerHealth->draw();
+  if (COBJCombatShip* p = b.m_ships[0]) p->drawCannons();
+  drawWeaponIcons();
+  if (m_isPaused) {
+    const int16_t pw = int16_t(g->blobWidth(3505)), ph = int16_t(g->blobHeight(3505));
+    const int16_t px = int16_t(BattleL(398) / 2 - pw / 2), py = int16_t(BattleL(397) / 2 - ph / 2);
+    if (g->needsRedraw(px, py, pw, ph)) g->drawBlob(3505, px, py, 0, 255);
+  }
+  g->flushPipe();
+}

@@ -1,0 +1,72 @@
+// The real-time sea battle (form 2900, "frmCombat"): opened over the screen
+// the voyage was on, with argument 0 for an encounter at sea and 1 for an
+// assault on a hostile port. It owns the battle's model, builds it from the
+// captain and the running game, ticks and draws it, takes keys and the pen,
+// and opens the victory or defeat screen or returns after a flight.
+#pragma once
+#include "framework/kvf_form.h"
+#include "game/battle/app_combat_battle.h"
+#include "game/battle/app_weather.h"
+
+class CAppGameForm;
+class COBJCharacter;
+
+class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
+ public:
+  static constexpr uint16_t kFormId = 2900;
+  static constexpr const char* kObjectName = "frmCombat";
+  static constexpr uint16_t kVictoryForm = 2901, kDefeatForm = 2902;
+  static constexpr uint16_t kMenuFlight = 1009, kMenuGame = 1007;
+
+  CAppCombatForm();
+  ~CAppCombatForm() override;
+
+  // The battle's saved fields (the in-game panel keeps none of its own here).
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
+  uint16_t customStateSize() override { return 0; }
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
+  void setActive(int32_t flag) override;
+  int32_t onKey(const KeyEvent& event) override;
+  int32_t onPen(const PenEvent& event, int16_t x, int16_t y) override;
+  int32_t onMenuEvent(const MenuEvent& event) override;
+  int32_t onFormEvent(const FormEvent& event) override;
+  [[nodiscard]] KVStatus onUpdate() override;
+  void onDrawBackground() override;
+  void onDraw() override;
+
+  // --- CAppCombatWorld ---
+  uint16_t combatScore() const override;
+  bool isEnemyShipUnlocked(uint16_t type) const override;
+  int64_t applyAdditiveModifier(int64_t value) const override;
+  int64_t applyCappedModifier(int64_t value) const override;
+  uint8_t& weaponStock(uint16_t weapon) override;
+
+  CAppCombatBattle* battle() const { return m_battle; }
+  CAppGameForm* game() const;
+  uint8_t isPaused() const { return m_isPaused; }
+  bool hasRain() const { return m_weather.rain() != nullptr; }
+
+ private:
+  COBJCharacter* captain() const;
+  void playQueuedSounds();
+  void onVictory();
+  void onEscape();
+  // The captain keeps the hull and the intact guns the ship has now.
+  void handBackShip();
+  // Closes the battle and everything above it.
+  void closeBattle();
+  void addRandomLogText(char which);
+  void paintBackground();
+  void drawWeaponIcons();
+  void invalidateWeaponIcons();
+  // The weapon icon (0 fire pot, 1 chain shot, 2 voodoo doll) under the
+  // point, shown only while the captain holds one; -1 for none.
+  int weaponIconAt(int16_t x, int16_t y);
+
+  CAppCombatBattle* m_battle = nullptr;  // owned
+  CAppWeather m_weather;                 // rain in one battle of ten, when the option is on
+  uint8_t m_isPaused = 0;
+  int16_t m_skyOffset = 0;
+  uint8_t m_spareStock = 0;
+  uint8_t m_hasBackground = 0;  // the stock of an unknown weapon
+};

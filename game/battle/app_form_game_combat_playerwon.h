@@ -1,0 +1,33 @@
+// The victory screen (form 2901, "frmComWon"): opened by the battle with the
+// loot (thousands of gold) as argument; tells what was won and, on OK, pays
+// the loot and the gems and closes the battle.
+#pragma once
+#include "framework/kvf_form.h"
+
+class CAppGameForm;
+
+class CAppCombatPlayerwonForm : public CKVFForm {
+ public:
+  static constexpr const char* kObjectName = "frmComWon";
+  static constexpr uint16_t kText = 20, kOk = 1;
+  CAppCombatPlayerwonForm();
+  ~CAppCombatPlayerwonForm() override;
+  // u16 loot, u8 assault flag, u8 gems; read back after a restore opens it.
+  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
+  int32_t onFormEvent(const FormEvent& event) override;
+  int32_t onGadgetEvent(const GadgetEvent& event) override;
+
+  // Fills gadget 20 from the victory texts.
+  void buildText();
+  // Pays what was won, once.
+  void pay();
+
+  uint16_t m_loot = 0;
+  uint8_t m_isAssault = 0;
+  uint8_t m_gems = 0;
+  uint8_t m_paid = 0;
+
+ private:
+  CAppGameForm* game() const;
+};

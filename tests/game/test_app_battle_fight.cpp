@@ -1,0 +1,293 @@
+// Combat ships, the enemy fleet and the battle's rules: charge steps and
+// damage frames, hits and sinking, the worked fleets, engaging and
+// retargeting, the special weapons' guards, impacts and the outcome.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/battle/app_combat_battle.h"
+#include "tests/game/battle_fixture.h"
+
+namespace {
+using battletest::BattleTest;
+using battletest::FakeWorld;
+
+TEST(CombatShip, ReloadStepsFollowTheRatingAndNeverDivideByZero) {
+  struct Case {
+    uint8_t rating;
+    uint16_t step;
+  } cases[] = {{100, 100}, {50, 50}, {15, 12}, {10, 8}, {6, 5}, {0, 100}, {121, 100}, {255, 100}};
+  for (const Case& c : cases) EXPECT_EQ(COBJCombatShip::reloadStep(c.rating), c.step) << int(c.rating);
+}
+
+TEST(CombatShip, DamageFramesByThirdsOfTheMaximumHull) {
+  struct Case {
+    int16_t hull;
+    uint16_t maxHull;
+    uint8_t animated, frame;
+  } cases[] = {{66, 100, 1, 0}, {65, 100, 1, 3}, {65, 100, 0, 1}, {33, 100, 1, 3}, {32, 100, 1, 6},
+               {32, 100, 0, 2}, {0, 100, 0, 2},  {0, 0, 1, 0},    {5, 2, 1, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(COBJCombatShip::damageFrameFor(c.hull, c.maxHull, c.animated), c.frame)
+        << c.hull << "/" << c.maxHull << " animated " << int(c.animated);
+}
+
+class Fight : public BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    battle = std::make_unique<CAppCombatBattle>(program.app());
+  }
+  // The player's ship and enemies of type 755 with the given hulls.
+  void stage(std::vector<int16_t> enemyHulls, uint8_t cannons = 2) {
+    ASSERT_EQ(battle->setupPlayer(754, 50, 10, 30, 30, cannons), kKVOk);
+    int16_t x = 40;
+    for (int16_t hull : enemyHulls) {
+      COBJCombatShip* s = battle->addEnemy(755, 50, 10, hull, cannons, 1);
+      ASSERT_NE(s, nullptr);
+      s->m_x = x;
+      x = int16_t(x + 80);
+    }
+  }
+  std::vector<uint16_t> types() const {
+    std::vector<uint16_t> t;
+    for (int i = 1; i < battle->m_shipCount; ++i) t.push_back(battle->m_ships[i]->m_type);
+    return t;
+  }
+  std::unique_ptr<CAppCombatBattle> battle;
+  FakeWorld world;
+};
+
+TEST_F(Fight, WorkedFleets) {
+  struct Case {
+    const char* what;
+    uint8_t assault;
+    uint16_t score;
+    uint32_t reference;
+    int classes;
+    uint32_t factorDraw;  // rand(50) for an encounter at sea
+    std::vector<uint16_t> fleet;
+    uint8_t gems;
+  } cases[] = {
+      {"budget 1 at sea", 0, 0, 0, 7, 0, {755}, 0},
+      {"budget 10, score 500, class 1", 0, 500, 2000, 2, 0, {757, 757, 757, 757, 757}, 0},
+      {"assault, score 5000", 1, 5000, 0, 1, 0, {753, 747, 743}, 3},
+  };
+  for (const Case& c : cases) {
+    battle = std::make_unique<CAppCombatBattle>(program.app());
+    ASSERT_EQ(battle->setupPlayer(754, 50, 10, 30, 30, 2), kKVOk);
+    world.score = c.score;
+    world.reference = c.reference;
+    world.unlockedClasses = c.classes;
+    if (!c.assault) script({c.factorDraw});
+    ASSERT_EQ(battle->generateEnemyFleet(world, c.assault), kKVOk) << c.what;
+    EXPECT_EQ(types(), c.fleet) << c.what;
+    EXPECT_EQ(battle->m_gems, c.gems) << c.what;
+    EXPECT_EQ(battle->m_fleetFactor, c.assault ? 100 : 50 + c.factorDraw) << c.what;
+  }
+}
+
+TEST_F(Fight, ABudgetOfFortyTakesTheFallbackWhateverItsScore) {
+  ASSERT_EQ(battle->setupPlayer(754, 50, 10, 30, 30, 2), kKVOk);
+  world.score = 0;
+  world.reference = 8000;
+  world.unlockedClasses = 7;
+  script({0});
+  ASSERT_EQ(battle->generateEnemyFleet(world, 0), kKVOk);
+  ASSERT_GE(battle->m_shipCount, 2);
+  EXPECT_EQ(battle->m_ships[1]->m_type, 767);
+}
+
+TEST_F(Fight, AHitTakesTheWeaponsDamageAndAVoodooImpactSinksWithoutAFlash) {
+  stage({20});
+  COBJCombatShip* enemy = battle->m_ships[1];
+  struct Case {
+    uint16_t weapon;
+    int16_t damage;
+  } cases[] = {{kWeaponCannonball, 1}, {kWeaponFirePot, 5}, {kWeaponChainShot, 10}};
+  for (const Case& c : cases) {
+    enemy->m_hull = 50;
+    enemy->hit(60, 130, c.weapon);
+    EXPECT_EQ(enemy->m_hull, 50 - c.damage) << c.weapon;
+  }
+  for (auto* h : enemy->m_hits) h->m_startTick = 0;
+  enemy->m_hull = 20;
+  battle->fireAt(1);
+  ASSERT_TRUE(enemy->m_isArmed);
+  enemy->hit(0, 0, kWeaponVoodoo);
+  EXPECT_EQ(enemy->m_hull, 0);
+  EXPECT_TRUE(enemy->m_isSunk);
+  EXPECT_FALSE(enemy->m_isArmed);
+  for (auto* h : enemy->m_hits) EXPECT_FALSE(h->isActive());
+}
+
+TEST_F(Fight, AShipWithoutIntactCannonsNeverLosesOne) {
+  stage({500});
+  COBJCombatShip* enemy = battle->m_ships[1];
+  for (int i = 0; i < enemy->m_cannonCount; ++i) enemy->m_cannons[i]->m_destroyed = 1;
+  for (int i = 0; i < 60; ++i) enemy->hit(60, 130, kWeaponCannonball);  // ends in a draw loop if it tried
+  EXPECT_EQ(enemy->countIntactCannons(), 0);
+  EXPECT_TRUE(enemy->allCannonsIdle());
+}
+
+TEST_F(Fight, TheSunkEngagedEnemyGivesWayToANeighbourMeasuredFromTheBar) {
+  // The rule as the game has it: the left neighbour wins when the right one
+  // is the nearer.
+  struct Case {
+    int16_t leftX, rightX;
+    uint8_t engaged;
+  } cases[] = {{170, 220, 1}, {200, 250, 3}};
+  for (const Case& c : cases) {
+    battle = std::make_unique<CAppCombatBattle>(program.app());
+    stage({10, 10, 10});
+    COBJCombatShip** s = battle->m_ships;
+    s[1]->m_x = c.leftX;
+    s[2]->m_x = 210;
+    s[3]->m_x = c.rightX;
+    battle->fireAt(2);
+    battle->m_enemyHealth->m_x = 210;
+    s[2]->m_isSunk = 1;
+    battle->retargetNearest();
+    EXPECT_EQ(battle->m_engagedTarget, c.engaged) << c.leftX << " " << c.rightX;
+  }
+  battle->m_ships[1]->m_isSunk = battle->m_ships[3]->m_isSunk = 1;
+  battle->retargetNearest();
+  EXPECT_EQ(battle->m_enemyHealth->m_x, 0);
+}
+
+TEST_F(Fight, TheCrossMovesToTheNextLiveEnemyOnEachSide) {
+  stage({10, 10, 10});
+  battle->targetLeftmostEnemy();
+  EXPECT_EQ(battle->m_target->m_slot, 1);
+  battle->moveCross(1);
+  EXPECT_EQ(battle->m_target->m_slot, 2);
+  battle->m_ships[3]->m_isSunk = 1;
+  battle->moveCross(1);
+  EXPECT_EQ(battle->m_target->m_slot, 2);
+  battle->moveCross(-1);
+  EXPECT_EQ(battle->m_target->m_slot, 1);
+}
+
+TEST_F(Fight, BothWreckedOnOneTickIsADefeatAndTheOutcomeIsReportedOnce) {
+  stage({10});
+  for (int i : {0, 1}) {
+    battle->m_ships[i]->m_isSunk = 1;
+    battle->m_ships[i]->m_sinkOffset = uint16_t(battle->m_ships[i]->height() + 1);
+  }
+  EXPECT_EQ(battle->checkOutcome(), CAppCombatBattle::kOutcomeDefeat);
+  EXPECT_EQ(battle->checkOutcome(), CAppCombatBattle::kOutcomeNone);
+
+  battle = std::make_unique<CAppCombatBattle>(program.app());
+  stage({10});
+  COBJCombatShip* enemy = battle->m_ships[1];
+  enemy->m_isSunk = 1;
+  enemy->m_sinkOffset = uint16_t(enemy->height() + 1);
+  enemy->m_cannons[0]->m_shotReported = 0;  // a shot of the wreck still pending
+  EXPECT_EQ(battle->checkOutcome(), CAppCombatBattle::kOutcomeNone);
+  enemy->m_cannons[0]->m_shotReported = 1;
+  EXPECT_EQ(battle->checkOutcome(), CAppCombatBattle::kOutcomeVictory);
+}
+
+TEST_F(Fight, AFlightWantsAnEngagedEnemyAndEndsShortOrPastTheEdge) {
+  stage({10});
+  EXPECT_FALSE(battle->startFlight());
+  battle->fireAt(1);
+  battle->targetLeftmostEnemy();
+  script({10});  // r <= 30: straight to the screen's edge
+  ASSERT_TRUE(battle->startFlight());
+  EXPECT_FALSE(battle->startFlight());
+  EXPECT_FALSE(battle->m_ships[0]->m_isArmed);
+  battle->fireAt(1);  // nothing while fleeing
+  EXPECT_FALSE(battle->m_ships[0]->m_isArmed);
+  EXPECT_EQ(battle->m_ships[0]->m_glideTarget, 480);
+  EXPECT_EQ(battle->checkEscape(), CAppCombatBattle::kEscapeNone);
+  battle->m_ships[0]->m_x = 480;
+  battle->m_ships[0]->stopGlide();
+  EXPECT_EQ(battle->checkEscape(), CAppCombatBattle::kEscaped);
+
+  battle->m_ships[0]->m_x = 100;
+  script({90, 0});
+  ASSERT_TRUE(battle->startFlight());
+  battle->m_ships[0]->stopGlide();
+  EXPECT_EQ(battle->checkEscape(), CAppCombatBattle::kEscapeShort);
+  EXPECT_EQ(battle->m_engagedTarget, 1);
+  EXPECT_TRUE(battle->m_ships[0]->m_isArmed);
+}
+
+TEST_F(Fight, SpecialWeaponsRefuseWhatTheyCannotDo) {
+  stage({50, 50});
+  battle->fireAt(1);
+  // No engaged enemy, or no stock: nothing.
+  world.stock[1] = 0;
+  battle->useSpecialWeapon(kWeaponChainShot, world);
+  EXPECT_EQ(battle->m_soundCount, 0);
+  world.stock[1] = 5;
+  // A chain shot at a sunk engaged enemy: nothing, no sound.
+  battle->m_ships[1]->m_isSunk = 1;
+  battle->useSpecialWeapon(kWeaponChainShot, world);
+  EXPECT_EQ(world.stock[1], 5);
+  EXPECT_EQ(battle->m_soundCount, 0);
+  battle->m_ships[1]->m_isSunk = 0;
+  // Fire pots with every volley in flight: the sound plays, no pot is used.
+  for (auto& volley : battle->m_firePots)
+    for (auto& group : volley) group[0]->m_flight.startTick = 1;
+  battle->useSpecialWeapon(kWeaponFirePot, world);
+  EXPECT_EQ(world.stock[0], 5);
+  ASSERT_EQ(battle->m_soundCount, 1);
+  EXPECT_EQ(battle->m_sounds[0][0], 4013);
+  // Voodoo while an idol is still shown: nothing.
+  battle->m_tikis[2]->start(10, 10);
+  battle->useSpecialWeapon(kWeaponVoodoo, world);
+  EXPECT_EQ(world.stock[2], 5);
+  // Over, or the player's ship sunk: nothing at all.
+  battle->m_tikis[2]->m_x = battle->m_tikis[2]->m_y = 0;
+  battle->m_ships[0]->m_isSunk = 1;
+  battle->useSpecialWeapon(kWeaponVoodoo, world);
+  EXPECT_EQ(world.stock[2], 5);
+}
+
+TEST_F(Fight, AVolleyGivesOneImpactPerLiveEnemyAndTheVoodooOnePerUse) {
+  stage({50, 50, 50});
+  battle->fireAt(1);
+  battle->m_ships[2]->m_isSunk = 1;
+  battle->useSpecialWeapon(kWeaponFirePot, world);
+  EXPECT_EQ(world.stock[0], 4);
+  int launched = 0;
+  for (auto& group : battle->m_firePots[0])
+    for (auto* pot : group) launched += pot->flying() ? 1 : 0;
+  EXPECT_EQ(launched, 20);
+  for (int i = 0; i < 120; ++i) {
+    advance(2);
+    battle->collectImpacts();
+  }
+  int applied = 0;
+  for (auto& group : battle->m_firePots[0]) applied += group[0]->m_impactApplied ? 1 : 0;
+  EXPECT_EQ(applied, 2);
+  EXPECT_FALSE(battle->m_firePots[0][1][0]->m_impactApplied);  // the sunk enemy's group stays free
+
+  battle->m_ships[1]->m_hull = battle->m_ships[3]->m_hull = 50;
+  battle->useSpecialWeapon(kWeaponVoodoo, world);
+  EXPECT_EQ(world.stock[2], 4);
+  for (int i = 0; i < 200; ++i) {
+    advance(2);
+    battle->collectImpacts();
+  }
+  EXPECT_EQ(battle->m_ships[1]->m_hull, 25);
+  EXPECT_EQ(battle->m_ships[3]->m_hull, 25);
+}
+
+TEST_F(Fight, ImpactsFindTheShipOrSplashUntilTheSplashesRunOut) {
+  stage({50});
+  COBJCombatShip* player = battle->m_ships[0];
+  // A fire pot landing in the player's own box damages the player.
+  battle->resolveImpact(player->m_x, player->m_y, kWeaponFirePot);
+  EXPECT_EQ(player->m_hull, 25);
+  for (int i = 0; i < CAppCombatBattle::kSplashes; ++i) battle->resolveImpact(5, 5, kWeaponCannonball);
+  for (auto* s : battle->m_splashes) EXPECT_TRUE(s->isActive());
+  const int sounds = battle->m_soundCount;
+  battle->resolveImpact(5, 5, kWeaponCannonball);
+  EXPECT_EQ(battle->m_soundCount, sounds);
+}
+
+}  // namespace

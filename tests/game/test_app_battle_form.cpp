@@ -1,0 +1,212 @@
+// The battle screen opened above a running game: it builds its fleet from the
+// captain, pauses until a key, and ends in the victory screen that pays the
+// loot once, or in the defeat screen that returns to the title.
+#include <gtest/gtest.h>
+
+#include "framework/kvf_events.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_ui.h"
+#include "game/app/app_form_registry.h"
+#include "game/battle/app_form_game_combat.h"
+#include "game/battle/app_form_game_combat_playerdefeat.h"
+#include "game/battle/app_form_game_combat_playerwon.h"
+#include "game/model/app_form_game.h"
+#include "game/model/world/app_object_character.h"
+#include "tests/game/game_program.h"
+#include "tests/game/world_fixture.h"
+
+namespace {
+
+class BattleForm : public ::testing::Test {
+ protected:
+  void SetUp() override { startIn(480, 640); }
+  void startIn(int width, int height) {
+    ASSERT_TRUE(program.start(width, height));
+    forms = program.app()->ui->getFormHandler();
+    CKVFForm* root = AppNewGameForm();
+    ASSERT_EQ(forms->openForm(1100, root, 0), kKVOk);
+    game = dynamic_cast<CAppGameForm*>(root);
+    ASSERT_NE(game, nullptr);
+    game->newGame(0, nullptr);
+    program.run(200);
+    captain = game->getCaptain();
+    ASSERT_NE(captain, nullptr);
+    captain->m_combatRating = 2000;
+  }
+  CAppCombatForm* openBattle(uint32_t argument) {
+    auto* form = new CAppCombatForm();
+    EXPECT_EQ(forms->openForm(CAppCombatForm::kFormId, form, argument), kKVOk);
+    program.run(50);
+    return dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
+  }
+  void press(CKVFForm* form, uint16_t gadget) {
+    GadgetEvent e;
+    e.gadgetId = gadget;
+    e.kind = kGadgetEventButton;
+    form->onGadgetEvent(e);
+    program.run(50);
+  }
+  void key(CKVFForm* form, uint16_t code) {
+    KeyEvent k;
+    k.code = code;
+    form->onKey(k);
+  }
+
+  gametest::GameProgram program;
+  CKVFFormHandler* forms = nullptr;
+  CAppGameForm* game = nullptr;
+  COBJCharacter* captain = nullptr;
+};
+
+TEST_F(BattleForm, AWonBattlePaysTheLootOnceAndReturns) {
+  CAppCombatForm* combat = openBattle(0);
+  ASSERT_NE(combat, nullptr);
+  CAppCombatBattle* b = combat->battle();
+  ASSERT_NE(b, nullptr);
+  ASSERT_GE(b->m_shipCount, 2);
+  EXPECT_EQ(b->m_ships[0]->m_type, captain->m_shipType);
+  EXPECT_GE(b->m_fleetFactor, 50);
+  combat->setActive(0);  // a form on top pauses the fight until a key
+  EXPECT_TRUE(combat->isPaused());
+  key(combat, kKeyEnter);
+  EXPECT_FALSE(combat->isPaused());
+  key(combat, kKeyEnter);  // the cross's enemy is engaged
+  EXPECT_NE(b->m_engagedTarget, 0);
+  const Money money = captain->m_money;
+  const uint16_t score = captain->m_combatRating;
+  for (int i = 1; i < b->m_shipCount; ++i)
+    while (!b->m_ships[i]->m_isSunk) b->m_ships[i]->hit(0, 0, kWeaponVoodoo);
+  for (int i = 0; i < 200 && !forms->findForm(CAppCombatForm::kVictoryForm); ++i) program.run(100);
+  auto* won = dynamic_cast<CAppCombatPlayerwonForm*>(forms->findForm(CAppCombatForm::kVictoryForm));
+  ASSERT_NE(won, nullptr);
+  EXPECT_EQ(won->m_loot, b->m_loot);
+  EXPECT_EQ(captain->m_combatRating, score + b->m_fleetFactor);
+  const uint16_t loot = won->m_loot;
+  won->pay();
+  won->pay();
+  EXPECT_EQ(captain->m_money, money + int64_t(loot) * 1000);
+  press(won, CAppCombatPlayerwonForm::kOk);
+  EXPECT_EQ(captain->m_money, money + int64_t(loot) * 1000);
+  EXPECT_EQ(forms->findForm(CAppCombatForm::kFormId), nullptr);
+  EXPECT_NE(forms->findForm(CAppGameForm::kFormId), nullptr);
+}
+
+TEST_F(BattleForm, ALostBattleEndsTheGameAtTheTitle) {
+  CAppCombatForm* combat = openBattle(1);
+  ASSERT_NE(combat, nullptr);
+  CAppCombatBattle* b = combat->battle();
+  EXPECT_EQ(b->m_isAssault, 1);
+  EXPECT_GE(b->m_gems, 1);
+  key(combat, kKeyEnter);
+  while (!b->m_ships[0]->m_isSunk) b->m_ships[0]->hit(0, 0, kWeaponVoodoo);
+  for (int i = 0; i < 200 && !forms->findForm(CAppCombatForm::kDefeatForm); ++i) program.run(100);
+  CKVFForm* lost = forms->findForm(CAppCombatForm::kDefeatForm);
+  ASSERT_NE(lost, nullptr);
+  press(lost, CAppCombatPlayerDefeatForm::kOk);
+  program.run(200);
+  EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
+  EXPECT_NE(forms->findForm(1000), nullptr);
+}
+
+TEST_F(BattleForm, KeysAndThePenEngageAndUseTheSpecialWeapons) {
+  captain->m_chainShots = 2;
+  captain->m_firePots = 0;
+  captain->m_voodooDolls = 1;
+  CAppCombatForm* combat = openBattle(0);
+  ASSERT_NE(combat, nullptr);
+  CAppCombatBattle* b = combat->battle();
+  // A click on an enemy engages it.
+  const COBJCombatShip* enemy = b->m_ships[1];
+  PenEvent pen;
+  pen.action = 0;
+  EXPECT_EQ(combat->onPen(pen, int16_t(enemy->m_x + 1), int16_t(enemy->m_y + 1)), kKVHandled);
+  EXPECT_EQ(b->m_engagedTarget, 1);
+  // Down selects the first weapon in stock (the chain shot), right the doll.
+  key(combat, kKeyDown);
+  EXPECT_EQ(b->m_weaponSelected[1], 1);
+  key(combat, kKeyRight);
+  EXPECT_EQ(b->m_weaponSelected[2], 1);
+  key(combat, kKeyLeft);
+  EXPECT_EQ(b->m_weaponSelected[1], 1);
+  key(combat, kKeyEnter);
+  EXPECT_EQ(captain->m_chainShots, 1);
+  // A release on the chain shot's icon fires another.
+  EXPECT_EQ(combat->onPen(pen, int16_t(BattleL(67) + 2), int16_t(BattleL(66) + 2)), kKVHandled);
+  EXPECT_EQ(captain->m_chainShots, 0);
+  // The fire pot's icon is not shown without pots: a release there does nothing.
+  EXPECT_EQ(combat->onPen(pen, int16_t(BattleL(69) + 2), int16_t(BattleL(68) + 2)), kKVNotHandled);
+}
+
+TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
+  CAppCombatForm* combat = openBattle(1);
+  ASSERT_NE(combat, nullptr);
+  key(combat, kKeyEnter);
+  program.run(500);
+  combat->battle()->m_ships[1]->hit(0, 0, kWeaponVoodoo);
+  program.run(50);
+  const std::vector<uint8_t> bytes = worldtest::save(*combat);
+  const uint8_t count = combat->battle()->m_shipCount;
+  forms->closeFormsAbove(CAppCombatForm::kFormId, 1);
+  program.run(50);
+
+  CAppCombatForm* again = openBattle(0);  // a restore opens a fresh encounter first
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(worldtest::load(*again, bytes), kKVOk);
+  EXPECT_TRUE(again->isPaused());
+  EXPECT_EQ(again->battle()->m_shipCount, count);
+  EXPECT_EQ(again->battle()->m_isAssault, 1);
+  EXPECT_EQ(worldtest::save(*again), bytes);
+
+  // A victory screen restored above the battle pays the gems and loot once.
+  auto* won = new CAppCombatPlayerwonForm();
+  ASSERT_EQ(forms->openForm(CAppCombatForm::kVictoryForm, won, 7), kKVOk);
+  const std::vector<uint8_t> wonBytes = worldtest::save(*won);
+  forms->closeFormsAbove(CAppCombatForm::kVictoryForm, 1);
+  program.run(50);
+  auto* restored = new CAppCombatPlayerwonForm();
+  ASSERT_EQ(forms->openForm(CAppCombatForm::kVictoryForm, restored, 0), kKVOk);
+  ASSERT_EQ(worldtest::load(*restored, wonBytes), kKVOk);
+  EXPECT_EQ(restored->m_loot, 7);
+  const uint16_t gems = captain->m_holds[9].quantity;
+  const uint8_t wonGems = restored->m_gems;
+  EXPECT_GE(wonGems, 1);
+  const Money money = captain->m_money;
+  press(restored, CAppCombatPlayerwonForm::kOk);
+  EXPECT_EQ(captain->m_holds[9].quantity, gems + wonGems);
+  EXPECT_EQ(captain->m_money, money + 7000);
+}
+
+// The fight in the tall and the wide mode: ships of both sides, the bars,
+// the cross, the icons and shots in flight.
+TEST_F(BattleForm, TheBattleAsThePlayerSeesIt) {
+  struct Mode {
+    int width, height;
+    const char* golden;
+  } modes[] = {{480, 640, "battle_J.png"}, {640, 480, "battle_K.png"}};
+  for (const Mode& m : modes) {
+    if (m.width != 480) {
+      program.~GameProgram();
+      new (&program) gametest::GameProgram();
+      startIn(m.width, m.height);
+    }
+    captain->m_firePots = 3;
+    captain->m_chainShots = 2;
+    captain->m_voodooDolls = 1;
+    CAppCombatForm* combat = openBattle(0);
+    ASSERT_NE(combat, nullptr);
+    key(combat, kKeyEnter);
+    program.run(3000);
+    gametest::expectGoldenFrame(m.golden);
+  }
+}
+
+TEST(DefeatRanks, TheFinalWorthChoosesTheTitle) {
+  struct Case {
+    int64_t worth;
+    uint16_t string;
+  } cases[] = {{-5, 2890},      {0, 2890},         {1, 2891},         {100, 2891},
+               {101, 2892},     {50000000, 2901},  {50000001, 2902},  {4294967296LL, 2902}};
+  for (const Case& c : cases) EXPECT_EQ(CAppCombatPlayerDefeatForm::rankStringFor(c.worth), c.string) << c.worth;
+}
+
+}  // namespace
