@@ -11,6 +11,9 @@
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_characterselect.h"
 #include "game/screens/app_form_game_ok.h"
+#include "game/screens/app_form_game_task_ok_box.h"
+#include "game/screens/app_form_task_ask.h"
+#include "game/screens/app_form_tasks.h"
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
 #include "game/screens/app_form_port_standin.h"
@@ -64,7 +67,7 @@ CKVFObject* CreateCombatForm() { return new (std::nothrow) CAppCombatForm(); }
 CKVFObject* CreateCombatPlayerDefeatForm() { return new (std::nothrow) CAppCombatPlayerDefeatForm(); }
 CKVFObject* CreateCombatPlayerwonForm() { return new (std::nothrow) CAppCombatPlayerwonForm(); }
 CKVFObject* CreateUserForm() { return new (std::nothrow) CAppUserForm(); }
-CKVFObject* CreateGameTaskOkBoxForm() { return standIn("frmTaskOK"); }
+CKVFObject* CreateGameTaskOkBoxForm() { return new (std::nothrow) CAppGameTaskOkBoxForm(); }
 CKVFObject* CreateGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
 
 int RegisterFactoryGameForm(KVFFactoryMap& map) {
@@ -185,6 +188,7 @@ CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
     case kAppFormLog: return AppNewLogForm();
     case kAppFormInfo: return AppNewItemInfoForm();  // the port's due items
     case kAppFormContraband: return AppNewContrabandForm();
+    case kAppFormTasks: return AppNewTasksForm();
     default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
   }
 }
@@ -223,6 +227,19 @@ CKVFForm* AppNewTradeScreen(uint16_t formId) {
     case CAppGunsAndAmmoForm::kFormId: return new (std::nothrow) CAppGunsAndAmmoForm();
     default: return nullptr;
   }
+}
+
+// --- the story's task screens ---
+
+CKVFForm* AppNewTaskBoxForm() { return new (std::nothrow) CAppGameTaskOkBoxForm(); }
+CKVFForm* AppNewTaskOfferForm() { return new (std::nothrow) CAppTaskAskForm(); }
+CKVFForm* AppNewTasksForm() { return new (std::nothrow) CAppTasksForm(); }
+void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
+                   int16_t taskIndex) {
+  if (auto* taskBox = dynamic_cast<CAppGameTaskOkBoxForm*>(box)) taskBox->setTask(character, speech, answer, taskIndex);
+}
+void AppSetUserBonusCharacters(CKVFForm* userForm) {
+  if (auto* user = dynamic_cast<CAppUserForm*>(userForm)) user->setBonusCharacters(1);
 }
 
 // The captain's own screens, the information screens and the customs house.

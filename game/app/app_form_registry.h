@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CKVFForm;
+class COBJNpc;
 class CKVFObject;
 class KVFFactoryMap;
 
@@ -81,6 +82,20 @@ void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* m
 // Opened above the port with argument 0 (the market's hold view).
 CKVFForm* AppNewTradeScreen(uint16_t formId);
 bool AppNewTradeScreenKnows(uint16_t formId);
+
+// The story's task screens and what the in-game root form asks of the user form.
+CKVFForm* AppNewTaskBoxForm();
+// The task offer, opened as 4162 with the building kind as argument, and the
+// tasks screen, opened as 3661.
+CKVFForm* AppNewTaskOfferForm();
+CKVFForm* AppNewTasksForm();
+// Fills a task box made by AppNewTaskBoxForm: the
+// character (none: no portrait), the speech, the answer and the task the
+// answer runs on (-1: none).
+void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
+                   int16_t taskIndex);
+// Sets the bonus flag of the user form; nothing for any other form.
+void AppSetUserBonusCharacters(CKVFForm* userForm);
 
 // The items and log screens (3650, 3660), the four information screens that
 // share layout 3656 (goods, items, the trader's dolls, special weapons) and

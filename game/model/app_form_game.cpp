@@ -16,6 +16,7 @@
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/economy/app_object_warehouse.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
@@ -50,7 +51,7 @@ void CAppGameForm::deleteWorld() {
   delete m_log;
   delete m_trader;
   delete m_warehouse;
-  // The tasks manager, last, joins with the tasks.
+  delete m_tasksManager;
   clearWorldLinks();
 }
 
@@ -199,8 +200,7 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
   if (m_warehouse && m_captain) (void)m_warehouse->reset(int16_t(m_captain->m_homePort));  // always 0
   advance();
 
-  // Story mode's tasks manager joins when the tasks exist; until then a story
-  // game runs without one, as free trade does.
+  if (story) m_tasksManager = new (std::nothrow) COBJTasksManager(this);
 
   for (int k = 0; k < kGoods; ++k) m_goods[k] = 1;
   if (story)
@@ -210,8 +210,11 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
   if (m_log) m_log->addEntry(entry);
   advance();
 
-  // The tasks manager, once there, also chooses the task offered at home.
-  if (story && m_portList && m_captain) m_portList->setTaskMarked(int16_t(m_captain->m_homePort), 1);
+  if (story && m_portList && m_captain) {
+    const int16_t home = int16_t(m_captain->m_homePort);
+    m_portList->setTaskMarked(home, 1);
+    if (m_tasksManager) m_portList->setOfferedTask(home, m_tasksManager->chooseOffer(home));
+  }
 
   if (character == kHostileCaptain && m_portList && m_captain) {
     for (int slot = 0; slot < COBJPortList::kPorts; ++slot) m_portList->setHostile(m_portList->getPortIdAt(slot), 1);
@@ -255,6 +258,10 @@ void CAppGameForm::unlockNextShipClass() {
       flag = 1;
       return;
     }
+}
+
+void CAppGameForm::setGoodUnlocked(uint8_t goodsIndex) {
+  if (goodsIndex < kGoods) m_goods[goodsIndex] = 1;
 }
 
 void CAppGameForm::unlockNextGood() {
@@ -413,3 +420,22 @@ void CAppGameForm::getRandomText(uint32_t textType, uint32_t indexType, int16_t 
 }
 
 COBJNpc* CAppGameForm::getTraderCharacter() const { return m_trader ? m_trader->m_character : nullptr; }
+
+// --- what the story's tasks ask ---
+
+void CAppGameForm::setBonusCharactersFlag() {
+  CKVFApplication* app = getApplication();
+  CKVFFormHandler* forms = app && app->ui ? app->ui->getFormHandler() : nullptr;
+  if (forms) AppSetUserBonusCharacters(forms->findForm(kAppFormUser));
+}
+
+void CAppGameForm::openTaskBox(COBJNpc* character, const char16_t* speech, const char16_t* answer,
+                               int16_t taskIndex) {
+  CKVFApplication* app = getApplication();
+  CKVFFormHandler* forms = app && app->ui ? app->ui->getFormHandler() : nullptr;
+  if (!forms) return;
+  CKVFForm* box = AppNewTaskBoxForm();
+  // A box that does not open has reported why; the task waits for its answer
+  // and the story stands still rather than skipping the conversation.
+  if (box && forms->openForm(kAppFormTaskBox, box, 0) >= 0) AppSetTaskBox(box, character, speech, answer, taskIndex);
+}

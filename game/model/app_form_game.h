@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "framework/kvf_form.h"
+#include "game/model/tasks/app_task_world.h"
 #include "game/model/world/app_world_owner.h"
 
 struct AppModifierEffects;
@@ -29,7 +30,7 @@ class COBJTasksManager;
 class COBJTrader;
 class COBJWarehouse;
 
-class CAppGameForm : public CKVFForm, public CAppWorldOwner {
+class CAppGameForm : public CKVFForm, public CAppWorldOwner, public CAppTaskWorld {
  public:
   static constexpr uint16_t kFormId = 1100;
   static constexpr const char* kObjectName = "frmgame";
@@ -85,8 +86,10 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   void recreateCaptainAndPorts(uint8_t character);
 
   // --- flags and tips ---
-  void unlockNextShipClass();
+  void unlockNextShipClass() override;
   void unlockNextGood();
+  // Good k (0..9) may be traded; any other index changes nothing.
+  void setGoodUnlocked(uint8_t goodsIndex) override;
   uint8_t isGoodUnlocked(uint32_t k) const;
   // Enemy ship types 755, 757 ... 767 are classes 0..6; any other reads class 0.
   uint8_t isEnemyShipUnlocked(uint16_t shipId) const;
@@ -123,7 +126,7 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
 
   // --- keepers ---
   // None at a port without a governor's building.
-  COBJNpc* getBuildingNpc(int16_t portId, int32_t keeperIndex) const;
+  COBJNpc* getBuildingNpc(int16_t portId, int32_t keeperIndex) const override;
   void drawBuildingNpc(int32_t keeperIndex, int16_t x, int16_t y, CKVFForm* target) const;
 
   // --- game modifiers (app_game_modifiers.cpp) ---
@@ -157,6 +160,16 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner {
   int32_t getRandomShipyardShip() override;
   void getRandomText(uint32_t textType, uint32_t indexType, int16_t portId, char16_t* out, size_t capacity) override;
   COBJNpc* getTraderCharacter() const override;
+
+  // --- what the story's tasks ask ---
+  COBJPortList* getPortList() const override { return m_portList; }
+  COBJLog* getLog() const override { return m_log; }
+  // The tasks manager: a story game's, or the one a saved body brought.
+  COBJTasksManager* getTasksManager() const { return m_tasksManager; }
+  // The user form's bonus flag; nothing without a user form.
+  void setBonusCharactersFlag() override;
+  // A new task box (4100) above every open form, filled once it is open.
+  void openTaskBox(COBJNpc* character, const char16_t* speech, const char16_t* answer, int16_t taskIndex) override;
 
   // --- the state, in its order ---
   uint8_t m_gameMode = 0;               // 1 story, 0 free trade

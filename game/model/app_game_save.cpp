@@ -9,6 +9,7 @@
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/economy/app_object_warehouse.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
@@ -20,13 +21,6 @@ constexpr const char* kSource = "app_form_game";
 
 // The home port a port list made for a save without one is generated for.
 constexpr int16_t kFallbackHomePort = 6;
-
-// The block an empty tasks manager moves: no running task, twenty offered
-// and a hundred completed task indexes, the main-task countdown.
-constexpr int kOfferedTasks = 20;
-constexpr int kCompletedTasks = 100;
-constexpr uint16_t kNoTask = 0xFFFF;
-constexpr uint8_t kNewCountdown = 5;
 
 // The flags at the head of the body (39 bytes), kept aside while a body is
 // read; its fields are named as the form's, so one copy serves both ways.
@@ -98,27 +92,6 @@ bool isSoundFixed(const FixedPart& p) {
   return p.m_startScreen == CAppGameForm::kStartPort || p.m_startScreen == CAppGameForm::kStartCharacterSelect;
 }
 
-// This build has no tasks engine, so a game never holds a tasks manager.
-// Its place in the body still carries a block, the one a manager made just
-// for the save would move (no running task, nothing offered or completed),
-// so the layout of a body does not depend on it. A body whose block holds
-// running tasks cannot be read without the engine: -4.
-KVStatus moveTasksBlock(KVFStream& s) {
-  uint8_t running = 0;
-  uint16_t offered[kOfferedTasks];
-  uint16_t completed[kCompletedTasks];
-  for (uint16_t& t : offered) t = kNoTask;
-  for (uint16_t& t : completed) t = kNoTask;
-  uint8_t countdown = kNewCountdown;
-  KVStatus st = KVFSerializeU8(s, &running, 1);
-  if (st < 0) return st;
-  if (KVFStreamDirection(s) == 1 && running != 0) return kKVErrNoStoredData;
-  st = KVFSerializeU16(s, offered, kOfferedTasks);
-  if (st >= 0) st = KVFSerializeU16(s, completed, kCompletedTasks);
-  if (st >= 0) st = KVFSerializeU8(s, &countdown, 1);
-  return st;
-}
-
 // The world's links of the form, in body order after the log.
 struct WorldLinks {
   COBJLog* log = nullptr;
@@ -128,9 +101,10 @@ struct WorldLinks {
   COBJTrader* trader = nullptr;
   COBJDate* calendar = nullptr;
   COBJWarehouse* warehouse = nullptr;
+  COBJTasksManager* tasksManager = nullptr;
 
   static WorldLinks of(const CAppGameForm& f) {
-    return {f.m_log, f.m_portList, f.m_captain, f.m_market, f.m_trader, f.m_calendar, f.m_warehouse};
+    return {f.m_log, f.m_portList, f.m_captain, f.m_market, f.m_trader, f.m_calendar, f.m_warehouse, f.m_tasksManager};
   }
   void installIn(CAppGameForm& f) const {
     f.m_log = log;
@@ -140,6 +114,7 @@ struct WorldLinks {
     f.m_trader = trader;
     f.m_calendar = calendar;
     f.m_warehouse = warehouse;
+    f.m_tasksManager = tasksManager;
   }
   void deleteAll() {
     // The market and the trader lean on the ports and the captain: they go first.
@@ -150,6 +125,7 @@ struct WorldLinks {
     delete log;
     delete captain;
     delete portList;
+    delete tasksManager;
     *this = WorldLinks();
   }
 };
@@ -176,7 +152,10 @@ KVStatus moveWorld(CAppGameForm& f, KVFStream& s) {
   step(f.m_trader);
   step(f.m_calendar);
   step(f.m_warehouse);
-  return st < 0 ? st : moveTasksBlock(s);
+  // Every body holds a tasks manager, a free-trade one too; only a story's
+  // screens use it.
+  step(f.m_tasksManager);
+  return st;
 }
 
 }  // namespace

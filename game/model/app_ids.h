@@ -39,6 +39,10 @@ enum AppFormId : uint16_t {
   kAppFormSlots = 4125,
   kAppFormLoadFailed = 4140,
   kAppFormHelpPage = 4169,
+  // The story's task screens.
+  kAppFormTasks = 3661,
+  kAppFormTaskBox = 4100,
+  kAppFormTaskOffer = 4162,
 };
 
 // Menu command ids the application answers (kind "item chosen").

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -190,6 +191,71 @@ class TaskWorld : public worldtest::SpyWorld, public CAppTaskWorld {
   bool bonusFlag = false;
   std::vector<TaskBox> boxes;
 };
+
+// Plays the part of each screen that resumes a wait of task t, until the
+// task is done: answerBox answers an open task box (false when none is open),
+// the rest stands for the voyage, the goods dialog, the task offer, the map,
+// the bank and the money lender.
+inline void playToTheEnd(COBJTasksManager& m, COBJCharacter& captain, int16_t t,
+                         const std::function<bool()>& answerBox) {
+  for (int step = 0; step < 40 && m.runningTask(t); ++step) {
+    SCOPED_TRACE(step);
+    if (answerBox()) continue;
+    const int16_t a0 = m.getWaitArg0(t), a1 = m.getWaitArg1(t);
+    switch (m.getTaskWait(t)) {
+      case 15:  // the voyage, then the port screen
+        captain.setPortId(a0);
+        m.notifyPortArrival(a0);
+        break;
+      case 17: {  // the goods dialog buys the amount at that port
+        captain.setPortId(a0);
+        ASSERT_EQ(m.findDeliveryTask(a0), t);
+        const int16_t amount = m.getWaitArg3(t);
+        captain.m_holds[a1].quantity = uint16_t(captain.m_holds[a1].quantity + amount);
+        m.resumeAfterPurchase(a0, uint8_t(a1), uint16_t(amount));
+        m.resumeAfterTrade();
+        break;
+      }
+      case 18:  // after a trade the hold is looked at
+        ASSERT_GE(captain.m_holds[a0].quantity, a1);
+        m.resumeAfterTrade();
+        break;
+      case 8: {  // the task offer screen in the character's building
+        COBJTask* task = m.runningTask(t);
+        const int16_t port = task->getNpcVarPort(uint8_t(a0));
+        captain.setPortId(port);
+        COBJTasksManager::DialogueEntry entries[10];
+        ASSERT_TRUE(m.getDialoguesAt(port, task->getNpcVarBuilding(uint8_t(a0)), entries));
+        EXPECT_EQ(entries[0].taskIndex, t);
+        m.resumeTask(t);
+        break;
+      }
+      case 13:  // the map brings the forced battle, which is won at sea
+        captain.setPortId(a1);
+        m.resumeTask(t);
+        break;
+      case 21:
+        m.resumeAfterBattleWon();
+        break;
+      case 23:  // the bank
+        captain.setPortId(a0);
+        m.resumeAfterWithdrawal(a0, uint32_t(m.getWaitArg3(t)));
+        break;
+      default: {
+        const COBJTask* task = m.runningTask(t);
+        if (task->m_counterCurrent >= 0) {  // the bank takes the deposit
+          captain.setPortId(task->m_counterPort);
+          m.resumeAfterDeposit(task->m_counterPort, uint32_t(task->m_counterCurrent));
+        } else if (task->m_lenderValue != 0) {  // the money lender takes the repayment
+          captain.m_debt -= task->m_lenderValue;
+          m.resumeAfterRepayment(uint32_t(task->m_lenderValue));
+        } else {
+          FAIL() << "the task stopped without anything to wait for: " << int(m.getTaskWait(t));
+        }
+      }
+    }
+  }
+}
 
 // The running program with a story world over captain 0, the generator
 // seeded, the index given (every other task never offered) and no message

@@ -18,6 +18,7 @@
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/economy/app_object_warehouse.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
@@ -95,7 +96,7 @@ TEST_F(RootForm, ANewGameSetsUpTheWorldForEachCaptainInBothModes) {
       EXPECT_EQ(g->getBuildingNpc(g->getCurrentPort(), kAppKeeperTrader) != nullptr,
                 g->m_portList->getPortAt(0)->m_buildings[COBJPort::kGovernor] != 0)
           << "the trader is every port's keeper 5";
-      EXPECT_EQ(g->m_tasksManager, nullptr);
+      EXPECT_EQ(g->m_tasksManager != nullptr, story) << "only a story has tasks";
 
       const int16_t home = g->getCurrentPort();
       EXPECT_EQ(g->m_captain->m_homePort, uint16_t(home));
@@ -126,6 +127,11 @@ TEST_F(RootForm, ANewGameSetsUpTheWorldForEachCaptainInBothModes) {
       EXPECT_EQ(g->isPortHostile(home), 0);
       EXPECT_EQ(hostile, c.character == 4 ? 9 : 0);
       EXPECT_EQ(g->m_portList->isTaskMarked(home), story ? 1 : 0);
+      const int16_t offer = g->m_portList->getOfferedTask(home);
+      EXPECT_EQ(offer != -1, story) << "a story's home port offers its first task";
+      if (story) {
+        EXPECT_EQ(g->m_tasksManager->m_offeredTasks[0], offer) << "recorded as offered";
+      }
 
       EXPECT_EQ(std::make_tuple(g->m_calendar->m_day, g->m_calendar->m_month, g->m_calendar->m_year),
                 std::make_tuple(1, 1, story ? 1700 : 1705));

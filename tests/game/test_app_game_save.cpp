@@ -19,6 +19,8 @@
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/economy/app_object_warehouse.h"
+#include "game/model/tasks/app_object_task.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
@@ -26,6 +28,7 @@
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/app_form_user.h"
 #include "tests/game/game_program.h"
+#include "tests/game/tasks_fixture.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -84,7 +87,7 @@ Offsets offsetsOf(CAppGameForm& g) {
   o.calendar = o.trader + countedSize(*g.m_trader);
   o.warehouse = o.calendar + countedSize(*g.m_calendar);
   o.tasks = o.warehouse + countedSize(*g.m_warehouse);
-  o.end = o.tasks + kTasksBlock;
+  o.end = o.tasks + (g.m_tasksManager ? countedSize(*g.m_tasksManager) : kTasksBlock);
   return o;
 }
 
@@ -102,8 +105,9 @@ TEST_P(GameSave, BodySizesAgreeAndARoundTripIsByteIdentical) {
   game->m_bankVisited = 1;
 
   const std::vector<uint8_t> body = bodyOf(*game);
-  // Every object is in the body, made for the save when the game had none.
-  ASSERT_TRUE(game->m_market && game->m_trader && game->m_warehouse);
+  // Every object is in the body, made for the save when the game had none:
+  // a free-trade game holds a tasks manager from its first save on.
+  ASSERT_TRUE(game->m_market && game->m_trader && game->m_warehouse && game->m_tasksManager);
   const Offsets o = offsetsOf(*game);
   EXPECT_EQ(body.size(), o.end);
   EXPECT_EQ(o.captain - o.ports, 35410u);
@@ -111,6 +115,7 @@ TEST_P(GameSave, BodySizesAgreeAndARoundTripIsByteIdentical) {
   EXPECT_EQ(o.trader - o.market, 1726u);
   EXPECT_EQ(o.calendar - o.trader, COBJTrader::kSavedSize);
   EXPECT_EQ(o.tasks - o.warehouse, COBJWarehouse::kSavedSize);
+  EXPECT_EQ(o.end - o.tasks, kTasksBlock) << "no task running";
   EXPECT_EQ(body[0], GetParam());
 
   DetachedGame copy(program);
@@ -149,7 +154,8 @@ TEST(GameSaveBody, ABadBodyLeavesTheRunningGameAsItWas) {
   game->endTurn();
   const std::vector<uint8_t> before = bodyOf(*game);
   const auto links = [](const CAppGameForm& g) {
-    return std::vector<const void*>{g.m_log, g.m_portList, g.m_captain, g.m_market, g.m_trader, g.m_calendar, g.m_warehouse};
+    return std::vector<const void*>{g.m_log,    g.m_portList, g.m_captain,   g.m_market,
+                                    g.m_trader, g.m_calendar, g.m_warehouse, g.m_tasksManager};
   };
   const std::vector<const void*> objects = links(*game);
 
@@ -165,7 +171,8 @@ TEST(GameSaveBody, ABadBodyLeavesTheRunningGameAsItWas) {
       {"captain 9", [&](auto& b) { b[o.captain + 1] = 9; }, kKVErrNoStoredData},
       {"a contraband port of 30", [&](auto& b) { b[o.market] = 0, b[o.market + 1] = 30; }, kKVErrNoStoredData},
       {"a warehouse at no port", [&](auto& b) { b[o.warehouse] = 0, b[o.warehouse + 1] = 99; }, kKVErrNoStoredData},
-      {"a running task", [&](auto& b) { b[o.tasks] = 1; }, kKVErrNoStoredData},
+      {"a running task that is not there", [&](auto& b) { b[o.tasks] = 1; }, kKVErrNoStoredData},
+      {"eleven running tasks", [&](auto& b) { b[o.tasks] = 11; }, kKVErrNoStoredData},
       {"one byte short", [](auto& b) { b.pop_back(); }, kKVErrStreamOverrun},
   };
   for (const Case& c : cases) {
@@ -178,6 +185,57 @@ TEST(GameSaveBody, ABadBodyLeavesTheRunningGameAsItWas) {
   // And the good body is taken over whole.
   ASSERT_EQ(readBody(*game, good), kKVOk);
   EXPECT_TRUE(bodyOf(*game) == good);
+}
+
+// A story game saved while its first task runs comes back with the task
+// where it stood, byte for byte, and the loaded game plays it on to its end.
+TEST(GameSaveBody, AStoryTaskRunsOnInTheLoadedGame) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  KVSeedRandom(4);
+  CAppGameForm* game = startGame(program, 1);
+  ASSERT_NE(game, nullptr);
+  COBJTasksManager& tasks = *game->m_tasksManager;
+  const int16_t home = game->getCurrentPort();
+  const int16_t t = game->m_portList->getOfferedTask(home);
+  ASSERT_NE(t, -1);
+  // The governor's acceptance, then the answer of the first box.
+  game->m_portList->setOfferedTask(home, -1);
+  ASSERT_EQ(tasks.startTask(t), kKVOk);
+  tasks.runTask(t);
+  tasks.runTask(t);
+  ASSERT_NE(tasks.runningTask(t), nullptr);
+  const int16_t commandNo = tasks.runningTask(t)->m_commandNo;
+
+  const std::vector<uint8_t> body = bodyOf(*game);
+  const Offsets o = offsetsOf(*game);
+  EXPECT_EQ(body.size(), o.end);
+  EXPECT_GT(o.end - o.tasks, kTasksBlock) << "the running task is in the block";
+  DetachedGame loaded(program);
+  ASSERT_EQ(readBody(loaded.form, body), kKVOk);
+  EXPECT_TRUE(bodyOf(loaded.form) == body) << "write, read, write: the same bytes";
+  COBJTasksManager* again = loaded.form.m_tasksManager;
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again->runningTask(t), nullptr);
+  EXPECT_EQ(again->runningTask(t)->m_commandNo, commandNo);
+  EXPECT_EQ(again->getTaskWait(t), tasks.getTaskWait(t));
+  EXPECT_EQ(loaded.form.m_portList->getOfferedTask(home), -1);
+
+  const Money money = loaded.form.m_captain->m_money;
+  CKVFFormHandler* forms = formsOf(program);
+  tasktest::playToTheEnd(*again, *loaded.form.m_captain, t, [&] {
+    // The loaded game's boxes: their answer runs the loaded game's task on.
+    for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) {
+      if (f->getFormId() != 4100 || f->isClosing()) continue;
+      f->markClosing();
+      again->runTask(t);
+      return true;
+    }
+    return false;
+  });
+  EXPECT_TRUE(again->isCompletedTask(t));
+  EXPECT_GT(loaded.form.m_captain->m_money, money) << "the reward was paid in the loaded game";
+  EXPECT_NE(tasks.runningTask(t), nullptr) << "the saved game goes on by itself";
 }
 
 TEST(GameSaveBody, AGameWithoutAWorldSavesOneWhole) {

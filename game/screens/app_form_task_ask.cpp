@@ -1,0 +1,85 @@
+#include "game/screens/app_form_task_ask.h"
+
+#include "framework/kvf_events.h"
+#include "framework/kvf_font_manager.h"
+#include "framework/kvf_utilities.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/app_form_game.h"
+#include "game/model/app_layout_tables.h"
+#include "game/screens/app_screen_support.h"
+#include "game/screens/app_task_screens.h"
+
+namespace {
+constexpr const char* kSource = "app_form_task_ask";
+constexpr uint16_t kLineFont = 0;
+constexpr char16_t kCutMark[] = u"...";
+}  // namespace
+
+void CAppTaskAskForm::setLine(uint16_t id, const char16_t* text) {
+  // A line wider than its button is cut with a mark: the lines of two
+  // columns never run into each other.
+  char16_t shown[COBJTasksManager::kTextCapacity] = {};
+  KVFWStrCopy(shown, COBJTasksManager::kTextCapacity, text);
+  CKVFFontManager* fonts = getFontManager();
+  // The room leaves the button's end caps and the tile a caption may round up to.
+  const int32_t room = AppLayoutValue(kLayoutTaskOfferLineWidth) - 4 * AppLayoutValue(kLayoutUiMargin);
+  if (fonts && fonts->getTextWidth(shown, kLineFont) > room) {
+    const int32_t markWidth = fonts->getTextWidth(kCutMark, kLineFont);
+    uint16_t n = KVFWStrLen(shown);
+    do {
+      shown[--n] = 0;
+    } while (n > 0 && fonts->getTextWidth(shown, kLineFont) + markWidth > room);
+    KVFWStrCat(shown, COBJTasksManager::kTextCapacity, kCutMark);
+  }
+  setGadgetText(id, shown);
+}
+
+CAppTaskAskForm::CAppTaskAskForm() {
+  for (auto& e : m_entries) e.taskIndex = -1;
+}
+
+CAppTaskAskForm::~CAppTaskAskForm() = default;
+
+KVStatus CAppTaskAskForm::load(uint16_t formId, uint32_t argument) {
+  m_building = uint8_t(argument);
+  const KVStatus st = CKVFForm::load(formId, argument);
+  return st < 0 ? KVF_FAIL(kSource, st) : kKVOk;
+}
+
+int32_t CAppTaskAskForm::onFormEvent(const FormEvent& event) {
+  if (event.type != kFormEventOpened) return kKVHandled;
+  COBJTasksManager* tasks = AppStoryTasksOf(this);
+  const CAppGameForm* game = AppGameOf(this);
+  // A conversation gone meanwhile leaves no line: only the way back remains.
+  const bool any = tasks && game && tasks->getDialoguesAt(game->getCurrentPort(), int8_t(m_building), m_entries);
+  if (!any)
+    for (auto& e : m_entries) e.taskIndex = -1;
+  for (int i = 0; i < kLines; ++i) {
+    const uint16_t id = uint16_t(kFirstLine + i);
+    if (m_entries[i].taskIndex == -1)
+      removeGadget(id);
+    else
+      setLine(id, m_entries[i].text);
+  }
+  return kKVHandled;
+}
+
+int32_t CAppTaskAskForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.gadgetId == kBack) {
+    markClosing();
+    return kKVHandled;
+  }
+  if (event.gadgetId < kFirstLine || event.gadgetId >= kFirstLine + kLines) return kKVNotHandled;
+  // Two lines that read alike both run the first task that says it.
+  const COBJTasksManager::DialogueEntry& tapped = m_entries[event.gadgetId - kFirstLine];
+  const char16_t* said = tapped.taskIndex != -1 ? tapped.text : nullptr;
+  int16_t task = -1;
+  for (int i = 0; i < kLines && task == -1 && said; ++i)
+    if (m_entries[i].taskIndex != -1 && KVFWStrCompare(m_entries[i].text, said) == 0) task = m_entries[i].taskIndex;
+  markClosing();
+  if (task != -1)
+    if (COBJTasksManager* tasks = AppStoryTasksOf(this)) tasks->runTask(task);
+  return kKVHandled;
+}
+
+int32_t CAppTaskAskForm::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }

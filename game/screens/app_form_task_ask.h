@@ -1,0 +1,32 @@
+// The task offer (4162): what the player can say to the task characters
+// waiting in the building just entered, one line each; choosing a line runs
+// that task on. The argument is the building kind. It has no object name,
+// so it is not kept with the user's screens.
+#pragma once
+#include <cstdint>
+
+#include "framework/kvf_form.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
+
+class CAppTaskAskForm : public CKVFForm {
+ public:
+  static constexpr uint16_t kFirstLine = 4151;
+  static constexpr int kLines = COBJTasksManager::kDialogueEntries;
+  static constexpr uint16_t kBack = 1;
+
+  CAppTaskAskForm();
+  ~CAppTaskAskForm() override;
+
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
+  int32_t onFormEvent(const FormEvent& event) override;
+  int32_t onGadgetEvent(const GadgetEvent& event) override;
+  int32_t onMenuEvent(const MenuEvent& event) override;
+
+  uint8_t building() const { return m_building; }
+
+ private:
+  void setLine(uint16_t id, const char16_t* text);
+
+  uint8_t m_building = 0;
+  COBJTasksManager::DialogueEntry m_entries[kLines] = {};
+};

@@ -1,0 +1,325 @@
+// The story's screens over a running story game: the task box with its
+// speaker, words and answer (also after its state was saved and read back),
+// the task offer with the lines of the building's task characters, and the
+// tasks screen paging through the running tasks' journals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "framework/kvf_resource_manager.h"
+#include "framework/kvf_stream.h"
+#include "game/model/app_ids.h"
+#include "game/model/tasks/app_object_task.h"
+#include "game/screens/app_form_task_ask.h"
+#include "game/screens/app_form_tasks.h"
+#include "game/screens/app_task_screens.h"
+#include "tests/game/story_game.h"
+#include "tools/kvtask/kvtask.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using storytest::StoryGame;
+
+std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(); }
+
+class TaskScreens : public StoryGame {
+ protected:
+  // Task n assembled from source over the shipped texts, in an index of its own.
+  void addTask(int n, const std::string& source) {
+    kvtask::Context context;
+    std::string error;
+    const fs::path root = fs::path(KV_SOURCE_DIR) / "resources";
+    ASSERT_TRUE(kvtask::loadWorld((root / "data").string(), context, error)) << error;
+    ASSERT_TRUE(kvtask::loadTexts((root / "tasks").string(), context, error)) << error;
+    kvtask::Task task;
+    ASSERT_TRUE(kvtask::assemble("task " + std::to_string(n) + "\n" + source, context, task, error)) << error;
+    ASSERT_TRUE(kvtask::validate(task, context, error)) << error;
+    index_.push_back({n, {}});
+    res_.setIndex(index_);
+    res_.addScript(n, task.script);
+  }
+  void startAndRun(CAppGameForm& game, int16_t t) {
+    ASSERT_EQ(game.getTasksManager()->startTask(t), kKVOk);
+    game.getTasksManager()->runTask(t);
+  }
+  CKVFForm* openScreen(uint16_t id, CKVFForm* screen, uint32_t argument) {
+    EXPECT_EQ(forms->openForm(id, screen, argument), kKVOk);
+    return forms->getTopForm();
+  }
+
+  tasktest::Resources res_;
+  std::vector<std::pair<int, tasktest::IndexRecord>> index_;
+};
+
+// A character waiting in the tavern of the port where the task was taken.
+constexpr const char* kTavernTalk =
+    "port startport given\n"
+    "character bart key 1 first master\n"
+    "place 1 at startport in tavern\n"
+    "journal letter-thanks\n"
+    "journal cotton-thanks\n"
+    "talk bart arms-thanks\n"
+    "hold fish 5\n";
+
+TEST_F(TaskScreens, TheOfferListsTheBuildingsLinesAndTheChosenLineRunsItsTaskOn) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  addTask(2, kTavernTalk);
+  startAndRun(*game, 2);
+  COBJTasksManager& tasks = *game->getTasksManager();
+  ASSERT_EQ(tasks.getTaskWait(2), 8);
+
+  const struct {
+    uint8_t building;
+    bool line;
+  } cases[] = {{5, true}, {1, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.building));
+    CKVFForm* offer = openScreen(kAppFormTaskOffer, AppNewTaskOfferForm(), c.building);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->getGadget(4151) != nullptr, c.line);
+    for (uint16_t id = 4152; id <= 4160; ++id) EXPECT_EQ(offer->getGadget(id), nullptr) << id;
+    ASSERT_NE(offer->getGadget(CAppTaskAskForm::kBack), nullptr);
+    if (c.line) {
+      EXPECT_EQ(text(offer->getGadgetText(4151)), u"It was an honour, Your Excellency.");
+    }
+    press(offer, c.line ? 4151 : CAppTaskAskForm::kBack);
+    EXPECT_TRUE(offer->isClosing());
+    program.run(20);
+  }
+  EXPECT_EQ(tasks.getTaskWait(2), 18) << "the line was said: the task waits for the fish";
+}
+
+// The task button of a building screen, here from the screen on top of the
+// root form: only where a character waits, only in a story game.
+TEST_F(TaskScreens, ABuildingsTaskButtonLeadsToTheOfferOfThatBuilding) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  CKVFForm* building = forms->getTopForm();
+  ASSERT_NE(building, nullptr);
+  EXPECT_FALSE(AppHasTaskConversation(building, 5)) << "nobody waits yet";
+  addTask(2, kTavernTalk);
+  startAndRun(*game, 2);
+  const std::pair<uint8_t, bool> kinds[] = {{5, true}, {1, false}, {7, false}};
+  for (auto [kind, waits] : kinds) EXPECT_EQ(AppHasTaskConversation(building, kind), waits) << int(kind);
+  game->m_gameMode = kAppGameModeFreeTrade;
+  EXPECT_FALSE(AppHasTaskConversation(building, 5)) << "free trade has no task buttons";
+  game->m_gameMode = kAppGameModeStory;
+
+  AppOpenTaskOffer(building, 5);
+  EXPECT_TRUE(building->isClosing());
+  auto* offer = dynamic_cast<CAppTaskAskForm*>(forms->getTopForm());
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->getFormId(), kAppFormTaskOffer);
+  EXPECT_EQ(offer->building(), 5);
+  EXPECT_NE(offer->getGadget(4151), nullptr);
+}
+
+TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  CKVFForm* screen = openScreen(kAppFormTasks, AppNewTasksForm(), 0);
+  ASSERT_NE(screen, nullptr);
+  char16_t none[600] = {};
+  program.app()->resourceManager->getString(CAppTasksForm::kStringNoTask, none, 600);
+  EXPECT_EQ(text(screen->getGadgetText(CAppTasksForm::kTitle)), text(none));
+  EXPECT_EQ(screen->getGadget(CAppTasksForm::kNext), nullptr);
+  EXPECT_EQ(screen->getGadget(CAppTasksForm::kPrevious), nullptr);
+  press(screen, CAppTasksForm::kBack);
+  program.run(20);
+
+  addTask(2, kTavernTalk);
+  addTask(3,
+          "port startport given\n"
+          "character bart key 1 first master\n"
+          "place 1 at startport in tavern\n"
+          "journal letter-thanks\n"
+          "talk bart arms-thanks\n");
+  startAndRun(*game, 2);
+  startAndRun(*game, 3);
+  auto* tasks = dynamic_cast<CAppTasksForm*>(openScreen(kAppFormTasks, AppNewTasksForm(), 0));
+  ASSERT_NE(tasks, nullptr);
+  EXPECT_EQ(tasks->shownSlot(), 1) << "the task taken last";
+  const struct {
+    uint16_t press;  // 0: as opened
+    int8_t slot;
+    int lines;
+  } steps[] = {{0, 1, 1}, {CAppTasksForm::kNext, 1, 1}, {CAppTasksForm::kPrevious, 0, 2},
+               {CAppTasksForm::kPrevious, 0, 2}, {CAppTasksForm::kNext, 1, 1}};
+  for (const auto& s : steps) {
+    if (s.press) press(tasks, s.press);
+    EXPECT_EQ(tasks->shownSlot(), s.slot);
+    int used = 0;
+    for (int i = 0; i < CAppTasksForm::kLines; ++i) {
+      const bool filled = !text(tasks->getGadgetText(uint16_t(4102 + i))).empty();
+      used += filled;
+      EXPECT_EQ(filled, i >= CAppTasksForm::kLines - s.lines) << "the lines stand at the bottom, line " << i;
+    }
+    EXPECT_EQ(used, s.lines);
+  }
+  press(tasks, CAppTasksForm::kPrevious);
+  EXPECT_EQ(text(tasks->getGadgetText(4110)), u"A pleasure doing business, Your Excellency.") << "the newest first";
+  EXPECT_EQ(text(tasks->getGadgetText(4111)), u"Always glad to be of service.");
+}
+
+TEST_F(TaskScreens, TheTaskBoxComesBackWithItsSpeakerAfterItsStateWasSaved) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  const int16_t home = game->getCurrentPort();
+  COBJNpc* governor = game->getBuildingNpc(home, 1);
+  ASSERT_NE(governor, nullptr);
+  game->openTaskBox(governor, u"The seas are wide.", u"Aye.", 7);
+  CAppGameTaskOkBoxForm* box = openBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(text(box->getTitle()), text(governor->m_fullName));
+
+  uint8_t bytes[4000] = {};
+  KVFStream out{kKVFStreamWriteMemory, bytes, sizeof bytes, 0, nullptr};
+  ASSERT_EQ(box->serialize(out), kKVOk);
+  KVFStream count{kKVFStreamCount, nullptr, 0, 0, nullptr};
+  ASSERT_EQ(box->serialize(count), kKVOk);
+  EXPECT_EQ(count.position, out.position);
+
+  auto* restored = dynamic_cast<CAppGameTaskOkBoxForm*>(openScreen(kAppFormTaskBox, AppNewTaskBoxForm(), 0));
+  ASSERT_NE(restored, nullptr);
+  KVFStream in{kKVFStreamReadMemory, bytes, out.position, 0, nullptr};
+  ASSERT_EQ(restored->serialize(in), kKVOk);
+  EXPECT_EQ(in.position, out.position);
+  ASSERT_NE(restored->character(), nullptr);
+  EXPECT_NE(restored->character(), governor) << "the box owns the character it read";
+  EXPECT_EQ(text(restored->getTitle()), text(governor->m_fullName));
+  EXPECT_EQ(text(restored->speech()), u"The seas are wide.");
+  EXPECT_EQ(text(restored->getGadgetText(CAppGameTaskOkBoxForm::kAnswerButton)), u"Aye.");
+  EXPECT_EQ(restored->taskIndex(), 7);
+
+  // A record cut short reads nothing it does not hold.
+  auto* cut = dynamic_cast<CAppGameTaskOkBoxForm*>(openScreen(kAppFormTaskBox, AppNewTaskBoxForm(), 0));
+  ASSERT_NE(cut, nullptr);
+  KVFStream shortIn{kKVFStreamReadMemory, bytes, out.position - 10, 0, nullptr};
+  EXPECT_LT(cut->serialize(shortIn), 0);
+}
+
+// The box in every display mode: the answer stands below the words and the
+// portrait, inside the box, whatever the length of the words.
+class TaskScreensFit : public TaskScreens, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override { start(GetParam().first, GetParam().second); }
+};
+
+TEST_P(TaskScreensFit, TheAnswerStandsBelowTheWordsAndThePortrait) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
+  const std::u16string words[] = {
+      u"Fair winds.",
+      u"The garrison of this port has not seen a shipment of muskets since the spring, and the pirates "
+      u"know it. Bring me ten crates of arms before the month is out and the crown will remember your name."};
+  for (const std::u16string& w : words) {
+    SCOPED_TRACE(std::string(w.begin(), w.begin() + 10));
+    game->openTaskBox(governor, w.c_str(), u"It was an honour, Your Excellency.", -1);
+    CAppGameTaskOkBoxForm* box = openBox();
+    ASSERT_NE(box, nullptr);
+    program.run(20);
+    KVRect frame{}, speech{}, answer{};
+    box->getGadgetBounds(CAppGameTaskOkBoxForm::kPortraitFrame, frame);
+    box->getGadgetBounds(CAppGameTaskOkBoxForm::kSpeechLabel, speech);
+    box->getGadgetBounds(CAppGameTaskOkBoxForm::kAnswerButton, answer);
+    EXPECT_GE(answer.y, frame.y + frame.height);
+    EXPECT_GE(answer.y, speech.y + speech.height);
+    EXPECT_GE(speech.x, frame.x + frame.width) << "the words stand beside the portrait";
+    const KVRect& content = box->getContentRect();
+    EXPECT_LE(speech.x + speech.width, content.width);
+    EXPECT_LE(answer.x + answer.width, content.width);
+    EXPECT_LE(answer.y + answer.height, content.height);
+    EXPECT_GE(box->getFrameRect().y, 0);
+    EXPECT_LE(box->getFrameRect().y + box->getFrameRect().height, GetParam().second);
+    const std::string mode = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+    if (w.size() > 20 && (mode == "240x320" || mode == "320x240")) gametest::expectGoldenFrame("task_box_" + mode + ".png");
+    answerBox();
+  }
+}
+
+// Ten characters waiting in one tavern: the offer shows all ten lines, none
+// over another and all inside the offer, in every display mode; a line that
+// reads like an earlier one runs the earlier one's task.
+TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  const char* lines[] = {"arms-thanks",        "loan-accept",     "cotton-thanks",         "trust-thanks",
+                         "pirates-thanks",     "letter-thanks",   "trust-banker-answer",   "trust-deposited-answer",
+                         "pirates-battle-answer", "loan-thanks"};
+  for (int n = 0; n < 10; ++n)
+    addTask(2 + n, std::string("port startport given\ncharacter bart key 1 first master\n"
+                               "place 1 at startport in tavern\ntalk bart ") +
+                       lines[n] + "\nhold fish 5\n");
+  for (int n = 0; n < 10; ++n) startAndRun(*game, int16_t(2 + n));
+  CKVFForm* offer = openScreen(kAppFormTaskOffer, AppNewTaskOfferForm(), 5);
+  ASSERT_NE(offer, nullptr);
+  program.run(20);
+  const KVRect& content = offer->getContentRect();
+  std::vector<KVRect> rects;
+  for (uint16_t id = 4151; id <= 4160; ++id) {
+    KVRect r{};
+    ASSERT_NE(offer->getGadget(id), nullptr) << id;
+    offer->getGadgetBounds(id, r);
+    EXPECT_GE(r.x, 0) << id;
+    EXPECT_LE(r.x + r.width, content.width) << id;
+    EXPECT_LE(r.y + r.height, content.height) << id;
+    for (const KVRect& o : rects)
+      EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height)
+          << id << " lies over an earlier line";
+    rects.push_back(r);
+  }
+  const std::string mode = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+  if (mode == "240x320" || mode == "320x240") gametest::expectGoldenFrame("task_offer_" + mode + ".png");
+  // Line 10 reads as line 4: the task of line 4 hears it.
+  press(offer, 4160);
+  EXPECT_EQ(game->getTasksManager()->getTaskWait(5), 18);
+  EXPECT_EQ(game->getTasksManager()->getTaskWait(11), 8);
+}
+
+// The tasks screen with a long journal: the buttons stand below the lines,
+// inside the screen.
+TEST_P(TaskScreensFit, TheJournalStandsAboveTheButtons) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  addTask(2, std::string("port startport given\ncharacter bart key 1 first master\n"
+                         "place 1 at startport in tavern\n"
+                         "journal letter-thanks\njournal loan-accept\njournal trust-deposited-answer\n"
+                         "journal cotton-thanks\ntalk bart arms-thanks\n"));
+  addTask(3, kTavernTalk);
+  startAndRun(*game, 2);
+  startAndRun(*game, 3);
+  CKVFForm* screen = openScreen(kAppFormTasks, AppNewTasksForm(), 0);
+  ASSERT_NE(screen, nullptr);
+  press(screen, CAppTasksForm::kPrevious);
+  program.run(20);
+  KVRect last{}, title{};
+  screen->getGadgetBounds(4111, last);
+  screen->getGadgetBounds(CAppTasksForm::kTitle, title);
+  EXPECT_GT(last.y, title.y);
+  const KVRect& content = screen->getContentRect();
+  for (uint16_t id : {CAppTasksForm::kPrevious, CAppTasksForm::kNext, CAppTasksForm::kBack}) {
+    KVRect r{};
+    screen->getGadgetBounds(id, r);
+    EXPECT_GE(r.y, last.y + last.height) << id;
+    EXPECT_GE(r.x, 0) << id;
+    EXPECT_LE(r.x + r.width, content.width) << id;
+    EXPECT_LE(r.y + r.height, content.height) << id;
+  }
+  EXPECT_GE(screen->getFrameRect().y, 0);
+  EXPECT_LE(screen->getFrameRect().y + screen->getFrameRect().height, GetParam().second);
+  const std::string mode = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+  if (mode == "240x320" || mode == "320x240") gametest::expectGoldenFrame("tasks_" + mode + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TaskScreensFit,
+                         ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
+                                           std::pair{480, 640}, std::pair{640, 480}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
