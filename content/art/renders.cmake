@@ -118,4 +118,24 @@ foreach(entry
   math(EXPR h2 "${h} * 2")
   list(APPEND KV_ART_RENDERS hud_${piece}_small hud/${piece}.svg ${w} ${h} hud_${piece}_large hud/${piece}.svg ${w2} ${h2})
 endforeach()
+# The trading screens' pictures (sprite sets 12 and 30012): the row tags, the
+# quantity keypad's word keys, and the guns and shot of the shipyard.
+foreach(entry
+    "tag_normal_l;5;14" "tag_normal_m;2;14" "tag_normal_r;5;14"
+    "tag_pressed_l;5;14" "tag_pressed_m;2;14" "tag_pressed_r;5;14"
+    "tag_focused_l;5;14" "tag_focused_m;2;14" "tag_focused_r;5;14"
+    "key_most;40;20" "key_deal;40;20" "key_erase;20;20"
+    "cannon;28;28" "fire_pot;28;28" "chain_shot;28;28" "voodoo_doll;28;28")
+  list(GET entry 0 piece)
+  list(GET entry 1 w)
+  list(GET entry 2 h)
+  math(EXPR w2 "${w} * 2")
+  math(EXPR h2 "${h} * 2")
+  # The large font's lines are taller than twice the small one's: the large
+  # tags get room to centre their caption.
+  if(piece MATCHES "^tag_")
+    set(h2 30)
+  endif()
+  list(APPEND KV_ART_RENDERS ${piece}_small trade/${piece}.svg ${w} ${h} ${piece}_large trade/${piece}.svg ${w2} ${h2})
+endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/pictures/renders.cmake)

@@ -27,6 +27,12 @@
 #include "game/model/app_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/screens/app_form_user.h"
+#include "game/screens/app_form_game_cargo.h"
+#include "game/screens/app_form_game_guns_and_ammo.h"
+#include "game/screens/app_form_game_market.h"
+#include "game/screens/app_form_game_transfer.h"
+#include "game/screens/app_form_game_warehouse.h"
+#include "game/screens/app_form_game_warehouse_contract.h"
 #include "game/screens/app_form_create_user.h"
 #include "game/screens/app_form_delete_user.h"
 #include "game/screens/app_form_import_user.h"
@@ -172,6 +178,9 @@ CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
 // naming its screen until the screen is built; then its line here becomes
 // `case N: return new (std::nothrow) CAppXForm();`.
 CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
+  // The market, the hold and warehouse views, the contract, the transfer and
+  // the guns (a screen that could not be made gives none, as below).
+  if (AppNewTradeScreenKnows(formId)) return AppNewTradeScreen(formId);
   switch (formId) {
     case kAppFormItems: return AppNewItemsForm();
     case kAppFormLog: return AppNewLogForm();
@@ -184,6 +193,38 @@ CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
 CKVFForm* AppNewGameOkForm() { return new (std::nothrow) CAppGameOkForm(); }
 void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
   if (auto* ok = dynamic_cast<CAppGameOkForm*>(box)) ok->setMessage(title, message);
+}
+
+// --- trading screens ---
+bool AppNewTradeScreenKnows(uint16_t formId) {
+  return (formId >= 2221 && formId <= 2224) || (formId >= 2760 && formId <= 2764) ||
+         (formId >= 2625 && formId <= 2628) || formId == 2200 || formId == 2600 || formId == 2601 ||
+         formId == 2604 || formId == 2612 || formId == 3700;
+}
+
+CKVFForm* AppNewTradeScreen(uint16_t formId) {
+  switch (formId) {
+    case 2200:
+    case 2221:
+    case 2222:
+    case 2223:
+    case 2224: return new (std::nothrow) CAppMarketForm();
+    case 2760:
+    case 2761:
+    case 2762:
+    case 2763:
+    case 2764: return new (std::nothrow) CAppCargoForm();
+    case 2600:
+    case 2604:
+    case 2625:
+    case 2626:
+    case 2627:
+    case 2628: return new (std::nothrow) CAppWarehouseForm();
+    case CAppWarehouseContractForm::kFormId: return new (std::nothrow) CAppWarehouseContractForm();
+    case CAppTransferForm::kFormId: return new (std::nothrow) CAppTransferForm();
+    case CAppGunsAndAmmoForm::kFormId: return new (std::nothrow) CAppGunsAndAmmoForm();
+    default: return nullptr;
+  }
 }
 
 // --- the story's task screens ---

@@ -75,6 +75,14 @@ CKVFForm* AppNewGameOkForm();
 // Fills a message box made by AppNewGameOkForm; title none keeps the layout's.
 void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message);
 
+// --- trading screens ---
+// The trading screen a form id names: market 2200 and 2221-2224, hold view
+// 2760-2764, warehouse view 2600, 2604 and 2625-2628, warehouse contract
+// 2601, transfer 2612, guns and ammunition 3700; none for any other id.
+// Opened above the port with argument 0 (the market's hold view).
+CKVFForm* AppNewTradeScreen(uint16_t formId);
+bool AppNewTradeScreenKnows(uint16_t formId);
+
 // The story's task screens and what the in-game root form asks of the user form.
 CKVFForm* AppNewTaskBoxForm();
 // The task offer, opened as 4162 with the building kind as argument, and the

@@ -33,6 +33,7 @@
 #include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_user.h"
+#include "game/screens/app_trade_support.h"
 #include "tests/game/game_program.h"
 #include "tests/game/world_fixture.h"
 
@@ -126,6 +127,19 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   for (uint16_t id : {2355, 2370, 2371, 2372, 2373, 2374, 2375, 2376, 2377, 2378, 2379, 2380, 3078, 3079}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
     EXPECT_LT(app->resourceManager->getStringLength(id), 625) << id;
+  }
+
+  // The trading screens' set (held while one is open): row tags, keypad
+  // keys, guns and shot at the mode's size, and the texts the screens build
+  // their lines and log entries from.
+  ASSERT_EQ(g->loadBlobSet(CAppTradeForm::kPictureSet, 0), kKVOk);
+  for (uint16_t id : {3730, 3731, 3732, 3733, 3734, 3735, 3736, 3737, 3738, 3740, 3741, 3742})
+    EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  for (uint16_t id = 3750; id <= 3753; ++id) EXPECT_EQ(g->blobWidth(id), large ? 56 : 28) << "blob " << id;
+  for (uint16_t id : {2242, 2401, 2550, 2551, 2552, 2553, 2650, 2875, 2876, 2877, 2878, 2906, 2907, 2908, 2914, 2915,
+                      2916, 2918, 2919, 3182, 3183, 3184, 3185, 3186, 3187}) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 0) << id;
+    EXPECT_LT(app->resourceManager->getStringLength(id), 101) << id;
   }
 
   // Every layout of the built databases opens and lies on the screen with all

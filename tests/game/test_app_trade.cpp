@@ -1,0 +1,621 @@
+// Trading: the arithmetic of purchases, sales, moves and the quantity
+// dialog's maximum, and the market, hold, warehouse, transfer and guns
+// screens above a running game, in every display mode.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/kvf_events.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget.h"
+#include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_gadget_label.h"
+#include "framework/kvf_ui.h"
+#include "game/app/app_form_registry.h"
+#include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
+#include "game/model/app_world_ids.h"
+#include "game/model/economy/app_object_market.h"
+#include "game/model/economy/app_object_warehouse.h"
+#include "game/model/economy/app_trade.h"
+#include "game/model/world/app_object_character.h"
+#include "game/model/tasks/app_object_task.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
+#include "game/model/world/app_object_log.h"
+#include "game/screens/app_form_game_cargo_buy_sell.h"
+#include "game/screens/app_form_game_guns_and_ammo.h"
+#include "game/screens/app_form_game_market.h"
+#include "game/screens/app_form_game_transfer.h"
+#include "game/screens/app_form_game_transfer_move.h"
+#include "game/screens/app_form_game_warehouse_contract.h"
+#include "game/screens/app_trade_support.h"
+#include "platform/pf_display.h"
+#include "tests/game/game_program.h"
+
+namespace {
+
+CargoHold hold(uint16_t q, uint32_t average, uint64_t total) {
+  CargoHold h;
+  h.quantity = q;
+  h.averagePrice = average;
+  h.totalPaid = total;
+  return h;
+}
+
+void expectHold(const CargoHold& h, uint16_t q, uint32_t average, uint64_t total, const char* what) {
+  EXPECT_EQ(h.quantity, q) << what;
+  EXPECT_EQ(h.averagePrice, average) << what;
+  EXPECT_EQ(h.totalPaid, total) << what;
+}
+
+TEST(TradeArithmetic, PurchasesAndSalesOfAStore) {
+  struct Case {
+    const char* what;
+    CargoHold before;
+    bool buy;
+    int64_t n;
+    int64_t price;
+    bool warehouse;
+    CargoHold after;
+  } cases[] = {
+      // 5 at 10 (50 paid) and 10 more at 8: 130 over 15 is 8 a unit; the hold keeps whole units.
+      {"worked example, hold", hold(5, 10, 50), true, 10, 8, false, hold(15, 8, 120)},
+      {"worked example, warehouse", hold(5, 10, 50), true, 10, 8, true, hold(15, 8, 130)},
+      {"first purchase", hold(0, 0, 0), true, 7, 33, false, hold(7, 33, 231)},
+      {"dear goods do not wrap", hold(0, 0, 0), true, 60000, 4000000000, true,
+       hold(60000, 4000000000u, 240000000000000ull)},
+      {"quantity stops at its limit", hold(65000, 1, 65000), true, 1000, 1, true, hold(65535, 1, 65535)},
+      {"hold sale keeps the average", hold(10, 7, 70), false, 4, 0, false, hold(6, 7, 42)},
+      {"warehouse sale works it out again", hold(3, 3, 10), false, 1, 0, true, hold(2, 3, 7)},
+      {"last unit sold empties the store", hold(4, 9, 37), false, 4, 0, false, hold(0, 0, 0)},
+      {"last unit sold, warehouse", hold(4, 9, 37), false, 4, 0, true, hold(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    CargoHold h = c.before;
+    if (c.buy) apptrade::buyInto(h, c.n, c.price, !c.warehouse);
+    else apptrade::sellFrom(h, c.n, c.warehouse);
+    expectHold(h, c.after.quantity, c.after.averagePrice, c.after.totalPaid, c.what);
+  }
+}
+
+TEST(TradeArithmetic, TheMaximumKey) {
+  struct Case {
+    const char* what;
+    char kind;  // g goods, c cannons, s other supplies
+    int64_t money, price, free, count, most, expected;
+  } cases[] = {
+      {"money decides", 'g', 100, 8, 50, 0, 0, 12},
+      {"space decides", 'g', 10000, 8, 50, 0, 0, 50},
+      {"less than one unit", 'g', 7, 8, 50, 0, 0, 0},
+      {"no price to divide by", 'g', 1000, 0, 50, 0, 0, 0},
+      {"a hold loaded beyond its size", 'g', 1000, 1, -30, 0, 0, 0},
+      {"cannons by money", 'c', 12000, 6000, 100, 0, 20, 2},
+      {"cannons by space, five units each", 'c', 600000, 6000, 23, 0, 20, 4},
+      {"cannons by the ship's most", 'c', 600000, 6000, 500, 17, 20, 3},
+      {"cannons at the most", 'c', 600000, 6000, 500, 20, 20, 0},
+      {"shot below the cap", 's', 5000, 1000, 0, 10, 0, 5},
+      {"shot stops at 99", 's', 1000000, 1000, 0, 90, 0, 9},
+      {"shot at 99", 's', 1000000, 1000, 0, 99, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int64_t got = 0;
+    if (c.kind == 'g') got = apptrade::maxGoods(c.money, c.price, c.free);
+    else if (c.kind == 'c') got = apptrade::maxCannons(c.money, c.price, c.free, c.count, c.most);
+    else got = apptrade::maxSupply(c.money, c.price, c.count);
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
+}
+
+TEST(TradeArithmetic, ASaleNeverPassesTheMoneyCap) {
+  const Money cap = COBJCharacter::kMoneyCap;
+  struct Case {
+    Money money, price;
+    int64_t n, expected;
+  } cases[] = {{0, 100, 5, 5}, {cap - 250, 100, 5, 2}, {cap, 100, 5, 0}, {cap - 1, 0, 5, 5}, {cap - 100, 100, 1, 1}};
+  for (const Case& c : cases) EXPECT_EQ(apptrade::saleThatFits(c.money, c.price, c.n), c.expected) << c.money;
+}
+
+TEST(TradeArithmetic, MovesCarryTheAveragePrice) {
+  struct Case {
+    const char* what;
+    CargoHold from, to;
+    int64_t n, free;
+    int moved;
+    CargoHold fromAfter, toAfter;
+  } cases[] = {
+      {"part of a batch", hold(10, 7, 70), hold(5, 10, 50), 4, 100, 1, hold(6, 7, 42), hold(9, 8, 78)},
+      // 10 over 3 leaves a remainder that must not stay on the empty store.
+      {"all of it", hold(3, 3, 10), hold(0, 0, 0), 3, 100, 1, hold(0, 0, 0), hold(3, 3, 9)},
+      {"more than there is", hold(3, 3, 9), hold(0, 0, 0), 4, 100, 0, hold(3, 3, 9), hold(0, 0, 0)},
+      {"more than fits", hold(30, 3, 90), hold(0, 0, 0), 21, 20, 0, hold(30, 3, 90), hold(0, 0, 0)},
+      {"nothing", hold(3, 3, 9), hold(0, 0, 0), 0, 100, 0, hold(3, 3, 9), hold(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    CargoHold from = c.from, to = c.to;
+    EXPECT_EQ(apptrade::moveBetween(from, to, c.n, c.free), c.moved) << c.what;
+    expectHold(from, c.fromAfter.quantity, c.fromAfter.averagePrice, c.fromAfter.totalPaid, c.what);
+    expectHold(to, c.toAfter.quantity, c.toAfter.averagePrice, c.toAfter.totalPaid, c.what);
+  }
+}
+
+// --- the screens above a running game ---
+
+class TradeScreens : public ::testing::Test {
+ protected:
+  void start(int w, int h, uint8_t mode = kAppGameModeFreeTrade) {
+    ASSERT_TRUE(program.start(w, h));
+    forms = program.app()->ui->getFormHandler();
+    CKVFForm* form = AppNewGameForm();
+    ASSERT_EQ(forms->openForm(1100, form, mode), kKVOk);
+    g = dynamic_cast<CAppGameForm*>(form);
+    ASSERT_NE(g, nullptr);
+    g->newGame(0, nullptr);
+    program.run(100);  // the port opens above the game
+    ASSERT_NE(forms->findForm(kAppFormPort), nullptr);
+    captain = g->m_captain;
+    warehouse = g->m_warehouse;
+  }
+  void SetUp() override { start(240, 320); }
+
+  CKVFForm* top() const { return forms->getTopForm(); }
+  // Opens a trading screen above whatever is on top.
+  CKVFForm* open(uint16_t formId, CKVFForm* screen, uint32_t argument) {
+    EXPECT_EQ(forms->openForm(formId, screen, argument), kKVOk);
+    program.run(50);
+    return screen;
+  }
+  void press(uint16_t gadget) {
+    settle();
+    GadgetEvent e;
+    e.gadgetId = gadget;
+    e.kind = kGadgetEventButton;
+    top()->onGadgetEvent(e);
+    program.run(50);
+  }
+  void type(const char* keys) {
+    settle();
+    for (const char* k = keys; *k; ++k) top()->handleKey(uint8_t(*k), 0, 0);
+    program.run(50);
+  }
+  // The form handler takes closed forms away on a later tick.
+  void settle() {
+    for (int i = 0; i < 50 && top() && top()->isClosing(); ++i) program.run(10);
+  }
+  int count(uint16_t formId) const {
+    int n = 0;
+    for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i)
+      if (f->getFormId() == formId && !f->isClosing()) ++n;
+    return n;
+  }
+  void buyWarehouse(uint16_t capacity) {
+    warehouse->m_capacity = capacity;
+    captain->m_homePort = uint16_t(g->getCurrentPort());
+  }
+
+  gametest::GameProgram program;
+  CKVFFormHandler* forms = nullptr;
+  CAppGameForm* g = nullptr;
+  COBJCharacter* captain = nullptr;
+  COBJWarehouse* warehouse = nullptr;
+};
+
+TEST_F(TradeScreens, APurchaseReopensTheMarketOnceWithTheNewFigures) {
+  captain->m_money = 10000;
+  const int16_t port = g->getCurrentPort();
+  const int64_t price = g->m_market->getPrice(port, 614);
+  ASSERT_GT(price, 0);
+  const uint16_t before = captain->m_holds[0].quantity;
+  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  EXPECT_EQ(std::u16string(market->getGadgetText(3590)), u"0");
+  press(2201);
+  ASSERT_EQ(top()->getFormId(), 3670);
+  type("3*");
+  EXPECT_EQ(captain->m_holds[0].quantity, before + 3);
+  EXPECT_EQ(captain->m_money, 10000 - 3 * price);
+  EXPECT_EQ(count(2224), 1) << "one fresh market, no second copy";
+  CKVFForm* fresh = forms->findForm(2224);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, market);
+  EXPECT_EQ(std::u16string(fresh->getGadgetText(3590)), u"3");
+  program.run(200);
+  EXPECT_EQ(forms->findForm(2224), fresh) << "a market that found no change stays";
+  EXPECT_NE(g->m_log, nullptr);
+}
+
+TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
+  const int16_t port = g->getCurrentPort();
+  const int64_t price = g->m_market->getPrice(port, 614);
+  captain->m_money = price - 1;
+  open(2224, AppNewTradeScreen(2224), 0);
+  press(2201);
+  type("^");
+  EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"0");
+  type("\b1*");
+  EXPECT_EQ(top()->getFormId(), kAppFormGameOk) << "short of gold";
+  EXPECT_EQ(captain->m_holds[0].quantity, 0);
+  forms->closeForm(kAppFormGameOk);
+  program.run(50);
+
+  captain->m_money = 1000000;
+  const int64_t free = g->getModifier(1) / 100 - captain->getCargoLoad();
+  press(2201);
+  char keys[32];
+  snprintf(keys, sizeof keys, "%lld*", static_cast<long long>(free + 1));
+  type(keys);
+  EXPECT_EQ(top()->getFormId(), kAppFormGameOk) << "hold full";
+  EXPECT_EQ(captain->m_holds[0].quantity, 0);
+  forms->closeForm(kAppFormGameOk);
+  program.run(50);
+
+  // A hold loaded past 16 bits is full, not empty.
+  captain->m_holds[3] = hold(40000, 1, 40000);
+  captain->m_holds[4] = hold(25536, 1, 25536);  // 65,536 crates: 16 bits would read 0
+  press(2201);
+  type("^");
+  EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"0");
+  type("\b1*");
+  EXPECT_EQ(top()->getFormId(), kAppFormGameOk) << "hold full";
+  EXPECT_EQ(captain->m_holds[0].quantity, 0);
+  forms->closeForm(kAppFormGameOk);
+  captain->m_holds[3] = captain->m_holds[4] = CargoHold{};
+  program.run(50);
+
+  captain->m_holds[0] = hold(10, 1, 10);
+  captain->m_money = COBJCharacter::kMoneyCap - 2 * price - 1;
+  program.run(50);  // the market sees the new quantity and reopens
+  press(2211);
+  type("10*");
+  EXPECT_EQ(captain->m_holds[0].quantity, 8) << "only what the purse can take is sold";
+  EXPECT_EQ(captain->m_money, COBJCharacter::kMoneyCap - 1);
+}
+
+TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
+  captain->m_money = 10000000;
+  captain->m_cannons = 0;
+  const int64_t most = captain->getMaxCannons();
+  ASSERT_GT(most, 0);
+  open(3700, AppNewTradeScreen(3700), 0);
+  press(3721);
+  type("3*");
+  EXPECT_EQ(captain->m_cannons, 3);
+  EXPECT_EQ(captain->m_money, 10000000 - 3 * 6000);
+  EXPECT_EQ(std::u16string(top()->getGadgetText(3717)), u"3") << "the guns screen follows at once";
+  // More cannons than the ship carries: only those up to its most are paid for.
+  captain->m_cannons = uint8_t(most - 1);
+  captain->m_money = 10000000;
+  press(3721);
+  type("3*");
+  EXPECT_EQ(captain->m_cannons, most);
+  EXPECT_EQ(captain->m_money, 10000000 - 6000);
+  const COBJLog* log = g->m_log;
+  const auto& last = log->m_entries[(log->m_nextIndex + COBJLog::kEntryCount - 1) % COBJLog::kEntryCount];
+  EXPECT_NE(std::u16string(last.text).find(u"Bought 1 "), std::u16string::npos) << "the log tells what was bought";
+  captain->m_cannons = 3;
+  captain->m_money = 10000000 - 3 * 6000;
+  program.run(50);
+
+  captain->m_firePots = 95;
+  press(3722);
+  type("^");
+  EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"4");
+  type("*");
+  EXPECT_EQ(captain->m_firePots, 99);
+  press(3726);
+  type("200*");
+  EXPECT_EQ(captain->m_firePots, 0) << "no more sold than the captain has";
+  EXPECT_EQ(captain->m_money, 10000000 - 3 * 6000 - 4 * 1000 + 99 * 500);
+}
+
+TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
+  buyWarehouse(250);
+  captain->m_holds[2] = hold(20, 5, 100);
+  CKVFForm* view = open(2764, AppNewTradeScreen(2764), 0);
+  ASSERT_NE(view->getGadget(2606), nullptr) << "the home port's hold view leads to the transfer";
+  press(2606);
+  ASSERT_EQ(top()->getFormId(), 2612);
+  press(2615);
+  type("^");
+  EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"20");
+  type("\b\b12*");
+  expectHold(captain->m_holds[2], 8, 5, 40, "hold after storing");
+  expectHold(warehouse->m_goods[2], 12, 5, 60, "warehouse after storing");
+  ASSERT_EQ(count(2612), 1);
+  press(2624);  // the warehouse tab: goods come aboard
+  auto* transfer = dynamic_cast<CAppTransferForm*>(forms->findForm(2612));
+  ASSERT_NE(transfer, nullptr);
+  EXPECT_EQ(transfer->tab(), 0);
+  press(2615);
+  type("12*");
+  expectHold(warehouse->m_goods[2], 0, 0, 0, "emptied warehouse");
+  expectHold(captain->m_holds[2], 20, 5, 100, "hold after taking aboard");
+
+  warehouse->m_goods[3] = hold(240, 2, 480);
+  captain->m_holds[3] = hold(30, 2, 60);
+  press(2623);  // back to the hold tab
+  press(2616);
+  type("20*");
+  EXPECT_EQ(warehouse->m_goods[3].quantity, 240) << "a move larger than the room moves nothing";
+  EXPECT_EQ(captain->m_holds[3].quantity, 30);
+  EXPECT_EQ(top()->getFormId(), 2612) << "the transfer shows itself again";
+  press(1);
+  EXPECT_EQ(forms->getTopFormId(), AppPickLayout(g, kAppHoldLayouts)) << "back to a fresh hold view";
+}
+
+TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
+  buyWarehouse(0);
+  captain->m_money = 100000;
+  open(2601, AppNewTradeScreen(2601), 0);
+  EXPECT_EQ(top()->getGadget(2603), nullptr) << "no warehouse to go to yet";
+  press(2602);
+  EXPECT_EQ(warehouse->m_capacity, 250);
+  EXPECT_EQ(captain->m_money, 0) << "exactly the price leaves nothing";
+  press(2602);
+  EXPECT_EQ(top()->getFormId(), kAppFormGameOk) << "short of gold";
+  forms->closeForm(kAppFormGameOk);
+  program.run(50);
+  struct Tier {
+    uint16_t capacity;
+    Money price;
+  } tiers[] = {{1000, 500000}, {2000, 1200000}, {5000, 5000000}, {9999, 10000000}};
+  for (const Tier& t : tiers) {
+    captain->m_money = t.price;
+    press(2602);
+    EXPECT_EQ(std::make_tuple(warehouse->m_capacity, warehouse->m_value, captain->m_money),
+              std::make_tuple(t.capacity, uint32_t(t.price), Money(0)));
+  }
+  EXPECT_EQ(top()->getGadget(2602), nullptr) << "the largest warehouse has no next size";
+  EXPECT_EQ(top()->getGadget(21), nullptr);
+  EXPECT_NE(top()->getGadget(2603), nullptr);
+}
+
+TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
+  const struct {
+    uint16_t formId;
+    bool trading;
+  } cases[] = {{2200, true}, {2224, true}, {2760, true}, {2764, true}, {2600, true}, {2604, true},
+               {2601, true}, {2612, true}, {3700, true}, {2225, false}, {3670, false}, {2400, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(AppNewTradeScreenKnows(c.formId), c.trading) << c.formId;
+    CKVFForm* screen = AppNewGameScreen(c.formId, 2);
+    EXPECT_EQ(dynamic_cast<CAppTradeForm*>(screen) != nullptr, c.trading) << c.formId;
+    delete screen;
+  }
+}
+
+TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
+  captain->m_money = 5000;
+  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  EXPECT_EQ(market->getGadget(2211), nullptr) << "nothing to sell";
+  EXPECT_EQ(market->getGadget(3569), nullptr) << "no gems, no gems row";
+  EXPECT_EQ(market->getGadget(2624), nullptr) << "no warehouse bought";
+  EXPECT_NE(market->getGadget(2201), nullptr);
+  market->markClosing();
+  program.run(50);
+
+  // Wine banned here this month: its whole row is gone from the full market.
+  g->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = g->getCurrentPort();
+  market = open(2200, AppNewTradeScreen(2200), 0);
+  for (uint16_t id : {3568, 3588, 3598, 2209, 2219}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
+  EXPECT_NE(market->getGadget(3567), nullptr) << "tobacco is not banned";
+  market->markClosing();
+  program.run(50);
+
+  buyWarehouse(250);
+  warehouse->m_goods[1] = hold(4, 2, 8);
+  market = open(2224, AppNewTradeScreen(2224), 0);
+  ASSERT_NE(market->getGadget(2624), nullptr);
+  press(2623);  // the tab already shown
+  EXPECT_EQ(forms->findForm(2224), market);
+  press(2624);
+  auto* view = dynamic_cast<CAppMarketForm*>(forms->findForm(2224));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->view(), CAppMarketForm::kWarehouseView);
+  EXPECT_EQ(std::u16string(view->getGadgetText(3591)), u"4");
+  EXPECT_NE(view->getGadget(2212), nullptr) << "sells from the warehouse";
+  press(2212);
+  type("4*");
+  expectHold(warehouse->m_goods[1], 0, 0, 0, "sold out of the warehouse");
+}
+
+// The centre of a gadget of the top form, on the display.
+void tapGadget(gametest::GameProgram& program, CKVFForm* form, uint16_t id, int dx = -1, int dy = -1) {
+  KVRect r{};
+  form->getGadgetBounds(id, r);
+  const KVRect& c = form->getContentRect();
+  program.tap(c.x + r.x + (dx < 0 ? r.width / 2 : dx), c.y + r.y + (dy < 0 ? r.height / 2 : dy));
+  program.run(50);
+}
+
+// Buys where a good is cheap with the pen, sells it where it is dear with the
+// keys: the purse grows, and the market after the sale looks as it should.
+class BuyLowSellHigh : public TradeScreens, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override { start(GetParam().first, GetParam().second); }
+};
+
+TEST_P(BuyLowSellHigh, ByPenAndKeys) {
+  // Prices part from the first day's minimum at the first month's roll.
+  int16_t dear = -1;
+  uint16_t good = 0;
+  for (int week = 0; week < 8 && dear < 0; ++week) {
+    g->endTurn();
+    program.run(50);
+    const int16_t here = g->getCurrentPort();
+    for (int slot = 0; slot < 20 && dear < 0; ++slot) {
+      const int16_t port = g->getPortIdAt(slot);
+      if (port == here || !g->isPortOpen(port)) continue;
+      for (uint16_t i = 0; i < 5 && dear < 0; ++i)
+        if (g->m_market->getPrice(port, int16_t(614 + i)) > g->m_market->getPrice(here, int16_t(614 + i)) + 2) {
+          dear = port;
+          good = i;
+        }
+    }
+  }
+  ASSERT_GE(dear, 0) << "some good is dearer elsewhere";
+  forms->closeFormsAbove(kAppFormPort, 0);
+  program.run(50);
+  captain->m_money = 1000;
+  const Money start = captain->m_money;
+  const uint16_t layout = AppPickLayout(g, kAppMarketLayouts);
+  CKVFForm* market = open(layout, AppNewTradeScreen(layout), 0);
+  tapGadget(program, market, uint16_t(2201 + good));
+  CKVFForm* dialog = top();
+  ASSERT_EQ(dialog->getFormId(), 3670);
+  KVRect keys{};
+  dialog->getGadgetBounds(10, keys);
+  const int cell = keys.width / 5;
+  tapGadget(program, dialog, 10, cell * 1 + cell / 2, cell / 2);        // "2"
+  tapGadget(program, dialog, 10, cell * 3 + cell, cell * 2 + cell / 2);  // Deal
+  const uint16_t bought = captain->m_holds[good].quantity;
+  ASSERT_EQ(bought, 2);
+
+  g->setCurrentPort(dear);  // the voyage, as the sailing map will make it
+  forms->closeFormsAbove(kAppFormPort, 0);
+  program.run(50);
+  open(layout, AppNewTradeScreen(layout), 0);
+  press(uint16_t(2211 + good));
+  type("^*");
+  EXPECT_EQ(captain->m_holds[good].quantity, 0);
+  EXPECT_GT(captain->m_money, start) << "sold dearer than bought";
+  program.run(100);
+  gametest::expectGoldenFrame("trade/market_after_sale_" + std::to_string(GetParam().first) + "x" +
+                              std::to_string(GetParam().second) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BuyLowSellHigh,
+                         ::testing::Values(std::make_pair(240, 320), std::make_pair(640, 480)));
+
+// A story game whose one running task waits here for 5 crates of fish
+// (of 8 in all).
+class TradeForATask : public TradeScreens {
+ protected:
+  void SetUp() override {
+    start(240, 320, kAppGameModeStory);
+    // The story's tasks start with its first chapter; this game gets an
+    // empty manager of its own, which the game deletes with the world.
+    if (!g->m_tasksManager) g->m_tasksManager = new COBJTasksManager(g);
+    tasks = g->m_tasksManager;
+    int slot = 0;
+    while (slot < COBJTasksManager::kRunning && tasks->m_runningTasks[slot]) ++slot;
+    ASSERT_LT(slot, COBJTasksManager::kRunning);
+    auto* t = new COBJTask(tasks);
+    t->m_taskIndex = 99;
+    t->m_waitState = 17;
+    const int16_t args[] = {g->getCurrentPort(), 0, 8, 5};
+    for (int i = 0; i < 4; ++i) t->m_waitArgs[i] = args[i];
+    tasks->m_runningTasks[slot] = t;
+    captain->m_money = 100000;
+    open(2224, AppNewTradeScreen(2224), 0);
+  }
+  // The root form does not yet own a manager it did not make.
+  void TearDown() override {
+    if (g && g->m_tasksManager == tasks) {
+      delete tasks;
+      g->m_tasksManager = nullptr;
+    }
+  }
+  int logEntries() const {
+    int n = 0;
+    for (const auto& e : g->m_log->m_entries) n += e.text[0] != 0;
+    return n;
+  }
+  COBJTasksManager* tasks = nullptr;
+};
+
+TEST_F(TradeForATask, SellingRaisesWhatIsStillWantedAndBuyingItAllRunsTheTaskOn) {
+  captain->m_holds[0] = hold(10, 1, 10);
+  program.run(50);
+  const int logged = logEntries();
+  press(2211);
+  type("6*");
+  EXPECT_EQ(tasks->getWaitArg3(99), 8) << "raised by 6, but never above the task's total";
+  EXPECT_EQ(logEntries(), logged) << "a sale the task counts is not logged";
+  press(2201);
+  type("7*");
+  EXPECT_EQ(tasks->getWaitArg3(99), 1);
+  EXPECT_EQ(logEntries(), logged + 1);
+  EXPECT_EQ(tasks->findDeliveryTask(g->getCurrentPort()), 99);
+  press(2201);
+  type("1*");
+  EXPECT_EQ(tasks->findDeliveryTask(g->getCurrentPort()), -1) << "the wait was met and cleared";
+  EXPECT_EQ(logEntries(), logged + 1) << "the purchase that serves the task is not logged";
+  bool told = false;
+  for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) told |= f->getFormId() == kAppFormGameOk;
+  EXPECT_TRUE(told) << "the captain hears the errand is done";
+}
+
+// Every trading screen in every display mode: each gadget lies inside the
+// form's content, below the title, and no two texts overlap.
+TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
+  const struct {
+    char mode;
+    int w, h;
+  } modes[] = {{'C', 240, 240}, {'D', 240, 320}, {'E', 320, 240}, {'J', 480, 640}, {'K', 640, 480}};
+  const uint16_t screens[] = {2200, 2224, 2760, 2600, 2604, 2601, 2612, 3700, 3670};
+  const char* frames = std::getenv("KV_TRADE_FRAMES");
+  for (const auto& m : modes) {
+    gametest::GameProgram program;
+    ASSERT_TRUE(program.start(m.w, m.h));
+    CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+    CKVFForm* root = AppNewGameForm();
+    ASSERT_EQ(forms->openForm(1100, root, kAppGameModeFreeTrade), kKVOk);
+    auto* g = dynamic_cast<CAppGameForm*>(root);
+    g->newGame(0, nullptr);
+    program.run(100);
+    g->m_captain->m_homePort = uint16_t(g->getCurrentPort());
+    g->m_warehouse->m_capacity = 250;
+    for (int i = 0; i < 10; ++i) g->m_captain->m_holds[i] = hold(uint16_t(10 + i), 100, 1000 + 100 * i);
+    for (int i = 0; i < 10; ++i) g->m_warehouse->m_goods[i] = hold(uint16_t(5 + i), 20, 100 + 20 * i);
+    g->m_captain->m_money = 1234567;
+    for (uint16_t id : screens) {
+      CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewTradeScreen(id);
+      ASSERT_NE(screen, nullptr) << id;
+      if (id == 3670) {
+        ASSERT_EQ(forms->openForm(2224, AppNewTradeScreen(2224), 0), kKVOk);
+        program.run(30);
+      }
+      ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;
+      program.run(60);
+      const KVRect content = screen->getContentRect();
+      const KVRect title = screen->getTitleRect();
+      CKVFGadgetHandler* gadgets = screen->getGadgetHandler();
+      ASSERT_NE(gadgets, nullptr);
+      std::vector<KVRect> texts;
+      for (uint16_t n = 0; n < gadgets->getCount(); ++n) {
+        const CKVFGadget* gadget = gadgets->getByIndex(n);
+        const KVRect r = gadget->rect();
+        const std::string where = std::string(1, m.mode) + " form " + std::to_string(id) + " gadget " +
+                                  std::to_string(gadget->getId());
+        // Gadgets lie in content coordinates, the title on the screen.
+        EXPECT_GE(r.x, 0) << where;
+        EXPECT_GE(r.y, 0) << where;
+        EXPECT_LE(r.x + r.width, content.width) << where;
+        EXPECT_LE(r.y + r.height, content.height) << where;
+        if (title.width > 0) {
+          EXPECT_GE(content.y + r.y, title.y + title.height) << where << " under the title";
+        }
+        if (dynamic_cast<const CKVFGadgetLabel*>(gadget) && r.width > 0) {
+          for (const KVRect& o : texts) {
+            const bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width || r.y >= o.y + o.height ||
+                               o.y >= r.y + r.height;
+            EXPECT_TRUE(apart) << where << " overlaps another text";
+          }
+          texts.push_back(r);
+        }
+      }
+      if (frames) {
+        int fw = 0, fh = 0;
+        const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
+        std::string error;
+        pf::writePng(std::string(frames) + "/" + m.mode + "_" + std::to_string(id) + ".png", frame.data(), fw, fh,
+                     &error);
+      }
+      forms->closeFormsAbove(kAppFormPort, 0);
+      program.run(30);
+    }
+  }
+}
+
+}  // namespace

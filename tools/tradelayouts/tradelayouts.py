@@ -1,0 +1,302 @@
+#!/usr/bin/env python3
+"""Writes the trading screens' layouts (content/layouts/form_<id>.json).
+
+The market, hold view and warehouse view come in one layout per stage of the
+goods unlocked, and every screen is a grid of goods rows; drawing them from
+one description keeps the variants alike. Run from the repository root:
+    tools/tradelayouts/tradelayouts.py content/layouts
+"""
+import json
+import os
+import sys
+
+GOODS = 10
+GEMS = 9
+GOOD_NAME = 2275  # 2275 + goods index
+# Layout strings of the trading screens.
+S = {
+    "market_title": (6800, "Market"),
+    "price": (6801, "Price"),
+    "paid": (6804, "Paid"),
+    "buy": (6805, "Buy"),
+    "sell": (6806, "Sell"),
+    "hold_tab": (6807, "Hold"),
+    "back": (6809, "Leave"),
+    "hold_title": (6810, "The ship's hold"),
+    "transfer": (6811, "Move goods"),
+    "carry": (6832, "Carry"),
+    "move": (6812, "Move"),
+    "contract": (6813, "Contract"),
+    "warehouse_title": (6814, "Warehouse"),
+    "away": (6815, "The harbour master shakes his head: your warehouse stands in your home port, and no other keeps your goods."),
+    "contract_title": (6816, "Warehouse contract"),
+    "sign": (6817, "Sign"),
+    "to_warehouse": (6818, "To the store"),
+    "guns_title": (6819, "Guns and shot"),
+    "cannons": (6820, "Cannons"),
+    "fire_pots": (6821, "Fire pots"),
+    "chain_shot": (6822, "Chain shot"),
+    "voodoo": (6823, "Voodoo dolls"),
+    "count": (6824, "Have"),
+    "cancel": (6825, "Cancel"),
+    "hint": (6826, "Type the number of crates, or tap Most."),
+    "quantity_title": (6827, "How many?"),
+    "goods": (6830, "Goods"),
+    "store_tab": (6831, "Store"),
+    "contract_text": (6829, "The harbour master rents out dry stone sheds by the quay, and larger ones to a captain who pays more."),
+}
+# Pictures of sprite set 12: row tags (normal, pressed, focused: left,
+# middle, right), keypad keys, guns and shot.
+TAG = {"normalLeft": 3730, "normalMiddle": 3731, "normalRight": 3732,
+       "pressedLeft": 3733, "pressedMiddle": 3734, "pressedRight": 3735,
+       "focusedLeft": 3736, "focusedMiddle": 3737, "focusedRight": 3738, "font": 0}
+KEY_MOST, KEY_DEAL, KEY_ERASE = 3740, 3741, 3742
+WEAPONS = [3750, 3751, 3752, 3753]
+KEY, KEY_FOCUS, KEY_PRESSED = 291, 292, 293
+
+def string(name):
+    sid, text = S[name]
+    return {"id": sid, "text": text}
+
+
+def below(anchor, gap="@trade.lineGap"):
+    return {"anchor": anchor, "to": "bottom", "offset": gap}
+
+
+def top_of(anchor, offset):
+    return {"anchor": anchor, "to": "top", "offset": offset}
+
+
+def label(gid, x, y, text=None, width=None, align=None, height=None):
+    g = {"id": gid, "kind": "label", "x": x, "y": y, "text": text, "font": 0}
+    if width:
+        g["fixedWidth"] = width
+    if height:
+        g["fixedHeight"] = height
+    if align:
+        g["align"] = align
+    return g
+
+
+def tag(gid, x, y, caption):
+    g = {"id": gid, "kind": "button", "x": x, "y": y, "caption": caption, "fixedWidth": "@trade.tagWidth"}
+    g.update(TAG)
+    return g
+
+
+def button(gid, x, y, caption, width="@trade.buttonWidth"):
+    return {"id": gid, "kind": "button", "style": "button", "x": x, "y": y, "caption": caption, "fixedWidth": width}
+
+
+def form(form_id, title, comment, gadgets, width="@front.pageWidth"):
+    return {"formId": form_id, "comment": comment, "style": "dialog", "title": title,
+            "width": width, "height": "@front.sheetHeight", "gadgets": gadgets}
+
+
+def rows_of(locked_from):
+    """Goods rows a layout carries: 0..4, the unlocked ones of 5..8, gems."""
+    return [i for i in range(GOODS) if i < 5 or i == GEMS or i < locked_from]
+
+
+def goods_grid(goods, headers, columns, tags):
+    """A header line and one row per good. columns: (gadget base, column index) for numbers
+    at the right edge of the column; tags: (gadget base, x index, caption, skip gems)."""
+    gadgets = [label(40, "@ui.margin", "@front.tabClear", string("goods"), height="@trade.rowHeight")]
+    for n, (text, col) in enumerate(headers):
+        gadgets.append(label(41 + n, col, top_of(40, "@trade.flush"), text, "@trade.numberWidth", "right",
+                             "@trade.rowHeight"))
+    previous = 40
+    for i in goods:
+        cap = 3560 + i
+        gadgets.append(label(cap, "@ui.margin", below(previous, "@trade.flush"), GOOD_NAME + i,
+                             height="@trade.rowHeight"))
+        for base, col in columns:
+            gadgets.append(label(base + i, col, top_of(cap, "@trade.flush"), None, "@trade.numberWidth", "right",
+                                 "@trade.rowHeight"))
+        for base, x, caption, skip_gems in tags:
+            if i == GEMS and skip_gems:
+                continue
+            gadgets.append(tag(base + i, x, top_of(cap, "@trade.tagLift"), caption))
+        previous = cap
+    return gadgets, previous
+
+
+def tab(gid, x, y, caption):
+    return {"id": gid, "kind": "checkbox", "style": "checkbox", "x": x, "y": y, "caption": caption, "group": 1}
+
+
+def footer(gadgets, last, lines, buttons, tabs=True):
+    """Lines under the rows (the hold and the warehouse side by side, then a
+    line of its own beside the two store tabs), then a row of buttons."""
+    previous = last
+    for n, (gid, x, width, align) in enumerate(lines):
+        anchor_y = below(previous) if n == 0 or x == "@ui.margin" else top_of(previous, "@trade.flush")
+        gadgets.append(label(gid, x, anchor_y, None, width, align))
+        previous = gid
+    if tabs:
+        gadgets.append(tab(2623, "@trade.rightLineX", top_of(previous, "@trade.tagLift"), string("hold_tab")))
+        gadgets.append(tab(2624, "@trade.tab2X", top_of(previous, "@trade.tagLift"), string("store_tab")))
+    xs = {1: ["@trade.button2X"], 2: ["@trade.button1X", "@trade.button3X"],
+          3: ["@trade.button1X", "@trade.button2X", "@trade.button3X"]}[len(buttons)]
+    first = None
+    for n, (gid, caption) in enumerate(buttons):
+        y = below(previous, "@trade.buttonGap") if first is None else top_of(first, "@trade.flush")
+        gadgets.append(button(gid, xs[n], y, caption))
+        if first is None:
+            first = gid
+    return gadgets
+
+
+def market(form_id, locked_from):
+    goods = rows_of(locked_from)
+    gadgets, last = goods_grid(
+        goods, [(string("price"), "@trade.col1"), (string("count"), "@trade.col2")],
+        [(3580, "@trade.col1"), (3590, "@trade.col2")],
+        [(2201, "@trade.tagA", string("buy"), True), (2211, "@trade.tagB", string("sell"), False)])
+    footer(gadgets, last,
+           [(24, "@ui.margin", "@trade.halfLine", None), (26, "@trade.rightLineX", "@trade.halfLine", None),
+            (27, "@ui.margin", "@trade.halfLine", None)],
+           [(1, string("back"))])
+    return form(form_id, string("market_title"),
+                "The market: goods rows (caption 3560+i, price 3580+i, quantity 3590+i, buy 2201+i, sell 2211+i), "
+                "hold line 24, warehouse line 26, purse 27, the hold and warehouse tabs, leave. Generated by "
+                "tools/tradelayouts.", gadgets)
+
+
+def goods_view(form_id, title, comment, goods, first_header, row_button, lines, buttons):
+    tags = [(2613, "@trade.tagB", string("move"), False)] if row_button else []
+    gadgets, last = goods_grid(
+        goods, [(first_header, "@trade.col1"), (string("paid"), "@trade.col2"), (string("price"), "@trade.col3")],
+        [(3580, "@trade.col1"), (3590, "@trade.col2"), (3600, "@trade.col3")], tags)
+    footer(gadgets, last, lines, buttons)
+    return form(form_id, title, comment + " Generated by tools/tradelayouts.", gadgets)
+
+
+HOLD_LINES = [(24, "@ui.margin", "@trade.halfLine", None), (26, "@trade.rightLineX", "@trade.halfLine", None),
+              (3610, "@ui.margin", "@trade.halfLine", None)]
+
+
+def hold_view(form_id, locked_from):
+    return goods_view(form_id, string("hold_title"),
+                      "The hold view: goods rows (quantity 3580+i, paid 3590+i, market price 3600+i), hold line 24, "
+                      "warehouse line 26, ship's name 3610, the tabs, the transfer button 2606, leave.",
+                      rows_of(locked_from), string("count"), False, HOLD_LINES,
+                      [(2606, string("carry")), (1, string("back"))])
+
+
+def _warehouse_with_back(form_id, locked_from):
+    f = goods_view(form_id, string("warehouse_title"),
+                   "The warehouse view: goods rows (quantity 3580+i, paid 3590+i, market price 3600+i), hold line 24, "
+                   "warehouse line 26, ship's name 3610, the hold tab, the transfer 2606 and contract 2605 buttons, "
+                   "leave.", rows_of(locked_from), string("count"), False, HOLD_LINES,
+                   [(2606, string("carry")), (2605, string("contract")), (1, string("back"))])
+    return f
+
+
+def transfer():
+    f = goods_view(2612, string("transfer"),
+                   "The transfer: the goods of one store (quantity 3580+i, paid 3590+i, market price 3600+i) with a "
+                   "move button 2613+i per row, hold line 24, warehouse line 26, ship's name 3610, the two tabs, "
+                   "leave; the code sets the title.", list(range(GOODS)), string("count"), True, HOLD_LINES,
+                   [(1, string("back"))])
+    return f
+
+
+def away():
+    gadgets = [label(20, "half", "@front.tabClear", string("away"), "@front.textWidth", "centre"),
+               button(1, "half", below(20), string("back"), "@ui.buttonWidth")]
+    gadgets[1]["align"] = "centre"
+    return form(2604, string("warehouse_title"),
+                "The warehouse building of a port other than the home port. Generated by tools/tradelayouts.", gadgets)
+
+
+def contract():
+    gadgets = [label(30, "half", "@front.tabClear", string("contract_text"), "@front.textWidth", "centre")]
+    previous = 30
+    for gid in (20, 21, 22):
+        gadgets.append(label(gid, "half", below(previous), None, "@front.textWidth", "centre"))
+        previous = gid
+    for n, (gid, caption) in enumerate([(2602, string("sign")), (2603, string("to_warehouse")), (1, string("back"))]):
+        b = button(gid, "half", below(previous), caption, "@ui.buttonWidth")
+        b["align"] = "centre"
+        gadgets.append(b)
+        previous = gid
+    return form(2601, string("contract_title"),
+                "The warehouse contract: present size 20, next size 21, price 22, sign 2602, to the warehouse "
+                "2603, leave. Generated by tools/tradelayouts.", gadgets)
+
+
+def guns():
+    names = ["cannons", "fire_pots", "chain_shot", "voodoo"]
+    gadgets = [label(40, "@trade.col1", "@front.tabClear", string("count"), "@trade.numberWidth", "right",
+                     height="@trade.rowHeight")]
+    previous = 40
+    for k, name in enumerate(names):
+        # The picture opens the weapon's page.
+        pic = 3713 + k
+        gadgets.append({"id": pic, "kind": "button", "x": "@ui.margin", "y": below(previous, "@trade.gunGap"),
+                        "caption": None, "normalLeft": WEAPONS[k], "pressedLeft": WEAPONS[k],
+                        "font": 0})
+        cap = 3770 + k
+        gadgets.append(label(cap, "@trade.gunNameX", top_of(pic, "@trade.gunTextDrop"), string(name)))
+        gadgets.append(tag(3721 + k, "@trade.tagA", top_of(cap, "@trade.tagLift"), string("buy")))
+        gadgets.append(tag(3725 + k, "@trade.tagB", top_of(cap, "@trade.tagLift"), string("sell")))
+        gadgets.append(label(3717 + k, "@trade.col1", below(3721 + k, "@trade.gunTagGap"), None, "@trade.numberWidth",
+                             "right"))
+        gadgets.append(label(3705 + k, "@trade.gunTagA", top_of(3717 + k, "@trade.flush"), None, "@trade.numberWidth",
+                             "right"))
+        gadgets.append(label(3709 + k, "@trade.gunTagB", top_of(3717 + k, "@trade.flush"), None, "@trade.numberWidth",
+                             "right"))
+        previous = 3717 + k
+    footer(gadgets, previous, [(24, "@ui.margin", "@front.textWidth", None), (25, "@ui.margin", "@front.textWidth", None)],
+           [(1, string("back"))], tabs=False)
+    return form(3700, string("guns_title"),
+                "Guns and shot: per thing its picture (3713+k, opens its page), name, buy 3721+k and sell 3725+k, count 3717+k, buy price "
+                "3705+k and sell price 3709+k under their buttons; hold line 24, purse 25, leave. Generated by "
+                "tools/tradelayouts.", gadgets)
+
+
+def quantity():
+    keys = []
+    digits = "1234567890"
+    for n, d in enumerate(digits):
+        keys.append({"column": n % 5, "row": n // 5, "char": ord(d), "shifted": 0,
+                     "images": [KEY, KEY_FOCUS, KEY_PRESSED], "alphas": [255, 255, 255]})
+    keys.append({"column": 0, "row": 2, "char": 94, "shifted": 0, "images": [KEY_MOST, KEY_MOST, KEY_MOST],
+                 "alphas": [255, 255, 255]})
+    keys.append({"column": 2, "row": 2, "char": 8, "shifted": 0, "images": [KEY_ERASE, KEY_ERASE, KEY_ERASE],
+                 "alphas": [255, 255, 255]})
+    keys.append({"column": 3, "row": 2, "char": 42, "shifted": 0, "images": [KEY_DEAL, KEY_DEAL, KEY_DEAL],
+                 "alphas": [255, 255, 255]})
+    gadgets = [
+        label(20, "half", "@front.tabClear", None, "@trade.dialogText", "centre"),
+        {"id": 2003, "kind": "textEntry", "style": "textEntry", "x": "half", "y": below(20), "align": "centre",
+         "text": None, "maxLength": 5, "fieldWidth": "@trade.entryWidth"},
+        {"id": 10, "kind": "keyboard", "x": "half", "y": below(2003), "align": "centre", "columns": 5, "rows": 3,
+         "cellWidth": "@front.keyCell", "cellHeight": "@front.keyCell", "font": 0, "keys": keys},
+        label(21, "half", below(10), string("hint"), "@trade.dialogText", "centre"),
+    ]
+    b = button(1, "half", below(21), string("cancel"), "@trade.buttonWidth")
+    b["align"] = "centre"
+    gadgets.append(b)
+    return {"formId": 3670, "comment": "The quantity dialog of a trade or a move: line 20, the number 2003, the "
+            "keypad 10 (digits, Most '^', erase, Deal '*'), cancel. Generated by tools/tradelayouts.",
+            "style": "dialog", "title": string("quantity_title"), "width": "@dialog.width", "height": "fit",
+            "gadgets": gadgets}
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else "content/layouts"
+    stages = [(2224, 5), (2221, 6), (2222, 7), (2223, 8), (2200, 9)]
+    layouts = [market(i, k) for i, k in stages]
+    layouts += [hold_view(i, k) for i, k in zip([2764, 2761, 2762, 2763, 2760], [5, 6, 7, 8, 9])]
+    layouts += [_warehouse_with_back(i, k) for i, k in zip([2625, 2626, 2627, 2628, 2600], [5, 6, 7, 8, 9])]
+    layouts += [transfer(), away(), contract(), guns(), quantity()]
+    for layout in layouts:
+        with open(os.path.join(out, "form_%d.json" % layout["formId"]), "w") as f:
+            json.dump(layout, f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
