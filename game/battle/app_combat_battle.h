@@ -9,7 +9,7 @@
 #include "game/battle/app_combat_health.h"
 #include "game/battle/app_combat_host.h"
 #include "game/battle/app_combat_ship.h"
-#include "game/battle/app_combat_specials.h"
+#include "game/battle/app_combat_ordnance.h"
 
 struct KVFStream;
 

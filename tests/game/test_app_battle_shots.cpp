@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/battle/app_cannon.h"
-#include "game/battle/app_combat_specials.h"
+#include "game/battle/app_combat_ordnance.h"
 #include "tests/game/battle_fixture.h"
 
 namespace {

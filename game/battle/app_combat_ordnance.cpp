@@ -1,10 +1,10 @@
-#include "game/battle/app_combat_specials.h"
+#include "game/battle/app_combat_ordnance.h"
 
 #include "core/kv_system.h"
 #include "game/battle/app_combat_host.h"
 
 namespace {
-constexpr const char* kSource = "app_combat_specials";
+constexpr const char* kSource = "app_combat_ordnance";
 constexpr uint32_t kSpinTicks = 15;
 constexpr uint32_t kToggleTicks = 15;
 constexpr uint16_t kStepPerToggle = 15;
