@@ -23,8 +23,9 @@ SHEET_W, SHEET_H = 480.0, 440.0
 # The page below the tab, per mode (the layouts' front.pageWidth and
 # front.sheetHeight less front.tabClear).
 MODES = {"C": (228, 212), "D": (228, 290), "E": (270, 212), "J": (456, 580), "K": (468, 424)}
-# Strips per mode, each within one blob.
-STRIPS = {"C": 2, "D": 3, "E": 2, "J": 9, "K": 7}
+# Strips per mode, each within one blob; as many in every mode, so that every
+# mode has every picture its layout names.
+STRIPS = {mode: 9 for mode in MODES}
 
 INK = "#5a3d22"
 PAPER = "#ecdcb4"

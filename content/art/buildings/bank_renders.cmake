@@ -2,13 +2,33 @@
 # each mode's picture in strips, written by tools/buildingart with the
 # strips themselves, and the governor's seal. Included by ../renders.cmake.
 list(APPEND KV_ART_RENDERS
-    bank_C0 buildings/bank_C0.svg 228 106
-    bank_C1 buildings/bank_C1.svg 228 106
-    bank_D0 buildings/bank_D0.svg 228 97
-    bank_D1 buildings/bank_D1.svg 228 97
-    bank_D2 buildings/bank_D2.svg 228 96
-    bank_E0 buildings/bank_E0.svg 270 106
-    bank_E1 buildings/bank_E1.svg 270 106
+    bank_C0 buildings/bank_C0.svg 228 24
+    bank_C1 buildings/bank_C1.svg 228 24
+    bank_C2 buildings/bank_C2.svg 228 24
+    bank_C3 buildings/bank_C3.svg 228 24
+    bank_C4 buildings/bank_C4.svg 228 24
+    bank_C5 buildings/bank_C5.svg 228 24
+    bank_C6 buildings/bank_C6.svg 228 24
+    bank_C7 buildings/bank_C7.svg 228 24
+    bank_C8 buildings/bank_C8.svg 228 20
+    bank_D0 buildings/bank_D0.svg 228 33
+    bank_D1 buildings/bank_D1.svg 228 33
+    bank_D2 buildings/bank_D2.svg 228 33
+    bank_D3 buildings/bank_D3.svg 228 33
+    bank_D4 buildings/bank_D4.svg 228 33
+    bank_D5 buildings/bank_D5.svg 228 33
+    bank_D6 buildings/bank_D6.svg 228 33
+    bank_D7 buildings/bank_D7.svg 228 33
+    bank_D8 buildings/bank_D8.svg 228 26
+    bank_E0 buildings/bank_E0.svg 270 24
+    bank_E1 buildings/bank_E1.svg 270 24
+    bank_E2 buildings/bank_E2.svg 270 24
+    bank_E3 buildings/bank_E3.svg 270 24
+    bank_E4 buildings/bank_E4.svg 270 24
+    bank_E5 buildings/bank_E5.svg 270 24
+    bank_E6 buildings/bank_E6.svg 270 24
+    bank_E7 buildings/bank_E7.svg 270 24
+    bank_E8 buildings/bank_E8.svg 270 20
     bank_J0 buildings/bank_J0.svg 456 65
     bank_J1 buildings/bank_J1.svg 456 65
     bank_J2 buildings/bank_J2.svg 456 65
@@ -18,20 +38,42 @@ list(APPEND KV_ART_RENDERS
     bank_J6 buildings/bank_J6.svg 456 65
     bank_J7 buildings/bank_J7.svg 456 65
     bank_J8 buildings/bank_J8.svg 456 60
-    bank_K0 buildings/bank_K0.svg 468 61
-    bank_K1 buildings/bank_K1.svg 468 61
-    bank_K2 buildings/bank_K2.svg 468 61
-    bank_K3 buildings/bank_K3.svg 468 61
-    bank_K4 buildings/bank_K4.svg 468 61
-    bank_K5 buildings/bank_K5.svg 468 61
-    bank_K6 buildings/bank_K6.svg 468 58
-    lender_C0 buildings/lender_C0.svg 228 106
-    lender_C1 buildings/lender_C1.svg 228 106
-    lender_D0 buildings/lender_D0.svg 228 97
-    lender_D1 buildings/lender_D1.svg 228 97
-    lender_D2 buildings/lender_D2.svg 228 96
-    lender_E0 buildings/lender_E0.svg 270 106
-    lender_E1 buildings/lender_E1.svg 270 106
+    bank_K0 buildings/bank_K0.svg 468 48
+    bank_K1 buildings/bank_K1.svg 468 48
+    bank_K2 buildings/bank_K2.svg 468 48
+    bank_K3 buildings/bank_K3.svg 468 48
+    bank_K4 buildings/bank_K4.svg 468 48
+    bank_K5 buildings/bank_K5.svg 468 48
+    bank_K6 buildings/bank_K6.svg 468 48
+    bank_K7 buildings/bank_K7.svg 468 48
+    bank_K8 buildings/bank_K8.svg 468 40
+    lender_C0 buildings/lender_C0.svg 228 24
+    lender_C1 buildings/lender_C1.svg 228 24
+    lender_C2 buildings/lender_C2.svg 228 24
+    lender_C3 buildings/lender_C3.svg 228 24
+    lender_C4 buildings/lender_C4.svg 228 24
+    lender_C5 buildings/lender_C5.svg 228 24
+    lender_C6 buildings/lender_C6.svg 228 24
+    lender_C7 buildings/lender_C7.svg 228 24
+    lender_C8 buildings/lender_C8.svg 228 20
+    lender_D0 buildings/lender_D0.svg 228 33
+    lender_D1 buildings/lender_D1.svg 228 33
+    lender_D2 buildings/lender_D2.svg 228 33
+    lender_D3 buildings/lender_D3.svg 228 33
+    lender_D4 buildings/lender_D4.svg 228 33
+    lender_D5 buildings/lender_D5.svg 228 33
+    lender_D6 buildings/lender_D6.svg 228 33
+    lender_D7 buildings/lender_D7.svg 228 33
+    lender_D8 buildings/lender_D8.svg 228 26
+    lender_E0 buildings/lender_E0.svg 270 24
+    lender_E1 buildings/lender_E1.svg 270 24
+    lender_E2 buildings/lender_E2.svg 270 24
+    lender_E3 buildings/lender_E3.svg 270 24
+    lender_E4 buildings/lender_E4.svg 270 24
+    lender_E5 buildings/lender_E5.svg 270 24
+    lender_E6 buildings/lender_E6.svg 270 24
+    lender_E7 buildings/lender_E7.svg 270 24
+    lender_E8 buildings/lender_E8.svg 270 20
     lender_J0 buildings/lender_J0.svg 456 65
     lender_J1 buildings/lender_J1.svg 456 65
     lender_J2 buildings/lender_J2.svg 456 65
@@ -41,20 +83,42 @@ list(APPEND KV_ART_RENDERS
     lender_J6 buildings/lender_J6.svg 456 65
     lender_J7 buildings/lender_J7.svg 456 65
     lender_J8 buildings/lender_J8.svg 456 60
-    lender_K0 buildings/lender_K0.svg 468 61
-    lender_K1 buildings/lender_K1.svg 468 61
-    lender_K2 buildings/lender_K2.svg 468 61
-    lender_K3 buildings/lender_K3.svg 468 61
-    lender_K4 buildings/lender_K4.svg 468 61
-    lender_K5 buildings/lender_K5.svg 468 61
-    lender_K6 buildings/lender_K6.svg 468 58
-    governor_C0 buildings/governor_C0.svg 228 106
-    governor_C1 buildings/governor_C1.svg 228 106
-    governor_D0 buildings/governor_D0.svg 228 97
-    governor_D1 buildings/governor_D1.svg 228 97
-    governor_D2 buildings/governor_D2.svg 228 96
-    governor_E0 buildings/governor_E0.svg 270 106
-    governor_E1 buildings/governor_E1.svg 270 106
+    lender_K0 buildings/lender_K0.svg 468 48
+    lender_K1 buildings/lender_K1.svg 468 48
+    lender_K2 buildings/lender_K2.svg 468 48
+    lender_K3 buildings/lender_K3.svg 468 48
+    lender_K4 buildings/lender_K4.svg 468 48
+    lender_K5 buildings/lender_K5.svg 468 48
+    lender_K6 buildings/lender_K6.svg 468 48
+    lender_K7 buildings/lender_K7.svg 468 48
+    lender_K8 buildings/lender_K8.svg 468 40
+    governor_C0 buildings/governor_C0.svg 228 24
+    governor_C1 buildings/governor_C1.svg 228 24
+    governor_C2 buildings/governor_C2.svg 228 24
+    governor_C3 buildings/governor_C3.svg 228 24
+    governor_C4 buildings/governor_C4.svg 228 24
+    governor_C5 buildings/governor_C5.svg 228 24
+    governor_C6 buildings/governor_C6.svg 228 24
+    governor_C7 buildings/governor_C7.svg 228 24
+    governor_C8 buildings/governor_C8.svg 228 20
+    governor_D0 buildings/governor_D0.svg 228 33
+    governor_D1 buildings/governor_D1.svg 228 33
+    governor_D2 buildings/governor_D2.svg 228 33
+    governor_D3 buildings/governor_D3.svg 228 33
+    governor_D4 buildings/governor_D4.svg 228 33
+    governor_D5 buildings/governor_D5.svg 228 33
+    governor_D6 buildings/governor_D6.svg 228 33
+    governor_D7 buildings/governor_D7.svg 228 33
+    governor_D8 buildings/governor_D8.svg 228 26
+    governor_E0 buildings/governor_E0.svg 270 24
+    governor_E1 buildings/governor_E1.svg 270 24
+    governor_E2 buildings/governor_E2.svg 270 24
+    governor_E3 buildings/governor_E3.svg 270 24
+    governor_E4 buildings/governor_E4.svg 270 24
+    governor_E5 buildings/governor_E5.svg 270 24
+    governor_E6 buildings/governor_E6.svg 270 24
+    governor_E7 buildings/governor_E7.svg 270 24
+    governor_E8 buildings/governor_E8.svg 270 20
     governor_J0 buildings/governor_J0.svg 456 65
     governor_J1 buildings/governor_J1.svg 456 65
     governor_J2 buildings/governor_J2.svg 456 65
@@ -64,12 +128,14 @@ list(APPEND KV_ART_RENDERS
     governor_J6 buildings/governor_J6.svg 456 65
     governor_J7 buildings/governor_J7.svg 456 65
     governor_J8 buildings/governor_J8.svg 456 60
-    governor_K0 buildings/governor_K0.svg 468 61
-    governor_K1 buildings/governor_K1.svg 468 61
-    governor_K2 buildings/governor_K2.svg 468 61
-    governor_K3 buildings/governor_K3.svg 468 61
-    governor_K4 buildings/governor_K4.svg 468 61
-    governor_K5 buildings/governor_K5.svg 468 61
-    governor_K6 buildings/governor_K6.svg 468 58
+    governor_K0 buildings/governor_K0.svg 468 48
+    governor_K1 buildings/governor_K1.svg 468 48
+    governor_K2 buildings/governor_K2.svg 468 48
+    governor_K3 buildings/governor_K3.svg 468 48
+    governor_K4 buildings/governor_K4.svg 468 48
+    governor_K5 buildings/governor_K5.svg 468 48
+    governor_K6 buildings/governor_K6.svg 468 48
+    governor_K7 buildings/governor_K7.svg 468 48
+    governor_K8 buildings/governor_K8.svg 468 40
     governor_seal_small buildings/governor_seal.svg 56 64
     governor_seal_large buildings/governor_seal.svg 112 128)
