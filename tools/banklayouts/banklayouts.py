@@ -22,10 +22,10 @@ MODES = "CDEJK"
 ENTRIES = {
     "house.talkX": (423, dict(C=4, D=64, E=4, J=128, K=8)),
     "house.talkY": (424, dict(C=72, D=4, E=72, J=8, K=144)),
-    "house.talkWidth": (425, dict(C=114, D=160, E=150, J=320, K=236)),
+    "house.talkWidth": (425, dict(C=114, D=160, E=150, J=320, K=240)),
     "house.talkHeight": (426, dict(C=78, D=64, E=66, J=128, K=176)),
     "house.linesY": (427, dict(C=154, D=72, E=142, J=144, K=326)),
-    "house.linesWidth": (428, dict(C=116, D=218, E=150, J=436, K=236)),
+    "house.linesWidth": (428, dict(C=116, D=218, E=150, J=436, K=244)),
     "house.toggleX": (429, dict(C=124, D=44, E=160, J=88, K=256)),
     "house.toggleY": (430, dict(C=4, D=112, E=4, J=224, K=8)),
     "house.toggle2X": (431, dict(C=124, D=122, E=160, J=244, K=256)),
