@@ -5,7 +5,6 @@
 // the credit limit, the money cap, and a story task taken at the governor.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,10 @@
 #include "game/screens/app_form_game_governor.h"
 #include "game/screens/app_form_game_money_lender.h"
 #include "game/screens/app_task_screens.h"
-#include "tests/game/story_game.h"
-#include "tools/kvtask/kvtask.h"
+#include "tests/game/story_tasks.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using bank::Money;
 
 // --- the rules ---
@@ -167,25 +164,8 @@ TEST(BankRules, TheMostKeyWritesWhatADealCouldMove) {
 
 // --- the screens ---
 
-class BankScreens : public storytest::StoryGame {
+class BankScreens : public storytest::StoryTasksGame {
  protected:
-  void addTask(int n, const std::string& source) {
-    kvtask::Context context;
-    std::string error;
-    const fs::path root = fs::path(KV_SOURCE_DIR) / "resources";
-    ASSERT_TRUE(kvtask::loadWorld((root / "data").string(), context, error)) << error;
-    ASSERT_TRUE(kvtask::loadTexts((root / "tasks").string(), context, error)) << error;
-    kvtask::Task task;
-    ASSERT_TRUE(kvtask::assemble("task " + std::to_string(n) + "\n" + source, context, task, error)) << error;
-    ASSERT_TRUE(kvtask::validate(task, context, error)) << error;
-    index_.push_back({n, {}});
-    res_.setIndex(index_);
-    res_.addScript(n, task.script);
-  }
-  void startAndRun(CAppGameForm& game, int16_t t) {
-    ASSERT_EQ(game.getTasksManager()->startTask(t), kKVOk);
-    game.getTasksManager()->runTask(t);
-  }
   template <typename Form>
   Form* open(uint16_t formId, uint8_t kind) {
     EXPECT_EQ(forms->openForm(formId, AppNewGameScreen(formId, kind), 0), kKVOk);
@@ -199,9 +179,6 @@ class BankScreens : public storytest::StoryGame {
     form->setGadgetValue(toggle, 1);
     form->setGadgetValue(other, 0);
   }
-
-  tasktest::Resources res_;
-  std::vector<std::pair<int, tasktest::IndexRecord>> index_;
 };
 
 // A deposit counted at the bank of the start port, then a withdrawal there.
