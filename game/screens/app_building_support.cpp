@@ -2,9 +2,13 @@
 
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_application.h"
+#include "framework/kvf_font_manager.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_graphics.h"
+#include "framework/kvf_minimise.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/screens/app_task_screens.h"
 
 CAppHeldPictureSet::~CAppHeldPictureSet() {
@@ -22,6 +26,19 @@ KVStatus CAppHeldPictureSet::hold(const CKVFForm* form, uint16_t setId) {
   m_set = setId;
   m_held = true;
   return kKVOk;
+}
+
+void AppSetBuildingTitle(CKVFForm* form, const char16_t* name) {
+  if (!form || !name || !*name) return;
+  CKVFApplication* app = form->getApplication();
+  CKVFFontManager* fonts = form->getFontManager();
+  CKVFGraphics* graphics = form->getGraphics();
+  if (!app || !fonts || !graphics) return;
+  const int32_t margin = AppLayoutValue(kLayoutUiMargin);
+  const int32_t right = app->minimise && app->minimise->areaWidth ? app->minimise->areaX : graphics->screenWidth();
+  // The tab is centred on the screen and carries a cap at each end.
+  const int32_t room = 2 * (right - margin - graphics->screenWidth() / 2) - 4 * margin;
+  if (fonts->getTextWidth(name, 0) <= room) form->setTitle(name);
 }
 
 void AppDrawKeeper(CKVFForm* form, int32_t keeperKind, uint16_t frameGadget) {

@@ -28,6 +28,11 @@ class CAppHeldPictureSet {
   bool m_held = false;
 };
 
+// The building's name as the form's title, when it fits the title tab
+// between the screen's middle and the minimise button; a longer name leaves
+// the layout's own title (the building's kind).
+void AppSetBuildingTitle(CKVFForm* form, const char16_t* name);
+
 // The keeper of that kind in the current port, drawn at the frame gadget's
 // place when the redraw grid asks for it; nothing without a frame or game.
 void AppDrawKeeper(CKVFForm* form, int32_t keeperKind, uint16_t frameGadget);

@@ -38,9 +38,7 @@ void CAppGovernorForm::fill() {
   COBJTasksManager* tasks = AppStoryTasksOf(this);
   const COBJPortList* ports = g ? g->m_portList : nullptr;
   const int16_t here = g ? g->getCurrentPort() : 0;
-  if (ports) {
-    if (const char16_t* name = ports->getGovernorName(here)) setTitle(name);
-  }
+  if (ports) AppSetBuildingTitle(this, ports->getGovernorName(here));
   const bool story = tasks != nullptr && ports != nullptr;
   const int16_t offered = story ? ports->getOfferedTask(here) : -1;
   m_talk = bank::governorTalk(story, story && ports->isTaskMarked(here), offered);

@@ -32,7 +32,7 @@ int32_t CAppMoneyHouseForm::onFormEvent(const FormEvent& event) {
   if (CAppGameForm* g = game(); g && g->m_portList) {
     const int16_t here = g->getCurrentPort();
     const char16_t* name = m_buildingKind == 0 ? g->m_portList->getBankName(here) : g->m_portList->getLenderName(here);
-    if (name) setTitle(name);
+    AppSetBuildingTitle(this, name);
   }
   setGadgetValue(kPortrait, kPortraitGround);
   setGadgetValue(m_firstToggle, 1);

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/kvf_minimise.h"
+#include "framework/kvf_utilities.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/tasks/app_object_task.h"
+#include "game/model/world/app_object_port.h"
 #include "game/screens/app_bank_rules.h"
 #include "game/screens/app_form_game_bank.h"
 #include "game/screens/app_form_game_governor.h"
@@ -399,6 +402,31 @@ TEST_F(BankScreens, AnOfferThatCannotStartStaysOffered) {
   EXPECT_EQ(game->getPortList()->getOfferedTask(home), 70) << "the offer waits for room in the journal";
   EXPECT_FALSE(governor->isClosing());
   EXPECT_EQ(std::u16string(governor->getGadgetText(CAppGovernorForm::kTalk)).rfind(u"You carry too many", 0), 0u);
+}
+
+
+// A building's name stands in the title tab only where the tab clears the
+// minimise button; a longer one leaves the layout's title.
+TEST_F(BankScreens, ANameTooWideForTheTitleTabLeavesTheLayoutsTitle) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  COBJPortList& ports = *game->getPortList();
+  COBJPort* port = ports.getPortAt(ports.indexOfPort(game->getCurrentPort()));
+  ASSERT_NE(port, nullptr);
+  const struct {
+    const char16_t* name;
+    bool shown;
+  } cases[] = {{u"Residence of Don Bartolomeo Fernandez de la Vega", false}, {u"The Residence", true}};
+  for (const auto& c : cases) {
+    KVFWStrCopy(port->m_buildingNames[COBJPort::kNameGovernor], COBJPort::kTextLength, c.name);
+    auto* governor = open<CAppGovernorForm>(CAppGovernorForm::kFormId, 1);
+    ASSERT_NE(governor, nullptr);
+    EXPECT_EQ(std::u16string(governor->getTitle()) == c.name, c.shown);
+    const KVRect& tab = governor->getTitleRect();
+    EXPECT_LE(tab.x + tab.width, program.app()->minimise->areaX) << "the tab runs under the minimise button";
+    governor->markClosing();
+    program.run(20);
+  }
 }
 
 }  // namespace
