@@ -10,6 +10,7 @@
 
 #include "framework/kvf_minimise.h"
 #include "framework/kvf_utilities.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/world/app_object_port.h"
@@ -404,6 +405,42 @@ TEST_F(BankScreens, AnOfferThatCannotStartStaysOffered) {
   EXPECT_EQ(std::u16string(governor->getGadgetText(CAppGovernorForm::kTalk)).rfind(u"You carry too many", 0), 0u);
 }
 
+
+// The task button stands where a task character waits, in each of the three
+// buildings, and leads to that building's task offer.
+TEST_F(BankScreens, EachBuildingsTaskButtonOpensItsOffer) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  const struct {
+    uint16_t form;
+    uint8_t kind;
+    const char* place;
+  } buildings[] = {{CAppBankForm::kFormId, 0, "bank"},
+                   {CAppMoneyLenderForm::kFormId, 3, "lender"},
+                   {CAppGovernorForm::kFormId, 1, "governor"}};
+  int16_t task = 2;
+  for (const auto& b : buildings) {
+    SCOPED_TRACE(b.place);
+    addTask(task, std::string("port startport given\ncharacter bart key 1 first master\nplace 1 at startport in ") +
+                      b.place + "\ntalk bart arms-thanks\nhold fish 5\n");
+    startAndRun(*game, task);
+    CKVFForm* screen = forms->openForm(b.form, AppNewGameScreen(b.form, b.kind), 0) == kKVOk ? forms->getTopForm()
+                                                                                            : nullptr;
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->getGadget(kAppGadgetTaskButton), nullptr);
+    press(screen, kAppGadgetTaskButton);
+    EXPECT_TRUE(screen->isClosing());
+    CKVFForm* offer = forms->getTopForm();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->getFormId(), kAppFormTaskOffer);
+    EXPECT_EQ(offer->getArgument(), b.kind);
+    EXPECT_NE(offer->getGadget(4151), nullptr) << "the character's line";
+    offer->markClosing();
+    program.run(20);
+    game->getTasksManager()->clearWait(task);
+    ++task;
+  }
+}
 
 // A building's name stands in the title tab only where the tab clears the
 // minimise button; a longer one leaves the layout's title.
