@@ -45,6 +45,8 @@
 #include "game/screens/app_form_log.h"
 #include "game/screens/app_form_voodoo_info.h"
 #include "game/screens/app_form_weapon_info.h"
+#include "game/screens/app_form_game_ship.h"
+#include "game/screens/app_form_game_shipyard.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -187,6 +189,8 @@ CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
     case kAppFormInfo: return AppNewItemInfoForm();  // the port's due items
     case kAppFormContraband: return AppNewContrabandForm();
     case kAppFormTasks: return AppNewTasksForm();
+    case kAppFormShip: return AppNewShipForm();
+    case kAppFormShipyard: return AppNewShipyardForm();
     default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
   }
 }
@@ -239,6 +243,10 @@ void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, co
 void AppSetUserBonusCharacters(CKVFForm* userForm) {
   if (auto* user = dynamic_cast<CAppUserForm*>(userForm)) user->setBonusCharacters(1);
 }
+
+// --- the ship and the shipyard ---
+CKVFForm* AppNewShipForm() { return new (std::nothrow) CAppShipForm(); }
+CKVFForm* AppNewShipyardForm() { return new (std::nothrow) CAppShipyardForm(); }
 
 // The captain's own screens, the information screens and the customs house.
 CKVFForm* AppNewItemsForm() { return new (std::nothrow) CAppItemsForm(); }
