@@ -177,13 +177,9 @@ def shipyard():
          graphic(2311, "half", "@front.tabClear", None, "left"),
          graphic(PICTURE, {"anchor": 2310, "to": "left", "offset": "@ui.margin"}, level(2310), PORTRAIT_GROUND)]
     g.append(label(4010, "@ui.margin", below(2310, "@ui.lineGap"), None, "@front.textWidth"))
-    first = below(4010, "@ui.lineGap")
-    xs = ["@trade.button1X", "@trade.button2X", "@trade.button3X"]
-    for n, (gid, name) in enumerate([(2301, "repairs"), (2302, "sale"), (2303, "cannons")]):
-        g.append(button(gid, xs[n], first if n == 0 else level(2301), string(name), "@trade.buttonWidth"))
-    # Leave keeps its place when the task button goes.
-    g += pair((4161, string("talk")), (1, string("leave")), below(2301))
-    g[-1]["y"] = below(2301)
+    g += pair((2301, string("repairs")), (2302, string("sale")), below(4010, "@ui.lineGap"))
+    g += pair((2303, string("cannons")), (1, string("leave")), below(2301))
+    g.append(button(4161, "half", below(2303), string("talk"), "@front.smallButton", "centre"))
     return form(2300, string("yard_title"),
                 "The shipyard: its interior (halves 2310 and 2311) with the shipwright drawn over the portrait ground 3655, the "
                 "greeting 4010, repairs 2301, the ship for sale 2302, guns and shot 2303, the task button 4161 "
