@@ -1,29 +1,15 @@
 #include "game/screens/app_form_game_ship.h"
 
-#include <memory>
-#include <new>
-
 #include "framework/kvf_events.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_modifier_rules.h"
-#include "game/model/data/app_data_items.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/app_shipyard_rules.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_ship";
-
-// The item's name without the blanks its record pads it with.
-void itemName(CKVFObject* parent, uint16_t itemId, char16_t* out, size_t capacity) {
-  out[0] = 0;
-  if (itemId == COBJCharacter::kNoItem) return;
-  std::unique_ptr<CDataItem> item(new (std::nothrow) CDataItem(parent));
-  if (!item || item->load(itemId) < 0) return;
-  KVFWStrCopy(out, capacity, item->name);
-  for (size_t n = KVFWStrLen(out); n > 0 && out[n - 1] == u' '; --n) out[n - 1] = 0;
-}
 }  // namespace
 
 CAppShipForm::CAppShipForm() : CAppShipScreen(kSource) {}
@@ -81,7 +67,7 @@ KVStatus CAppShipForm::fill() {
   shipyard::appendDifference(line, kLineSize, reload, ship ? ship->reload : reload, separator);
   setGadgetText(kReload, line);
 
-  itemName(this, c->m_items[0].itemId, line, kLineSize);
+  itemName(c->m_items[0].itemId, line, kLineSize);
   setGadgetText(kFitting, line);
 
   // The special shot: a row for each kind aboard; none aboard, no heading.

@@ -6,7 +6,6 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
-#include "game/model/data/app_data_items.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_port.h"
@@ -62,11 +61,7 @@ KVStatus CAppShipYardBuyForm::fill() {
     setGadgetText(f.id, number);
   }
   char16_t item[kLineSize] = {};
-  std::unique_ptr<CDataItem> fitting(new (std::nothrow) CDataItem(this));
-  if (fitting && fitting->load(m_item) == kKVOk) {
-    KVFWStrCopy(item, kLineSize, fitting->name);
-    for (size_t n = KVFWStrLen(item); n > 0 && item[n - 1] == u' '; --n) item[n - 1] = 0;
-  }
+  itemName(m_item, item, kLineSize);
   setGadgetText(kFitting, item);
   g->formatMoney(int64_t(m_price), number, 1);
   setGadgetText(kPrice, number);

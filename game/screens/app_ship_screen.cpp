@@ -1,9 +1,13 @@
 #include "game/screens/app_ship_screen.h"
 
+#include <memory>
+#include <new>
+
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
+#include "game/model/data/app_data_items.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/app_running_game.h"
@@ -54,4 +58,14 @@ void CAppShipScreen::playSound(int32_t soundId) {
   CKVFApplication* app = getApplication();
   // Without sound the deal still stands.
   if (app && app->audioManager) (void)app->audioManager->playNote(soundId, 8, 0, 32, 30);
+}
+
+void CAppShipScreen::itemName(uint16_t itemId, char16_t* out, size_t capacity) {
+  if (!out || capacity == 0) return;
+  out[0] = 0;
+  if (itemId == COBJCharacter::kNoItem) return;
+  std::unique_ptr<CDataItem> item(new (std::nothrow) CDataItem(this));
+  if (!item || item->load(itemId) < 0) return;
+  KVFWStrCopy(out, capacity, item->name);
+  for (size_t n = KVFWStrLen(out); n > 0 && out[n - 1] == u' '; --n) out[n - 1] = 0;
 }

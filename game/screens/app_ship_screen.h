@@ -36,6 +36,9 @@ class CAppShipScreen : public CKVFForm {
   // is given); a failed load is reported and returned.
   KVStatus showShip(uint16_t shipType, uint16_t nameId);
   void playSound(int32_t soundId);
+  // An item's name without the blanks its record pads it with; empty for
+  // no item or one that will not load.
+  void itemName(uint16_t itemId, char16_t* out, size_t capacity);
 
   CAppShipPicture m_picture;
 

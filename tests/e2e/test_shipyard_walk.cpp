@@ -8,25 +8,22 @@
 // landscape mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "framework/kvf_form_handler.h"
-#include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
-#include "game/model/app_ids.h"
-#include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
 #include "tests/e2e/script_walk.h"
-#include "tests/game/game_program.h"
+#include "tests/game/port_info_fixture.h"
 
 namespace {
 
@@ -40,36 +37,23 @@ class ShipyardWalk : public e2e::ScriptWalk {
     ASSERT_EQ(std::sscanf(GetParam().display, "%dx%d", &w, &h), 2);
     std::filesystem::path folder;
     {
-      gametest::GameProgram program;
-      ASSERT_TRUE(program.start(w, h, 5));
-      program.keepFolder();
-      folder = program.folder();
-      CAppApplication* app = program.app();
-      int16_t index = -1;
-      ASSERT_EQ(app->preferences->addUser(u"Anne", &index), 1);
-      app->requestCreateUser(u"Anne", uint16_t(index), 1000, 0xFFFF);
-      program.run(200);
-      app->requestLoadUser(0, 1000);
-      program.run(200);
-      CKVFFormHandler* forms = app->ui->getFormHandler();
-      forms->closeFormsAbove(kAppFormUser, 0);
-      program.run(20);
-      CKVFForm* form = AppNewGameForm();
-      ASSERT_EQ(forms->openForm(CAppGameForm::kFormId, form, kAppGameModeStory), kKVOk);
-      auto* game = dynamic_cast<CAppGameForm*>(form);
-      ASSERT_NE(game, nullptr);
-      game->newGame(1, nullptr);  // Anne, in Port Royale, whose yard builds ships
-      program.run(100);
-      forms->closeFormsAbove(kAppFormPort, 0);  // her introduction and the port's tip
-      program.run(20);
+      gametest::RunningGame running;
+      ASSERT_TRUE(running.start(w, h, kAppGameModeStory, 1));  // Anne, in Port Royale, whose yard builds ships
+      running.program.keepFolder();
+      folder = running.program.folder();
+      CAppGameForm* game = running.game;
       ASSERT_EQ(game->getCurrentPort(), 8);
       COBJPortList* ports = game->m_portList;
       COBJPort* port = ports->getPortAt(ports->indexOfPort(8));
       ASSERT_EQ(port->m_shipType->load(756), kKVOk);
       port->m_shipPrice = 41000;
+      port->m_shipItem = 738;  // brass sights
+      const std::u16string name = u"Merry Dolphin";
+      std::fill(std::begin(port->m_shipName), std::end(port->m_shipName), u'\0');
+      std::copy(name.begin(), name.end(), port->m_shipName);
       game->m_captain->m_hull = 20;
       game->m_captain->m_money = 50000;
-      ASSERT_EQ(app->saveCurrentUser(), kKVOk);
+      ASSERT_EQ(running.program.app()->saveCurrentUser(), kKVOk);
     }
     std::filesystem::copy(folder, dir_ / "save", std::filesystem::copy_options::recursive);
     std::error_code ec;

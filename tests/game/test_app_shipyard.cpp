@@ -30,6 +30,7 @@
 #include "game/screens/app_shipyard_rules.h"
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
+#include "tests/game/screen_fit.h"
 
 namespace {
 
@@ -365,32 +366,9 @@ TEST(ShipyardScreensLayout, EveryScreenFitsEveryMode) {
                                                     : AppNewGameScreen(id, port::kShipyard);
       ASSERT_EQ(forms->openForm(id, screen, 0), kKVOk) << id;
       program.run(60);
-      const KVRect content = screen->getContentRect();
-      const KVRect title = screen->getTitleRect();
-      CKVFGadgetHandler* gadgets = screen->getGadgetHandler();
-      ASSERT_NE(gadgets, nullptr);
-      std::vector<KVRect> placed;
-      for (uint16_t n = 0; n < gadgets->getCount(); ++n) {
-        const CKVFGadget* gadget = gadgets->getByIndex(n);
-        const KVRect r = gadget->rect();
-        const std::string where = std::string(1, m.mode) + " form " + std::to_string(id) + " gadget " +
-                                  std::to_string(gadget->getId());
-        EXPECT_GE(r.x, 0) << where;
-        EXPECT_GE(r.y, 0) << where;
-        EXPECT_LE(r.x + r.width, content.width) << where;
-        EXPECT_LE(r.y + r.height, content.height) << where;
-        if (title.width > 0) {
-          EXPECT_GE(content.y + r.y, title.y + title.height) << where << " under the title";
-        }
-        // Nothing lies over anything else, but the shipwright over his yard.
-        if (r.width == 0 || (id == kAppFormShipyard && gadget->getId() == 3655)) continue;
-        for (const KVRect& o : placed) {
-          const bool apart =
-              r.x >= o.x + o.width || o.x >= r.x + r.width || r.y >= o.y + o.height || o.y >= r.y + r.height;
-          EXPECT_TRUE(apart) << where << " lies over another gadget";
-        }
-        placed.push_back(r);
-      }
+      // Nothing lies over anything else, but the shipwright over his yard.
+      gametest::expectGadgetsFit(screen, std::string(1, m.mode) + " form " + std::to_string(id),
+                                 [id](const CKVFGadget& g) { return id != kAppFormShipyard || g.getId() != 3655; });
       if (frames) {
         int fw = 0, fh = 0;
         const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
