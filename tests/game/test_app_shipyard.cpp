@@ -125,6 +125,7 @@ class ShipyardScreens : public ::testing::Test {
     program.run(50);
     return dynamic_cast<T*>(screen);
   }
+  // The form may be gone afterwards: a closed one is removed on the next tick.
   void press(CKVFForm* form, uint16_t gadget) {
     GadgetEvent e;
     e.gadgetId = gadget;
@@ -175,15 +176,18 @@ TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
   EXPECT_EQ(ship->pictureSet(), 1255);
   EXPECT_EQ(ship->getGadgetValue(3655), 1255u + 2100u);
   press(ship, 1);
-  EXPECT_TRUE(ship->isClosing());
+  EXPECT_EQ(forms->findForm(kAppFormShip), nullptr) << "back closes it";
 
-  // Without special shot the heading goes too.
+  // Without special shot the heading goes too; a hold loaded past 16 bits
+  // is shown as it is, not wrapped round to a light one.
   program.run(50);
   captain->m_firePots = captain->m_chainShots = 0;
+  for (CargoHold& h : captain->m_holds) h.quantity = 6553;
   ship = open<CAppShipForm>(kAppFormShip, AppNewGameScreen(kAppFormShip, 0xFF));
   EXPECT_EQ(ship->getGadget(3550), nullptr);
   EXPECT_EQ(ship->getGadget(3551), nullptr);
   EXPECT_EQ(text(ship, 3552), u"");
+  EXPECT_EQ(text(ship, 26), u"65555/75");
 }
 
 TEST_F(ShipyardScreens, BuyingAShip) {
@@ -290,7 +294,7 @@ TEST_F(ShipyardScreens, MendingTheHull) {
     press(repair, c.all ? CAppShipYardRepairForm::kRepairAll : CAppShipYardRepairForm::kRepairChosen);
     EXPECT_EQ(captain->m_hull, c.hullAfter) << c.what;
     EXPECT_EQ(captain->m_money, c.moneyAfter) << c.what;
-    EXPECT_EQ(repair->isClosing(), c.mended) << c.what;
+    EXPECT_EQ(forms->findForm(kAppFormHullRepair) == nullptr, c.mended) << c.what << ": closed once mended";
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(50);
   }
