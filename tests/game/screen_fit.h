@@ -1,6 +1,7 @@
 // What every screen's layout test asks of an open screen: each gadget lies
 // inside the content and below the title, and the gadgets the caller picks
-// lie clear of each other (no text runs under another).
+// lie clear of each other (no text runs under another); and the screen as
+// drawn, written out for a person to look at.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "framework/kvf_form.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
+#include "platform/pf_display.h"
 
 namespace gametest {
 
@@ -40,6 +42,16 @@ inline void expectGadgetsFit(const CKVFForm* screen, const std::string& where,
     }
     apart.push_back(r);
   }
+}
+
+// The presented frame as DIR/NAME.png when a folder is given (screens are
+// looked at this way in every mode); nothing without one.
+inline void writeFrameTo(const char* dir, const std::string& name) {
+  if (!dir) return;
+  int fw = 0, fh = 0;
+  const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
+  std::string error;
+  EXPECT_TRUE(pf::writePng(std::string(dir) + "/" + name + ".png", frame.data(), fw, fh, &error)) << error;
 }
 
 }  // namespace gametest

@@ -30,6 +30,7 @@
 #include "game/screens/app_shipyard_rules.h"
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
+#include "tests/game/port_info_fixture.h"
 #include "tests/game/screen_fit.h"
 
 namespace {
@@ -350,14 +351,11 @@ TEST(ShipyardScreensLayout, EveryScreenFitsEveryMode) {
   } modes[] = {{'C', 240, 240}, {'D', 240, 320}, {'E', 320, 240}, {'J', 480, 640}, {'K', 640, 480}};
   const char* frames = std::getenv("KV_SHIPYARD_FRAMES");
   for (const auto& m : modes) {
-    gametest::GameProgram program;
-    ASSERT_TRUE(program.start(m.w, m.h));
-    CKVFFormHandler* forms = program.app()->ui->getFormHandler();
-    CKVFForm* root = AppNewGameForm();
-    ASSERT_EQ(forms->openForm(1100, root, kAppGameModeFreeTrade), kKVOk);
-    auto* g = dynamic_cast<CAppGameForm*>(root);
-    g->newGame(0, nullptr);
-    program.run(100);
+    gametest::RunningGame running;
+    ASSERT_TRUE(running.start(m.w, m.h, kAppGameModeFreeTrade));
+    gametest::GameProgram& program = running.program;
+    CKVFFormHandler* forms = running.forms;
+    CAppGameForm* g = running.game;
     // The widest figures: a man-of-war's, every kind of shot, a purse near the cap.
     ASSERT_EQ(g->m_captain->setShip(766, u"Sovereign of the Seas", 741, 2520000), kKVOk);
     g->m_captain->m_hull = 1;
@@ -373,13 +371,7 @@ TEST(ShipyardScreensLayout, EveryScreenFitsEveryMode) {
       // Nothing lies over anything else, but the shipwright over his yard.
       gametest::expectGadgetsFit(screen, std::string(1, m.mode) + " form " + std::to_string(id),
                                  [id](const CKVFGadget& g) { return id != kAppFormShipyard || g.getId() != 3655; });
-      if (frames) {
-        int fw = 0, fh = 0;
-        const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
-        std::string error;
-        pf::writePng(std::string(frames) + "/" + m.mode + "_" + std::to_string(id) + ".png", frame.data(), fw, fh,
-                     &error);
-      }
+      gametest::writeFrameTo(frames, std::string(1, m.mode) + "_" + std::to_string(id));
       forms->closeFormsAbove(kAppFormPort, 0);
       program.run(30);
     }

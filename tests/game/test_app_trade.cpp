@@ -581,13 +581,7 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
       program.run(60);
       gametest::expectGadgetsFit(screen, std::string(1, m.mode) + " form " + std::to_string(id),
                                  [](const CKVFGadget& g) { return dynamic_cast<const CKVFGadgetLabel*>(&g) != nullptr; });
-      if (frames) {
-        int fw = 0, fh = 0;
-        const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
-        std::string error;
-        pf::writePng(std::string(frames) + "/" + m.mode + "_" + std::to_string(id) + ".png", frame.data(), fw, fh,
-                     &error);
-      }
+      gametest::writeFrameTo(frames, std::string(1, m.mode) + "_" + std::to_string(id));
       forms->closeFormsAbove(kAppFormPort, 0);
       program.run(30);
     }
