@@ -183,16 +183,24 @@ TEST_F(MapDrawing, MarksTheShipAndTheRingDirtyAndDrawsTheDate) {
   AppMapInvalidateFocusHighlight(r, view);
   EXPECT_EQ(r.joined(), "dirty 30,40 10x10 dirty 90,40 20x20");
 
+  // The date panel, then what lies on it drawn again: here the marker at
+  // the panel's corner, not the one further off.
+  const int16_t x = AppLayoutValue(kLayoutScreenLandscapeOffsetX), y = AppLayoutValue(kLayoutDatePanelY);
+  COBJMapPoint corner(nullptr);
+  corner.setPort(int16_t(x + 2), int16_t(y + 2), 18);
+  AppMapView onPanel;
+  onPanel.ports[0] = &corner;
+  onPanel.ports[1] = &port;
   r.ops.clear();
-  AppMapDrawDatePanel(r, u"1 January 1700", 3, 4);
-  const int16_t x = AppLayoutValue(kLayoutScreenLandscapeOffsetX);
-  EXPECT_EQ(r.joined(), "502@" + std::to_string(x) + "," + std::to_string(AppLayoutValue(kLayoutDatePanelY)) + " date@" +
+  AppMapDrawDatePanel(r, onPanel, u"1 January 1700", 3, 4);
+  EXPECT_EQ(r.joined(), "502@" + std::to_string(x) + "," + std::to_string(y) + " date@" +
                             std::to_string(3 + x + AppLayoutValue(kLayoutDateMapTextX)) + "," +
                             std::to_string(4 + AppLayoutValue(kLayoutDateTextY)) + " " +
-                            std::to_string(AppLayoutValue(kLayoutDateTextWidth)));
+                            std::to_string(AppLayoutValue(kLayoutDateTextWidth)) + " 1420@" + std::to_string(x + 2) +
+                            "," + std::to_string(y + 2));
   r.ops.clear();
   r.dirty = false;
-  AppMapDrawDatePanel(r, u"1 January 1700", 3, 4);
+  AppMapDrawDatePanel(r, onPanel, u"1 January 1700", 3, 4);
   EXPECT_EQ(r.joined(), "");
 }
 
@@ -302,6 +310,7 @@ TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
       view.app = app;
       AppMapDrawRouteTrail(canvas, view);
       AppMapDrawShipMarkers(canvas, view);
+      AppMapDrawDatePanel(canvas, view, u"Jan 1st 1700", 0, 0);
       g->flushPipe();
       kvpack::Image im;
       im.width = screen->width;

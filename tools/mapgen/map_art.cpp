@@ -179,7 +179,7 @@ std::string chartBody(const Grid& g, int width, int height, bool mask) {
     for (int c = 1; c < kColumns - 1; ++c) {
       if (!all(g, c, r, 2, true) || r < 2) continue;
       const uint32_t h = mix(uint32_t(c), uint32_t(r));
-      if (h % (r < kRows ? 9 : 16) != 0) continue;
+      if (h % (r < kRows ? 10 : 22) != 0) continue;
       const double x = cellLeft(c), y = cellTop(r) + 2;
       if (y > height - 3) continue;
       if (h % 2)
@@ -389,6 +389,8 @@ std::vector<Plate> plates(const Grid& g) {
   };
   std::vector<Box> markers;
   for (const Port& p : g.ports) markers.push_back({portX(p) - 6, portY(p) - 6, 13, 13});
+  // The date panel over the chart's top-left corner (blob 502, 105 x 18 at y 2).
+  markers.push_back({0, 0, 106, 21});
   std::vector<const Port*> order;
   for (int id : kMapOrder)
     if (const Port* p = portById(g, id)) order.push_back(p);
