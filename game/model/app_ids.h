@@ -146,3 +146,10 @@ enum AppFormIdShipyard : uint16_t {
   kAppFormShipForSale = 4000,
   kAppFormHullRepair = 4003,
 };
+
+// The sailing map's dialogs: the heading confirmation and the storm's
+// outcomes (the three share layout 105).
+enum AppFormIdVoyage : uint16_t {
+  kAppFormMapHeading = 4150,
+  kAppFormMapStorm = 105,
+};
