@@ -387,5 +387,5 @@ void AppMapAfterBattle(const CKVFForm* from, AppBattleOutcome outcome) {
 
 const char16_t* AppMapDestinationName(const CKVFForm* from) {
   const CAppMapForm* map = AppFindMap(from);
-  return map ? map->getDestinationName() : nullptr;
+  return map ? map->destinationName() : nullptr;
 }

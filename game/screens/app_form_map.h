@@ -15,12 +15,13 @@
 #include <cstdint>
 #include "framework/kvf_form.h"
 #include "game/model/world/app_path_finder.h"
+#include "game/screens/app_map_voyage.h"
 
 class CAppGameForm;
 class CDataMapGrid;
 class COBJHUD;
 
-class CAppMapForm : public CKVFForm {
+class CAppMapForm : public CKVFForm, public CAppMapVoyage {
  public:
   static constexpr uint16_t kFormId = 2800;
   static constexpr const char* kObjectName = "frmmap";
@@ -56,16 +57,17 @@ class CAppMapForm : public CKVFForm {
 
   // --- the voyage (app_form_map_voyage.cpp) ---
   // 0, or -1 when no route leads to the destination (the map stays idle).
-  int32_t startVoyage();
-  void resumeAfterStorm();
+  int32_t startVoyage() override;
+  void resumeAfterStorm() override;
   // After a fight at sea: won (false) or escaped (true).
   void resumeAfterBattle(bool escaped);
   void resumeAfterAssaultVictory();
   void resumeAfterAssaultEscape();
   // A week passes, the arrival is logged and the port screen replaces the map.
-  void arriveInPort();
+  void arriveInPort() override;
   // The destination's name; an empty text without one.
-  const char16_t* getDestinationName() const;
+  const char16_t* getDestinationName() override { return destinationName(); }
+  const char16_t* destinationName() const;
   // Leaves the map for the port screen of the captain's current port.
   void openPortScreen();
   // The captain's port, unless it is hostile: back to its port screen.
