@@ -20,6 +20,8 @@
 class CAppGameForm;
 class CDataMapGrid;
 class COBJHUD;
+class COBJMapPoint;
+struct AppMapView;
 
 class CAppMapForm : public CKVFForm, public CAppMapVoyage {
  public:
@@ -127,6 +129,9 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   // A restored voyage that does not fit the world is ended as well as it can.
   void validateRestoredVoyage();
   void playMapMusic();
+  void makeMarkers();
+  // What the drawing reads of the map now.
+  void fillView(AppMapView& view) const;
 
   COBJHUD* m_panel = nullptr;        // owned
   CDataMapGrid* m_grid = nullptr;    // owned
@@ -152,6 +157,8 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   uint32_t m_inputStart = 0;
   uint8_t m_stormDialogOpen = 0;
   int16_t m_shipX = 0, m_shipY = 0;  // the ship marker's centre
+  COBJMapPoint* m_portMarkers[10] = {};  // owned, one per slot of the port list
+  COBJMapPoint* m_shipMarker = nullptr;  // owned
   int16_t m_lastFocus = -1;
   uint16_t m_backLinks[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // from the back button to the nearest ports
 };
