@@ -14,6 +14,9 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/battle/app_combat_battle.h"
+#include "game/battle/app_combat_ship.h"
+#include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
@@ -248,6 +251,65 @@ TEST_F(MapVoyage, PiratesOpenTheBattleAndAWonOrEscapedFightSailsOn) {
     runUntilCovered();
     EXPECT_EQ(top(), 2700);
     EXPECT_EQ(game->getCurrentPort(), dest);
+    map = openMap();
+  }
+}
+
+// The real battle, won through its victory screen or fled, gives the voyage
+// back to the map, which sails on to its port.
+TEST_F(MapVoyage, TheBattleItselfHandsTheVoyageBackAfterAVictoryOrAFlight) {
+  open(1);
+  for (bool flee : {false, true}) {
+    const int16_t from = game->getCurrentPort();
+    int16_t dest = 0;
+    for (int s = 0; s < 10 && !dest; ++s)
+      if (game->getPortIdAt(s) != from) dest = game->getPortIdAt(s);
+    const int64_t money = game->m_captain->m_money;
+    sail(dest, {99, 0, 3});
+    runUntilCovered();
+    auto* battle = dynamic_cast<CAppCombatForm*>(forms->findForm(2900));
+    ASSERT_NE(battle, nullptr) << flee;
+    KeyEvent key;
+    key.code = 'x';
+    (void)battle->onKey(key);  // the battle opens paused
+    if (flee) {
+      MenuEvent flight;
+      flight.kind = kMenuEventItemChosen;
+      flight.itemId = CAppCombatForm::kMenuFlight;
+      // Engaged, close to the edge, with an enemy no shot sinks on the way
+      // (a fresh captain's first broadside may already have sunk it).
+      CAppCombatBattle* b = battle->battle();
+      for (int i = 1; i < b->m_shipCount; ++i) {
+        b->m_ships[i]->m_isSunk = 0;
+        b->m_ships[i]->m_sinkStartTick = 0;
+        b->m_ships[i]->m_sinkOffset = 0;
+        b->m_ships[i]->m_hull = 30000;
+      }
+      b->m_isOver = 0;
+      b->m_engagedTarget = 1;
+      b->m_ships[0]->m_x = int16_t(b->screenWidth() - b->m_ships[0]->width() - 4);
+      const uint32_t clear[] = {0};  // a flight that reaches the edge
+      KVScriptRandom(clear, 1);
+      (void)battle->onMenuEvent(flight);
+      for (int t = 0; t < 1000 && forms->findForm(2900); ++t) program.run(10);
+    } else {
+      CAppCombatBattle* b = battle->battle();
+      for (int i = 1; i < b->m_shipCount; ++i) {
+        b->m_ships[i]->m_isSunk = 1;
+        b->m_ships[i]->m_sinkOffset = uint16_t(b->m_ships[i]->height());
+      }
+      for (int t = 0; t < 1000 && top() != 2901; ++t) program.run(10);
+      ASSERT_EQ(top(), 2901) << "the victory";
+      forms->getTopForm()->onGadgetEvent(press(1));
+      program.run(20);
+      EXPECT_GT(game->m_captain->m_money, money) << "the loot";
+    }
+    EXPECT_EQ(forms->findForm(2900), nullptr) << flee;
+    EXPECT_TRUE(map->isSailing()) << flee;
+    EXPECT_FALSE(map->battlePending()) << flee;
+    runUntilCovered();
+    EXPECT_EQ(top(), 2700) << flee;
+    EXPECT_EQ(game->getCurrentPort(), dest) << flee;
     map = openMap();
   }
 }
