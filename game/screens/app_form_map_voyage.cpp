@@ -158,7 +158,7 @@ bool CAppMapForm::blinkMarker(uint8_t& shown, uint32_t& start, uint8_t& blinks) 
 }
 
 void CAppMapForm::stormEvent() {
-  if (m_stormDialogOpen || !blinkMarker(m_stormShown, m_stormBlinkStart, m_stormBlinks)) return;
+  if (!blinkMarker(m_stormShown, m_stormBlinkStart, m_stormBlinks)) return;
   CAppGameForm* g = game();
   if (!g) return;
   const int32_t r = KVRandom(100);

@@ -174,6 +174,38 @@ TEST_F(MapVoyage, TheOwnPortAndTheBackButtonLeadBackToPortUnlessItIsHostile) {
   EXPECT_NE(map->getGadget(uint16_t(CAppMapForm::kPortButtonBase + to)), nullptr);
 }
 
+TEST_F(MapVoyage, TapsWaitASecondAndAPortTurnsHostileOnlyWhenAnotherIsOpen) {
+  open(0);
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  // A port turns hostile when the map opens, one time in about thirty.
+  const uint32_t hostile[] = {0};
+  KVScriptRandom(hostile, 1);
+  map = new CAppMapForm();
+  ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
+  int hostiles = 0;
+  for (int s = 0; s < 10; ++s) hostiles += game->isPortHostile(game->getPortIdAt(s));
+  EXPECT_EQ(hostiles, 1);
+  EXPECT_FALSE(game->isPortHostile(home));
+  // Too early: the tap is refused.
+  program.run(500);
+  EXPECT_EQ(map->onGadgetEvent(press(uint16_t(CAppMapForm::kPortButtonBase + to))), kKVNotHandled);
+  program.run(20);
+  EXPECT_EQ(top(), 2800);
+
+  // With no other port open there is none to turn, and the map still opens.
+  for (int s = 0; s < 10; ++s) {
+    game->setPortHostile(game->getPortIdAt(s), 0);
+    if (game->getPortIdAt(s) != home) game->m_portList->getPortAt(s)->m_open = 0;
+  }
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  KVScriptRandom(hostile, 1);
+  map = new CAppMapForm();
+  ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
+  for (int s = 0; s < 10; ++s) EXPECT_FALSE(game->isPortHostile(game->getPortIdAt(s)));
+}
+
 // A storm on step 2, then the outcome draws; the dialog's OK (when it opens)
 // plays the outcome out.
 TEST_F(MapVoyage, AStormBlowsTheShipOffCourseCostsAWeekOrIsOutrun) {
