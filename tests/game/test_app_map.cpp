@@ -5,6 +5,7 @@
 // restored voyage that no longer fits the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/kv_system.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
 #include "game/battle/app_combat_battle.h"
@@ -204,6 +206,34 @@ TEST_F(MapVoyage, TapsWaitASecondAndAPortTurnsHostileOnlyWhenAnotherIsOpen) {
   map = new CAppMapForm();
   ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
   for (int s = 0; s < 10; ++s) EXPECT_FALSE(game->isPortHostile(game->getPortIdAt(s)));
+}
+
+TEST_F(MapVoyage, TheKeysMoveAmongTheOpenPortsAndTheBackButtonAndEnterTapsOne) {
+  open(0);
+  CKVFGadgetHandler* gadgets = map->getGadgetHandler();
+  ASSERT_NE(gadgets, nullptr);
+  EXPECT_EQ(gadgets->getFocusId(), CAppMapForm::kPortButtonBase + home) << "the captain's port first";
+  // From every open port some key leads on to another gadget of the map,
+  // and from the back button up to a port.
+  std::vector<uint16_t> seen;
+  for (int hop = 0; hop < 40; ++hop) {
+    const uint16_t at = gadgets->getFocusId();
+    if (std::find(seen.begin(), seen.end(), at) == seen.end()) seen.push_back(at);
+    const uint32_t key = (hop % 4 == 0) ? kKeyRight : (hop % 4 == 1) ? kKeyDown : (hop % 4 == 2) ? kKeyLeft : kKeyUp;
+    (void)map->handleKey(key, 0, 1);
+  }
+  EXPECT_GE(seen.size(), 3u);
+  gadgets->setFocus(CAppMapForm::kBackButton);
+  (void)map->handleKey(kKeyUp, 0, 1);
+  const uint16_t up = gadgets->getFocusId();
+  EXPECT_GE(up, CAppMapForm::kPortButtonBase + CAppMapForm::kFirstPort);
+  EXPECT_LE(up, CAppMapForm::kPortButtonBase + CAppMapForm::kLastPort);
+  // Enter on a port other than the captain's asks for the heading.
+  if (up != CAppMapForm::kPortButtonBase + home) {
+    (void)map->handleKey(kKeyEnter, 0, 1);
+    program.run(20);
+    EXPECT_EQ(top(), CAppMapForm::kHeadingForm);
+  }
 }
 
 // A storm on step 2, then the outcome draws; the dialog's OK (when it opens)
