@@ -534,6 +534,24 @@ TEST_F(MapVoyage, ARestoredVoyageThatNoLongerFitsTheWorldEndsSafely) {
   EXPECT_FALSE(m->isSailing());
   EXPECT_EQ(m->routeLength(), 0);
   EXPECT_EQ(m->shipY(), game->getPortMapY(home));
+  // A storm saved while it blinks comes back pending on its step; one that
+  // names a step the ship is not on is dropped and the voyage sails on.
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  map = openMap();
+  sail(to, {0, 2, 99});
+  for (int t = 0; t < 50 && !map->stormPending(); ++t) program.run(10);
+  ASSERT_TRUE(map->stormPending());
+  const std::vector<uint8_t> stormy = worldtest::save(*map);
+  m = restore(stormy);
+  EXPECT_TRUE(m->stormPending());
+  EXPECT_EQ(m->step(), 3);
+  bytes = stormy;
+  worldtest::putU16(bytes, kStepAt, 6);
+  m = restore(bytes);
+  EXPECT_FALSE(m->stormPending());
+  EXPECT_FALSE(m->stormMarkerShown());
+  EXPECT_TRUE(m->isSailing());
   // Flags other than 0 and 1 read as set; a short block is refused.
   bytes = good;
   bytes[kSailingAt] = 7;
