@@ -17,7 +17,7 @@
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
 #include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_map_standin.h"
+#include "game/screens/app_form_map.h"
 #include "game/screens/app_form_game_map_heading_ok.h"
 #include "game/screens/app_form_game_map_lostinstorm.h"
 #include "game/screens/app_form_game_map_lostturninstorm.h"
@@ -66,7 +66,7 @@ CKVFObject* CreateTitleForm() { return new (std::nothrow) CAppTitleForm(); }
 CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(); }
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
 CKVFObject* CreatePortForm() { return new (std::nothrow) CAppPortForm(); }
-CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
+CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapForm(); }
 CKVFObject* CreateMapLostInStormForm() { return AppNewMapLostInStormForm(); }
 CKVFObject* CreateMapOutRunningForm() { return AppNewMapOutRunningForm(); }
 CKVFObject* CreateMapLostTurnInStormForm() { return AppNewMapLostTurnInStormForm(); }
@@ -181,7 +181,7 @@ CKVFForm* AppNewSaveConfirmForm() { return new (std::nothrow) CAppSaveConfirmFor
 CKVFForm* AppNewCharacterSelectForm() { return new (std::nothrow) CAppCharacterSelectForm(); }
 CKVFForm* AppNewGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFForm* AppNewPortForm() { return new (std::nothrow) CAppPortForm(); }
-CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
+CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapForm(); }
 
 // The screens the port and its menus open, by form id. Each is a stand-in
 // naming its screen until the screen is built; then its line here becomes
