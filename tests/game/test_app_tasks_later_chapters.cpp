@@ -189,6 +189,7 @@ class LongestSpeeches : public storytest::StoryGame, public ::testing::WithParam
   void SetUp() override { start(GetParam().first, GetParam().second); }
 };
 
+// A text of a task table with every placeholder filled by a long name.
 std::u16string filledSpeech(const pf::LinkedResource& r) {
   std::u16string out;
   for (uint32_t i = 0; i < r.size && r.data[i]; ++i) {
@@ -205,6 +206,16 @@ std::u16string filledSpeech(const pf::LinkedResource& r) {
     out += with;
   }
   return out;
+}
+
+// Every log line of the story, filled the same way, fits a log entry.
+TEST_F(LaterChapters, EveryLogLineOfTheStoryFitsALogEntryWithTheLongestNames) {
+  int lines = 0;
+  for (uint16_t id = 1; const pf::LinkedResource* r = pf::findLinkedResource("sT75", id); ++id, ++lines) {
+    const std::u16string line = filledSpeech(*r);
+    EXPECT_LT(line.size(), size_t(COBJLog::kTextLength)) << std::string(line.begin(), line.end());
+  }
+  EXPECT_GT(lines, 50);
 }
 
 TEST_P(LongestSpeeches, FitTheTaskBox) {
