@@ -45,6 +45,8 @@
 #include "game/screens/app_form_log.h"
 #include "game/screens/app_form_voodoo_info.h"
 #include "game/screens/app_form_weapon_info.h"
+#include "game/screens/app_form_tavern.h"
+#include "game/screens/app_form_game_trader.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -187,6 +189,7 @@ CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
     case kAppFormInfo: return AppNewItemInfoForm();  // the port's due items
     case kAppFormContraband: return AppNewContrabandForm();
     case kAppFormTasks: return AppNewTasksForm();
+    case kAppFormTavern: return AppNewTavernForm();
     default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
   }
 }
@@ -248,3 +251,9 @@ CKVFForm* AppNewItemInfoForm() { return new (std::nothrow) CAppItemInfoForm(); }
 CKVFForm* AppNewVoodooInfoForm() { return new (std::nothrow) CAppVoodooInfoForm(); }
 CKVFForm* AppNewWeaponInfoForm() { return new (std::nothrow) CAppWeaponInfoForm(); }
 CKVFForm* AppNewContrabandForm() { return new (std::nothrow) CAppContrabandForm(); }
+
+// --- the tavern and the travelling trader ---
+CKVFForm* AppNewTavernForm() { return new (std::nothrow) CAppTavernForm(); }
+CKVFForm* AppNewTraderForm() { return new (std::nothrow) CAppTraderForm(); }
+CKVFForm* AppNewTraderBuyForm() { return new (std::nothrow) CAppTraderBuyForm(); }
+CKVFForm* AppNewTraderSellForm() { return new (std::nothrow) CAppTraderSellForm(); }

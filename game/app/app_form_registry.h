@@ -108,3 +108,11 @@ CKVFForm* AppNewItemInfoForm();
 CKVFForm* AppNewVoodooInfoForm();
 CKVFForm* AppNewWeaponInfoForm();
 CKVFForm* AppNewContrabandForm();
+
+// The tavern (2400) and the travelling trader's menu (4022), his dolls on
+// offer (4023) and the captain's dolls he buys (4024); none is kept with the
+// user's screens.
+CKVFForm* AppNewTavernForm();
+CKVFForm* AppNewTraderForm();
+CKVFForm* AppNewTraderBuyForm();
+CKVFForm* AppNewTraderSellForm();

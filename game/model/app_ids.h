@@ -137,3 +137,12 @@ enum AppFormIdPortInfo : uint16_t {
   kAppFormLog = 3660,
   kAppFormContraband = 4070,
 };
+
+// The tavern and the travelling trader's three screens (the trader is met in
+// the tavern of the home port).
+enum AppFormIdTavern : uint16_t {
+  kAppFormTavern = 2400,
+  kAppFormTrader = 4022,
+  kAppFormTraderBuy = 4023,
+  kAppFormTraderSell = 4024,
+};

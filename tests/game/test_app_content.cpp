@@ -34,6 +34,7 @@
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_user.h"
 #include "game/screens/app_trade_support.h"
+#include "game/screens/app_tavern_screens.h"
 #include "tests/game/game_program.h"
 #include "tests/game/world_fixture.h"
 
@@ -140,6 +141,20 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                       2916, 2918, 2919, 3182, 3183, 3184, 3185, 3186, 3187}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 0) << id;
     EXPECT_LT(app->resourceManager->getStringLength(id), 101) << id;
+  }
+
+  // The tavern's and the trader's set (held while one of their screens is
+  // open): the room and the stall between two faces, the slip behind a row
+  // of dolls, and the texts of the tips' log lines and the refusals.
+  ASSERT_EQ(g->loadBlobSet(CAppTavernScreen::kPictureSet, 0), kKVOk);
+  for (uint16_t id : {2410, 2411}) {
+    EXPECT_EQ(g->blobWidth(id), large ? 208 : 104) << "blob " << id;
+    EXPECT_EQ(g->blobHeight(id), g->blobHeight(2200)) << "blob " << id << " stands as tall as a face";
+  }
+  EXPECT_EQ(g->blobWidth(2412), large ? 436 : 218);
+  for (uint16_t id : {2880, 2881, 2930, 2931, 2420, 2421, 2422, 2423}) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
+    EXPECT_LT(app->resourceManager->getStringLength(id), 200) << id;
   }
 
   // Every layout of the built databases opens and lies on the screen with all
@@ -253,7 +268,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   // On the character screens, the captain's own screens and the customs
   // inspection no gadget lies over another: no text runs under a button or
   // a picture.
-  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070})
+  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070, 2400, 4022})
     for (auto a = placed[id].gadgets.begin(); a != placed[id].gadgets.end(); ++a)
       for (auto b = std::next(a); b != placed[id].gadgets.end(); ++b) {
         EXPECT_FALSE(meets(a->second, b->second)) << "form " << id << " gadgets " << a->first << " and " << b->first;
@@ -274,7 +289,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                         {1600, 1},    {1650, 1}, {1700, 2},    {1800, 31}, {1900, 1},   {1907, 1},
                         {1908, 1},    {1920, 1}, {3000, 3001}, {4125, 2}, {4140, 1},    {4169, 1},
                         {1350, 6},    {1351, 6}, {4080, 1},   {3650, 1}, {3656, 1},    {3660, 1},
-                        {4070, 1}};
+                        {4070, 1},    {2400, 1}, {4022, 1},   {4023, 1}, {4024, 1}};
   for (const Exit& e : exits) {
     auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
     ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
