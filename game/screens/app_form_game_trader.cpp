@@ -146,6 +146,7 @@ void CAppTraderBuyForm::buy(int row) {
   say('4', '5');
   removeRow(row);
   c->setMoney(c->m_money - price);
+  showPurseChanged();
   c->addItem(id, COBJCharacter::kNoTimer);
   t->m_stock[row] = COBJTrader::kEmpty;
   playSound(kSoundBought);
@@ -244,6 +245,7 @@ KVStatus CAppTraderSellForm::sell(int row) {
     return kKVOk;
   }
   c->setMoney(c->m_money + gold);
+  showPurseChanged();
   c->removeItem(id);
   m_scroll = 0;
   m_greetingChosen = 0;

@@ -95,6 +95,7 @@ void CAppTavernForm::buyRound() {
   }
   const uint32_t draw = KVFRandom(100);
   c->setMoney(c->m_money - price);
+  showPurseChanged();
   if (!tipDue(draw, g->getModifier(kAppModifierTips))) {
     say('0', '6');
     m_tip = Tip{kNoTip};

@@ -44,6 +44,10 @@ void CAppTavernScreen::drawFace(uint16_t gadgetId, COBJPortrait* portrait) {
   (void)portrait->draw(area.x, area.y, this);  // drawing reports its own failures
 }
 
+void CAppTavernScreen::showPurseChanged() {
+  if (CKVFGraphics* g = getGraphics()) g->invalidate(0, 0, g->screenWidth(), g->screenHeight());
+}
+
 COBJPortrait* CAppTavernScreen::captainPortrait() const {
   const COBJCharacter* c = captain();
   return c ? c->m_portrait : nullptr;

@@ -26,6 +26,9 @@ class CAppTavernScreen : public CAppTradeForm {
   // The portrait over the place of a gadget, when that place needs drawing.
   void drawFace(uint16_t gadgetId, COBJPortrait* portrait);
   COBJPortrait* captainPortrait() const;
+  // The money changed: the port's purse panel beneath is drawn again (it
+  // redraws only where it is uncovered or marked).
+  void showPurseChanged();
   bool atHomePort() const;
 
  private:

@@ -9,6 +9,7 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/kv_system.h"
@@ -400,6 +401,26 @@ TEST_F(TaskButtons, TheMarketAndTheTavernOfferTheTalkOfTheCharacterWaitingThere)
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->building(), c.kind);
     EXPECT_NE(offer->getGadget(4151), nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The captain's dolls one row down a list of five, the way up and down both
+// open, as the player sees them in a tall mode and a wide one.
+TEST(TraderFrames, TheSellListOneRowDown) {
+  for (auto [w, h, name] : {std::tuple{240, 320, "tavern/sell_240x320.png"}, std::tuple{640, 480, "tavern/sell_640x480.png"}}) {
+    gametest::RunningGame g;
+    ASSERT_TRUE(g.start(w, h));
+    for (ItemSlot& s : g.game->m_captain->m_items) s = ItemSlot{};
+    for (uint16_t id : {710, 713, 716, 720, 724}) g.game->m_captain->addItem(id, -1);
+    auto* sell = g.open<CAppTraderSellForm>(4024, AppNewTraderSellForm(), 0);
+    ASSERT_NE(sell, nullptr);
+    ASSERT_EQ(sell->scroll(1), kKVOk);
+    g.program.run(200);
+    gametest::expectGoldenFrame(name);
   }
 }
 

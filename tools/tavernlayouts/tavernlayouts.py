@@ -127,7 +127,7 @@ def rows(action, action_id):
     for r in range(3):
         frame, info, name, price, act = 2406 + r, 4025 + 3 * r, 4026 + 3 * r, 4034 + r, action_id(r)
         g.append(graphic(frame, "half", below(previous, "@front.rowGap"), SLIP, "centre"))
-        g.append(label(name, beside(frame, "left", "@ui.margin"), beside(frame, "top", "@trade.tagLift"),
+        g.append(label(name, beside(frame, "left", "@ui.margin"), beside(frame, "top", "@front.rowGap"),
                        "@front.listWidth"))
         g.append(tag(info, beside(frame, "left", "@ui.margin"), below(name, "@trade.flush"), string("look")))
         g.append(label(price, beside(info, "right", "@ui.margin"), beside(info, "top", "@trade.tagLift"),
