@@ -10,6 +10,7 @@
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/economy/app_trade.h"
+#include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/screens/app_form_tavern.h"
 #include "game/screens/app_screen_support.h"

@@ -13,6 +13,7 @@ class COBJTrader;
 // dolls (information, name, buy or sell, price and frame per row).
 class CAppTraderScreen : public CAppTavernScreen {
  public:
+  CAppTraderScreen() : CAppTavernScreen(true) {}
   static constexpr int kRows = 3;
   static constexpr uint8_t kBuildingKind = 7;
   enum RowGadget : uint16_t { kInfo = 4025, kName = 4026, kBuy = 4027, kPrice = 4034, kSell = 4037, kFrame = 2406 };

@@ -9,6 +9,7 @@
 #include "game/model/app_modifier_rules.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/economy/app_object_market.h"
+#include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_npc.h"
@@ -26,7 +27,7 @@ constexpr size_t kSpeechSize = CAppGameForm::kTextBufferSize;
 constexpr int kDrawsBeforeAnyGood = 200;
 }  // namespace
 
-CAppTavernForm::CAppTavernForm() = default;
+CAppTavernForm::CAppTavernForm() : CAppTavernScreen(false) {}
 CAppTavernForm::~CAppTavernForm() = default;
 
 int64_t CAppTavernForm::roundPrice(int64_t drinksModifier) {
