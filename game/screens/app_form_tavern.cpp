@@ -113,15 +113,24 @@ void CAppTavernForm::buyRound() {
 }
 
 void CAppTavernForm::tell(const char16_t* speech, uint16_t logString, const char16_t* const* speechKeys,
-                          const char16_t* const* logKeys, const char16_t* const* values) {
+                          const char16_t* const* logKeys, int16_t port, uint8_t month, uint8_t good) {
+  // The speech lies in the game's text buffer: taken before anything else is read.
   char16_t line[kSpeechSize] = {};
   KVFWStrCopy(line, kSpeechSize, speech ? speech : u"");
+  CAppGameForm* g = game();
+  if (!g) return;
+  char16_t portName[kNameSize] = {};
+  char16_t monthName[kNameSize] = {};
+  char16_t goodName[kNameSize] = {};
+  KVFWStrCopy(portName, kNameSize, g->getPortName(port));
+  text(CAppGameForm::getMonthNameTextId(month), monthName, kNameSize);
+  text(CAppGameForm::getGoodNameTextId(good), goodName, kNameSize);
+  const char16_t* const values[3] = {portName, monthName, goodName};
   // A placeholder that does not fit leaves the text as it was.
   for (int k = 0; k < 3; ++k)
     for (int n = 0; n < 2; ++n) (void)KVFWStrReplace(line, kSpeechSize, speechKeys[k], values[k]);
   setGadgetText(kSpeech, line);
-  CAppGameForm* g = game();
-  if (!g || !g->m_log) return;
+  if (!g->m_log) return;
   char16_t entry[kSpeechSize] = {};
   text(logString, entry, kSpeechSize);
   for (int k = 0; k < 3; ++k) (void)KVFWStrReplace(entry, kSpeechSize, logKeys[k], values[k]);
@@ -150,20 +159,13 @@ void CAppTavernForm::tellGoodsTip() {
     if (!dear && good == kAppGoodsGems) continue;
     if (g->isGoodUnlocked(good) || draws > kDrawsBeforeAnyGood) break;
   }
-  char16_t portName[kNameSize] = {};
-  char16_t monthName[kNameSize] = {};
-  char16_t goodName[kNameSize] = {};
-  KVFWStrCopy(portName, kNameSize, g->getPortName(port));
-  text(CAppGameForm::getMonthNameTextId(month), monthName, kNameSize);
-  text(CAppGameForm::getGoodNameTextId(good), goodName, kNameSize);
   const char16_t* speech = dear ? g->getRandomText(KV_FOURCC('s', 'T', '0', '8'), KV_FOURCC('s', 'I', '0', '8'),
                                                    g->getCurrentPort())
                                 : g->getRandomText(KV_FOURCC('s', 'T', '0', '7'), KV_FOURCC('s', 'I', '0', '7'),
                                                    g->getCurrentPort());
   static const char16_t* const kSpeechKeys[3] = {u"{tipport}", u"{month}", u"{good}"};
   static const char16_t* const kLogKeys[3] = {u"{port}", u"{month}", u"{good}"};
-  const char16_t* const values[3] = {portName, monthName, goodName};
-  tell(speech, dear ? kLogDear : kLogCheap, kSpeechKeys, kLogKeys, values);
+  tell(speech, dear ? kLogDear : kLogCheap, kSpeechKeys, kLogKeys, port, month, uint8_t(good));
   m_tip = Tip{dear ? kDearTip : kCheapTip, port, month, uint8_t(good)};
 }
 
@@ -183,16 +185,9 @@ void CAppTavernForm::tellContrabandTip() {
     return;
   }
   const uint8_t month = monthAfter(g->getCalendar() ? g->getCalendar()->m_month : uint8_t(12));
-  char16_t portName[kNameSize] = {};
-  char16_t monthName[kNameSize] = {};
-  char16_t goodName[kNameSize] = {};
-  KVFWStrCopy(portName, kNameSize, g->getPortName(port));
-  text(CAppGameForm::getMonthNameTextId(month), monthName, kNameSize);
-  text(CAppGameForm::getGoodNameTextId(good), goodName, kNameSize);
   static const char16_t* const kSpeechKeys[3] = {u"{contraport}", u"{contramonth}", u"{contragood}"};
   static const char16_t* const kLogKeys[3] = {u"{tipport}", u"{month}", u"{good}"};
-  const char16_t* const values[3] = {portName, monthName, goodName};
   tell(g->getRandomText(KV_FOURCC('s', 'T', '0', '9'), KV_FOURCC('s', 'I', '0', '9'), g->getCurrentPort()),
-       good == kAppGoodsWine ? kLogWine : kLogTobacco, kSpeechKeys, kLogKeys, values);
+       good == kAppGoodsWine ? kLogWine : kLogTobacco, kSpeechKeys, kLogKeys, port, month, good);
   m_tip = Tip{kContrabandTip, port, month, good};
 }

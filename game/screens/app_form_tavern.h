@@ -52,9 +52,10 @@ class CAppTavernForm : public CAppTavernScreen {
  private:
   void fill();
   // A tip's speech and log line: the first occurrences of each placeholder
-  // in the speech (twice) and the log line (once) take the values.
+  // in the speech (twice) and the log line (once) take the names of the
+  // port, the month and the good.
   void tell(const char16_t* speech, uint16_t logString, const char16_t* const* speechKeys,
-            const char16_t* const* logKeys, const char16_t* const* values);
+            const char16_t* const* logKeys, int16_t port, uint8_t month, uint8_t good);
 
   Tip m_tip;
 };
