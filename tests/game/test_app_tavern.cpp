@@ -19,6 +19,7 @@
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
+#include "game/screens/app_form_contraband.h"
 #include "game/screens/app_form_game_market.h"
 #include "game/screens/app_form_game_trader.h"
 #include "game/screens/app_form_tavern.h"
@@ -207,6 +208,30 @@ TEST_F(Tavern, TheTraderDrinksOnlyInTheHomePortAndTheTaskButtonOnlyInAStory) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->getGadget(CAppTavernForm::kTrader), nullptr);
   EXPECT_NE(t->getGadget(CAppTavernForm::kRound), nullptr);
+}
+
+// The customs house reads the same kind of chance: items that push the catch
+// chance below 0 leave an officer who finds nothing, never one who always
+// does; one above 100 is a certain find.
+TEST_F(Tavern, ACatchChanceBelowZeroFindsNothing) {
+  const int16_t port = g.game->getCurrentPort();
+  for (int16_t& p : g.game->m_market->m_contrabandPorts) p = COBJMarket::kNoPort;
+  g.game->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = port;
+  const std::pair<int64_t, CAppContrabandForm::Outcome> cases[] = {
+      {-500, CAppContrabandForm::kMissed}, {-1, CAppContrabandForm::kMissed}, {30000, CAppContrabandForm::kCertain}};
+  for (auto [modifier, outcome] : cases) {
+    SCOPED_TRACE(modifier);
+    captain()->m_holds[kAppGoodsWine] = {20, 70, 1400};
+    g.game->m_modifiers[kAppModifierContraband] = modifier;
+    script(std::vector<uint32_t>(100, 0));
+    auto* customs = g.open<CAppContrabandForm>(4070, AppNewContrabandForm(), 0);
+    KVScriptRandom(nullptr, 0);
+    ASSERT_NE(customs, nullptr);
+    EXPECT_EQ(int(customs->outcome()), int(outcome));
+    EXPECT_EQ(captain()->m_holds[kAppGoodsWine].quantity, outcome == CAppContrabandForm::kMissed ? 20 : 0);
+    g.forms->closeForm(4070);
+    g.program.run(20);
+  }
 }
 
 class TraderScreens : public Tavern {
