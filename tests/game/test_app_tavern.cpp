@@ -263,10 +263,17 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
   EXPECT_EQ(buy->getGadget(4029), nullptr) << "the empty place has no row";
   EXPECT_EQ(buy->getGadget(2407), nullptr);
   ASSERT_NE(buy->getGadget(4026), nullptr);
-  EXPECT_EQ(g.text(buy, 4032), g.text(buy, 4032));
+  EXPECT_EQ(g.text(buy, 4032), u"Doll of Heavy Hands");
   char16_t gold[64] = {};
   g.game->formatMoney(price(715), gold, 0);
   EXPECT_EQ(g.text(buy, 4036), std::u16string(gold));
+
+  // Look: the doll's page above the list.
+  RunningGame::press(buy, 4031);
+  EXPECT_EQ(g.forms->getTopFormId(), 3656);
+  EXPECT_EQ(g.forms->getTopForm()->getArgument(), 715u);
+  g.forms->closeForm(3656);
+  g.program.run(20);
 
   // One gold short: a message box, and nothing changes.
   captain()->m_money = price(715) - 1;
