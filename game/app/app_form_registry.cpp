@@ -47,6 +47,8 @@
 #include "game/screens/app_form_weapon_info.h"
 #include "game/screens/app_form_tavern.h"
 #include "game/screens/app_form_game_trader.h"
+#include "game/screens/app_form_game_trader_buy.h"
+#include "game/screens/app_form_game_trader_sell.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.

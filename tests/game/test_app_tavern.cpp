@@ -22,6 +22,8 @@
 #include "game/screens/app_form_contraband.h"
 #include "game/screens/app_form_game_market.h"
 #include "game/screens/app_form_game_trader.h"
+#include "game/screens/app_form_game_trader_buy.h"
+#include "game/screens/app_form_game_trader_sell.h"
 #include "game/screens/app_form_tavern.h"
 #include "game/screens/app_form_task_ask.h"
 #include "tests/game/port_info_fixture.h"
