@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/kv_system.h"
+#include "framework/kvf_gadget_handler.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_object_market.h"
@@ -234,6 +235,41 @@ TEST_F(Tavern, ACatchChanceBelowZeroFindsNothing) {
     g.forms->closeForm(4070);
     g.program.run(20);
   }
+}
+
+// The keys walk the buttons that are there: the links of a removed button
+// pass on to its neighbours.
+TEST_F(Tavern, TheKeysWalkTheButtonsThatRemain) {
+  auto key = [](CKVFForm* f, uint32_t code) { (void)f->handleKey(code, 0, 1); };
+  auto focus = [](CKVFForm* f) { return f->getGadgetHandler()->getFocusId(); };
+  CAppTavernForm* t = openTavern();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(focus(t), CAppTavernForm::kTalk);
+  key(t, kKeyRight);
+  key(t, kKeyRight);
+  EXPECT_EQ(focus(t), CAppTavernForm::kTrader);
+  key(t, kKeyDown);
+  EXPECT_EQ(focus(t), CAppTavernForm::kTrader) << "no task button in free trade, and nothing below";
+  key(t, kKeyLeft);
+  key(t, kKeyDown);
+  EXPECT_EQ(focus(t), CAppTavernForm::kBack);
+  key(t, kKeyRight);
+  EXPECT_EQ(focus(t), CAppTavernForm::kBack);
+
+  for (ItemSlot& s : captain()->m_items) s = ItemSlot{};
+  for (uint16_t id : {710, 711}) captain()->addItem(id, -1);
+  auto* sell = g.open<CAppTraderSellForm>(4024, AppNewTraderSellForm(), 0);
+  ASSERT_NE(sell, nullptr);
+  EXPECT_EQ(focus(sell), CAppTavernScreen::kBack);
+  key(sell, kKeyUp);
+  EXPECT_EQ(focus(sell), 4038) << "the third row is gone: up reaches the second's sell";
+  key(sell, kKeyLeft);
+  key(sell, kKeyUp);
+  EXPECT_EQ(focus(sell), 4025);
+  key(sell, kKeyLeft);
+  key(sell, kKeyDown);
+  key(sell, kKeyDown);
+  EXPECT_EQ(focus(sell), CAppTavernScreen::kBack);
 }
 
 class TraderScreens : public Tavern {
