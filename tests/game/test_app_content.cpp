@@ -38,6 +38,7 @@
 #include "game/screens/app_shipyard_rules.h"
 #include "game/screens/app_map_markers.h"
 #include "game/screens/app_trade_support.h"
+#include "game/screens/app_tavern_screens.h"
 #include "tests/game/game_program.h"
 #include "tests/game/world_fixture.h"
 
@@ -144,6 +145,20 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                       2916, 2918, 2919, 3182, 3183, 3184, 3185, 3186, 3187}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 0) << id;
     EXPECT_LT(app->resourceManager->getStringLength(id), 101) << id;
+  }
+
+  // The tavern's and the trader's set (held while one of their screens is
+  // open): the room and the stall between two faces, the slip behind a row
+  // of dolls, and the texts of the tips' log lines and the refusals.
+  ASSERT_EQ(g->loadBlobSet(CAppTavernScreen::kPictureSet, 0), kKVOk);
+  for (uint16_t id : {2410, 2411}) {
+    EXPECT_EQ(g->blobWidth(id), large ? 208 : 104) << "blob " << id;
+    EXPECT_EQ(g->blobHeight(id), g->blobHeight(2200)) << "blob " << id << " stands as tall as a face";
+  }
+  EXPECT_EQ(g->blobWidth(2412), large ? 436 : 218);
+  for (uint16_t id : {2880, 2881, 2930, 2931, 2420, 2421, 2422, 2423}) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
+    EXPECT_LT(app->resourceManager->getStringLength(id), 200) << id;
   }
 
   // The bank's, the money lender's and the governor's interiors (held while
@@ -280,7 +295,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   // On the character screens, the captain's own screens and the customs
   // inspection no gadget lies over another: no text runs under a button or
   // a picture.
-  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070, 4150, 105})
+  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070, 4150, 105, 2400, 4022})
     for (auto a = placed[id].gadgets.begin(); a != placed[id].gadgets.end(); ++a)
       for (auto b = std::next(a); b != placed[id].gadgets.end(); ++b) {
         EXPECT_FALSE(meets(a->second, b->second)) << "form " << id << " gadgets " << a->first << " and " << b->first;
@@ -312,7 +327,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                         {1350, 6},    {1351, 6}, {4080, 1},   {3650, 1}, {3656, 1},    {3660, 1},
                         {4070, 1},    {2000, 1}, {2100, 1},   {2500, 1}, {2750, 1}, {2300, 1},
                         {4000, 2},    {4003, 2}, {4150, 1},   {4150, 2}, {105, 1}, {105, 20},
-                        {4150, 20}};
+                        {4150, 20},   {2400, 1}, {4022, 1},   {4023, 1}, {4024, 1}};
   for (const Exit& e : exits) {
     auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
     ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
