@@ -242,6 +242,36 @@ void addShots(std::vector<ArtSprite>& out) {
                              num(1.0 - f * 0.12) + "'/>"));
 }
 
+// The sky strip drifts left and is drawn twice side by side, so nothing in
+// it crosses its edges: it is as wide as the widest small screen.
+constexpr int kSkyWidth = 320, kSkyHeight = 44;
+
+// A chart-maker's cloud: inked bumps of a pale wash over a flat foot, a
+// short stroke of shading beneath.
+std::string cloud(double x, double foot, const double (&bumps)[4]) {
+  std::string d = "M" + num(x) + "," + num(foot);
+  double at = x;
+  for (double chord : bumps) {
+    d += " a" + num(chord / 2) + "," + num(chord * 0.42) + " 0 0,1 " + num(chord) + ",0";
+    at += chord;
+  }
+  d += " Z";
+  return "<path d='" + d + "' fill='#f7f1e1' fill-opacity='0.9' stroke='" + std::string(kInk) +
+         "' stroke-width='0.8' stroke-linejoin='round'/><path d='M" + num(x + 4) + "," + num(foot + 3) + " H" +
+         num(at - 6) + "' stroke='#9bb6bf' stroke-width='0.8' stroke-linecap='round'/>";
+}
+
+std::string skyBody() {
+  const double a[4] = {14, 22, 18, 10}, b[4] = {18, 30, 24, 14}, c[4] = {10, 16, 14, 8};
+  std::string g = cloud(24, 34, a) + cloud(128, 28, b) + cloud(252, 38, c);
+  // Two gulls, inked as a chart draws them.
+  const double gulls[2][2] = {{98, 14}, {222, 18}};
+  for (const auto& at : gulls)
+    g += "<path d='M" + num(at[0]) + "," + num(at[1]) + " q3,-3 6,0 q3,-3 6,0' fill='none' stroke='" + kInk +
+         "' stroke-width='0.9' stroke-linecap='round'/>";
+  return g;
+}
+
 void addScenery(std::vector<ArtSprite>& out) {
   for (int f = 0; f < 2; ++f)
     out.push_back(sprite(302, uint16_t(2063 + f), 42, 60,
@@ -253,6 +283,7 @@ void addScenery(std::vector<ArtSprite>& out) {
                        "<rect x='1' y='1' width='94' height='30' rx='5' fill='" + std::string(kParchment) +
                            "' stroke='" + kInk + "' stroke-width='1.2'/><path d='M40,8 v16 M56,8 v16' stroke='" +
                            kInk + "' stroke-width='4'/>"));
+  out.push_back(sprite(302, 1900, kSkyWidth, kSkyHeight, skyBody()));
   // The fortress behind the batteries of an assault.
   out.push_back(sprite(350, 2100, 120, 40,
                        "<path d='M2,40 V18 h16 v-8 h10 v8 h30 v-14 h14 v14 h30 v-8 h10 v8 h6 V40Z' fill='#b9a98a' stroke='" +
