@@ -17,7 +17,7 @@
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
 #include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_map_standin.h"
+#include "game/screens/app_form_map.h"
 #include "game/screens/app_form_screen_standin.h"
 #include "game/screens/app_form_load_confirm.h"
 #include "game/screens/app_form_save_confirm.h"
@@ -57,7 +57,7 @@ CKVFObject* CreateTitleForm() { return new (std::nothrow) CAppTitleForm(); }
 CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(); }
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
 CKVFObject* CreatePortForm() { return new (std::nothrow) CAppPortForm(); }
-CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
+CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapForm(); }
 CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
 CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
 CKVFObject* CreateMapLostTurnInStormForm() { return standIn("frmMapLTS"); }
@@ -172,7 +172,7 @@ CKVFForm* AppNewSaveConfirmForm() { return new (std::nothrow) CAppSaveConfirmFor
 CKVFForm* AppNewCharacterSelectForm() { return new (std::nothrow) CAppCharacterSelectForm(); }
 CKVFForm* AppNewGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFForm* AppNewPortForm() { return new (std::nothrow) CAppPortForm(); }
-CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
+CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapForm(); }
 
 // The screens the port and its menus open, by form id. Each is a stand-in
 // naming its screen until the screen is built; then its line here becomes

@@ -108,3 +108,12 @@ CKVFForm* AppNewItemInfoForm();
 CKVFForm* AppNewVoodooInfoForm();
 CKVFForm* AppNewWeaponInfoForm();
 CKVFForm* AppNewContrabandForm();
+
+// --- the sailing map's dialogs ---
+// The heading confirmation, opened above the map as 4150 with the tapped
+// port's id as argument; the storm's three outcomes, opened above the map as
+// 105 with argument 0 (blown off course, a week lost, the storm outrun).
+CKVFForm* AppNewMapHeadingOkForm();
+CKVFForm* AppNewMapLostInStormForm();
+CKVFForm* AppNewMapLostTurnInStormForm();
+CKVFForm* AppNewMapOutRunningForm();

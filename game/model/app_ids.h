@@ -137,3 +137,10 @@ enum AppFormIdPortInfo : uint16_t {
   kAppFormLog = 3660,
   kAppFormContraband = 4070,
 };
+
+// The sailing map's dialogs: the heading confirmation and the storm's
+// outcomes (the three share layout 105).
+enum AppFormIdVoyage : uint16_t {
+  kAppFormMapHeading = 4150,
+  kAppFormMapStorm = 105,
+};
