@@ -18,6 +18,10 @@
 #include "game/screens/app_form_options.h"
 #include "game/screens/app_form_game_port.h"
 #include "game/screens/app_form_map.h"
+#include "game/screens/app_form_game_map_heading_ok.h"
+#include "game/screens/app_form_game_map_lostinstorm.h"
+#include "game/screens/app_form_game_map_lostturninstorm.h"
+#include "game/screens/app_form_game_map_outrunning.h"
 #include "game/screens/app_form_screen_standin.h"
 #include "game/screens/app_form_load_confirm.h"
 #include "game/screens/app_form_save_confirm.h"
@@ -58,9 +62,9 @@ CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
 CKVFObject* CreatePortForm() { return new (std::nothrow) CAppPortForm(); }
 CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapForm(); }
-CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
-CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
-CKVFObject* CreateMapLostTurnInStormForm() { return standIn("frmMapLTS"); }
+CKVFObject* CreateMapLostInStormForm() { return AppNewMapLostInStormForm(); }
+CKVFObject* CreateMapOutRunningForm() { return AppNewMapOutRunningForm(); }
+CKVFObject* CreateMapLostTurnInStormForm() { return AppNewMapLostTurnInStormForm(); }
 CKVFObject* CreateCombatForm() { return new (std::nothrow) CAppCombatForm(); }
 CKVFObject* CreateCombatPlayerDefeatForm() { return new (std::nothrow) CAppCombatPlayerDefeatForm(); }
 CKVFObject* CreateCombatPlayerwonForm() { return new (std::nothrow) CAppCombatPlayerwonForm(); }
@@ -248,3 +252,9 @@ CKVFForm* AppNewItemInfoForm() { return new (std::nothrow) CAppItemInfoForm(); }
 CKVFForm* AppNewVoodooInfoForm() { return new (std::nothrow) CAppVoodooInfoForm(); }
 CKVFForm* AppNewWeaponInfoForm() { return new (std::nothrow) CAppWeaponInfoForm(); }
 CKVFForm* AppNewContrabandForm() { return new (std::nothrow) CAppContrabandForm(); }
+
+// --- the sailing map's dialogs ---
+CKVFForm* AppNewMapHeadingOkForm() { return new (std::nothrow) CAppMapHeadingOKForm(); }
+CKVFForm* AppNewMapLostInStormForm() { return new (std::nothrow) CAppMapLostInStormForm(); }
+CKVFForm* AppNewMapLostTurnInStormForm() { return new (std::nothrow) CAppMapLostTurnInStormForm(); }
+CKVFForm* AppNewMapOutRunningForm() { return new (std::nothrow) CAppMapOutRunningForm(); }

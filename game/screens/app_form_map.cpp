@@ -12,6 +12,7 @@
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_graphics.h"
 #include "game/app/app_application.h"
+#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
@@ -19,7 +20,8 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_date.h"
 #include "game/screens/app_form_gamemenu.h"
-#include "game/screens/app_form_map_view.h"
+#include "game/screens/app_map_drawing.h"
+#include "game/screens/app_map_markers.h"
 #include "game/screens/app_object_hud.h"
 #include "game/screens/app_screen_support.h"
 
@@ -42,8 +44,43 @@ CAppMapForm::CAppMapForm() {
 CAppMapForm::~CAppMapForm() {
   delete m_finder;  // frees the route
   m_route = nullptr;
+  for (COBJMapPoint*& marker : m_portMarkers) delete marker;
+  delete m_shipMarker;
   delete m_panel;
   delete m_grid;
+}
+
+void CAppMapForm::makeMarkers() {
+  CAppGameForm* g = game();
+  if (!g) return;
+  for (int slot = 0; slot < 10; ++slot) {
+    COBJMapPoint* marker = m_portMarkers[slot] ? m_portMarkers[slot] : new (std::nothrow) COBJMapPoint(this);
+    m_portMarkers[slot] = marker;
+    if (!marker) continue;
+    if (g->isPortOpenAt(slot)) marker->setPort(g->getPortMapXAt(slot), g->getPortMapYAt(slot), g->getPortIdAt(slot));
+    else marker->setClosedPort(g->getPortMapXAt(slot), g->getPortMapYAt(slot), g->getPortIdAt(slot));
+  }
+  if (!m_shipMarker) m_shipMarker = new (std::nothrow) COBJMapPoint(this);
+  if (m_shipMarker) m_shipMarker->setPlayerShip(m_shipX, m_shipY);
+}
+
+void CAppMapForm::fillView(AppMapView& view) const {
+  CAppGameForm* g = game();
+  for (int slot = 0; slot < AppMapView::kPortMarkers; ++slot) {
+    view.ports[slot] = m_portMarkers[slot];
+    view.portOpen[slot] = g && g->isPortOpenAt(slot) ? 1 : 0;
+  }
+  view.focusId = m_gadgets ? m_gadgets->getFocusId() : 0;
+  if (!getGadget(view.focusId)) view.focusId = 0;
+  view.ship = m_shipMarker;
+  view.shipShown = m_shipShown != 0;
+  view.stormShown = m_stormShown != 0;
+  view.pirateShown = m_pirateShown != 0;
+  view.route = m_route;
+  view.routeLength = m_route ? m_routeLength : 0;
+  view.step = m_step;
+  view.grid = m_grid;
+  view.app = AppOf(this);
 }
 
 CAppGameForm* CAppMapForm::game() const {
@@ -110,7 +147,9 @@ KVStatus CAppMapForm::load(uint16_t formId, uint32_t argument) {
   m_finder = new (std::nothrow) CAppPathFinder();
   if (!m_grid || !m_finder) return KVF_FAIL(kSource, kKVErrNoMemory);
   if ((status = m_grid->load()) < 0) return KVF_FAIL(kSource, status);
-  placeShipAtPort(g->getCurrentPort());
+  m_shipX = g->getPortMapX(g->getCurrentPort());
+  m_shipY = g->getPortMapY(g->getCurrentPort());
+  makeMarkers();
   playMapMusic();
 
   m_panel = new (std::nothrow) COBJHUD(this);
@@ -171,7 +210,6 @@ void CAppMapForm::buildPortButtons() {
     }
     return best;
   };
-  const int16_t size = map_view::markerSize(*this);
   for (int k = 0; k < count; ++k) {
     uint16_t links[4];
     for (int dir = 0; dir < 4; ++dir) links[dir] = nearest(k, dir);
@@ -179,10 +217,18 @@ void CAppMapForm::buildPortButtons() {
       for (int dir = 0; dir < 4; ++dir) m_backLinks[dir] = links[dir];
       continue;
     }
+    // The button is the port's marker: its picture, its size, its place.
+    const int16_t port = int16_t(spots[k].id - kPortButtonBase);
+    const uint16_t blob = COBJMapPoint::portBlob(true, g->isPortHostile(port));
     GadgetDefinition d;
-    COBJHUD::makeGadgetDef(d, spots[k].id, spots[k].x, int16_t(spots[k].y - size / 2), 1, links, kNone, nullptr,
-                           nullptr);
-    map_view::setPortButtonLook(*this, d, int16_t(spots[k].id - kPortButtonBase), size);
+    COBJHUD::makeGadgetDef(d, spots[k].id, spots[k].x, COBJMapPoint::centred(spots[k].y, m_graphics->blobHeight(blob)),
+                           1, links, kNone, nullptr, nullptr);
+    for (int state = 0; state < 3; ++state) {
+      d.fields[kBtnNormalLeft + state * 4] = blob;
+      d.fields[kBtnNormalMiddle + state * 4] = kNone;
+      d.fields[kBtnNormalRight + state * 4] = kNone;
+    }
+    d.fields[kBtnFont] = kNone;
     auto* button = new (std::nothrow) CKVFGadgetButton(this);
     if (!button) return;
     addGadget(d, button);
@@ -224,7 +270,7 @@ int32_t CAppMapForm::onGadgetEvent(const GadgetEvent& event) {
       backToPort();
       return kKVHandled;
     }
-    (void)AppOpenScreen(this, kHeadingForm, map_view::newHeadingForm(), uint32_t(port));
+    (void)AppOpenScreen(this, kHeadingForm, AppNewMapHeadingOkForm(), uint32_t(port));
     return kKVHandled;
   }
   if (event.gadgetId == COBJHUD::kRecentLogList) return kKVHandled;
@@ -312,6 +358,7 @@ void CAppMapForm::moveShipTo(uint16_t column, uint16_t row) {
   invalidateShipMarker();
   m_shipX = cellScreenX(column);
   m_shipY = cellScreenY(row);
+  if (m_shipMarker) m_shipMarker->moveTo(m_shipX, m_shipY);
   invalidateShipMarker();
 }
 
@@ -321,47 +368,60 @@ void CAppMapForm::placeShipAtPort(int16_t portId) {
   invalidateShipMarker();
   m_shipX = g->getPortMapX(portId);
   m_shipY = g->getPortMapY(portId);
+  if (m_shipMarker) m_shipMarker->moveTo(m_shipX, m_shipY);
   invalidateShipMarker();
 }
 
 void CAppMapForm::invalidateShipMarker() {
-  if (!m_graphics) return;
-  const KVRect r = map_view::shipMarkerRect(*this);
-  m_graphics->invalidateRect(r);
+  if (!m_graphics || !m_shipMarker) return;
+  AppMapFormCanvas canvas(this, m_graphics);
+  AppMapInvalidateShipMarker(canvas, *m_shipMarker);
 }
 
 void CAppMapForm::invalidateFocusHighlight() {
-  if (!m_graphics || !m_gadgets) return;
-  const uint16_t focus = m_gadgets->getFocusId();
-  if (!getGadget(focus)) return;
-  KVRect r;
-  getGadgetBounds(focus, r);
-  m_graphics->invalidate(int16_t(r.x - 4), int16_t(r.y - 4), int16_t(r.width + 8), int16_t(r.height + 8));
+  if (!m_graphics) return;
+  AppMapFormCanvas canvas(this, m_graphics);
+  AppMapView view;
+  fillView(view);
+  AppMapInvalidateFocusHighlight(canvas, view);
 }
 
-void CAppMapForm::onDrawBackground() { map_view::drawBackground(*this); }
+void CAppMapForm::onDrawBackground() {
+  if (!m_graphics) return;
+  // The panel's parchment wherever the chart does not reach; the panel and
+  // the gadgets are drawn over it.
+  const int16_t left = L(kLayoutScreenLandscapeOffsetX);
+  const int16_t w = L(kLayoutScreenWidth), h = L(kLayoutScreenHeight);
+  const bool chart = m_graphics->planeExists(kAppMapPlane);
+  const int16_t chartW = chart ? int16_t(m_graphics->planeWidth(kAppMapPlane)) : 0;
+  const int16_t chartH = chart ? int16_t(m_graphics->planeHeight(kAppMapPlane)) : 0;
+  const uint16_t parchment = CKVFGraphics::makeColour(232, 217, 144);
+  auto fill = [&](int16_t x, int16_t y, int16_t fw, int16_t fh) {
+    if (fw > 0 && fh > 0 && m_graphics->needsRedraw(x, y, fw, fh)) m_graphics->fillRectXY(x, y, fw, fh, 0, 255, parchment);
+  };
+  fill(0, 0, left, h);
+  fill(int16_t(left + chartW), 0, int16_t(w - left - chartW), h);
+  fill(left, chartH, chartW, int16_t(h - chartH));
+  if (chart) AppMapDrawPicture(*m_graphics);
+}
 
 void CAppMapForm::onDraw() {
   CKVFFormHandler* forms = AppFormsOf(this);
   // Nothing of the map shows through an open battle.
   if (!m_graphics || !m_panel || (forms && forms->findForm(kBattleForm))) return;
-  map_view::drawMarkers(*this);
+  AppMapFormCanvas canvas(this, m_graphics);
+  AppMapView view;
+  fillView(view);
+  AppMapDrawMarkers(canvas, view);
   (void)m_panel->draw();
   (void)m_panel->drawMoneyPanel();
-  // The date panel.
-  const int16_t px = L(kLayoutScreenLandscapeOffsetX), py = L(kLayoutDatePanelY);
-  if (m_graphics->needsRedraw(px, py, int16_t(m_graphics->blobWidth(COBJHUD::kDatePanel)),
-                              int16_t(m_graphics->blobHeight(COBJHUD::kDatePanel)))) {
-    m_graphics->drawBlob(COBJHUD::kDatePanel, px, py, 0, 255);
-    CAppGameForm* g = game();
-    if (g && g->m_calendar && m_fontManager) {
-      char16_t date[100] = {};
-      const COBJDate* c = g->m_calendar;
-      c->formatDate(c->m_day, c->m_month, c->m_year, c->m_daySuffixId, date, 100);
-      m_fontManager->drawText(date, int16_t(m_content.x + px + L(kLayoutDateMapTextX)),
-                              int16_t(m_content.y + L(kLayoutDateTextY)), L(kLayoutDateTextWidth), 0, 0, 255);
-    }
+  CAppGameForm* g = game();
+  char16_t date[100] = {};
+  if (g && g->m_calendar) {
+    const COBJDate* c = g->m_calendar;
+    c->formatDate(c->m_day, c->m_month, c->m_year, c->m_daySuffixId, date, 100);
   }
+  AppMapDrawDatePanel(canvas, date, m_content.x, m_content.y);
   // The layout's own gadgets come back over the panel.
   for (uint16_t id : {kBackButton, COBJHUD::kRecentLogList})
     if (CKVFGadget* gadget = getGadget(id); gadget && gadget->isDirty()) gadget->render(255);
@@ -387,5 +447,5 @@ void AppMapAfterBattle(const CKVFForm* from, AppBattleOutcome outcome) {
 
 const char16_t* AppMapDestinationName(const CKVFForm* from) {
   const CAppMapForm* map = AppFindMap(from);
-  return map ? map->getDestinationName() : nullptr;
+  return map ? map->destinationName() : nullptr;
 }

@@ -15,12 +15,15 @@
 #include <cstdint>
 #include "framework/kvf_form.h"
 #include "game/model/world/app_path_finder.h"
+#include "game/screens/app_map_voyage.h"
 
 class CAppGameForm;
 class CDataMapGrid;
 class COBJHUD;
+class COBJMapPoint;
+struct AppMapView;
 
-class CAppMapForm : public CKVFForm {
+class CAppMapForm : public CKVFForm, public CAppMapVoyage {
  public:
   static constexpr uint16_t kFormId = 2800;
   static constexpr const char* kObjectName = "frmmap";
@@ -56,16 +59,17 @@ class CAppMapForm : public CKVFForm {
 
   // --- the voyage (app_form_map_voyage.cpp) ---
   // 0, or -1 when no route leads to the destination (the map stays idle).
-  int32_t startVoyage();
-  void resumeAfterStorm();
+  int32_t startVoyage() override;
+  void resumeAfterStorm() override;
   // After a fight at sea: won (false) or escaped (true).
   void resumeAfterBattle(bool escaped);
   void resumeAfterAssaultVictory();
   void resumeAfterAssaultEscape();
   // A week passes, the arrival is logged and the port screen replaces the map.
-  void arriveInPort();
+  void arriveInPort() override;
   // The destination's name; an empty text without one.
-  const char16_t* getDestinationName() const;
+  const char16_t* getDestinationName() override { return destinationName(); }
+  const char16_t* destinationName() const;
   // Leaves the map for the port screen of the captain's current port.
   void openPortScreen();
   // The captain's port, unless it is hostile: back to its port screen.
@@ -125,6 +129,9 @@ class CAppMapForm : public CKVFForm {
   // A restored voyage that does not fit the world is ended as well as it can.
   void validateRestoredVoyage();
   void playMapMusic();
+  void makeMarkers();
+  // What the drawing reads of the map now.
+  void fillView(AppMapView& view) const;
 
   COBJHUD* m_panel = nullptr;        // owned
   CDataMapGrid* m_grid = nullptr;    // owned
@@ -150,6 +157,8 @@ class CAppMapForm : public CKVFForm {
   uint32_t m_inputStart = 0;
   uint8_t m_stormDialogOpen = 0;
   int16_t m_shipX = 0, m_shipY = 0;  // the ship marker's centre
+  COBJMapPoint* m_portMarkers[10] = {};  // owned, one per slot of the port list
+  COBJMapPoint* m_shipMarker = nullptr;  // owned
   int16_t m_lastFocus = -1;
   uint16_t m_backLinks[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // from the back button to the nearest ports
 };

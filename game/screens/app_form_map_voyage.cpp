@@ -232,7 +232,7 @@ void CAppMapForm::pirateEvent() {
   if (g->m_log && m_resourceManager) {
     char16_t line[kLogTextSize] = {};
     m_resourceManager->getString(kPirateLogText, line, 100);
-    (void)KVFWStrReplace(line, kLogTextSize, u"{port}", getDestinationName());
+    (void)KVFWStrReplace(line, kLogTextSize, u"{port}", destinationName());
     g->m_log->addEntry(line);
   }
   openBattle(0);
@@ -282,7 +282,7 @@ void CAppMapForm::openPortScreen() {
   (void)forms->openForm(kAppFormPort, AppNewPortForm(), 0);
 }
 
-const char16_t* CAppMapForm::getDestinationName() const {
+const char16_t* CAppMapForm::destinationName() const {
   CAppGameForm* g = game();
   const char16_t* name = g && g->hasPort(m_destination) ? g->getPortName(m_destination) : nullptr;
   return name ? name : u"";

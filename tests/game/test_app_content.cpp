@@ -29,10 +29,13 @@
 #include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/data/app_data_character.h"
+#include "game/model/data/app_data_mapgrid.h"
+#include "game/model/data/app_data_port.h"
 #include "game/model/world/app_object_date.h"
 #include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_user.h"
+#include "game/screens/app_map_markers.h"
 #include "game/screens/app_trade_support.h"
 #include "tests/game/game_program.h"
 #include "tests/game/world_fixture.h"
@@ -253,7 +256,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   // On the character screens, the captain's own screens and the customs
   // inspection no gadget lies over another: no text runs under a button or
   // a picture.
-  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070})
+  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070, 4150, 105})
     for (auto a = placed[id].gadgets.begin(); a != placed[id].gadgets.end(); ++a)
       for (auto b = std::next(a); b != placed[id].gadgets.end(); ++b) {
         EXPECT_FALSE(meets(a->second, b->second)) << "form " << id << " gadgets " << a->first << " and " << b->first;
@@ -274,7 +277,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                         {1600, 1},    {1650, 1}, {1700, 2},    {1800, 31}, {1900, 1},   {1907, 1},
                         {1908, 1},    {1920, 1}, {3000, 3001}, {4125, 2}, {4140, 1},    {4169, 1},
                         {1350, 6},    {1351, 6}, {4080, 1},   {3650, 1}, {3656, 1},    {3660, 1},
-                        {4070, 1}};
+                        {4070, 1},    {4150, 1}, {4150, 2},   {105, 1}, {105, 20},  {4150, 20}};
   for (const Exit& e : exits) {
     auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
     ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
@@ -333,6 +336,49 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   }
   for (uint16_t id : {2286, 2882, 2883, 2884}) EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
   for (uint16_t id = 2890; id <= 2902; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
+  // The sailing map: its picture reaches from the map's left edge down to
+  // the panel; every marker, ship, plate and vignette is there; each open
+  // port's name plate lies on the picture, clear of every port's marker and
+  // of every other plate; the voyage dialogs' texts.
+  {
+    ASSERT_TRUE(g->planeExists(kAppMapPlane));
+    const bool tall = H > W;
+    EXPECT_EQ(g->planeWidth(kAppMapPlane), large ? 480 : 240);
+    const int16_t panelTop = tall ? int16_t(AppLayoutValue(kLayoutHudParchmentTop) + AppLayoutValue(kLayoutHudParchmentHeight))
+                                  : AppLayoutValue(kLayoutHudParchmentTop);
+    EXPECT_EQ(g->planeHeight(kAppMapPlane), panelTop);
+    for (uint16_t id = 1400; id <= 1434; ++id) EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+    CDataMapGrid grid(app);
+    ASSERT_EQ(grid.load(), kKVOk);
+    const int16_t left = AppLayoutValue(kLayoutScreenLandscapeOffsetX);
+    std::vector<KVRect> markers, plates;
+    for (int16_t id = CDataPort::kFirstPort; id <= CDataPort::kLastPort; ++id) {
+      CDataPort port(nullptr);
+      ASSERT_EQ(port.load(id), kKVOk);
+      const int16_t x = int16_t(app->scaleDown(grid.columnToScreenX(port.column)) + left);
+      const int16_t y = app->scaleDown(grid.rowToScreenY(port.row));
+      const uint16_t mw = g->blobWidth(kAppMapOpenPort), mh = g->blobHeight(kAppMapOpenPort);
+      markers.push_back({COBJMapPoint::centred(x, mw), COBJMapPoint::centred(y, mh), int16_t(mw), int16_t(mh)});
+      const uint16_t icon = COBJMapPoint::portIcon(id);
+      plates.push_back({COBJMapPoint::portIconX(id), COBJMapPoint::portIconY(id), int16_t(g->blobWidth(icon)),
+                        int16_t(g->blobHeight(icon))});
+      const KVRect& p = plates.back();
+      EXPECT_GE(p.x, left) << "plate of port " << id;
+      EXPECT_GE(p.y, 0) << "plate of port " << id;
+      EXPECT_LE(p.x + p.width, left + g->planeWidth(kAppMapPlane)) << "plate of port " << id;
+      EXPECT_LE(p.y + p.height, AppLayoutValue(kLayoutHudFrameTopY)) << "plate of port " << id;
+      EXPECT_LT(std::abs(p.x + p.width / 2 - x) + std::abs(p.y + p.height / 2 - y), large ? 120 : 60)
+          << "plate of port " << id << " strays from its port";
+    }
+    for (size_t a = 0; a < plates.size(); ++a) {
+      for (size_t b = 0; b < markers.size(); ++b) EXPECT_FALSE(meets(plates[a], markers[b])) << "plate " << a << " marker " << b;
+      for (size_t b = a + 1; b < plates.size(); ++b) EXPECT_FALSE(meets(plates[a], plates[b])) << "plates " << a << ", " << b;
+    }
+    for (uint16_t id = 2850; id <= 2857; ++id) {
+      EXPECT_GT(app->resourceManager->getStringLength(id), 3) << "string " << id;
+      EXPECT_LT(app->resourceManager->getStringLength(id), 101) << "string " << id;
+    }
+  }
   // The front door's own pieces and the title's cartouche.
   for (uint16_t id = 270; id <= 296; ++id) {
     EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;

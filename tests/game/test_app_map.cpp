@@ -152,6 +152,15 @@ TEST_F(MapVoyage, TheOwnPortAndTheBackButtonLeadBackToPortUnlessItIsHostile) {
     EXPECT_EQ(forms->findForm(2800), nullptr) << gadget;
     map = openMap();
   }
+  // The menu's game menu, once the map has been open half a second.
+  MenuEvent menu;
+  menu.kind = kMenuEventItemChosen;
+  menu.itemId = CAppMapForm::kMenuGame;
+  (void)map->onMenuEvent(menu);
+  program.run(20);
+  EXPECT_EQ(top(), 3000);
+  forms->closeFormsAbove(2800, 0);
+  program.run(20);
   // A port that is not open has no button.
   const int16_t closed = game->getPortIdAt(9);
   game->m_portList->getPortAt(9)->m_open = 0;
