@@ -12,7 +12,6 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/battle/app_combat_encounter.h"
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_form_game.h"
@@ -74,9 +73,8 @@ uint16_t CAppCombatForm::combatScore() const {
 uint32_t CAppCombatForm::fleetReference() const {
   const CAppGameForm* g = game();
   if (!g || g->getGameMode() != 1) return combatScore();
-  CKVFFormHandler* forms = AppFormsOf(this);
-  const auto* voyage = forms ? dynamic_cast<const CAppForcedEncounter*>(forms->findForm(kMapForm)) : nullptr;
-  return AppFleetReference(combatScore(), g->m_tasksManager, voyage ? voyage->forcedEncounterTask() : -1);
+  const CAppMapForm* voyage = AppFindMap(this);
+  return AppFleetReference(combatScore(), g->m_tasksManager, voyage ? voyage->encounterTask() : -1);
 }
 
 bool CAppCombatForm::hasPanelBelow() const {
@@ -471,11 +469,15 @@ void CAppCombatForm::paintBackground() {
   g->fillGradientXY(0, shore, w, int16_t(sea - shore), 0, 255, CKVFGraphics::makeColour(0x86, 0xb0, 0xc0),
                     CKVFGraphics::makeColour(0x3f, 0x6f, 0x8c));
   g->drawLine(0, shore, w, shore, ink);
-  // Light wave strokes across the water, as a chart's sea is hatched.
+  // Light wave strokes across the water, as a chart's sea is hatched; the
+  // rows of the drifting strip carry their own.
   const int16_t step = int16_t(w / 12 > 8 ? w / 12 : 8);
-  for (int16_t y = int16_t(shore + step); y < sea; y = int16_t(y + step))
+  const int16_t stripTop = BattleL(188), stripBottom = int16_t(BattleL(188) + BattleL(186));
+  for (int16_t y = int16_t(shore + step); y < sea; y = int16_t(y + step)) {
+    if (y >= stripTop && y < stripBottom) continue;
     for (int16_t x = int16_t((y / step) % 2 ? step / 2 : 0); x < w; x = int16_t(x + 2 * step))
       g->drawLine(x, y, int16_t(x + step / 2), int16_t(y - 1), CKVFGraphics::makeColour(0xd8, 0xe8, 0xea));
+  }
   if (sea < h) g->fillRectXY(0, sea, w, int16_t(h - sea), 0, 255, CKVFGraphics::makeColour(232, 217, 144));
   g->flushPipe();
   g->resetDrawTarget();

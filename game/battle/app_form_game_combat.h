@@ -11,6 +11,13 @@
 class CAppGameForm;
 class COBJCharacter;
 class COBJHUD;
+class COBJTasksManager;
+
+// The strength the enemy fleet is built for: the combat score, or, when a
+// story task forces the encounter (it waits with kind 13) and names a
+// strength (its wait argument 3, in hundreds), that strength. No task
+// manager (free trade) or no task (-1) leaves the score.
+uint32_t AppFleetReference(uint16_t combatScore, const COBJTasksManager* tasks, int16_t encounterTask);
 
 class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
  public:
@@ -23,7 +30,6 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   static constexpr uint16_t kMenuEngaged = 8, kMenuIdle = 9;
   static constexpr uint16_t kFlightButton = 3509, kLogList = 4145;
   static constexpr uint16_t kSkyBlob = 1900, kPauseBlob = 3505;
-  static constexpr uint16_t kMapForm = 2800;
 
   CAppCombatForm();
   ~CAppCombatForm() override;

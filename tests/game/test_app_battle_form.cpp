@@ -14,7 +14,6 @@
 #include "game/app/app_form_registry.h"
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_menu_handler.h"
-#include "game/battle/app_combat_encounter.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
@@ -25,6 +24,7 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
+#include "game/screens/app_form_map.h"
 #include "game/screens/app_object_hud.h"
 #include "tests/game/game_program.h"
 #include "tests/game/world_fixture.h"
@@ -305,12 +305,6 @@ TEST_F(BattleForm, TheWideModesKeepNoLogBelowTheFight) {
 
 // A story task that forces the encounter and names a strength builds the
 // fleet for that strength, not for the captain's score.
-class ForcedVoyage : public CKVFForm, public CAppForcedEncounter {
- public:
-  int16_t forcedEncounterTask() const override { return task; }
-  int16_t task = -1;
-};
-
 TEST(FleetReference, AForcedEncounterNamesItsOwnStrength) {
   gametest::GameProgram program;
   ASSERT_TRUE(program.start(480, 640));
@@ -332,44 +326,66 @@ TEST(FleetReference, AForcedEncounterNamesItsOwnStrength) {
   EXPECT_EQ(AppFleetReference(900, nullptr, 50), 900u);  // free trade
 }
 
+// The voyage's forced fight: the map hands the battle the task, whose named
+// strength (100: a budget of one gun) builds the fleet whatever the score.
 TEST_F(BattleForm, AForcedEncounterMeetsTheFleetItsTaskNames) {
   program.~GameProgram();
   new (&program) gametest::GameProgram();
-  ASSERT_TRUE(program.start(480, 640));
+  ASSERT_TRUE(program.start(240, 320));
   forms = program.app()->ui->getFormHandler();
   CKVFForm* root = AppNewGameForm();
   ASSERT_EQ(forms->openForm(1100, root, kAppGameModeStory), kKVOk);
   game = dynamic_cast<CAppGameForm*>(root);
   game->newGame(0, nullptr);
-  program.run(200);
-  captain = game->getCaptain();
-  ASSERT_NE(game->getTasksManager(), nullptr);
+  for (int s = 0; s < 10; ++s) game->openPort(game->getPortIdAt(s));
+  for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+  game->m_mapTipDue = game->m_sailTipDue = 0;
   for (int i = 0; i < 7; ++i) game->unlockNextShipClass();
-  captain->m_combatRating = 16000;
-  COBJTasksManager& tasks = *game->getTasksManager();
-  int slot = 0;
-  while (slot < COBJTasksManager::kRunning && tasks.m_runningTasks[slot]) ++slot;
-  ASSERT_LT(slot, COBJTasksManager::kRunning);
-  auto* task = new COBJTask(&tasks);
-  task->m_taskIndex = 99;
-  task->m_waitState = 13;
-  task->m_waitArgs[3] = 1;  // a strength of 100: a budget of one gun
-  tasks.m_runningTasks[slot] = task;
-  auto* voyage = new ForcedVoyage();
-  voyage->task = 99;
-  ASSERT_EQ(forms->openForm(CAppCombatForm::kMapForm, voyage, 0), kKVOk);
-  CAppCombatForm* combat = openBattle(0);
-  ASSERT_NE(combat, nullptr);
-  CAppCombatBattle* b = combat->battle();
-  ASSERT_EQ(b->m_shipCount, 2);
-  EXPECT_EQ(b->m_ships[1]->m_cannonCount, 1);
-  // Without the task the same captain meets a full fleet.
-  forms->closeFormsAbove(CAppCombatForm::kMapForm, 0);
+  game->getCaptain()->m_combatRating = 16000;
   program.run(50);
-  voyage->task = -1;
-  combat = openBattle(0);
-  ASSERT_NE(combat, nullptr);
-  EXPECT_GT(combat->battle()->m_shipCount, 2);
+  const int16_t home = game->getCurrentPort();
+  int16_t to = 0;
+  for (int s = 0; s < 10 && !to; ++s)
+    if (game->getPortIdAt(s) != home) to = game->getPortIdAt(s);
+  COBJTasksManager& tasks = *game->getTasksManager();
+  int16_t task = -1;
+  for (int16_t i = 0; i < 110 && task < 0; ++i)
+    if (!tasks.runningTask(i) && tasks.startTask(i) == kKVOk && tasks.runningTask(i)) task = i;
+  ASSERT_GE(task, 0);
+  for (int16_t strength : {int16_t(1), int16_t(0)}) {
+    forms->closeFormsAbove(1100, 0);
+    program.run(30);
+    COBJTask* t = tasks.runningTask(task);
+    ASSERT_NE(t, nullptr);
+    t->m_waitState = 13;
+    for (int16_t& a : t->m_waitArgs) a = 0;
+    t->m_waitArgs[1] = to;
+    t->m_waitArgs[3] = strength;
+    const uint32_t calm[] = {99};  // no port turns hostile
+    KVScriptRandom(calm, 1);
+    auto* map = new CAppMapForm();
+    ASSERT_EQ(forms->openForm(CAppMapForm::kFormId, map, 0), kKVOk);
+    program.run(1100);
+    const uint32_t draws[] = {0, 2, 3};  // the storm called off, the fight at step 3
+    KVScriptRandom(draws, 3);
+    GadgetEvent port;
+    port.kind = kGadgetEventButton;
+    port.gadgetId = uint16_t(CAppMapForm::kPortButtonBase + to);
+    map->onGadgetEvent(port);
+    program.run(20);
+    ASSERT_EQ(forms->getTopFormId(), CAppMapForm::kHeadingForm);
+    press(forms->getTopForm(), 1);
+    KVScriptRandom(nullptr, 0);
+    for (int i = 0; i < 600 && !forms->findForm(CAppCombatForm::kFormId); ++i) program.run(10);
+    auto* combat = dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
+    ASSERT_NE(combat, nullptr) << strength;
+    if (strength) {
+      ASSERT_EQ(combat->battle()->m_shipCount, 2);
+      EXPECT_EQ(combat->battle()->m_ships[1]->m_cannonCount, 1);
+    } else {
+      EXPECT_GT(combat->battle()->m_shipCount, 2) << "the captain's own score";
+    }
+  }
 }
 
 // The fight in the tall and the wide mode: ships of both sides, the bars,

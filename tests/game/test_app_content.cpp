@@ -321,12 +321,13 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 5) << "string " << id;
   }
   // The battle's pictures the code names (its sets lie 3000 above the
-  // names): the sky strip as wide and tall as the mode's sky, the pause
-  // sign, the idol, the bars and the icons; its menus and texts.
+  // names): the drifting strip as tall as the mode's and at least as wide
+  // (two copies a strip's width apart cover the screen), the pause sign,
+  // the idol, the bars and the icons; its menus and texts.
   for (uint16_t set : {3279, 3280, 3302}) ASSERT_EQ(g->loadBlobSet(set, 0), kKVOk) << "set " << set;
-  EXPECT_EQ(g->blobWidth(1900), AppLayoutValue(kLayoutBattleSkyWidth));
+  EXPECT_GE(g->blobWidth(1900), AppLayoutValue(kLayoutBattleSkyWidth));
   EXPECT_EQ(g->blobHeight(1900), AppLayoutValue(kLayoutBattleSkyHeight));
-  EXPECT_GE(g->blobWidth(1900), W) << "two copies of the sky cover the screen";
+  EXPECT_GE(AppLayoutValue(kLayoutBattleSkyWidth), W);
   for (uint16_t id : {3505, 2063, 2064, 1920, 1921, 1922, 1923, 1928, 1929, 1932, 1935})
     EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
   for (uint16_t set : {3279, 3280, 3302}) g->releaseBlobSet(set);

@@ -242,33 +242,30 @@ void addShots(std::vector<ArtSprite>& out) {
                              num(1.0 - f * 0.12) + "'/>"));
 }
 
-// The sky strip drifts left and is drawn twice side by side, so nothing in
-// it crosses its edges: it is as wide as the widest small screen.
-constexpr int kSkyWidth = 320, kSkyHeight = 44;
-
-// A chart-maker's cloud: inked bumps of a pale wash over a flat foot, a
-// short stroke of shading beneath.
-std::string cloud(double x, double foot, const double (&bumps)[4]) {
-  std::string d = "M" + num(x) + "," + num(foot);
-  double at = x;
-  for (double chord : bumps) {
-    d += " a" + num(chord / 2) + "," + num(chord * 0.42) + " 0 0,1 " + num(chord) + ",0";
-    at += chord;
-  }
-  d += " Z";
-  return "<path d='" + d + "' fill='#f7f1e1' fill-opacity='0.9' stroke='" + std::string(kInk) +
-         "' stroke-width='0.8' stroke-linejoin='round'/><path d='M" + num(x + 4) + "," + num(foot + 3) + " H" +
-         num(at - 6) + "' stroke='#9bb6bf' stroke-width='0.8' stroke-linecap='round'/>";
-}
+// The battle's drifting strip of the sea's wave strokes, drawn twice side
+// by side at the screen's width. Its strokes repeat every 80 pixels (160 in
+// the large modes), which divides every screen width, and each stroke
+// crossing the right edge comes in again at the left, so any two copies
+// meet without a seam.
+constexpr int kSkyWidth = 320, kSkyHeight = 114, kSkyPeriod = 80;
 
 std::string skyBody() {
-  const double a[4] = {14, 22, 18, 10}, b[4] = {18, 30, 24, 14}, c[4] = {10, 16, 14, 8};
-  std::string g = cloud(24, 34, a) + cloud(128, 28, b) + cloud(252, 38, c);
-  // Two gulls, inked as a chart draws them.
-  const double gulls[2][2] = {{98, 14}, {222, 18}};
-  for (const auto& at : gulls)
-    g += "<path d='M" + num(at[0]) + "," + num(at[1]) + " q3,-3 6,0 q3,-3 6,0' fill='none' stroke='" + kInk +
-         "' stroke-width='0.9' stroke-linecap='round'/>";
+  std::string g;
+  for (int row = 0; row < 12; ++row) {
+    const double y = 5 + row * 9.2;
+    const double len = 10 + row * 0.9;  // nearer waves are longer
+    const double lift = 1.6 + row * 0.12;
+    const int x0 = (row * 29) % kSkyPeriod;
+    for (int k = -1; k <= kSkyWidth / kSkyPeriod; ++k)
+      for (int half = 0; half < 2; ++half) {
+        const double x = x0 + k * kSkyPeriod + half * (kSkyPeriod / 2) + (half ? 7 : 0);
+        const bool dark = (row + half) % 3 == 0;
+        g += "<path d='M" + num(x) + "," + num(y + (half ? 3 : 0)) + " q" + num(len / 4) + ",-" + num(lift) + " " +
+             num(len / 2) + ",0 q" + num(len / 4) + "," + num(lift) + " " + num(len / 2) + ",0' fill='none' stroke='" +
+             (dark ? "#5f8fa6" : std::string(kFoam)) + "' stroke-width='" + (dark ? "0.8" : "1.1") +
+             "' stroke-linecap='round' opacity='" + num(0.55 + row * 0.03) + "'/>";
+      }
+  }
   return g;
 }
 
