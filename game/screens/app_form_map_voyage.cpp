@@ -158,7 +158,7 @@ bool CAppMapForm::blinkMarker(uint8_t& shown, uint32_t& start, uint8_t& blinks) 
 }
 
 void CAppMapForm::stormEvent() {
-  if (m_stormDialogOpen || !blinkMarker(m_stormShown, m_stormBlinkStart, m_stormBlinks)) return;
+  if (!blinkMarker(m_stormShown, m_stormBlinkStart, m_stormBlinks)) return;
   CAppGameForm* g = game();
   if (!g) return;
   const int32_t r = KVRandom(100);
@@ -238,9 +238,8 @@ void CAppMapForm::pirateEvent() {
   openBattle(0);
   COBJTasksManager* tasks = g->m_tasksManager;
   if (g->getGameMode() == 1 && tasks && m_encounterTask >= 0 && tasks->runningTask(m_encounterTask)) {
-    static char16_t speech[COBJTasksManager::kTextCapacity];
-    static char16_t answer[COBJTasksManager::kTextCapacity];
-    speech[0] = answer[0] = 0;
+    char16_t speech[COBJTasksManager::kTextCapacity] = {};
+    char16_t answer[COBJTasksManager::kTextCapacity] = {};
     tasks->getDialogueText(uint16_t(tasks->getWaitArg4(m_encounterTask)), speech, m_encounterTask);
     if (const int16_t a5 = tasks->getWaitArg5(m_encounterTask); a5 != 0)
       tasks->getDialogueText(uint16_t(a5), answer, m_encounterTask);
@@ -371,11 +370,11 @@ void CAppMapForm::validateRestoredVoyage() {
   if (m_stormBlinks > kStormBlinks) m_stormBlinks = kStormBlinks;
   if (m_pirateBlinks > kStormBlinks) m_pirateBlinks = kStormBlinks;
   // An event stands only where it struck: the step has moved on past the
-  // storm's or the pirates' cell, or the ship waits off a hostile destination.
-  const bool onDestination = m_route[m_step].x == m_destColumn && m_route[m_step].y == m_destRow;
+  // storm's or the pirates' cell. An assault is not kept: on the destination
+  // cell the next tick raises it again (a battle restored above the map
+  // ends it as usual).
   if (m_stormPending && m_step != m_stormStep + 1) m_stormPending = 0;
-  if (m_battlePending && m_step != m_pirateStep + 1 && !(onDestination && g->isPortHostile(m_destination)))
-    m_battlePending = 0;
+  if (m_battlePending && m_step != m_pirateStep + 1) m_battlePending = 0;
   if (!m_stormPending) m_stormShown = m_stormDialogOpen = 0;
   if (!m_battlePending) m_pirateShown = 0;
   moveShipTo(m_route[m_step].x, m_route[m_step].y);

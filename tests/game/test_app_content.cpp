@@ -340,7 +340,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   // The sailing map: its picture reaches from the map's left edge down to
   // the panel; every marker, ship, plate and vignette is there; each open
   // port's name plate lies on the picture, clear of every port's marker and
-  // of every other plate; the voyage dialogs' texts.
+  // of every other plate and of the date panel; the voyage dialogs' texts.
   {
     ASSERT_TRUE(g->planeExists(kAppMapPlane));
     const bool tall = H > W;
@@ -371,7 +371,9 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
       EXPECT_LT(std::abs(p.x + p.width / 2 - x) + std::abs(p.y + p.height / 2 - y), large ? 120 : 60)
           << "plate of port " << id << " strays from its port";
     }
+    const KVRect datePanel{left, AppLayoutValue(kLayoutDatePanelY), int16_t(g->blobWidth(502)), int16_t(g->blobHeight(502))};
     for (size_t a = 0; a < plates.size(); ++a) {
+      EXPECT_FALSE(meets(plates[a], datePanel)) << "plate " << a << " under the date panel";
       for (size_t b = 0; b < markers.size(); ++b) EXPECT_FALSE(meets(plates[a], markers[b])) << "plate " << a << " marker " << b;
       for (size_t b = a + 1; b < plates.size(); ++b) EXPECT_FALSE(meets(plates[a], plates[b])) << "plates " << a << ", " << b;
     }

@@ -5,6 +5,7 @@
 // restored voyage that no longer fits the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,8 +13,12 @@
 #include "core/kv_system.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/battle/app_combat_battle.h"
+#include "game/battle/app_combat_ship.h"
+#include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
@@ -171,6 +176,66 @@ TEST_F(MapVoyage, TheOwnPortAndTheBackButtonLeadBackToPortUnlessItIsHostile) {
   EXPECT_NE(map->getGadget(uint16_t(CAppMapForm::kPortButtonBase + to)), nullptr);
 }
 
+TEST_F(MapVoyage, TapsWaitASecondAndAPortTurnsHostileOnlyWhenAnotherIsOpen) {
+  open(0);
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  // A port turns hostile when the map opens, one time in about thirty.
+  const uint32_t hostile[] = {0};
+  KVScriptRandom(hostile, 1);
+  map = new CAppMapForm();
+  ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
+  int hostiles = 0;
+  for (int s = 0; s < 10; ++s) hostiles += game->isPortHostile(game->getPortIdAt(s));
+  EXPECT_EQ(hostiles, 1);
+  EXPECT_FALSE(game->isPortHostile(home));
+  // Too early: the tap is refused.
+  program.run(500);
+  EXPECT_EQ(map->onGadgetEvent(press(uint16_t(CAppMapForm::kPortButtonBase + to))), kKVNotHandled);
+  program.run(20);
+  EXPECT_EQ(top(), 2800);
+
+  // With no other port open there is none to turn, and the map still opens.
+  for (int s = 0; s < 10; ++s) {
+    game->setPortHostile(game->getPortIdAt(s), 0);
+    if (game->getPortIdAt(s) != home) game->m_portList->getPortAt(s)->m_open = 0;
+  }
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  KVScriptRandom(hostile, 1);
+  map = new CAppMapForm();
+  ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
+  for (int s = 0; s < 10; ++s) EXPECT_FALSE(game->isPortHostile(game->getPortIdAt(s)));
+}
+
+TEST_F(MapVoyage, TheKeysMoveAmongTheOpenPortsAndTheBackButtonAndEnterTapsOne) {
+  open(0);
+  CKVFGadgetHandler* gadgets = map->getGadgetHandler();
+  ASSERT_NE(gadgets, nullptr);
+  EXPECT_EQ(gadgets->getFocusId(), CAppMapForm::kPortButtonBase + home) << "the captain's port first";
+  // From every open port some key leads on to another gadget of the map,
+  // and from the back button up to a port.
+  std::vector<uint16_t> seen;
+  for (int hop = 0; hop < 40; ++hop) {
+    const uint16_t at = gadgets->getFocusId();
+    if (std::find(seen.begin(), seen.end(), at) == seen.end()) seen.push_back(at);
+    const uint32_t key = (hop % 4 == 0) ? kKeyRight : (hop % 4 == 1) ? kKeyDown : (hop % 4 == 2) ? kKeyLeft : kKeyUp;
+    (void)map->handleKey(key, 0, 1);
+  }
+  EXPECT_GE(seen.size(), 3u);
+  gadgets->setFocus(CAppMapForm::kBackButton);
+  (void)map->handleKey(kKeyUp, 0, 1);
+  const uint16_t up = gadgets->getFocusId();
+  EXPECT_GE(up, CAppMapForm::kPortButtonBase + CAppMapForm::kFirstPort);
+  EXPECT_LE(up, CAppMapForm::kPortButtonBase + CAppMapForm::kLastPort);
+  // Enter on a port other than the captain's asks for the heading.
+  if (up != CAppMapForm::kPortButtonBase + home) {
+    (void)map->handleKey(kKeyEnter, 0, 1);
+    program.run(20);
+    EXPECT_EQ(top(), CAppMapForm::kHeadingForm);
+  }
+}
+
 // A storm on step 2, then the outcome draws; the dialog's OK (when it opens)
 // plays the outcome out.
 TEST_F(MapVoyage, AStormBlowsTheShipOffCourseCostsAWeekOrIsOutrun) {
@@ -248,6 +313,65 @@ TEST_F(MapVoyage, PiratesOpenTheBattleAndAWonOrEscapedFightSailsOn) {
     runUntilCovered();
     EXPECT_EQ(top(), 2700);
     EXPECT_EQ(game->getCurrentPort(), dest);
+    map = openMap();
+  }
+}
+
+// The real battle, won through its victory screen or fled, gives the voyage
+// back to the map, which sails on to its port.
+TEST_F(MapVoyage, TheBattleItselfHandsTheVoyageBackAfterAVictoryOrAFlight) {
+  open(1);
+  for (bool flee : {false, true}) {
+    const int16_t from = game->getCurrentPort();
+    int16_t dest = 0;
+    for (int s = 0; s < 10 && !dest; ++s)
+      if (game->getPortIdAt(s) != from) dest = game->getPortIdAt(s);
+    const int64_t money = game->m_captain->m_money;
+    sail(dest, {99, 0, 3});
+    runUntilCovered();
+    auto* battle = dynamic_cast<CAppCombatForm*>(forms->findForm(2900));
+    ASSERT_NE(battle, nullptr) << flee;
+    KeyEvent key;
+    key.code = 'x';
+    (void)battle->onKey(key);  // the battle opens paused
+    if (flee) {
+      MenuEvent flight;
+      flight.kind = kMenuEventItemChosen;
+      flight.itemId = CAppCombatForm::kMenuFlight;
+      // Engaged, close to the edge, with an enemy no shot sinks on the way
+      // (a fresh captain's first broadside may already have sunk it).
+      CAppCombatBattle* b = battle->battle();
+      for (int i = 1; i < b->m_shipCount; ++i) {
+        b->m_ships[i]->m_isSunk = 0;
+        b->m_ships[i]->m_sinkStartTick = 0;
+        b->m_ships[i]->m_sinkOffset = 0;
+        b->m_ships[i]->m_hull = 30000;
+      }
+      b->m_isOver = 0;
+      b->m_engagedTarget = 1;
+      b->m_ships[0]->m_x = int16_t(b->screenWidth() - b->m_ships[0]->width() - 4);
+      const uint32_t clear[] = {0};  // a flight that reaches the edge
+      KVScriptRandom(clear, 1);
+      (void)battle->onMenuEvent(flight);
+      for (int t = 0; t < 1000 && forms->findForm(2900); ++t) program.run(10);
+    } else {
+      CAppCombatBattle* b = battle->battle();
+      for (int i = 1; i < b->m_shipCount; ++i) {
+        b->m_ships[i]->m_isSunk = 1;
+        b->m_ships[i]->m_sinkOffset = uint16_t(b->m_ships[i]->height());
+      }
+      for (int t = 0; t < 1000 && top() != 2901; ++t) program.run(10);
+      ASSERT_EQ(top(), 2901) << "the victory";
+      forms->getTopForm()->onGadgetEvent(press(1));
+      program.run(20);
+      EXPECT_GT(game->m_captain->m_money, money) << "the loot";
+    }
+    EXPECT_EQ(forms->findForm(2900), nullptr) << flee;
+    EXPECT_TRUE(map->isSailing()) << flee;
+    EXPECT_FALSE(map->battlePending()) << flee;
+    runUntilCovered();
+    EXPECT_EQ(top(), 2700) << flee;
+    EXPECT_EQ(game->getCurrentPort(), dest) << flee;
     map = openMap();
   }
 }
@@ -410,6 +534,24 @@ TEST_F(MapVoyage, ARestoredVoyageThatNoLongerFitsTheWorldEndsSafely) {
   EXPECT_FALSE(m->isSailing());
   EXPECT_EQ(m->routeLength(), 0);
   EXPECT_EQ(m->shipY(), game->getPortMapY(home));
+  // A storm saved while it blinks comes back pending on its step; one that
+  // names a step the ship is not on is dropped and the voyage sails on.
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  map = openMap();
+  sail(to, {0, 2, 99});
+  for (int t = 0; t < 50 && !map->stormPending(); ++t) program.run(10);
+  ASSERT_TRUE(map->stormPending());
+  const std::vector<uint8_t> stormy = worldtest::save(*map);
+  m = restore(stormy);
+  EXPECT_TRUE(m->stormPending());
+  EXPECT_EQ(m->step(), 3);
+  bytes = stormy;
+  worldtest::putU16(bytes, kStepAt, 6);
+  m = restore(bytes);
+  EXPECT_FALSE(m->stormPending());
+  EXPECT_FALSE(m->stormMarkerShown());
+  EXPECT_TRUE(m->isSailing());
   // Flags other than 0 and 1 read as set; a short block is refused.
   bytes = good;
   bytes[kSailingAt] = 7;

@@ -179,7 +179,7 @@ std::string chartBody(const Grid& g, int width, int height, bool mask) {
     for (int c = 1; c < kColumns - 1; ++c) {
       if (!all(g, c, r, 2, true) || r < 2) continue;
       const uint32_t h = mix(uint32_t(c), uint32_t(r));
-      if (h % (r < kRows ? 9 : 16) != 0) continue;
+      if (h % (r < kRows ? 10 : 22) != 0) continue;
       const double x = cellLeft(c), y = cellTop(r) + 2;
       if (y > height - 3) continue;
       if (h % 2)
@@ -224,7 +224,7 @@ std::string chartBody(const Grid& g, int width, int height, bool mask) {
   // The coast in ink.
   s += "<path d='" + sea + "' fill='none' stroke='" + kInk + "' stroke-width='0.5' stroke-linejoin='round'/>";
   s += compassRose(kRoseX, kRoseY, kRoseR);
-  s += "<text x='118' y='124' font-family='DejaVu Serif' font-style='italic' font-size='6.5' letter-spacing='1.6' "
+  s += "<text x='84' y='130' font-family='DejaVu Serif' font-style='italic' font-size='6.5' letter-spacing='1.6' "
        "text-anchor='middle' fill='#3e5f66' fill-opacity='0.75'>Caribbean Sea</text>";
   // The neat line: a double rule at the grid's edges, the degrees ticked off
   // in the margins.
@@ -389,6 +389,8 @@ std::vector<Plate> plates(const Grid& g) {
   };
   std::vector<Box> markers;
   for (const Port& p : g.ports) markers.push_back({portX(p) - 6, portY(p) - 6, 13, 13});
+  // The date panel over the chart's top-left corner (blob 502, 105 x 18 at y 2).
+  markers.push_back({0, 0, 106, 21});
   std::vector<const Port*> order;
   for (int id : kMapOrder)
     if (const Port* p = portById(g, id)) order.push_back(p);
@@ -403,25 +405,28 @@ std::vector<Plate> plates(const Grid& g) {
   std::vector<Box> taken;
   for (const Port* p : order) {
     const int w = plateWidth(p->name), h = kPlateHeight, mx = portX(*p), my = portY(*p);
-    Box chosen{mx + 6, my - h / 2, w, h};
+    Box chosen{mx + 7, my - h / 2, w, h};
     bool found = false;
-    for (int d = 0; d <= 24 && !found; d += 2) {
-      const Box candidates[] = {
-          {mx + 7 + d, my - h / 2, w, h},     {mx - 7 - w - d, my - h / 2, w, h}, {mx - w / 2, my + 7 + d, w, h},
-          {mx - w / 2, my - 7 - h - d, w, h}, {mx + 3 + d, my + 6 + d, w, h},     {mx - 3 - w - d, my + 6 + d, w, h},
-          {mx + 3 + d, my - 6 - h - d, w, h}, {mx - 3 - w - d, my - 6 - h - d, w, h}};
-      for (const Box& c : candidates) {
+    double best = 1e9;
+    // Nearest first: the gap between the marker's centre and the plate,
+    // then a little for leaving the marker's row and for the left side.
+    for (int dy = -h - 20; dy <= 20; ++dy)
+      for (int dx = -w - 24; dx <= 24; ++dx) {
+        const Box c{mx + dx, my + dy, w, h};
         if (c.x < 0 || c.y < 0 || c.x + c.w > kChartWidth || c.y + c.h > kFrameTop) continue;
+        const double gx = std::max({0.0, double(c.x - mx), double(mx - (c.x + c.w))});
+        const double gy = std::max({0.0, double(c.y - my), double(my - (c.y + c.h))});
+        const double score = std::hypot(gx, gy) + 0.08 * std::abs(c.y + c.h / 2.0 - my) + (c.x + c.w <= mx ? 0.8 : 0);
+        if (score >= best) continue;
         bool clear = true;
         for (const Box& m : markers) clear = clear && !meets(c, m);
         for (const Box& t : taken) clear = clear && !meets(c, t);
         if (clear) {
           chosen = c;
+          best = score;
           found = true;
-          break;
         }
       }
-    }
     if (!found) std::fprintf(stderr, "mapgen: no room for the plate of %s\n", p->name.c_str());
     taken.push_back(chosen);
     placed[p->id] = {p->id, chosen.x, chosen.y, w, h};

@@ -2,22 +2,20 @@
 //
 //   mapgen --map MAP.txt --ports PORTS.json --out DIR [--rsvg PATH] [--plates]
 //
-// Draws the chart from the map grid for each display mode (DIR/map_<mode>.png)
-// and checks its land and sea against every cell of the grid: the build fails
-// when a land cell's centre falls in the sea or a sea cell's on land. Writes
-// the markers', ships', trail's, name plates' and vignettes' SVG to DIR/svg,
+// Draws the chart from the map grid for each display mode (DIR/map_<mode>.png;
+// its SVG and its land-and-sea mask in DIR/charts) and checks the mask
+// against every cell of the grid: the build fails when a land cell's centre
+// falls in the sea or a sea cell's on land. Writes the markers', ships',
+// trail's, name plates' and vignettes' SVG to DIR/svg,
 // renders them small (C, D, E) and at twice the size (J, K) and packs
 // DIR/sets/kBST_3.bin and kBST_30003.bin. --plates prints the name plates'
 // layout-table values (map.iconNNX, map.iconNNY) per mode instead.
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tools/artkit/art_sets.h"
 #include "tools/kvpack/kv_pack.h"
 #include "tools/mapgen/map_art.h"
 
@@ -26,40 +24,6 @@ using namespace mapgen;
 
 namespace {
 constexpr uint16_t kSet = 3;
-constexpr uint16_t kLargeSetOffset = 30000;
-
-struct Job {
-  fs::path svg, png;
-  int width, height;
-};
-
-bool writeText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return bool(out);
-}
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-bool renderAll(const std::vector<Job>& jobs, const std::string& rsvg) {
-  std::atomic<size_t> next{0};
-  std::atomic<bool> ok{true};
-  auto work = [&] {
-    for (size_t i; ok && (i = next++) < jobs.size();) {
-      const Job& j = jobs[i];
-      const std::string cmd = quoted(rsvg) + " -w " + std::to_string(j.width) + " -h " + std::to_string(j.height) +
-                              " -o " + quoted(j.png.string()) + " " + quoted(j.svg.string());
-      if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "mapgen: rendering %s failed\n", j.svg.c_str());
-        ok = false;
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int t = 0; t < 4; ++t) pool.emplace_back(work);
-  for (auto& t : pool) t.join();
-  return ok;
-}
 
 // Every cell whose centre lies on the picture must be land on the mask
 // (black) exactly when the grid says land.
@@ -124,61 +88,27 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const fs::path svgDir = out / "svg", small = out / "small", large = out / "large", sets = out / "sets";
+  const fs::path charts = out / "charts";
   std::error_code ec;
-  fs::remove_all(sets, ec);
-  for (const fs::path& d : {svgDir, small, large, sets}) fs::create_directories(d, ec);
-
-  std::vector<Job> jobs;
+  fs::create_directories(charts, ec);
+  std::vector<artkit::RenderJob> jobs;
   for (const ChartMode& m : chartModes()) {
-    const std::string stem = std::string("map_") + m.mode;
-    if (!writeText(svgDir / (stem + ".svg"), chartSvg(grid, m.width, m.height)) ||
-        !writeText(svgDir / ("mask_" + std::string(1, m.mode) + ".svg"), maskSvg(grid, m.width, m.height))) {
-      std::fprintf(stderr, "mapgen: cannot write the chart of mode %c\n", m.mode);
-      return 1;
-    }
-    jobs.push_back({svgDir / (stem + ".svg"), out / (stem + ".png"), m.width * m.scale, m.height * m.scale});
-    jobs.push_back({svgDir / ("mask_" + std::string(1, m.mode) + ".svg"),
-                    out / ("mask_" + std::string(1, m.mode) + ".png"), m.width * m.scale, m.height * m.scale});
-  }
-  const std::vector<Sprite> sprites = mapSprites(grid);
-  for (const Sprite& s : sprites) {
-    const std::string name = std::to_string(s.id);
-    if (!writeText(svgDir / (name + ".svg"), s.svg)) {
-      std::fprintf(stderr, "mapgen: cannot write the SVG of %s\n", name.c_str());
-      return 1;
-    }
-    jobs.push_back({svgDir / (name + ".svg"), small / (name + ".png"), s.width, s.height});
-    jobs.push_back({svgDir / (name + ".svg"), large / (name + ".png"), s.width * 2, s.height * 2});
-  }
-  if (!renderAll(jobs, rsvg)) return 1;
-  for (const ChartMode& m : chartModes())
-    if (!checkMask(grid, out / ("mask_" + std::string(1, m.mode) + ".png"), m.scale, m.mode)) return 1;
-
-  for (int scale = 1; scale <= 2; ++scale) {
-    std::vector<kvpack::Sprite> packed;
-    for (const Sprite& s : sprites) {
-      kvpack::Sprite p;
-      p.id = int16_t(s.id);
-      const fs::path png = (scale == 1 ? small : large) / (std::to_string(s.id) + ".png");
-      if (!kvpack::readPng(png.string(), p.image, error)) {
-        std::fprintf(stderr, "mapgen: %s\n", error.c_str());
+    for (const bool mask : {false, true}) {
+      const std::string stem = std::string(mask ? "mask_" : "map_") + m.mode;
+      const fs::path svg = charts / (stem + ".svg");
+      if (!artkit::writeFile(svg, mask ? maskSvg(grid, m.width, m.height) : chartSvg(grid, m.width, m.height))) {
+        std::fprintf(stderr, "mapgen: cannot write %s\n", svg.c_str());
         return 1;
       }
-      packed.push_back(std::move(p));
-    }
-    kvpack::BlobSetOptions options;
-    options.forceMask = true;
-    std::vector<uint8_t> bytes;
-    if (!kvpack::writeBlobSet(packed, options, bytes, error)) {
-      std::fprintf(stderr, "mapgen: blob set %u: %s\n", unsigned(kSet), error.c_str());
-      return 1;
-    }
-    const uint16_t id = uint16_t(scale == 1 ? kSet : kSet + kLargeSetOffset);
-    if (!writeText(sets / ("kBST_" + std::to_string(id) + ".bin"), std::string(bytes.begin(), bytes.end()))) {
-      std::fprintf(stderr, "mapgen: cannot write blob set %u\n", unsigned(id));
-      return 1;
+      jobs.push_back({svg, (mask ? charts : out) / (stem + ".png"), m.width * m.scale, m.height * m.scale});
     }
   }
+  if (!artkit::renderSvgs(jobs, rsvg, "mapgen")) return 1;
+  for (const ChartMode& m : chartModes())
+    if (!checkMask(grid, charts / ("mask_" + std::string(1, m.mode) + ".png"), m.scale, m.mode)) return 1;
+
+  std::vector<artkit::SvgSprite> sprites;
+  for (const Sprite& s : mapSprites(grid)) sprites.push_back({kSet, s.id, s.width, s.height, s.svg});
+  if (!artkit::buildSets(sprites, out, rsvg, "mapgen")) return 1;
   return 0;
 }
