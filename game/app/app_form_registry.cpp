@@ -49,6 +49,9 @@
 #include "game/screens/app_form_log.h"
 #include "game/screens/app_form_voodoo_info.h"
 #include "game/screens/app_form_weapon_info.h"
+#include "game/screens/app_form_game_bank.h"
+#include "game/screens/app_form_game_governor.h"
+#include "game/screens/app_form_game_money_lender.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -191,6 +194,10 @@ CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
     case kAppFormInfo: return AppNewItemInfoForm();  // the port's due items
     case kAppFormContraband: return AppNewContrabandForm();
     case kAppFormTasks: return AppNewTasksForm();
+    // The bank, the money lender and the governor's residence.
+    case CAppBankForm::kFormId: return new (std::nothrow) CAppBankForm();
+    case CAppMoneyLenderForm::kFormId: return new (std::nothrow) CAppMoneyLenderForm();
+    case CAppGovernorForm::kFormId: return new (std::nothrow) CAppGovernorForm();
     default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
   }
 }

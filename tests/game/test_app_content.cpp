@@ -145,6 +145,29 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     EXPECT_LT(app->resourceManager->getStringLength(id), 101) << id;
   }
 
+  // The bank's, the money lender's and the governor's interiors (held while
+  // each screen is open): nine strips from the top that fill the page below
+  // its title tab, the governor's seal, and the words of the rate line and
+  // the governor's refusal.
+  const struct {
+    uint16_t set, firstStrip;
+  } interiors[] = {{2000, 2010}, {2100, 2110}, {2500, 2160}};
+  for (const auto& room : interiors) {
+    ASSERT_EQ(g->loadBlobSet(room.set, 0), kKVOk) << "set " << room.set;
+    int32_t height = 0;
+    for (uint16_t id = room.firstStrip; id < room.firstStrip + 9; ++id) {
+      EXPECT_EQ(g->blobWidth(id), AppLayoutValue(kLayoutFrontPageWidth)) << "blob " << id;
+      height += g->blobHeight(id);
+    }
+    EXPECT_EQ(height, AppLayoutValue(kLayoutFrontSheetHeight) - AppLayoutValue(kLayoutFrontTabClear)) << room.set;
+  }
+  EXPECT_EQ(g->blobWidth(556), large ? 112 : 56);
+  EXPECT_EQ(g->blobHeight(556), large ? 128 : 64);
+  for (uint16_t id : {2400, 2405, 2506}) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 0) << id;
+    EXPECT_LT(app->resourceManager->getStringLength(id), 160) << id;
+  }
+
   // Every layout of the built databases opens and lies on the screen with all
   // its gadgets inside its content, and every picture and string it names
   // exists in this mode.
@@ -261,6 +284,15 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
       for (auto b = std::next(a); b != placed[id].gadgets.end(); ++b) {
         EXPECT_FALSE(meets(a->second, b->second)) << "form " << id << " gadgets " << a->first << " and " << b->first;
       }
+  // Nor at the bank, the money lender and the governor, whose interiors lie
+  // under everything else.
+  auto interior = [](uint16_t gid) { return (gid >= 2010 && gid < 2019) || (gid >= 2110 && gid < 2119) || (gid >= 2160 && gid < 2169); };
+  for (uint16_t id : {2000, 2100, 2500})
+    for (auto a = placed[id].gadgets.begin(); a != placed[id].gadgets.end(); ++a)
+      for (auto b = std::next(a); b != placed[id].gadgets.end(); ++b) {
+        if (interior(a->first) || interior(b->first)) continue;
+        EXPECT_FALSE(meets(a->second, b->second)) << "form " << id << " gadgets " << a->first << " and " << b->first;
+      }
 
   // The high-score hint lies below the fifth row the screen draws.
   ASSERT_GT(placed[1300].lineStep, 0);
@@ -277,7 +309,8 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                         {1600, 1},    {1650, 1}, {1700, 2},    {1800, 31}, {1900, 1},   {1907, 1},
                         {1908, 1},    {1920, 1}, {3000, 3001}, {4125, 2}, {4140, 1},    {4169, 1},
                         {1350, 6},    {1351, 6}, {4080, 1},   {3650, 1}, {3656, 1},    {3660, 1},
-                        {4070, 1},    {4150, 1}, {4150, 2},   {105, 1}, {105, 20},  {4150, 20}};
+                        {4070, 1},    {4150, 1}, {4150, 2},   {105, 1}, {105, 20},  {4150, 20},
+                        {2000, 1},    {2100, 1}, {2500, 1}};
   for (const Exit& e : exits) {
     auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
     ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
