@@ -141,3 +141,4 @@ endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/pictures/renders.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/buildings/bank_renders.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/buildings/shipyard_renders.cmake)

@@ -52,6 +52,8 @@
 #include "game/screens/app_form_game_bank.h"
 #include "game/screens/app_form_game_governor.h"
 #include "game/screens/app_form_game_money_lender.h"
+#include "game/screens/app_form_game_ship.h"
+#include "game/screens/app_form_game_shipyard.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -198,6 +200,8 @@ CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
     case CAppBankForm::kFormId: return new (std::nothrow) CAppBankForm();
     case CAppMoneyLenderForm::kFormId: return new (std::nothrow) CAppMoneyLenderForm();
     case CAppGovernorForm::kFormId: return new (std::nothrow) CAppGovernorForm();
+    case kAppFormShip: return AppNewShipForm();
+    case kAppFormShipyard: return AppNewShipyardForm();
     default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
   }
 }
@@ -250,6 +254,10 @@ void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, co
 void AppSetUserBonusCharacters(CKVFForm* userForm) {
   if (auto* user = dynamic_cast<CAppUserForm*>(userForm)) user->setBonusCharacters(1);
 }
+
+// --- the ship and the shipyard ---
+CKVFForm* AppNewShipForm() { return new (std::nothrow) CAppShipForm(); }
+CKVFForm* AppNewShipyardForm() { return new (std::nothrow) CAppShipyardForm(); }
 
 // The captain's own screens, the information screens and the customs house.
 CKVFForm* AppNewItemsForm() { return new (std::nothrow) CAppItemsForm(); }

@@ -138,6 +138,15 @@ enum AppFormIdPortInfo : uint16_t {
   kAppFormContraband = 4070,
 };
 
+// The ship and the shipyard: the ship status (port menu), the shipyard
+// building, the ship for sale and hull repair above it.
+enum AppFormIdShipyard : uint16_t {
+  kAppFormShipyard = 2300,
+  kAppFormShip = 2750,
+  kAppFormShipForSale = 4000,
+  kAppFormHullRepair = 4003,
+};
+
 // The sailing map's dialogs: the heading confirmation and the storm's
 // outcomes (the three share layout 105).
 enum AppFormIdVoyage : uint16_t {

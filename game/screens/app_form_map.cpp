@@ -13,8 +13,8 @@
 #include "framework/kvf_graphics.h"
 #include "game/app/app_application.h"
 #include "game/app/app_form_registry.h"
-#include "game/model/app_form_game.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/data/app_data_mapgrid.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
@@ -101,8 +101,6 @@ int16_t CAppMapForm::cellScreenY(uint16_t row) const {
   if (!app || !m_grid) return 0;
   return app->scaleDown(m_grid->rowToScreenY(row));
 }
-
-bool CAppMapForm::isLand(int32_t column, int32_t row) const { return !m_grid || m_grid->getCell(column, row) != 0; }
 
 bool CAppMapForm::portCell(int16_t portId, uint8_t& column, uint8_t& row) const {
   const CAppApplication* app = AppOf(this);
@@ -199,9 +197,9 @@ void CAppMapForm::buildPortButtons() {
       const int32_t dx = spots[k].x - spots[from].x, dy = spots[k].y - spots[from].y;
       int32_t along = 0, across = 0;
       switch (dir) {
-        case 0: along = -dy, across = dx; break;  // up
-        case 1: along = dx, across = dy; break;   // right
-        case 2: along = dy, across = dx; break;   // down
+        case 0: along = -dy, across = dx; break;   // up
+        case 1: along = dx, across = dy; break;    // right
+        case 2: along = dy, across = dx; break;    // down
         default: along = -dx, across = dy; break;  // left
       }
       if (along <= 0 || std::abs(across) > along * 2) continue;
@@ -300,7 +298,8 @@ int32_t CAppMapForm::onKey(const KeyEvent& event) {
 
 int32_t CAppMapForm::onMenuEvent(const MenuEvent& event) {
   if (event.kind == kMenuEventItemChosen && KVTicksElapsed(KVGetTicks(), m_inputStart, kMenuDelay + 1)) {
-    if (event.itemId == kMenuGame) (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
+    if (event.itemId == kMenuGame)
+      (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
     else if (event.itemId == kMenuBack) backToPort();
   }
   return AppPassCommand(this, event);
@@ -397,7 +396,8 @@ void CAppMapForm::onDrawBackground() {
   const int16_t chartH = chart ? int16_t(m_graphics->planeHeight(kAppMapPlane)) : 0;
   const uint16_t parchment = CKVFGraphics::makeColour(232, 217, 144);
   auto fill = [&](int16_t x, int16_t y, int16_t fw, int16_t fh) {
-    if (fw > 0 && fh > 0 && m_graphics->needsRedraw(x, y, fw, fh)) m_graphics->fillRectXY(x, y, fw, fh, 0, 255, parchment);
+    if (fw > 0 && fh > 0 && m_graphics->needsRedraw(x, y, fw, fh))
+      m_graphics->fillRectXY(x, y, fw, fh, 0, 255, parchment);
   };
   fill(0, 0, left, h);
   fill(int16_t(left + chartW), 0, int16_t(w - left - chartW), h);

@@ -79,7 +79,6 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   // --- what the tests and the dialogs read ---
   bool isSailing() const { return m_sailing != 0; }
   int16_t destination() const { return m_destination; }
-  void setDestination(int16_t portId) { m_destination = portId; }
   uint16_t step() const { return m_step; }
   uint16_t stormStep() const { return m_stormStep; }
   uint16_t pirateStep() const { return m_pirateStep; }
@@ -94,7 +93,6 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   int16_t shipX() const { return m_shipX; }
   int16_t shipY() const { return m_shipY; }
   bool isShipShown() const { return m_shipShown != 0; }
-  bool isLand(int32_t column, int32_t row) const;
   bool stormMarkerShown() const { return m_stormShown != 0; }
   bool pirateMarkerShown() const { return m_pirateShown != 0; }
   // The screen position (centre) of a grid cell, and the cell of a port.
@@ -133,8 +131,8 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   // What the drawing reads of the map now.
   void fillView(AppMapView& view) const;
 
-  COBJHUD* m_panel = nullptr;        // owned
-  CDataMapGrid* m_grid = nullptr;    // owned
+  COBJHUD* m_panel = nullptr;          // owned
+  CDataMapGrid* m_grid = nullptr;      // owned
   CAppPathFinder* m_finder = nullptr;  // owned; owns the route
   uint32_t m_idleBlinkStart = 0;
   uint8_t m_shipShown = 1;
@@ -156,7 +154,7 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   uint8_t m_stormBlinks = 0, m_pirateBlinks = 0;
   uint32_t m_inputStart = 0;
   uint8_t m_stormDialogOpen = 0;
-  int16_t m_shipX = 0, m_shipY = 0;  // the ship marker's centre
+  int16_t m_shipX = 0, m_shipY = 0;      // the ship marker's centre
   COBJMapPoint* m_portMarkers[10] = {};  // owned, one per slot of the port list
   COBJMapPoint* m_shipMarker = nullptr;  // owned
   int16_t m_lastFocus = -1;

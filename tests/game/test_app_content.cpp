@@ -35,6 +35,7 @@
 #include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_user.h"
+#include "game/screens/app_shipyard_rules.h"
 #include "game/screens/app_map_markers.h"
 #include "game/screens/app_trade_support.h"
 #include "tests/game/game_program.h"
@@ -309,8 +310,9 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                         {1600, 1},    {1650, 1}, {1700, 2},    {1800, 31}, {1900, 1},   {1907, 1},
                         {1908, 1},    {1920, 1}, {3000, 3001}, {4125, 2}, {4140, 1},    {4169, 1},
                         {1350, 6},    {1351, 6}, {4080, 1},   {3650, 1}, {3656, 1},    {3660, 1},
-                        {4070, 1},    {4150, 1}, {4150, 2},   {105, 1}, {105, 20},  {4150, 20},
-                        {2000, 1},    {2100, 1}, {2500, 1}};
+                        {4070, 1},    {2000, 1}, {2100, 1},   {2500, 1}, {2750, 1}, {2300, 1},
+                        {4000, 2},    {4003, 2}, {4150, 1},   {4150, 2}, {105, 1}, {105, 20},
+                        {4150, 20}};
   for (const Exit& e : exits) {
     auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
     ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
@@ -370,6 +372,24 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   }
   for (uint16_t id : {2286, 2882, 2883, 2884}) EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
   for (uint16_t id = 2890; id <= 2902; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
+  // The ship and shipyard screens: the shipwright's drawing of every ship a
+  // captain can own and the yard's interior in its two halves, each set at
+  // the mode's size, and the strings the screens put together.
+  for (uint16_t type = 754; type <= 766; type += 2) {
+    const shipyard::ShipPicture picture = shipyard::shipPicture(type);
+    ASSERT_EQ(g->loadBlobSet(picture.set, 0), kKVOk) << "ship " << type;
+    EXPECT_EQ(g->blobWidth(picture.blob), large ? 224 : 112) << "ship " << type;
+    EXPECT_EQ(g->blobHeight(picture.blob), large ? 96 : 48) << "ship " << type;
+    g->releaseBlobSet(picture.set);
+    EXPECT_GT(app->resourceManager->getStringLength(picture.className), 3) << "class of " << type;
+  }
+  ASSERT_EQ(g->loadBlobSet(shipyard::kInteriorSet, 0), kKVOk);
+  for (uint16_t id : {shipyard::kInteriorLeft, shipyard::kInteriorRight}) {
+    EXPECT_EQ(g->blobWidth(id), large ? 218 : 109) << "interior " << id;
+    EXPECT_EQ(g->blobHeight(id), large ? 128 : 64) << "interior " << id;
+  }
+  g->releaseBlobSet(shipyard::kInteriorSet);
+  for (uint16_t id : {2255, 2768, 2769}) EXPECT_GT(app->resourceManager->getStringLength(id), 3) << "string " << id;
   // The sailing map: its picture reaches from the map's left edge down to
   // the panel; every marker, ship, plate and vignette is there; each open
   // port's name plate lies on the picture, clear of every port's marker and

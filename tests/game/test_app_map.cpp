@@ -245,7 +245,8 @@ TEST_F(MapVoyage, AStormBlowsTheShipOffCourseCostsAWeekOrIsOutrun) {
     std::vector<uint32_t> outcome;  // the draws once the storm has blinked
     bool lost;
     uint32_t weeks;
-  } cases[] = {{"blown off course", {10}, true, 1}, {"outrun", {90, 60}, false, 1}, {"a week lost", {90, 10}, false, 2}};
+  } cases[] = {
+      {"blown off course", {10}, true, 1}, {"outrun", {90, 60}, false, 1}, {"a week lost", {90, 10}, false, 2}};
   for (const auto& c : cases) {
     const uint32_t before = days();
     const int16_t from = game->getCurrentPort();

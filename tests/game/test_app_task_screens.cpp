@@ -93,6 +93,34 @@ TEST_F(TaskScreens, ABuildingsTaskButtonLeadsToTheOfferOfThatBuilding) {
   EXPECT_NE(offer->getGadget(4151), nullptr);
 }
 
+// The shipyard's own task button: there while someone waits in the yard,
+// and tapping it leaves the yard for the yard's offer.
+TEST_F(TaskScreens, TheShipyardsTaskButtonLeadsToTheYardsOffer) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  CKVFForm* empty = openScreen(kAppFormShipyard, AppNewShipyardForm(), 0);
+  program.run(20);
+  EXPECT_EQ(empty->getGadget(kAppGadgetTaskButton), nullptr) << "nobody waits yet";
+  forms->closeFormsAbove(kAppFormPort, 0);
+  program.run(20);
+  std::string yardTalk = kTavernTalk;
+  yardTalk.replace(yardTalk.find("in tavern"), 9, "in shipyard");
+  addTask(2, yardTalk);
+  startAndRun(*game, 2);
+  CKVFForm* yard = openScreen(kAppFormShipyard, AppNewShipyardForm(), 0);
+  program.run(20);
+  ASSERT_NE(yard->getGadget(kAppGadgetTaskButton), nullptr);
+  GadgetEvent tap;
+  tap.kind = kGadgetEventButton;
+  tap.gadgetId = kAppGadgetTaskButton;
+  yard->onGadgetEvent(tap);
+  EXPECT_TRUE(yard->isClosing());
+  auto* offer = dynamic_cast<CAppTaskAskForm*>(forms->getTopForm());
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->building(), 4);
+  EXPECT_NE(offer->getGadget(4151), nullptr);
+}
+
 TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,7 @@ struct Mode {
   int w, h;
   char letter;
 };
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.letter; }
 class VoyageDialogsInMode : public VoyageDialogs, public ::testing::WithParamInterface<Mode> {
  protected:
   void SetUp() override { start(GetParam().w, GetParam().h); }
