@@ -14,6 +14,8 @@
 CKVFFormHandler::CKVFFormHandler(CKVFObject* parent) : CKVFObject(parent) {
   setTypeId(kKVFTypeFormHandler, this);
   m_language = uint16_t(KVFGetLanguage());
+  m_unpainted.reserve(kMaxUnpaintedParts);
+  m_pieces.reserve(kMaxUnpaintedParts);
 }
 
 CKVFFormHandler::~CKVFFormHandler() {
@@ -169,10 +171,15 @@ void CKVFFormHandler::clearUnpaintedArea() {
     const KVRect o = e->form->getPaintedRect();
     if (o.width <= 0 || o.height <= 0) continue;
     m_pieces.clear();
-    for (const KVRect& r : m_unpainted) {
+    for (size_t i = 0; i < m_unpainted.size(); ++i) {
+      const KVRect& r = m_unpainted[i];
       const int32_t left = std::max<int32_t>(r.x, o.x), right = std::min<int32_t>(r.x + r.width, o.x + o.width);
       const int32_t top = std::max<int32_t>(r.y, o.y), bottom = std::min<int32_t>(r.y + r.height, o.y + o.height);
-      if (left >= right || top >= bottom) {
+      // A part is kept whole when its four pieces and one for each part
+      // still to come would not fit the list: it is cleared with what the
+      // form paints over it afterwards, which leaves the same picture.
+      const size_t after = m_unpainted.size() - i - 1;
+      if (left >= right || top >= bottom || m_pieces.size() + 4 + after > kMaxUnpaintedParts) {
         m_pieces.push_back(r);
         continue;
       }

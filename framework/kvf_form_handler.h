@@ -5,6 +5,7 @@
 // the screen's background before the forms draw, so a form that went away
 // leaves no pixels behind where nothing else lies.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,6 +91,9 @@ class CKVFFormHandler : public CKVFObject {
   std::u16string m_restoring;
   Entry* m_top = nullptr;
   Entry* m_bottom = nullptr;
-  // The parts left to clear, kept so that a frame allocates nothing.
+  // The parts left to clear, reserved once so that no frame allocates: the
+  // redraw grid's dirty rectangles (one a row at most) split by every form's
+  // painted rectangle, up to this many parts.
+  static constexpr size_t kMaxUnpaintedParts = 64;
   std::vector<KVRect> m_unpainted, m_pieces;
 };

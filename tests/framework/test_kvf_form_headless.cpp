@@ -435,4 +435,41 @@ TEST_F(HeadlessForms, RowsNoFormPaintsAreClearedWhenTheFormOverThemCloses) {
   }
 }
 
+// Fifty-six small forms scattered over the screen cut what is left to clear
+// into more parts than the handler keeps; the parts it keeps whole are
+// cleared and painted over by the forms, so when a form over all of them
+// closes the screen shows each small form and black between them, and it
+// does so frame after frame.
+TEST_F(HeadlessForms, ScatteredFormsShowOverACleanScreenWhenTheFormOverThemCloses) {
+  KVFLayout small = plainLayout(2, 2);  // 20 x 20
+  small.header.background = KVFRgb{0, 255, 0};
+  put(620, small);
+  KVFLayout cover = plainLayout(24, 32);  // the whole screen
+  cover.header.background = KVFRgb{255, 0, 0};
+  put(621, cover);
+  std::vector<KVRect> placed;
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 7; ++col) {
+      LoggingForm* f = open(620);
+      ASSERT_NE(f, nullptr);
+      const KVRect r = f->getFrameRect();
+      f->moveBy(6 + col * 33 - r.x, 8 + row * 39 - r.y, false);
+      placed.push_back(f->getFrameRect());
+    }
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_NE(open(621), nullptr);
+    tick();
+    EXPECT_EQ(screenPixel(4, 4), 0xF800);
+    handler->closeForm(621);
+    tick();
+    tick();
+    for (const KVRect& r : placed) {
+      ASSERT_EQ(r.width, 20);
+      EXPECT_EQ(screenPixel(r.x + 10, r.y + 10), 0x07E0) << r.x << "," << r.y;
+      EXPECT_EQ(screenPixel(r.x + r.width + 3, r.y + 10), 0x0000) << "right of " << r.x << "," << r.y;
+      EXPECT_EQ(screenPixel(r.x + 10, r.y + r.height + 3), 0x0000) << "below " << r.x << "," << r.y;
+    }
+  }
+}
+
 }  // namespace
