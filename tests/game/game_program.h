@@ -27,6 +27,14 @@
 
 namespace gametest {
 
+// The game's five display modes by the size of the display they start on.
+struct DisplaySize {
+  int w, h;
+  char letter;
+};
+inline constexpr DisplaySize kDisplaySizes[] = {
+    {240, 240, 'C'}, {240, 320, 'D'}, {320, 240, 'E'}, {480, 640, 'J'}, {640, 480, 'K'}};
+
 class GameProgram {
  public:
   bool start(int displayWidth, int displayHeight, uint32_t seed = 1) {

@@ -27,6 +27,7 @@
 #include "game/screens/app_form_map.h"
 #include "game/screens/app_object_hud.h"
 #include "tests/game/game_program.h"
+#include "tests/game/running_game.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -37,11 +38,7 @@ class BattleForm : public ::testing::Test {
   void startIn(int width, int height) {
     ASSERT_TRUE(program.start(width, height));
     forms = program.app()->ui->getFormHandler();
-    CKVFForm* root = AppNewGameForm();
-    ASSERT_EQ(forms->openForm(1100, root, 0), kKVOk);
-    game = dynamic_cast<CAppGameForm*>(root);
-    ASSERT_NE(game, nullptr);
-    game->newGame(0, nullptr);
+    ASSERT_NE(game = gametest::openNewGame(forms), nullptr);
     program.run(200);
     captain = game->getCaptain();
     ASSERT_NE(captain, nullptr);
@@ -53,13 +50,7 @@ class BattleForm : public ::testing::Test {
     program.run(50);
     return dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
   }
-  void press(CKVFForm* form, uint16_t gadget) {
-    GadgetEvent e;
-    e.gadgetId = gadget;
-    e.kind = kGadgetEventButton;
-    form->onGadgetEvent(e);
-    program.run(50);
-  }
+  void press(CKVFForm* form, uint16_t gadget) { gametest::pressAndRun(program, form, gadget); }
   void key(CKVFForm* form, uint16_t code) {
     KeyEvent k;
     k.code = code;

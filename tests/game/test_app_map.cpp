@@ -29,16 +29,12 @@
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/app_form_map.h"
 #include "tests/game/game_program.h"
+#include "tests/game/running_game.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
 
-GadgetEvent press(uint16_t id) {
-  GadgetEvent e;
-  e.gadgetId = id;
-  e.kind = kGadgetEventButton;
-  return e;
-}
+GadgetEvent press(uint16_t id) { return gametest::buttonPress(id); }
 
 // Offsets in the map's saved block: the panel's five flags and the grid's
 // 6000 cells come first.
@@ -49,17 +45,11 @@ class MapVoyage : public ::testing::Test {
   void open(uint8_t gameMode) {
     ASSERT_TRUE(program.start(240, 320));
     forms = program.app()->ui->getFormHandler();
-    CKVFForm* root = AppNewGameForm();
-    ASSERT_EQ(forms->openForm(1100, root, gameMode), kKVOk);
-    game = dynamic_cast<CAppGameForm*>(root);
-    ASSERT_NE(game, nullptr);
-    game->newGame(0, nullptr);
+    ASSERT_NE(game = gametest::openNewGame(forms, gameMode), nullptr);
     for (int s = 0; s < 10; ++s) game->openPort(game->getPortIdAt(s));
     for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
     game->m_mapTipDue = game->m_sailTipDue = 0;
-    program.run(50);
-    forms->closeFormsAbove(1100, 0);
-    program.run(30);
+    gametest::closeOpeningScreens(program, forms);
     home = game->getCurrentPort();
     for (int s = 0; s < 10 && !to; ++s)
       if (game->getPortIdAt(s) != home) to = game->getPortIdAt(s);

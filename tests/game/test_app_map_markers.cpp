@@ -234,12 +234,8 @@ TEST_F(MapDrawing, TheTrailFollowsTheRouteCells) {
 // neighbours are all of its kind shows sea or land as the grid says, in
 // every display mode (the chart's rose and lettering aside).
 TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
-  struct Mode {
-    int w, h;
-    char letter;
-  } modes[] = {{240, 240, 'C'}, {240, 320, 'D'}, {320, 240, 'E'}, {480, 640, 'J'}, {640, 480, 'K'}};
   const char* preview = std::getenv("KV_MAP_PREVIEW");
-  for (const Mode& m : modes) {
+  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(m.w, m.h)) << m.letter;
     CAppApplication* app = program.app();

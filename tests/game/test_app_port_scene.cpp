@@ -457,12 +457,8 @@ namespace {
 // for review (buildings, drawn through the port screen's buttons, are left
 // out).
 TEST(PortSceneContent, EveryPortsSceneLoadsItsPicturesInEveryMode) {
-  struct Mode {
-    int w, h;
-    char letter;
-  } modes[] = {{240, 240, 'C'}, {240, 320, 'D'}, {320, 240, 'E'}, {480, 640, 'J'}, {640, 480, 'K'}};
   const char* preview = std::getenv("KV_SCENE_PREVIEW");
-  for (const Mode& m : modes) {
+  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
     gametest::GameProgram game;
     ASSERT_TRUE(game.start(m.w, m.h)) << m.letter;
     CAppApplication* app = game.app();

@@ -31,6 +31,7 @@
 #include "resources/linked_resources.h"
 #include "tests/framework/memory_source.h"
 #include "tests/game/game_program.h"
+#include "tests/game/running_game.h"
 #include "tools/kvpack/kv_pack.h"
 
 namespace {
@@ -38,27 +39,16 @@ namespace {
 constexpr uint16_t N = 0xFFFF;
 constexpr uint16_t M = 3505;
 
-GadgetEvent press(uint16_t id) {
-  GadgetEvent e;
-  e.gadgetId = id;
-  e.kind = kGadgetEventButton;
-  return e;
-}
+GadgetEvent press(uint16_t id) { return gametest::buttonPress(id); }
 
 class PortScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(program.start(240, 320));
     forms = program.app()->ui->getFormHandler();
-    CKVFForm* root = AppNewGameForm();
-    ASSERT_EQ(forms->openForm(1100, root, 0), kKVOk);  // free trade
-    game = dynamic_cast<CAppGameForm*>(root);
-    ASSERT_NE(game, nullptr);
-    game->newGame(0, nullptr);
-    program.run(50);
+    ASSERT_NE(game = gametest::openNewGame(forms, 0), nullptr);  // free trade
     // The tips of a new game out of the way, then the port on top.
-    forms->closeFormsAbove(1100, 0);
-    program.run(30);
+    gametest::closeOpeningScreens(program, forms);
     port = new CAppPortForm();
     ASSERT_EQ(forms->openForm(2700, port, 0), kKVOk);
     program.run(20);

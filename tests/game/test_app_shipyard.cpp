@@ -31,6 +31,7 @@
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
 #include "tests/game/port_info_fixture.h"
+#include "tests/game/running_game.h"
 #include "tests/game/screen_fit.h"
 
 namespace {
@@ -110,11 +111,7 @@ class ShipyardScreens : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(program.start(240, 320));
     forms = program.app()->ui->getFormHandler();
-    CKVFForm* form = AppNewGameForm();
-    ASSERT_EQ(forms->openForm(1100, form, kAppGameModeFreeTrade), kKVOk);
-    g = dynamic_cast<CAppGameForm*>(form);
-    ASSERT_NE(g, nullptr);
-    g->newGame(0, nullptr);
+    ASSERT_NE(g = gametest::openNewGame(forms, kAppGameModeFreeTrade), nullptr);
     program.run(100);
     ASSERT_NE(forms->findForm(kAppFormPort), nullptr);
     captain = g->m_captain;
@@ -127,13 +124,7 @@ class ShipyardScreens : public ::testing::Test {
     return dynamic_cast<T*>(screen);
   }
   // The form may be gone afterwards: a closed one is removed on the next tick.
-  void press(CKVFForm* form, uint16_t gadget) {
-    GadgetEvent e;
-    e.gadgetId = gadget;
-    e.kind = kGadgetEventButton;
-    form->onGadgetEvent(e);
-    program.run(50);
-  }
+  void press(CKVFForm* form, uint16_t gadget) { gametest::pressAndRun(program, form, gadget); }
   std::u16string text(CKVFForm* form, uint16_t id) const {
     const char16_t* t = form->getGadgetText(id);
     return t ? std::u16string(t) : std::u16string(u"<none>");

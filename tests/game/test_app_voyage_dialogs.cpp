@@ -25,6 +25,7 @@
 #include "game/screens/app_form_game_map_storm.h"
 #include "game/screens/app_map_voyage.h"
 #include "tests/game/game_program.h"
+#include "tests/game/running_game.h"
 #include "tools/kvpack/kv_pack.h"
 
 namespace {
@@ -41,12 +42,7 @@ class RecordingMap : public CKVFForm, public CAppMapVoyage {
   std::vector<std::string> calls;
 };
 
-GadgetEvent press(uint16_t id) {
-  GadgetEvent e;
-  e.gadgetId = id;
-  e.kind = kGadgetEventButton;
-  return e;
-}
+GadgetEvent press(uint16_t id) { return gametest::buttonPress(id); }
 
 std::u16string stringOf(CAppApplication* app, uint16_t id) {
   char16_t text[200] = {};
@@ -59,14 +55,8 @@ class VoyageDialogs : public ::testing::Test {
   void start(int w, int h) {
     ASSERT_TRUE(program.start(w, h));
     forms = program.app()->ui->getFormHandler();
-    CKVFForm* root = AppNewGameForm();
-    ASSERT_EQ(forms->openForm(1100, root, 0), kKVOk);
-    game = dynamic_cast<CAppGameForm*>(root);
-    ASSERT_NE(game, nullptr);
-    game->newGame(0, nullptr);
-    program.run(50);
-    forms->closeFormsAbove(1100, 0);
-    program.run(30);
+    ASSERT_NE(game = gametest::openNewGame(forms), nullptr);
+    gametest::closeOpeningScreens(program, forms);
     map = new RecordingMap();
     ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
     program.run(20);
