@@ -13,7 +13,7 @@
 #include "game/screens/app_running_game.h"
 #include "game/screens/app_screen_support.h"
 
-CAppTavernScreen::CAppTavernScreen(bool rowTags) : m_rowTags(rowTags) {}
+CAppTavernScreen::CAppTavernScreen(bool rowTags) : CAppGameScreen(kMaxMessage), m_rowTags(rowTags) {}
 
 CAppTavernScreen::~CAppTavernScreen() {
   if (!m_art) return;
@@ -39,23 +39,6 @@ KVStatus CAppTavernScreen::load(uint16_t formId, uint32_t argument) {
   if (st >= 0) st = CKVFForm::load(formId, argument);
   if (st < 0) return KVF_FAIL(sourceName(), st);
   return kKVOk;
-}
-
-// They read the world again when opened.
-KVStatus CAppTavernScreen::serialize(KVFStream&) { return kKVOk; }
-
-int32_t CAppTavernScreen::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }
-
-CAppGameForm* CAppTavernScreen::game() const { return AppRunningGame(this); }
-
-COBJCharacter* CAppTavernScreen::captain() const {
-  CAppGameForm* g = game();
-  return g ? g->m_captain : nullptr;
-}
-
-int16_t CAppTavernScreen::currentPort() const {
-  CAppGameForm* g = game();
-  return g ? g->getCurrentPort() : int16_t(0);
 }
 
 bool CAppTavernScreen::atHomePort() const {
@@ -89,29 +72,3 @@ void CAppTavernScreen::showPurseChanged() {
   if (CKVFGraphics* g = getGraphics()) g->invalidate(0, 0, g->screenWidth(), g->screenHeight());
 }
 
-void CAppTavernScreen::removeAll(std::initializer_list<uint16_t> ids) {
-  for (uint16_t id : ids)
-    if (getGadget(id)) removeGadget(id);
-}
-
-void CAppTavernScreen::text(uint16_t stringId, char16_t* out, size_t capacity) const {
-  if (!out || capacity == 0) return;
-  out[0] = 0;
-  if (CKVFResourceManager* r = getResourceManager()) r->getString(stringId, out, uint16_t(capacity));
-}
-
-void CAppTavernScreen::tellPlayer(uint16_t titleId, uint16_t textId) {
-  CKVFForm* box = AppNewGameOkForm();
-  if (AppOpenScreen(this, kAppFormGameOk, box, 0) < 0) return;
-  char16_t title[160] = {};
-  char16_t message[640] = {};
-  text(titleId, title, 160);
-  text(textId, message, 640);
-  AppSetGameOkMessage(box, title, message);
-}
-
-void CAppTavernScreen::playSound(int32_t soundId) {
-  CKVFApplication* app = getApplication();
-  // Without sound the deal still stands.
-  if (app && app->audioManager) (void)app->audioManager->playNote(soundId, 8, 0, 32, 30);
-}

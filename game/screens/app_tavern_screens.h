@@ -8,14 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include "framework/kvf_form.h"
+#include "game/screens/app_game_screen.h"
 
-class CAppGameForm;
 class CKVFGraphics;
-class COBJCharacter;
 class COBJPortrait;
 
-class CAppTavernScreen : public CKVFForm {
+class CAppTavernScreen : public CAppGameScreen {
  public:
   static constexpr uint16_t kPictureSet = 24;
   static constexpr uint16_t kRowTagSet = 12;
@@ -29,14 +27,8 @@ class CAppTavernScreen : public CKVFForm {
   // Holds the pictures before the layout, whose pictures take their size
   // from them; a failure is reported with the screen's source name.
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
-  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
-  int32_t onMenuEvent(const MenuEvent& event) override;
 
  protected:
-  virtual const char* sourceName() const = 0;
-  CAppGameForm* game() const;
-  COBJCharacter* captain() const;
-  int16_t currentPort() const;
   bool atHomePort() const;
   COBJPortrait* captainPortrait() const;
 
@@ -48,12 +40,6 @@ class CAppTavernScreen : public CKVFForm {
   // The money changed: the port's purse panel beneath is drawn again (it
   // redraws only where it is uncovered or marked).
   void showPurseChanged();
-  void removeAll(std::initializer_list<uint16_t> ids);
-  // A string of the resources, cut to capacity.
-  void text(uint16_t stringId, char16_t* out, size_t capacity) const;
-  // A message box above this screen with a title and a text string.
-  void tellPlayer(uint16_t titleId, uint16_t textId);
-  void playSound(int32_t soundId);
 
  private:
   KVStatus hold(uint16_t set, bool& held);

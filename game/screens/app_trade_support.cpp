@@ -35,7 +35,7 @@ constexpr uint16_t kPriceBelow = 160;
 constexpr int32_t kFirstGoodId = 614;
 }  // namespace
 
-CAppTradeForm::CAppTradeForm() = default;
+CAppTradeForm::CAppTradeForm() : CAppGameScreen(2 * kLineSize) {}
 
 CAppTradeForm::~CAppTradeForm() {
   if (m_holdsPictures && m_pictures) m_pictures->releaseBlobSet(kPictureSet);
@@ -58,29 +58,13 @@ KVStatus CAppTradeForm::load(uint16_t formId, uint32_t argument) {
   return kKVOk;
 }
 
-KVStatus CAppTradeForm::serialize(KVFStream&) { return kKVOk; }
-
-int32_t CAppTradeForm::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }
-
-CAppGameForm* CAppTradeForm::game() const { return AppRunningGame(this); }
-
 void CAppTradeForm::showGoodsInfo(uint16_t goodsIndex) {
   (void)AppOpenScreen(this, kAppFormInfo, AppNewGoodsInfoForm(), uint32_t(kFirstGoodId + goodsIndex));
-}
-
-COBJCharacter* CAppTradeForm::captain() const {
-  CAppGameForm* g = game();
-  return g ? g->m_captain : nullptr;
 }
 
 COBJWarehouse* CAppTradeForm::warehouse() const {
   CAppGameForm* g = game();
   return g ? g->m_warehouse : nullptr;
-}
-
-int16_t CAppTradeForm::currentPort() const {
-  CAppGameForm* g = game();
-  return g ? g->getCurrentPort() : int16_t(0);
 }
 
 int64_t CAppTradeForm::holdCapacity() const {
@@ -128,16 +112,6 @@ void CAppTradeForm::markPrice(uint16_t id, uint32_t averagePaid, int64_t price) 
   else if (averagePaid > price) label->setFont(kPriceBelow);
 }
 
-void CAppTradeForm::removeAll(std::initializer_list<uint16_t> ids) {
-  for (uint16_t id : ids)
-    if (getGadget(id)) removeGadget(id);
-}
-
-void CAppTradeForm::text(uint16_t stringId, char16_t* out, size_t capacity) const {
-  if (!out || capacity == 0) return;
-  out[0] = 0;
-  if (CKVFResourceManager* r = getResourceManager()) r->getString(stringId, out, uint16_t(capacity));
-}
 
 void CAppTradeForm::showHoldLine(uint16_t id) {
   char16_t line[kLineSize] = {};
@@ -183,21 +157,6 @@ void CAppTradeForm::showShipName(uint16_t id) {
   if (const COBJCharacter* c = captain()) setGadgetText(id, c->m_shipName);
 }
 
-void CAppTradeForm::tellPlayer(uint16_t titleId, uint16_t textId) {
-  CKVFForm* box = AppNewGameOkForm();
-  if (AppOpenScreen(this, kAppFormGameOk, box, 0) < 0) return;
-  char16_t title[kLineSize] = {};
-  char16_t message[2 * kLineSize] = {};
-  text(titleId, title, kLineSize);
-  text(textId, message, 2 * kLineSize);
-  AppSetGameOkMessage(box, title, message);
-}
-
-void CAppTradeForm::playSound(int32_t soundId) {
-  CKVFApplication* app = getApplication();
-  // Without sound the trade still stands.
-  if (app && app->audioManager) (void)app->audioManager->playNote(soundId, 8, 0, 32, 30);
-}
 
 uint16_t AppPickLayout(const CAppGameForm* game, const AppLayoutPick& pick) {
   if (game)

@@ -6,14 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include "framework/kvf_form.h"
 #include "game/model/world/app_object_character.h"
+#include "game/screens/app_game_screen.h"
 
 class CAppGameForm;
 class CKVFGraphics;
 class COBJWarehouse;
 
-class CAppTradeForm : public CKVFForm {
+class CAppTradeForm : public CAppGameScreen {
  public:
   // The trading pictures: row tags, keypad keys, the guns and shot.
   static constexpr uint16_t kPictureSet = 12;
@@ -26,16 +26,9 @@ class CAppTradeForm : public CKVFForm {
   // Holds the picture set while the screen is open; a failed load is
   // reported with the screen's source name and returned.
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
-  // Trading screens keep nothing: they read the world again when opened.
-  [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
-  int32_t onMenuEvent(const MenuEvent& event) override;
 
  protected:
-  virtual const char* sourceName() const = 0;
-  CAppGameForm* game() const;
-  COBJCharacter* captain() const;
   COBJWarehouse* warehouse() const;
-  int16_t currentPort() const;
   // Game modifier 1 in whole units, and the load of the hold.
   int64_t holdCapacity() const;
   int64_t holdLoad() const;
@@ -47,17 +40,11 @@ class CAppTradeForm : public CKVFForm {
   int64_t readNumber(uint16_t id) const;
   // Font 80 when the price is above what was paid, 160 when below.
   void markPrice(uint16_t id, uint32_t averagePaid, int64_t price);
-  void removeAll(std::initializer_list<uint16_t> ids);
-  // A string of the resources, cut to capacity.
-  void text(uint16_t stringId, char16_t* out, size_t capacity) const;
   void showHoldLine(uint16_t id);
   void showWarehouseLine(uint16_t id);
   // The purse: string 2401, a space and the money with its grouping.
   void showMoneyLine(uint16_t id);
   void showShipName(uint16_t id);
-  // A message box above this screen with a title and a text string.
-  void tellPlayer(uint16_t titleId, uint16_t textId);
-  void playSound(int32_t soundId);
   // The information page of a good above this screen.
   void showGoodsInfo(uint16_t goodsIndex);
 
