@@ -15,6 +15,7 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_metrics.h"
 #include "framework/kvf_stream.h"
+#include "fuzz/fuzz_stream.h"
 #include "game/app/app_application.h"
 #include "game/battle/app_combat_battle.h"
 #include "platform/pf_resources.h"
@@ -40,13 +41,7 @@ struct Rig {
   }
 };
 
-KVStatus move(CKVFObject& object, uint32_t mode, uint8_t* data, size_t size) {
-  KVFStream s;
-  s.mode = mode;
-  s.buffer = data;
-  s.size = uint32_t(size > kKVFStreamLimit ? kKVFStreamLimit : size);
-  return object.serialize(s);
-}
+using fuzzstream::move;
 
 std::vector<uint8_t> saved(CKVFObject& object) {
   KVFStream count;

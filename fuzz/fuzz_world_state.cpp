@@ -10,6 +10,7 @@
 
 #include "framework/kvf_form.h"
 #include "framework/kvf_stream.h"
+#include "fuzz/fuzz_stream.h"
 #include "game/model/economy/app_object_good.h"
 #include "game/model/economy/app_object_good_list.h"
 #include "game/model/economy/app_object_market.h"
@@ -22,13 +23,7 @@
 
 namespace {
 
-KVStatus move(CKVFObject& object, uint32_t mode, uint8_t* data, size_t size) {
-  KVFStream s;
-  s.mode = mode;
-  s.buffer = data;
-  s.size = uint32_t(size > kKVFStreamLimit ? kKVFStreamLimit : size);
-  return object.serialize(s);
-}
+using fuzzstream::move;
 
 // Without an application the goods lists and the market hold nothing to
 // write until a block is read into them; such an object saves as empty.
