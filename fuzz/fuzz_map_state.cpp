@@ -136,6 +136,13 @@ void checkFits(const CAppMapForm& map, const CAppGameForm& game) {
     std::abort();
   }
   if (map.encounterTask() < -1) std::abort();
+  // An event stands only on the step after the cell where it struck, and
+  // the storm and the pirates never strike on the same step.
+  if (map.stormPending() && (map.stormStep() == 0 || map.step() != map.stormStep() + 1)) std::abort();
+  if (map.battlePending() && (map.pirateStep() == 0 || map.step() != map.pirateStep() + 1)) std::abort();
+  if (map.stormStep() != 0 && map.stormStep() == map.pirateStep()) std::abort();
+  if ((map.stormMarkerShown() && !map.stormPending()) || (map.pirateMarkerShown() && !map.battlePending()))
+    std::abort();
 }
 
 // The saved block puts the voyage after the 6000 cells of the chart, where

@@ -374,8 +374,11 @@ void CAppMapForm::validateRestoredVoyage() {
   // storm's or the pirates' cell. An assault is not kept: on the destination
   // cell the next tick raises it again (a battle restored above the map
   // ends it as usual).
-  if (m_stormPending && m_step != m_stormStep + 1) m_stormPending = 0;
-  if (m_battlePending && m_step != m_pirateStep + 1) m_battlePending = 0;
+  // The two steps differ on every voyage; where they meet, the voyage keeps
+  // its pirates and loses its storm, as a voyage with a forced fight does.
+  if (m_stormStep != 0 && m_stormStep == m_pirateStep) m_stormStep = 0;
+  if (m_stormPending && (m_stormStep == 0 || m_step != m_stormStep + 1)) m_stormPending = 0;
+  if (m_battlePending && (m_pirateStep == 0 || m_step != m_pirateStep + 1)) m_battlePending = 0;
   if (!m_stormPending) m_stormShown = m_stormDialogOpen = 0;
   if (!m_battlePending) m_pirateShown = 0;
   moveShipTo(m_route[m_step].x, m_route[m_step].y);

@@ -38,7 +38,8 @@ GadgetEvent press(uint16_t id) { return gametest::buttonPress(id); }
 
 // Offsets in the map's saved block: the panel's five flags and the grid's
 // 6000 cells come first.
-constexpr size_t kGridAt = 5, kStepAt = 6007, kSailingAt = 6010, kDestinationAt = 6015, kEncounterAt = 6024;
+constexpr size_t kGridAt = 5, kStepAt = 6007, kSailingAt = 6010, kBattlePendingAt = 6014, kDestinationAt = 6015,
+                 kStormStepAt = 6017, kPirateStepAt = 6019, kEncounterAt = 6024;
 
 class MapVoyage : public ::testing::Test {
  protected:
@@ -553,6 +554,48 @@ TEST_F(MapVoyage, ARestoredVoyageThatNoLongerFitsTheWorldEndsSafely) {
   program.run(20);
   m = openMap();
   EXPECT_LT(worldtest::load(*m, bytes), 0);
+}
+
+// A restored event needs its step on the voyage: a storm or a fight pending
+// on a voyage without that step is dropped and the ship sails on; a storm
+// and pirates named on the same step keep the pirates alone.
+TEST_F(MapVoyage, ARestoredEventWithoutItsStepOnTheVoyageIsDropped) {
+  open(0);
+  sail(to, {0, 2, 99});  // a storm at step 2, no pirates
+  for (int t = 0; t < 50 && !map->stormPending(); ++t) program.run(10);
+  ASSERT_TRUE(map->stormPending());
+  ASSERT_EQ(map->step(), 3);
+  const std::vector<uint8_t> stormy = worldtest::save(*map);
+  const bool stormShown = map->stormMarkerShown();
+  struct Case {
+    const char* what;
+    size_t at;
+    uint16_t value;  // a flag byte when at is kBattlePendingAt, else a 16-bit step
+    bool stormPending, battlePending;
+    uint16_t stormStep, pirateStep;
+  } cases[] = {
+      {"the storm as saved", kStormStepAt, 2, true, false, 2, 0},
+      {"a storm pending on a voyage without one", kStormStepAt, 0, false, false, 0, 0},
+      {"a fight pending on a voyage without pirates", kBattlePendingAt, 1, true, false, 2, 0},
+      {"the pirates on the storm's step", kPirateStepAt, 2, false, false, 0, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = stormy;
+    if (c.at == kBattlePendingAt) bytes[c.at] = uint8_t(c.value);
+    else worldtest::putU16(bytes, c.at, c.value);
+    forms->closeFormsAbove(1100, 0);
+    program.run(20);
+    CAppMapForm* m = openMap();
+    ASSERT_EQ(worldtest::load(*m, bytes), kKVOk) << c.what;
+    EXPECT_TRUE(m->isSailing()) << c.what;
+    EXPECT_EQ(m->step(), 3) << c.what;
+    EXPECT_EQ(m->stormPending(), c.stormPending) << c.what;
+    EXPECT_EQ(m->stormMarkerShown(), c.stormPending && stormShown) << c.what;
+    EXPECT_EQ(m->battlePending(), c.battlePending) << c.what;
+    EXPECT_FALSE(m->pirateMarkerShown()) << c.what;
+    EXPECT_EQ(m->stormStep(), c.stormStep) << c.what;
+    EXPECT_EQ(m->pirateStep(), c.pirateStep) << c.what;
+  }
 }
 
 }  // namespace
