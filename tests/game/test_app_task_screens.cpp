@@ -10,6 +10,8 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/screens/app_form_task_ask.h"
 #include "game/screens/app_form_tasks.h"
@@ -294,7 +296,7 @@ TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
 }
 
 // The tasks screen with a long journal: the buttons stand below the lines,
-// inside the screen.
+// inside the screen and clear of its frame.
 TEST_P(TaskScreensFit, TheJournalStandsAboveTheButtons) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
@@ -318,8 +320,8 @@ TEST_P(TaskScreensFit, TheJournalStandsAboveTheButtons) {
     KVRect r{};
     screen->getGadgetBounds(id, r);
     EXPECT_GE(r.y, last.y + last.height) << id;
-    EXPECT_GE(r.x, 0) << id;
-    EXPECT_LE(r.x + r.width, content.width) << id;
+    EXPECT_GE(r.x, AppLayoutValue(kLayoutUiMargin)) << id << " touches the frame";
+    EXPECT_LE(r.x + r.width, content.width - AppLayoutValue(kLayoutUiMargin)) << id << " touches the frame";
     EXPECT_LE(r.y + r.height, content.height) << id;
   }
   EXPECT_GE(screen->getFrameRect().y, 0);
