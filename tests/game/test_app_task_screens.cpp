@@ -13,6 +13,7 @@
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/tasks/app_object_task.h"
+#include "game/screens/app_form_game_port.h"
 #include "game/screens/app_form_task_ask.h"
 #include "game/screens/app_form_tasks.h"
 #include "game/screens/app_task_screens.h"
@@ -121,6 +122,63 @@ TEST_F(TaskScreens, TheShipyardsTaskButtonLeadsToTheYardsOffer) {
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(offer->building(), 4);
   EXPECT_NE(offer->getGadget(4151), nullptr);
+}
+
+// A task taken in the governor's residence and finished in the bank of the
+// same port, every step through the screens' own buttons: the governor's
+// acceptance, the bank's talk button, the offer's line.
+TEST_F(TaskScreens, ATaskTakenAtTheGovernorsIsFinishedInTheBank) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  addTask(2,
+          "port startport given\n"
+          "character bart key 1 first master\n"
+          "place 1 at startport in bank\n"
+          "talk bart arms-thanks\n"
+          "give money 100\n");
+  const int16_t home = game->getCurrentPort();
+  game->getPortList()->setOfferedTask(home, 2);
+  for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+  forms->closeFormsAbove(kAppFormPort, 0);
+  program.run(20);
+  auto* port = dynamic_cast<CAppPortForm*>(forms->getTopForm());
+  ASSERT_NE(port, nullptr);
+  COBJTasksManager& tasks = *game->getTasksManager();
+
+  port->enterBuilding(port::kGovernor);
+  program.run(20);
+  CKVFForm* governor = forms->getTopForm();
+  ASSERT_EQ(governor->getFormId(), 2500);
+  ASSERT_NE(governor->getGadget(2501), nullptr) << "the offer is on the table";
+  EXPECT_EQ(governor->getGadget(kAppGadgetTaskButton), nullptr) << "nobody waits for a word here";
+  press(governor, 2501);
+  program.run(20);
+  while (answerBox()) {
+  }
+  ASSERT_NE(tasks.runningTask(2), nullptr);
+  EXPECT_EQ(tasks.getTaskWait(2), 8) << "the task waits for the talk in the bank";
+  EXPECT_EQ(game->getPortList()->getOfferedTask(home), -1);
+  EXPECT_EQ(forms->getTopFormId(), kAppFormPort);
+
+  const Money money = game->getCaptain()->m_money;
+  port->enterBuilding(port::kBank);
+  program.run(20);
+  CKVFForm* bank = forms->getTopForm();
+  ASSERT_EQ(bank->getFormId(), 2000);
+  ASSERT_NE(bank->getGadget(kAppGadgetTaskButton), nullptr) << "someone waits in the bank";
+  press(bank, kAppGadgetTaskButton);
+  program.run(20);
+  CKVFForm* offer = forms->getTopForm();
+  ASSERT_EQ(offer->getFormId(), kAppFormTaskOffer);
+  ASSERT_NE(offer->getGadget(4151), nullptr);
+  press(offer, 4151);
+  program.run(20);
+  while (answerBox()) {
+  }
+  EXPECT_EQ(tasks.runningTask(2), nullptr);
+  EXPECT_TRUE(tasks.isCompletedTask(2));
+  EXPECT_EQ(game->getCaptain()->m_money, money + 100) << "the reward was paid";
+  EXPECT_EQ(forms->getTopFormId(), kAppFormPort);
 }
 
 TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
