@@ -5,6 +5,7 @@
 // order and the last one has set the user's bonus flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/app_form_user.h"
+#include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "tests/game/story_game.h"
 
@@ -170,6 +172,8 @@ class MainLine : public storytest::StoryGame {
   // Plays the story with captain c; the main tasks in the order they were
   // completed, and the last chapter reached.
   void playStory(uint32_t seed, uint8_t c, std::vector<int16_t>& mains, int& tasksPlayed) {
+    pf::headless::clearBoxes();
+    history.clear();
     game = newStoryGame(seed, c);
     ASSERT_NE(game, nullptr);
     tasks = game->getTasksManager();
@@ -181,6 +185,10 @@ class MainLine : public storytest::StoryGame {
       ASSERT_TRUE(playOut(t)) << "task " << t << " waits in state " << int(tasks->getTaskWait(t));
       EXPECT_TRUE(tasks->isCompletedTask(t));
       EXPECT_EQ(openBox(), nullptr);
+      for (const pf::headless::RecordedBox& b : pf::headless::boxes())
+        ADD_FAILURE() << "task " << t << " showed the message '" << std::string(b.text.begin(), b.text.end()) << "'";
+      pf::headless::clearBoxes();
+      history.push_back(t);
       for (int16_t m : kMainTasks)
         if (t == m) mains.push_back(t);
       if (t == kFinalTask[c]) mains.push_back(t);
@@ -189,10 +197,11 @@ class MainLine : public storytest::StoryGame {
 
   CAppGameForm* game = nullptr;
   COBJTasksManager* tasks = nullptr;
+  std::vector<int16_t> history;  // every task in the order it was completed
 };
 
 TEST_F(MainLine, EveryMainTaskIsCompletedInOrderUpToTheBonusFlag) {
-  for (uint8_t c : {uint8_t(0), uint8_t(3)}) {
+  for (uint8_t c = 0; c < 6; ++c) {  // each captain has a home port and a final task of its own
     SCOPED_TRACE(testing::Message() << "captain " << int(c));
     auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
     ASSERT_NE(user, nullptr);
@@ -210,8 +219,17 @@ TEST_F(MainLine, EveryMainTaskIsCompletedInOrderUpToTheBonusFlag) {
     const bool complete = expected.size() == 5 && taskShipped(kFinalTask[c]);
     if (complete) expected.push_back(kFinalTask[c]);
     EXPECT_EQ(mains, expected) << "after " << played << " tasks";
+    if (mains != expected)
+      for (int16_t t : history) std::cout << t << (t == history.back() ? "\n" : " ");
     const int chapter = game->getCaptain()->m_chapter;
     EXPECT_EQ(chapter, int(expected.size())) << "each main task opens the next chapter";
+    // The first four chapters' main tasks open the four locked goods in turn,
+    // and from the second on each opens one of the closed ports.
+    for (uint32_t good = 5; good <= 8; ++good)
+      EXPECT_EQ(game->isGoodUnlocked(good), chapter >= int(good) - 4 ? 1 : 0) << "good " << good;
+    int open = 0;
+    for (int slot = 0; slot < COBJPortList::kPorts; ++slot) open += game->isPortOpenAt(slot);
+    EXPECT_GE(open, 5 + std::min(chapter, 4) - 1);
     if (!complete) {
       std::cout << "[   NOTE   ] the story is written up to chapter " << chapter << " for captain " << int(c)
                 << "\n";

@@ -124,7 +124,7 @@ TEST_F(KvTask, TheValidatorRefusesScriptsThatCanNeverRunToTheirEnd) {
       {"port startport given\nrepay 0\n", "1..32767"},
       {"port startport given\nchapter 7\n", "up to 6"},
       {"port startport given\njournal #999\n", "no text #999"},
-      {"port startport given\ncharacter bart key 1 title #40\n", "no name part #40"},
+      {"port startport given\ncharacter bart key 1 title #250\n", "no name part #250"},
       {"port startport given\nport otherport given\nport otherport given\n", "defined twice"},
       {"port startport given\njournal letter-journal\n", "uses {otherport}: port variable otherport is not defined"},
       {"port startport given\ncharacter guv key 1\nplace 1 at startport in market\njournal arms-journal\n",
