@@ -1,0 +1,181 @@
+// The later chapters of the story as the program ships them: every task of
+// the third chapter's second half, the fourth and the fifth chapter plays to
+// its end through the resumers of its waits, with every placeholder filled;
+// the fourth chapter's main task opens the fifth; and in the fifth chapter
+// each captain is offered only the tasks of any captain and his own, until
+// his own final task, which reaches chapter 6 and the bonus flag.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/kv_system.h"
+#include "platform/pf_headless.h"
+#include "tests/game/game_program.h"
+#include "tests/game/tasks_fixture.h"
+
+namespace {
+
+using namespace tasktest;
+namespace tf = taskformat;
+
+// The final task of each captain 0..5.
+constexpr int16_t kFinalOf[6] = {0, 4, 2, 5, 1, 3};
+
+struct IndexEntry {
+  int captain;  // -1 any
+  uint8_t level, isMain;
+};
+IndexEntry indexEntry(int16_t t) {
+  const pf::LinkedResource* index = pf::findLinkedResource("tI00", 1);
+  if (!index || index->size < 2u + 5u * tf::kTaskCount) return {-1, 0xFF, 0};
+  const uint8_t* r = index->data + 2 + 5 * t;
+  return {tf::captainOfCode(r[0]), r[1], r[2]};
+}
+
+class LaterChapters : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(program_.start(240, 320)); }
+
+  // A story game of the captain at the chapter, with the home port in the
+  // story, as the chapter's first task finds it.
+  void newGame(int16_t captain, uint8_t chapter, uint32_t seed) {
+    KVSeedRandom(seed);
+    pf::headless::clearBoxes();
+    world_ = std::make_unique<TaskWorld>(program_.app(), captain);
+    world_->captain->m_chapter = chapter;
+    world_->captain->m_money = 200000;  // rich enough for any deposit
+    world_->ports->setTaskMarked(world_->home(), 1);
+  }
+  COBJTasksManager& m() { return *world_->manager; }
+
+  // Accepts task t at the port, as the governor's residence does, and plays
+  // it to its end; every text shown or logged has its placeholders filled.
+  void acceptAndPlay(int16_t t, int16_t port) {
+    SCOPED_TRACE(t);
+    world_->captain->setPortId(port);
+    world_->ports->setOfferedTask(port, -1);
+    ASSERT_EQ(m().startTask(t), kKVOk);
+    m().runTask(t);
+    ASSERT_FALSE(world_->boxes.empty()) << "the task opens with a dialogue";
+    playToTheEnd(m(), *world_->captain, t, [this, t] {
+      // A hold of goods the story has not asked to be bought is filled
+      // as the market would fill it.
+      if (m().getTaskWait(t) == 18) {
+        CargoHold& hold = world_->captain->m_holds[m().getWaitArg0(t)];
+        if (hold.quantity < m().getWaitArg1(t)) hold.quantity = uint16_t(m().getWaitArg1(t));
+      }
+      if (world_->boxes.empty()) return false;
+      for (const TaskBox& box : world_->boxes) {
+        EXPECT_EQ(box.speech.find(u'{'), std::u16string::npos) << std::string(box.speech.begin(), box.speech.end());
+        EXPECT_EQ(box.answer.find(u'{'), std::u16string::npos) << std::string(box.answer.begin(), box.answer.end());
+        EXPECT_FALSE(box.speech.empty());
+        EXPECT_FALSE(box.answer.empty());
+      }
+      world_->boxes.clear();
+      m().runTask(t);
+      return true;
+    });
+    EXPECT_TRUE(m().isCompletedTask(t));
+    for (const COBJLog::Entry& e : world_->log->m_entries) {
+      const std::u16string text = e.text;
+      EXPECT_EQ(text.find(u'{'), std::u16string::npos) << std::string(text.begin(), text.end());
+    }
+    EXPECT_TRUE(pf::headless::boxes().empty()) << "no port went unfound";
+  }
+
+  gametest::GameProgram program_;
+  std::unique_ptr<TaskWorld> world_;
+};
+
+// Six games for each task, over different port lists: the port finder must
+// find every port a task asks for in any of them.
+TEST_F(LaterChapters, EveryTaskPlaysFromItsAcceptanceToItsEnd) {
+  std::vector<int16_t> tasks;
+  for (int16_t t = 0; t <= 42; ++t) tasks.push_back(t);
+  for (int16_t t = 52; t <= 59; ++t) tasks.push_back(t);
+  for (int16_t t : tasks) {
+    const IndexEntry e = indexEntry(t);
+    ASSERT_EQ(e.level, t <= 25 ? 5 : t <= 42 ? 4 : 3) << t;
+    EXPECT_EQ(e.isMain != 0, t <= 5 || t == 26) << t;
+    if (t <= 5) {
+      ASSERT_GE(e.captain, 0) << t;
+      EXPECT_EQ(kFinalOf[e.captain], t) << "a final task belongs to its captain";
+    }
+    for (uint32_t game = 0; game < 6; ++game) {
+      SCOPED_TRACE(testing::Message() << "task " << t << " game " << game);
+      const int16_t captain = int16_t(e.captain >= 0 ? e.captain : int(game));
+      newGame(captain, e.level, uint32_t(t) * 16 + game + 1);
+      // Accepted at one of the open ports where it can be offered.
+      std::vector<int16_t> ports;
+      for (int s = 0; s < COBJPortList::kPorts; ++s)
+        if (world_->ports->isOpenAt(s) && m().canOfferAt(t, world_->portAt(s))) ports.push_back(world_->portAt(s));
+      ASSERT_FALSE(ports.empty());
+      const Money money = world_->captain->m_money, debt = world_->captain->m_debt;
+      acceptAndPlay(t, ports[game % ports.size()]);
+      EXPECT_EQ(world_->log->m_nextIndex, 1) << "one log entry";
+      if (t <= 5) {
+        EXPECT_EQ(world_->captain->m_chapter, 6);
+        EXPECT_TRUE(world_->bonusFlag);
+        EXPECT_GT(world_->captain->m_money, money) << "a final task pays";
+      } else {
+        EXPECT_EQ(world_->captain->m_chapter, t == 26 ? 5 : e.level);
+        EXPECT_FALSE(world_->bonusFlag);
+      }
+      EXPECT_EQ(world_->captain->m_debt, debt) << "every debt a task takes on is repaid";
+      if (HasFatalFailure() || HasNonfatalFailure()) return;  // one failing game tells enough
+    }
+  }
+}
+
+TEST_F(LaterChapters, TheFourthChaptersMainTaskFollowsFiveOthersAndOpensTheFifth) {
+  newGame(0, 4, 11);
+  m().m_mainTaskCountdown = 5;  // the third chapter's main task just completed
+  const int16_t home = world_->home();
+  int played = 0;
+  for (int16_t offer = m().chooseOffer(home); offer != 26; offer = world_->ports->getOfferedTask(home)) {
+    ASSERT_NE(offer, -1);
+    ASSERT_GE(offer, 27);
+    ASSERT_LE(offer, 42);
+    acceptAndPlay(offer, home);
+    ++played;
+  }
+  EXPECT_EQ(played, 5);
+  acceptAndPlay(26, home);
+  EXPECT_EQ(world_->captain->m_chapter, 5);
+  EXPECT_GE(world_->shipClassesUnlocked, 1);
+}
+
+// Played at the home port alone, the worst case: one offer at a time.
+TEST_F(LaterChapters, InTheFifthChapterEachCaptainIsOfferedHisOwnFinalTaskAndNoOther) {
+  for (int16_t captain = 0; captain < 6; ++captain) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(testing::Message() << "captain " << captain << " seed " << seed);
+      newGame(captain, 5, seed * 7 + uint32_t(captain));
+      m().m_mainTaskCountdown = 5;  // the fourth chapter's main task just completed
+      const int16_t home = world_->home();
+      std::set<int16_t> played;
+      int16_t offer = m().chooseOffer(home);
+      for (int step = 0; step < 26 && offer != kFinalOf[captain]; ++step) {
+        ASSERT_NE(offer, -1) << "the chapter ran out of tasks after " << played.size();
+        ASSERT_LE(offer, 25) << "only the fifth chapter's tasks";
+        ASSERT_GT(offer, 5) << "no other captain's final task";
+        const int who = indexEntry(offer).captain;
+        EXPECT_TRUE(who == -1 || who == captain) << offer << " belongs to captain " << who;
+        played.insert(offer);
+        acceptAndPlay(offer, home);
+        offer = world_->ports->getOfferedTask(home);
+      }
+      ASSERT_EQ(offer, kFinalOf[captain]);
+      for (int16_t need : {7, 8, 25}) EXPECT_TRUE(played.count(need)) << need;
+      acceptAndPlay(offer, home);
+      EXPECT_EQ(world_->captain->m_chapter, 6);
+      EXPECT_TRUE(world_->bonusFlag);
+      EXPECT_EQ(world_->ports->getOfferedTask(home), -1) << "the story has nothing after chapter 6";
+    }
+  }
+}
+
+}  // namespace
