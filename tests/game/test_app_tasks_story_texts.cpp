@@ -1,0 +1,112 @@
+// The story's words as the task box shows them: every speech and answer of
+// the shipped tasks, their placeholders filled with the longest port name,
+// keeps the answer on one line below the words and the box on the screen in
+// every display mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/model/tasks/app_task_format.h"
+#include "game/screens/app_form_game_task_ok_box.h"
+#include "tests/game/story_game.h"
+#include "tools/kvtask/kvtask.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tf = taskformat;
+
+struct BoxTexts {
+  std::string file, speech, answer;
+};
+
+// The speech and answer of every dialogue box of the shipped tasks.
+void shippedBoxes(std::vector<BoxTexts>& out) {
+  kvtask::Context context;
+  std::string error;
+  const fs::path root = fs::path(KV_SOURCE_DIR) / "resources";
+  ASSERT_TRUE(kvtask::loadWorld((root / "data").string(), context, error)) << error;
+  ASSERT_TRUE(kvtask::loadTexts((root / "tasks").string(), context, error)) << error;
+  const kvtask::TextTable& dialogue = context.tables[tf::kDialogue];
+  for (const auto& e : fs::directory_iterator(root / "tasks")) {
+    if (e.path().extension() != ".task") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    kvtask::Task task;
+    ASSERT_TRUE(kvtask::assemble(source, context, task, error)) << e.path() << ": " << error;
+    const tf::ScriptCheck check = tf::checkScript(task.script.data(), task.script.size());
+    ASSERT_TRUE(check.ok) << e.path();
+    size_t at = tf::kScriptHeader;
+    for (int i = 0; i < check.count; ++i) {
+      const uint16_t op = tf::readU16(task.script.data() + at);
+      const uint8_t* o = task.script.data() + at + tf::kCommandHeader;
+      at += tf::kCommandHeader + tf::operandSize(op);
+      if (op == tf::kOpDialogue)
+        out.push_back({e.path().filename().string(), dialogue.texts[tf::readU16(o + 1)],
+                       dialogue.texts[tf::readU16(o + 3)]});
+    }
+  }
+}
+
+// Every placeholder becomes the longest port name of the game.
+std::u16string filled(const std::string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t close = text[i] == '{' ? text.find('}', i) : std::string::npos;
+    if (close == std::string::npos) {
+      out += char16_t(text[i]);
+      continue;
+    }
+    out += u"San Juan Del Norte";
+    i = close;
+  }
+  return out;
+}
+
+class StoryTexts : public storytest::StoryGame, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override { start(GetParam().first, GetParam().second); }
+};
+
+TEST_P(StoryTexts, EveryBoxOfTheStoryFitsTheScreenWithItsAnswerOnOneLine) {
+  std::vector<BoxTexts> boxes;
+  shippedBoxes(boxes);
+  ASSERT_GT(boxes.size(), 100u);
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
+  game->openTaskBox(governor, u"", u"", -1);
+  CAppGameTaskOkBoxForm* box = openBox();
+  ASSERT_NE(box, nullptr);
+  KVRect oneLine{};
+  box->setTask(governor, u"Fair winds.", u"Aye.", -1);
+  box->getGadgetBounds(CAppGameTaskOkBoxForm::kAnswerButton, oneLine);
+  for (const BoxTexts& b : boxes) {
+    const std::u16string words = filled(b.speech), reply = filled(b.answer);
+    box->setTask(governor, words.c_str(), reply.c_str(), -1);
+    KVRect said{}, button{};
+    box->getGadgetBounds(CAppGameTaskOkBoxForm::kSpeechLabel, said);
+    box->getGadgetBounds(CAppGameTaskOkBoxForm::kAnswerButton, button);
+    const KVRect& content = box->getContentRect();
+    EXPECT_TRUE(button.x >= 0 && button.x + button.width <= content.width && button.height == oneLine.height)
+        << b.file << ": the answer does not fit one line: " << b.answer;
+    EXPECT_GE(button.y, said.y + said.height) << b.file;
+    EXPECT_LE(box->getFrameRect().y + box->getFrameRect().height, GetParam().second)
+        << b.file << ": the box runs off the screen: " << b.speech;
+    EXPECT_GE(box->getFrameRect().y, 0) << b.file;
+  }
+  EXPECT_TRUE(answerBox());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StoryTexts,
+                         ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
+                                           std::pair{480, 640}, std::pair{640, 480}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
