@@ -37,6 +37,7 @@ class MainLine : public storytest::StoryGame {
   // A voyage: a week passes, and the port screen reports the arrival. A
   // hostile port is taken by assault first.
   void sailTo(int16_t port) {
+    EXPECT_TRUE(game->hasPort(port) && game->isPortOpen(port)) << "a voyage to port " << port << ", which is not open";
     if (game->getCurrentPort() != port) {
       game->setCurrentPort(port);
       game->endTurn();
