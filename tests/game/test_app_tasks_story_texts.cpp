@@ -1,5 +1,5 @@
 // The story's words as the task box shows them: every speech and answer of
-// the shipped tasks, their placeholders filled with the longest port name,
+// the shipped tasks, their placeholders filled with long names,
 // keeps the answer on one line below the words and the box on the screen in
 // every display mode.
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ void shippedBoxes(std::vector<BoxTexts>& out) {
   }
 }
 
-// Every placeholder becomes the longest port name of the game.
+// Every placeholder becomes a long name of its kind: the longest port
+// name, a captain's name, a task character's full name.
 std::u16string filled(const std::string& text) {
   std::u16string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -61,7 +62,10 @@ std::u16string filled(const std::string& text) {
       out += char16_t(text[i]);
       continue;
     }
-    out += u"San Juan Del Norte";
+    const std::string name = text.substr(i + 1, close - i - 1);
+    out += name.rfind("player", 0) == 0                   ? u"Mynheer Hendrik van Dam"
+           : name.find("port") != std::string::npos ? u"San Juan Del Norte"
+                                                          : u"Esteban 'El Gallo' Alvarado";
     i = close;
   }
   return out;
