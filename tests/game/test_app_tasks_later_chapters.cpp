@@ -3,9 +3,11 @@
 // its end through the resumers of its waits, with every placeholder filled;
 // the fourth chapter's main task opens the fifth; and in the fifth chapter
 // each captain is offered only the tasks of any captain and his own, until
-// his own final task, which reaches chapter 6 and the bonus flag.
+// his own final task, which reaches chapter 6 and the bonus flag. And the
+// story's longest speeches fit the task box in every display mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include "core/kv_system.h"
 #include "platform/pf_headless.h"
 #include "tests/game/game_program.h"
+#include "tests/game/story_game.h"
 #include "tests/game/tasks_fixture.h"
 
 namespace {
@@ -177,5 +180,76 @@ TEST_F(LaterChapters, InTheFifthChapterEachCaptainIsOfferedHisOwnFinalTaskAndNoO
     }
   }
 }
+
+// The longest speeches of the shipped story, their placeholders filled with
+// the longest names the game gives (a port, a captain, a task character):
+// the box stays on the screen and its answer below the words.
+class LongestSpeeches : public storytest::StoryGame, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override { start(GetParam().first, GetParam().second); }
+};
+
+// A text of a task table with every placeholder filled by a long name.
+std::u16string filledSpeech(const pf::LinkedResource& r) {
+  std::u16string out;
+  for (uint32_t i = 0; i < r.size && r.data[i]; ++i) {
+    if (r.data[i] != '{') {
+      out += char16_t(r.data[i]);
+      continue;
+    }
+    std::string name;
+    while (i + 1 < r.size && r.data[i + 1] && r.data[i + 1] != '}') name += char(r.data[++i]);
+    ++i;  // the closing brace
+    const char16_t* with = name.rfind("player", 0) == 0                     ? u"Mynheer Hendrik van Dam"
+                           : name.find("port") != std::string::npos ? u"San Juan Del Norte"
+                                                                            : u"Esteban 'El Gallo' Alvarado";
+    out += with;
+  }
+  return out;
+}
+
+// Every log line of the story, filled the same way, fits a log entry.
+TEST_F(LaterChapters, EveryLogLineOfTheStoryFitsALogEntryWithTheLongestNames) {
+  int lines = 0;
+  for (uint16_t id = 1; const pf::LinkedResource* r = pf::findLinkedResource("sT75", id); ++id, ++lines) {
+    const std::u16string line = filledSpeech(*r);
+    EXPECT_LT(line.size(), size_t(COBJLog::kTextLength)) << std::string(line.begin(), line.end());
+  }
+  EXPECT_GT(lines, 50);
+}
+
+TEST_P(LongestSpeeches, FitTheTaskBox) {
+  std::vector<std::u16string> speeches;
+  for (uint16_t id = 1; const pf::LinkedResource* r = pf::findLinkedResource("sT74", id); ++id)
+    speeches.push_back(filledSpeech(*r));
+  ASSERT_GT(speeches.size(), 100u);
+  std::sort(speeches.begin(), speeches.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  speeches.resize(8);
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
+  for (const std::u16string& speech : speeches) {
+    SCOPED_TRACE(std::string(speech.begin(), speech.begin() + 40));
+    game->openTaskBox(governor, speech.c_str(), u"Then I will try to give it something worth knowing.", -1);
+    CAppGameTaskOkBoxForm* box = openBox();
+    ASSERT_NE(box, nullptr);
+    program.run(5);
+    KVRect words{}, answer{};
+    box->getGadgetBounds(CAppGameTaskOkBoxForm::kSpeechLabel, words);
+    box->getGadgetBounds(CAppGameTaskOkBoxForm::kAnswerButton, answer);
+    EXPECT_GE(answer.y, words.y + words.height);
+    EXPECT_LE(answer.y + answer.height, box->getContentRect().height);
+    EXPECT_GE(box->getFrameRect().y, 0);
+    EXPECT_LE(box->getFrameRect().y + box->getFrameRect().height, GetParam().second);
+    answerBox();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LongestSpeeches,
+                         ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
+                                           std::pair{480, 640}, std::pair{640, 480}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
