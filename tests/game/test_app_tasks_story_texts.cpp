@@ -1,7 +1,7 @@
 // The story's words as the task box shows them: every speech and answer of
-// the shipped tasks, their placeholders filled with long names,
-// keeps the answer on one line below the words and the box on the screen in
-// every display mode.
+// the shipped tasks (their dialogues and the words before a forced battle),
+// their placeholders filled with long names, keeps the answer on one line
+// below the words and the box on the screen in every display mode.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +24,8 @@ struct BoxTexts {
   std::string file, speech, answer;
 };
 
-// The speech and answer of every dialogue box of the shipped tasks.
+// The speech and answer of every dialogue box of the shipped tasks, and of
+// the boxes before their forced battles.
 void shippedBoxes(std::vector<BoxTexts>& out) {
   kvtask::Context context;
   std::string error;
@@ -48,6 +49,10 @@ void shippedBoxes(std::vector<BoxTexts>& out) {
       if (op == tf::kOpDialogue)
         out.push_back({e.path().filename().string(), dialogue.texts[tf::readU16(o + 1)],
                        dialogue.texts[tf::readU16(o + 3)]});
+      // The box before a forced battle; an answer of 0 leaves the box's own.
+      if (op == tf::kOpBattle)
+        out.push_back({e.path().filename().string(), dialogue.texts[tf::readU16(o + 4)],
+                       tf::readU16(o + 6) ? dialogue.texts[tf::readU16(o + 6)] : std::string()});
     }
   }
 }
