@@ -1,7 +1,7 @@
 // The whole story through the real in-game root form: a player who takes
 // every offer a task-marked port makes and does whatever the running task
 // waits for (voyages, purchases, holds, talks, battles, the bank and the
-// money lender), until the chapters' main tasks have been completed in
+// money lender), each task saved and restored on its way, until the chapters' main tasks have been completed in
 // order and the last one has set the user's bonus flag.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/kvf_stream.h"
 #include "game/model/app_form_game.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
@@ -161,10 +162,27 @@ class MainLine : public storytest::StoryGame {
     return -1;
   }
 
-  // Plays one accepted task to its end; false when it got stuck.
+  // The story as a saved game holds it, written and read back while a task
+  // waits: the task goes on from where it stood.
+  void saveAndRestore() {
+    static uint8_t bytes[64 * 1024];
+    KVFStream out{kKVFStreamWriteMemory, bytes, sizeof bytes, 0, nullptr};
+    ASSERT_EQ(tasks->serialize(out), kKVOk);
+    KVFStream in{kKVFStreamReadMemory, bytes, out.position, 0, nullptr};
+    ASSERT_EQ(tasks->serialize(in), kKVOk);
+    EXPECT_EQ(in.position, out.position);
+  }
+
+  // Plays one accepted task to its end, saved and restored once on the
+  // way; false when it got stuck.
   bool playOut(int16_t t) {
+    bool saved = false;
     for (int step = 0; step < 80 && tasks->runningTask(t); ++step) {
       if (answerBox()) continue;
+      if (!saved) {
+        saveAndRestore();
+        saved = true;
+      }
       if (!satisfy(t)) return false;
     }
     return tasks->runningTask(t) == nullptr;
