@@ -72,6 +72,7 @@ class MainLine : public storytest::StoryGame {
       case 17: {  // buys at that port's market
         sailTo(a0);
         if (tasks->getTaskWait(t) != 17) return true;  // the arrival moved the task on
+        EXPECT_EQ(game->isGoodUnlocked(uint32_t(a1)), 1) << t << ": good " << a1 << " is not traded yet";
         const uint16_t amount = uint16_t(tasks->getWaitArg3(t));
         captain.m_holds[a1].quantity = uint16_t(captain.m_holds[a1].quantity + amount);
         tasks->resumeAfterPurchase(a0, uint8_t(a1), amount);
@@ -79,7 +80,10 @@ class MainLine : public storytest::StoryGame {
         return true;
       }
       case 18: {  // buys what the hold lacks, where it stands
-        if (captain.m_holds[a0].quantity < uint16_t(a1)) captain.m_holds[a0].quantity = uint16_t(a1);
+        if (captain.m_holds[a0].quantity < uint16_t(a1)) {
+          EXPECT_EQ(game->isGoodUnlocked(uint32_t(a0)), 1) << t << ": good " << a0 << " is not traded yet";
+          captain.m_holds[a0].quantity = uint16_t(a1);
+        }
         tasks->resumeAfterTrade();
         return true;
       }
