@@ -139,3 +139,6 @@ foreach(entry
   list(APPEND KV_ART_RENDERS ${piece}_small trade/${piece}.svg ${w} ${h} ${piece}_large trade/${piece}.svg ${w2} ${h2})
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/pictures/renders.cmake)
+
+include(${CMAKE_CURRENT_LIST_DIR}/buildings/bank_renders.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/buildings/shipyard_renders.cmake)

@@ -17,7 +17,11 @@
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
 #include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_map_standin.h"
+#include "game/screens/app_form_map.h"
+#include "game/screens/app_form_game_map_heading_ok.h"
+#include "game/screens/app_form_game_map_lostinstorm.h"
+#include "game/screens/app_form_game_map_lostturninstorm.h"
+#include "game/screens/app_form_game_map_outrunning.h"
 #include "game/screens/app_form_screen_standin.h"
 #include "game/screens/app_form_load_confirm.h"
 #include "game/screens/app_form_save_confirm.h"
@@ -45,6 +49,11 @@
 #include "game/screens/app_form_log.h"
 #include "game/screens/app_form_voodoo_info.h"
 #include "game/screens/app_form_weapon_info.h"
+#include "game/screens/app_form_game_bank.h"
+#include "game/screens/app_form_game_governor.h"
+#include "game/screens/app_form_game_money_lender.h"
+#include "game/screens/app_form_game_ship.h"
+#include "game/screens/app_form_game_shipyard.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -57,10 +66,10 @@ CKVFObject* CreateTitleForm() { return new (std::nothrow) CAppTitleForm(); }
 CKVFObject* CreateTitleMenuForm() { return new (std::nothrow) CAppTitleMenuForm(); }
 CKVFObject* CreateHScoreEntryForm() { return standIn("frmhsent"); }
 CKVFObject* CreatePortForm() { return new (std::nothrow) CAppPortForm(); }
-CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
-CKVFObject* CreateMapLostInStormForm() { return standIn("frmMapLIS"); }
-CKVFObject* CreateMapOutRunningForm() { return standIn("frmMapORS"); }
-CKVFObject* CreateMapLostTurnInStormForm() { return standIn("frmMapLTS"); }
+CKVFObject* CreateMapForm() { return new (std::nothrow) CAppMapForm(); }
+CKVFObject* CreateMapLostInStormForm() { return AppNewMapLostInStormForm(); }
+CKVFObject* CreateMapOutRunningForm() { return AppNewMapOutRunningForm(); }
+CKVFObject* CreateMapLostTurnInStormForm() { return AppNewMapLostTurnInStormForm(); }
 CKVFObject* CreateCombatForm() { return new (std::nothrow) CAppCombatForm(); }
 CKVFObject* CreateCombatPlayerDefeatForm() { return new (std::nothrow) CAppCombatPlayerDefeatForm(); }
 CKVFObject* CreateCombatPlayerwonForm() { return new (std::nothrow) CAppCombatPlayerwonForm(); }
@@ -172,7 +181,7 @@ CKVFForm* AppNewSaveConfirmForm() { return new (std::nothrow) CAppSaveConfirmFor
 CKVFForm* AppNewCharacterSelectForm() { return new (std::nothrow) CAppCharacterSelectForm(); }
 CKVFForm* AppNewGameForm() { return new (std::nothrow) CAppGameForm(); }
 CKVFForm* AppNewPortForm() { return new (std::nothrow) CAppPortForm(); }
-CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapStandInForm(); }
+CKVFForm* AppNewMapForm() { return new (std::nothrow) CAppMapForm(); }
 
 // The screens the port and its menus open, by form id. Each is a stand-in
 // naming its screen until the screen is built; then its line here becomes
@@ -187,6 +196,12 @@ CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
     case kAppFormInfo: return AppNewItemInfoForm();  // the port's due items
     case kAppFormContraband: return AppNewContrabandForm();
     case kAppFormTasks: return AppNewTasksForm();
+    // The bank, the money lender and the governor's residence.
+    case CAppBankForm::kFormId: return new (std::nothrow) CAppBankForm();
+    case CAppMoneyLenderForm::kFormId: return new (std::nothrow) CAppMoneyLenderForm();
+    case CAppGovernorForm::kFormId: return new (std::nothrow) CAppGovernorForm();
+    case kAppFormShip: return AppNewShipForm();
+    case kAppFormShipyard: return AppNewShipyardForm();
     default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
   }
 }
@@ -240,6 +255,10 @@ void AppSetUserBonusCharacters(CKVFForm* userForm) {
   if (auto* user = dynamic_cast<CAppUserForm*>(userForm)) user->setBonusCharacters(1);
 }
 
+// --- the ship and the shipyard ---
+CKVFForm* AppNewShipForm() { return new (std::nothrow) CAppShipForm(); }
+CKVFForm* AppNewShipyardForm() { return new (std::nothrow) CAppShipyardForm(); }
+
 // The captain's own screens, the information screens and the customs house.
 CKVFForm* AppNewItemsForm() { return new (std::nothrow) CAppItemsForm(); }
 CKVFForm* AppNewLogForm() { return new (std::nothrow) CAppLogForm(); }
@@ -248,3 +267,9 @@ CKVFForm* AppNewItemInfoForm() { return new (std::nothrow) CAppItemInfoForm(); }
 CKVFForm* AppNewVoodooInfoForm() { return new (std::nothrow) CAppVoodooInfoForm(); }
 CKVFForm* AppNewWeaponInfoForm() { return new (std::nothrow) CAppWeaponInfoForm(); }
 CKVFForm* AppNewContrabandForm() { return new (std::nothrow) CAppContrabandForm(); }
+
+// --- the sailing map's dialogs ---
+CKVFForm* AppNewMapHeadingOkForm() { return new (std::nothrow) CAppMapHeadingOKForm(); }
+CKVFForm* AppNewMapLostInStormForm() { return new (std::nothrow) CAppMapLostInStormForm(); }
+CKVFForm* AppNewMapLostTurnInStormForm() { return new (std::nothrow) CAppMapLostTurnInStormForm(); }
+CKVFForm* AppNewMapOutRunningForm() { return new (std::nothrow) CAppMapOutRunningForm(); }

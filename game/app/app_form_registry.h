@@ -97,6 +97,11 @@ void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, co
 // Sets the bonus flag of the user form; nothing for any other form.
 void AppSetUserBonusCharacters(CKVFForm* userForm);
 
+// The ship status (2750, from the port menu) and the shipyard (2300, building
+// kind 4), which opens its ship for sale, hull repair and the guns and shot.
+CKVFForm* AppNewShipForm();
+CKVFForm* AppNewShipyardForm();
+
 // The items and log screens (3650, 3660), the four information screens that
 // share layout 3656 (goods, items, the trader's dolls, special weapons) and
 // the contraband inspection (4070). They keep no saved state and carry no
@@ -108,3 +113,12 @@ CKVFForm* AppNewItemInfoForm();
 CKVFForm* AppNewVoodooInfoForm();
 CKVFForm* AppNewWeaponInfoForm();
 CKVFForm* AppNewContrabandForm();
+
+// --- the sailing map's dialogs ---
+// The heading confirmation, opened above the map as 4150 with the tapped
+// port's id as argument; the storm's three outcomes, opened above the map as
+// 105 with argument 0 (blown off course, a week lost, the storm outrun).
+CKVFForm* AppNewMapHeadingOkForm();
+CKVFForm* AppNewMapLostInStormForm();
+CKVFForm* AppNewMapLostTurnInStormForm();
+CKVFForm* AppNewMapOutRunningForm();

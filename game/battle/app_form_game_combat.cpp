@@ -17,6 +17,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
 #include "game/screens/app_form_gamemenu.h"
+#include "game/screens/app_form_map.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
@@ -168,6 +169,7 @@ void CAppCombatForm::addRandomLogText(char which) {
 
 void CAppCombatForm::onEscape() {
   handBackShip();
+  AppMapAfterBattle(this, m_battle->m_isAssault ? AppBattleOutcome::AssaultEscaped : AppBattleOutcome::SeaEscaped);
   addRandomLogText(m_battle->m_isAssault ? '8' : '7');
   if (COBJCharacter* c = captain()) c->m_combatRating = uint16_t(std::min<uint32_t>(c->m_combatRating + 10u, kMaxScore));
   closeBattle();

@@ -11,6 +11,7 @@
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
+#include "game/screens/app_form_map.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
@@ -65,7 +66,8 @@ void CAppCombatPlayerwonForm::buildText() {
   g->formatMoney(int64_t(m_loot) * 1000, gold, 0);
   (void)KVFWStrReplace(text, kTextSize, u"{goldcount}", gold);
   (void)KVFWStrReplace(text, kTextSize, u"{player}", g->getCaptain()->m_fullName);
-  (void)KVFWStrReplace(text, kTextSize, u"{victoryport}", g->getPortName(g->getCurrentPort()));
+  const char16_t* destination = AppMapDestinationName(this);
+  (void)KVFWStrReplace(text, kTextSize, u"{victoryport}", destination ? destination : g->getPortName(g->getCurrentPort()));
   char16_t gems[8] = {};
   KVFIntToWStr(gems, 8, m_gems);
   (void)KVFWStrReplace(text, kTextSize, u"{gemcount}", gems);
@@ -110,6 +112,7 @@ int32_t CAppCombatPlayerwonForm::onGadgetEvent(const GadgetEvent& event) {
   invalidate();
   markClosing();
   pay();
+  AppMapAfterBattle(this, m_isAssault ? AppBattleOutcome::AssaultWon : AppBattleOutcome::SeaWon);
   if (CKVFFormHandler* forms = AppFormsOf(this)) forms->closeFormsAbove(CAppCombatForm::kFormId, 1);
   return kKVHandled;
 }

@@ -137,3 +137,19 @@ enum AppFormIdPortInfo : uint16_t {
   kAppFormLog = 3660,
   kAppFormContraband = 4070,
 };
+
+// The ship and the shipyard: the ship status (port menu), the shipyard
+// building, the ship for sale and hull repair above it.
+enum AppFormIdShipyard : uint16_t {
+  kAppFormShipyard = 2300,
+  kAppFormShip = 2750,
+  kAppFormShipForSale = 4000,
+  kAppFormHullRepair = 4003,
+};
+
+// The sailing map's dialogs: the heading confirmation and the storm's
+// outcomes (the three share layout 105).
+enum AppFormIdVoyage : uint16_t {
+  kAppFormMapHeading = 4150,
+  kAppFormMapStorm = 105,
+};

@@ -1,5 +1,6 @@
 // A running game on the whole program, for the screens opened above the
-// port: a user, a new game of captain 0 and the port with nothing over it.
+// port: a user, a new game of a captain (the first unless told) and the port
+// with nothing over it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace gametest {
 
 class RunningGame {
  public:
-  bool start(int w, int h, uint8_t mode = 0) {
+  bool start(int w, int h, uint8_t mode = 0, int16_t captain = 0) {
     if (!program.start(w, h)) return false;
     CAppApplication* app = program.app();
     int16_t index = -1;
@@ -35,7 +36,7 @@ class RunningGame {
     CKVFForm* form = AppNewGameForm();
     if (forms->openForm(1100, form, mode) != kKVOk) return false;
     game = dynamic_cast<CAppGameForm*>(form);
-    game->newGame(0, nullptr);
+    game->newGame(captain, nullptr);
     program.run(100);
     // The port's tip and the captain's introduction are not what is tested.
     forms->closeFormsAbove(2700, 0);

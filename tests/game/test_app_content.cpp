@@ -29,10 +29,14 @@
 #include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/data/app_data_character.h"
+#include "game/model/data/app_data_mapgrid.h"
+#include "game/model/data/app_data_port.h"
 #include "game/model/world/app_object_date.h"
 #include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_user.h"
+#include "game/screens/app_shipyard_rules.h"
+#include "game/screens/app_map_markers.h"
 #include "game/screens/app_trade_support.h"
 #include "tests/game/game_program.h"
 #include "tests/game/world_fixture.h"
@@ -140,6 +144,29 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                       2916, 2918, 2919, 3182, 3183, 3184, 3185, 3186, 3187}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 0) << id;
     EXPECT_LT(app->resourceManager->getStringLength(id), 101) << id;
+  }
+
+  // The bank's, the money lender's and the governor's interiors (held while
+  // each screen is open): nine strips from the top that fill the page below
+  // its title tab, the governor's seal, and the words of the rate line and
+  // the governor's refusal.
+  const struct {
+    uint16_t set, firstStrip;
+  } interiors[] = {{2000, 2010}, {2100, 2110}, {2500, 2160}};
+  for (const auto& room : interiors) {
+    ASSERT_EQ(g->loadBlobSet(room.set, 0), kKVOk) << "set " << room.set;
+    int32_t height = 0;
+    for (uint16_t id = room.firstStrip; id < room.firstStrip + 9; ++id) {
+      EXPECT_EQ(g->blobWidth(id), AppLayoutValue(kLayoutFrontPageWidth)) << "blob " << id;
+      height += g->blobHeight(id);
+    }
+    EXPECT_EQ(height, AppLayoutValue(kLayoutFrontSheetHeight) - AppLayoutValue(kLayoutFrontTabClear)) << room.set;
+  }
+  EXPECT_EQ(g->blobWidth(556), large ? 112 : 56);
+  EXPECT_EQ(g->blobHeight(556), large ? 128 : 64);
+  for (uint16_t id : {2400, 2405, 2506}) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 0) << id;
+    EXPECT_LT(app->resourceManager->getStringLength(id), 160) << id;
   }
 
   // Every layout of the built databases opens and lies on the screen with all
@@ -253,9 +280,18 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   // On the character screens, the captain's own screens and the customs
   // inspection no gadget lies over another: no text runs under a button or
   // a picture.
-  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070})
+  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070, 4150, 105})
     for (auto a = placed[id].gadgets.begin(); a != placed[id].gadgets.end(); ++a)
       for (auto b = std::next(a); b != placed[id].gadgets.end(); ++b) {
+        EXPECT_FALSE(meets(a->second, b->second)) << "form " << id << " gadgets " << a->first << " and " << b->first;
+      }
+  // Nor at the bank, the money lender and the governor, whose interiors lie
+  // under everything else.
+  auto interior = [](uint16_t gid) { return (gid >= 2010 && gid < 2019) || (gid >= 2110 && gid < 2119) || (gid >= 2160 && gid < 2169); };
+  for (uint16_t id : {2000, 2100, 2500})
+    for (auto a = placed[id].gadgets.begin(); a != placed[id].gadgets.end(); ++a)
+      for (auto b = std::next(a); b != placed[id].gadgets.end(); ++b) {
+        if (interior(a->first) || interior(b->first)) continue;
         EXPECT_FALSE(meets(a->second, b->second)) << "form " << id << " gadgets " << a->first << " and " << b->first;
       }
 
@@ -274,7 +310,9 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                         {1600, 1},    {1650, 1}, {1700, 2},    {1800, 31}, {1900, 1},   {1907, 1},
                         {1908, 1},    {1920, 1}, {3000, 3001}, {4125, 2}, {4140, 1},    {4169, 1},
                         {1350, 6},    {1351, 6}, {4080, 1},   {3650, 1}, {3656, 1},    {3660, 1},
-                        {4070, 1}};
+                        {4070, 1},    {2000, 1}, {2100, 1},   {2500, 1}, {2750, 1}, {2300, 1},
+                        {4000, 2},    {4003, 2}, {4150, 1},   {4150, 2}, {105, 1}, {105, 20},
+                        {4150, 20}};
   for (const Exit& e : exits) {
     auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
     ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
@@ -316,6 +354,69 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   g->releaseBlobSet(460);
   for (uint16_t id : {2750, 2751, 2752, 2753, 2780, 2781, 2782, 2783, 3000, 3001, 3015, 3017, 3019, 3181}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 5) << "string " << id;
+  }
+  // The ship and shipyard screens: the shipwright's drawing of every ship a
+  // captain can own and the yard's interior in its two halves, each set at
+  // the mode's size, and the strings the screens put together.
+  for (uint16_t type = 754; type <= 766; type += 2) {
+    const shipyard::ShipPicture picture = shipyard::shipPicture(type);
+    ASSERT_EQ(g->loadBlobSet(picture.set, 0), kKVOk) << "ship " << type;
+    EXPECT_EQ(g->blobWidth(picture.blob), large ? 224 : 112) << "ship " << type;
+    EXPECT_EQ(g->blobHeight(picture.blob), large ? 96 : 48) << "ship " << type;
+    g->releaseBlobSet(picture.set);
+    EXPECT_GT(app->resourceManager->getStringLength(picture.className), 3) << "class of " << type;
+  }
+  ASSERT_EQ(g->loadBlobSet(shipyard::kInteriorSet, 0), kKVOk);
+  for (uint16_t id : {shipyard::kInteriorLeft, shipyard::kInteriorRight}) {
+    EXPECT_EQ(g->blobWidth(id), large ? 218 : 109) << "interior " << id;
+    EXPECT_EQ(g->blobHeight(id), large ? 128 : 64) << "interior " << id;
+  }
+  g->releaseBlobSet(shipyard::kInteriorSet);
+  for (uint16_t id : {2255, 2768, 2769}) EXPECT_GT(app->resourceManager->getStringLength(id), 3) << "string " << id;
+  // The sailing map: its picture reaches from the map's left edge down to
+  // the panel; every marker, ship, plate and vignette is there; each open
+  // port's name plate lies on the picture, clear of every port's marker and
+  // of every other plate and of the date panel; the voyage dialogs' texts.
+  {
+    ASSERT_TRUE(g->planeExists(kAppMapPlane));
+    const bool tall = H > W;
+    EXPECT_EQ(g->planeWidth(kAppMapPlane), large ? 480 : 240);
+    const int16_t panelTop = tall ? int16_t(AppLayoutValue(kLayoutHudParchmentTop) + AppLayoutValue(kLayoutHudParchmentHeight))
+                                  : AppLayoutValue(kLayoutHudParchmentTop);
+    EXPECT_EQ(g->planeHeight(kAppMapPlane), panelTop);
+    for (uint16_t id = 1400; id <= 1434; ++id) EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+    CDataMapGrid grid(app);
+    ASSERT_EQ(grid.load(), kKVOk);
+    const int16_t left = AppLayoutValue(kLayoutScreenLandscapeOffsetX);
+    std::vector<KVRect> markers, plates;
+    for (int16_t id = CDataPort::kFirstPort; id <= CDataPort::kLastPort; ++id) {
+      CDataPort port(nullptr);
+      ASSERT_EQ(port.load(id), kKVOk);
+      const int16_t x = int16_t(app->scaleDown(grid.columnToScreenX(port.column)) + left);
+      const int16_t y = app->scaleDown(grid.rowToScreenY(port.row));
+      const uint16_t mw = g->blobWidth(kAppMapOpenPort), mh = g->blobHeight(kAppMapOpenPort);
+      markers.push_back({COBJMapPoint::centred(x, mw), COBJMapPoint::centred(y, mh), int16_t(mw), int16_t(mh)});
+      const uint16_t icon = COBJMapPoint::portIcon(id);
+      plates.push_back({COBJMapPoint::portIconX(id), COBJMapPoint::portIconY(id), int16_t(g->blobWidth(icon)),
+                        int16_t(g->blobHeight(icon))});
+      const KVRect& p = plates.back();
+      EXPECT_GE(p.x, left) << "plate of port " << id;
+      EXPECT_GE(p.y, 0) << "plate of port " << id;
+      EXPECT_LE(p.x + p.width, left + g->planeWidth(kAppMapPlane)) << "plate of port " << id;
+      EXPECT_LE(p.y + p.height, AppLayoutValue(kLayoutHudFrameTopY)) << "plate of port " << id;
+      EXPECT_LT(std::abs(p.x + p.width / 2 - x) + std::abs(p.y + p.height / 2 - y), large ? 120 : 60)
+          << "plate of port " << id << " strays from its port";
+    }
+    const KVRect datePanel{left, AppLayoutValue(kLayoutDatePanelY), int16_t(g->blobWidth(502)), int16_t(g->blobHeight(502))};
+    for (size_t a = 0; a < plates.size(); ++a) {
+      EXPECT_FALSE(meets(plates[a], datePanel)) << "plate " << a << " under the date panel";
+      for (size_t b = 0; b < markers.size(); ++b) EXPECT_FALSE(meets(plates[a], markers[b])) << "plate " << a << " marker " << b;
+      for (size_t b = a + 1; b < plates.size(); ++b) EXPECT_FALSE(meets(plates[a], plates[b])) << "plates " << a << ", " << b;
+    }
+    for (uint16_t id = 2850; id <= 2857; ++id) {
+      EXPECT_GT(app->resourceManager->getStringLength(id), 3) << "string " << id;
+      EXPECT_LT(app->resourceManager->getStringLength(id), 101) << "string " << id;
+    }
   }
   // The front door's own pieces and the title's cartouche.
   for (uint16_t id = 270; id <= 296; ++id) {

@@ -11,6 +11,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_ui.h"
 #include "core/kv_resource.h"
+#include "core/kv_system.h"
 #include "game/app/app_form_registry.h"
 #include "game/battle/app_object_scene.h"
 #include "game/model/app_form_game.h"
@@ -23,7 +24,7 @@
 #include "game/screens/app_form_buildingmenu.h"
 #include "game/screens/app_form_game_ok.h"
 #include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_map_standin.h"
+#include "game/screens/app_form_map.h"
 #include "game/screens/app_form_portmenu.h"
 #include "framework/kvf_gadget_handler.h"
 #include "platform/pf_resources.h"
@@ -209,16 +210,23 @@ TEST_F(PortScreens, SettingSailWaitsForTheInputGuardAndTheChecks) {
 TEST_F(PortScreens, AVoyageOnTheMapEndsAWeekLaterInTheChosenPort) {
   for (int s = 0; s < 10; ++s) game->openPort(game->getPortIdAt(s));
   const int16_t from = game->getCurrentPort();
+  const int16_t to = game->getPortIdAt(game->getPortIdAt(1) == from ? 2 : 1);
   const uint8_t day = game->m_calendar->m_day;
   ASSERT_EQ(forms->openForm(2800, AppNewMapForm(), 0), kKVOk);
-  CKVFForm* map = forms->getTopForm();
-  map->onGadgetEvent(press(CAppMapStandInForm::kSail));
-  program.run(60);
-  EXPECT_NE(game->getCurrentPort(), from);
-  EXPECT_EQ(game->getCurrentPort(), game->getPortIdAt(1)) << "the first port listed";
+  auto* map = dynamic_cast<CAppMapForm*>(forms->getTopForm());
+  ASSERT_NE(map, nullptr);
+  program.run(1100);  // taps count a second after the map opens
+  map->onGadgetEvent(press(uint16_t(CAppMapForm::kPortButtonBase + to)));
+  program.run(20);
+  ASSERT_EQ(top(), CAppMapForm::kHeadingForm);
+  const uint32_t calm[] = {99, 99};  // no storm, no pirates
+  KVScriptRandom(calm, 2);
+  forms->getTopForm()->onGadgetEvent(press(1));  // set sail
+  for (int t = 0; t < 400 && forms->findForm(2800); ++t) program.run(10);
+  EXPECT_EQ(game->getCurrentPort(), to);
   EXPECT_EQ(game->m_calendar->m_day, day + 7);
   EXPECT_EQ(forms->findForm(2800), nullptr);
-  EXPECT_EQ(top(), 2700) << "the root form opens the port of arrival";
+  EXPECT_EQ(top(), 2700) << "the port of arrival";
 }
 
 TEST_F(PortScreens, ADueItemThatCannotBeRenewedShowsItsInformation) {

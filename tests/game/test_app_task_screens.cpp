@@ -14,43 +14,19 @@
 #include "game/screens/app_form_task_ask.h"
 #include "game/screens/app_form_tasks.h"
 #include "game/screens/app_task_screens.h"
-#include "tests/game/story_game.h"
-#include "tools/kvtask/kvtask.h"
+#include "tests/game/story_tasks.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using storytest::StoryGame;
 
 std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(); }
 
-class TaskScreens : public StoryGame {
+class TaskScreens : public storytest::StoryTasksGame {
  protected:
-  // Task n assembled from source over the shipped texts, in an index of its own.
-  void addTask(int n, const std::string& source) {
-    kvtask::Context context;
-    std::string error;
-    const fs::path root = fs::path(KV_SOURCE_DIR) / "resources";
-    ASSERT_TRUE(kvtask::loadWorld((root / "data").string(), context, error)) << error;
-    ASSERT_TRUE(kvtask::loadTexts((root / "tasks").string(), context, error)) << error;
-    kvtask::Task task;
-    ASSERT_TRUE(kvtask::assemble("task " + std::to_string(n) + "\n" + source, context, task, error)) << error;
-    ASSERT_TRUE(kvtask::validate(task, context, error)) << error;
-    index_.push_back({n, {}});
-    res_.setIndex(index_);
-    res_.addScript(n, task.script);
-  }
-  void startAndRun(CAppGameForm& game, int16_t t) {
-    ASSERT_EQ(game.getTasksManager()->startTask(t), kKVOk);
-    game.getTasksManager()->runTask(t);
-  }
   CKVFForm* openScreen(uint16_t id, CKVFForm* screen, uint32_t argument) {
     EXPECT_EQ(forms->openForm(id, screen, argument), kKVOk);
     return forms->getTopForm();
   }
-
-  tasktest::Resources res_;
-  std::vector<std::pair<int, tasktest::IndexRecord>> index_;
 };
 
 // A character waiting in the tavern of the port where the task was taken.
@@ -114,6 +90,34 @@ TEST_F(TaskScreens, ABuildingsTaskButtonLeadsToTheOfferOfThatBuilding) {
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(offer->getFormId(), kAppFormTaskOffer);
   EXPECT_EQ(offer->building(), 5);
+  EXPECT_NE(offer->getGadget(4151), nullptr);
+}
+
+// The shipyard's own task button: there while someone waits in the yard,
+// and tapping it leaves the yard for the yard's offer.
+TEST_F(TaskScreens, TheShipyardsTaskButtonLeadsToTheYardsOffer) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  CKVFForm* empty = openScreen(kAppFormShipyard, AppNewShipyardForm(), 0);
+  program.run(20);
+  EXPECT_EQ(empty->getGadget(kAppGadgetTaskButton), nullptr) << "nobody waits yet";
+  forms->closeFormsAbove(kAppFormPort, 0);
+  program.run(20);
+  std::string yardTalk = kTavernTalk;
+  yardTalk.replace(yardTalk.find("in tavern"), 9, "in shipyard");
+  addTask(2, yardTalk);
+  startAndRun(*game, 2);
+  CKVFForm* yard = openScreen(kAppFormShipyard, AppNewShipyardForm(), 0);
+  program.run(20);
+  ASSERT_NE(yard->getGadget(kAppGadgetTaskButton), nullptr);
+  GadgetEvent tap;
+  tap.kind = kGadgetEventButton;
+  tap.gadgetId = kAppGadgetTaskButton;
+  yard->onGadgetEvent(tap);
+  EXPECT_TRUE(yard->isClosing());
+  auto* offer = dynamic_cast<CAppTaskAskForm*>(forms->getTopForm());
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->building(), 4);
   EXPECT_NE(offer->getGadget(4151), nullptr);
 }
 

@@ -33,6 +33,7 @@
 #include "game/screens/app_trade_support.h"
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
+#include "tests/game/screen_fit.h"
 
 namespace {
 
@@ -578,40 +579,9 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
       }
       ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;
       program.run(60);
-      const KVRect content = screen->getContentRect();
-      const KVRect title = screen->getTitleRect();
-      CKVFGadgetHandler* gadgets = screen->getGadgetHandler();
-      ASSERT_NE(gadgets, nullptr);
-      std::vector<KVRect> texts;
-      for (uint16_t n = 0; n < gadgets->getCount(); ++n) {
-        const CKVFGadget* gadget = gadgets->getByIndex(n);
-        const KVRect r = gadget->rect();
-        const std::string where = std::string(1, m.mode) + " form " + std::to_string(id) + " gadget " +
-                                  std::to_string(gadget->getId());
-        // Gadgets lie in content coordinates, the title on the screen.
-        EXPECT_GE(r.x, 0) << where;
-        EXPECT_GE(r.y, 0) << where;
-        EXPECT_LE(r.x + r.width, content.width) << where;
-        EXPECT_LE(r.y + r.height, content.height) << where;
-        if (title.width > 0) {
-          EXPECT_GE(content.y + r.y, title.y + title.height) << where << " under the title";
-        }
-        if (dynamic_cast<const CKVFGadgetLabel*>(gadget) && r.width > 0) {
-          for (const KVRect& o : texts) {
-            const bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width || r.y >= o.y + o.height ||
-                               o.y >= r.y + r.height;
-            EXPECT_TRUE(apart) << where << " overlaps another text";
-          }
-          texts.push_back(r);
-        }
-      }
-      if (frames) {
-        int fw = 0, fh = 0;
-        const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
-        std::string error;
-        pf::writePng(std::string(frames) + "/" + m.mode + "_" + std::to_string(id) + ".png", frame.data(), fw, fh,
-                     &error);
-      }
+      gametest::expectGadgetsFit(screen, std::string(1, m.mode) + " form " + std::to_string(id),
+                                 [](const CKVFGadget& g) { return dynamic_cast<const CKVFGadgetLabel*>(&g) != nullptr; });
+      gametest::writeFrameTo(frames, std::string(1, m.mode) + "_" + std::to_string(id));
       forms->closeFormsAbove(kAppFormPort, 0);
       program.run(30);
     }

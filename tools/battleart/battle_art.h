@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/artkit/art_sets.h"
+
 namespace battleart {
 
-struct ArtSprite {
-  uint16_t set = 0;
-  uint16_t id = 0;
-  int width = 0;   // small pixels
-  int height = 0;
-  std::string svg;
-};
+// set, id, small width and height, and the SVG drawn at that size.
+using ArtSprite = artkit::SvgSprite;
 
 // Every picture of the battle's blob sets, ordered by set and id.
 std::vector<ArtSprite> battleSprites();

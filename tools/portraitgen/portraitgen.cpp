@@ -8,17 +8,15 @@
 // .bin (large) for the content compiler. --sheet composes N random faces and
 // the captains from the large pictures into one PNG for review (--class: of
 // that social class only, both genders in turn).
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tools/artkit/art_sets.h"
 #include "tools/kvpack/kv_pack.h"
 #include "tools/portraitgen/portrait_art.h"
 #include "tools/portraitgen/portrait_pick.h"
@@ -27,46 +25,6 @@ namespace fs = std::filesystem;
 using namespace portraitgen;
 
 namespace {
-
-constexpr uint16_t kLargeSetOffset = 30000;
-
-bool writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return bool(out);
-}
-
-bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
-}
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-// Renders every SVG at one scale, four at a time.
-bool renderAll(const std::vector<ArtSprite>& sprites, const fs::path& svgDir, const fs::path& pngDir,
-               const std::string& rsvg, int scale) {
-  std::atomic<size_t> next{0};
-  std::atomic<bool> ok{true};
-  auto work = [&] {
-    for (size_t i; ok && (i = next++) < sprites.size();) {
-      const std::string name = std::to_string(sprites[i].id);
-      const std::string cmd = quoted(rsvg) + " -w " + std::to_string(kCanvasWidth * scale) + " -h " +
-                              std::to_string(kCanvasHeight * scale) + " -o " +
-                              quoted((pngDir / (name + ".png")).string()) + " " +
-                              quoted((svgDir / (name + ".svg")).string());
-      if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "portraitgen: rendering %s failed\n", name.c_str());
-        ok = false;
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int t = 0; t < 4; ++t) pool.emplace_back(work);
-  for (auto& t : pool) t.join();
-  return ok;
-}
 
 // Draws a sprite the way the small blob format keeps it: a pixel is either
 // left out (alpha below one half) or laid on whole.
@@ -151,49 +109,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "portraitgen: --out is required, --count lies in 0..400 and --class in 1..6\n");
     return 2;
   }
-  const std::vector<ArtSprite> sprites = portraitSprites();
-  const fs::path svgDir = out / "svg", small = out / "small", large = out / "large", sets = out / "sets";
-  std::error_code ec;
-  fs::remove_all(sets, ec);
-  for (const fs::path& d : {svgDir, small, large, sets}) fs::create_directories(d, ec);
-  for (const ArtSprite& s : sprites)
-    if (!writeFile(svgDir / (std::to_string(s.id) + ".svg"), s.svg)) {
-      std::fprintf(stderr, "portraitgen: cannot write %s\n", (svgDir / (std::to_string(s.id) + ".svg")).c_str());
-      return 1;
-    }
-  if (!renderAll(sprites, svgDir, small, rsvg, 1) || !renderAll(sprites, svgDir, large, rsvg, 2)) return 1;
-
-  std::map<uint16_t, std::vector<const ArtSprite*>> bySet;
-  for (const ArtSprite& s : sprites) bySet[s.set].push_back(&s);
-  for (const auto& [set, members] : bySet)
-    for (int scale = 1; scale <= 2; ++scale) {
-      std::vector<kvpack::Sprite> packed;
-      for (const ArtSprite* s : members) {
-        kvpack::Sprite p;
-        p.id = int16_t(s->id);
-        std::string error;
-        const fs::path png = (scale == 1 ? small : large) / (std::to_string(s->id) + ".png");
-        if (!kvpack::readPng(png.string(), p.image, error)) {
-          std::fprintf(stderr, "portraitgen: %s\n", error.c_str());
-          return 1;
-        }
-        packed.push_back(std::move(p));
-      }
-      kvpack::BlobSetOptions options;
-      options.forceMask = true;
-      std::vector<uint8_t> bytes;
-      std::string error;
-      if (!kvpack::writeBlobSet(packed, options, bytes, error)) {
-        std::fprintf(stderr, "portraitgen: blob set %u: %s\n", unsigned(set), error.c_str());
-        return 1;
-      }
-      const uint16_t id = uint16_t(scale == 1 ? set : set + kLargeSetOffset);
-      const fs::path file = sets / ("kBST_" + std::to_string(id) + ".bin");
-      if (!writeBytes(file, bytes)) {
-        std::fprintf(stderr, "portraitgen: cannot write %s\n", file.c_str());
-        return 1;
-      }
-    }
+  // Every layer is drawn on the one canvas.
+  std::vector<artkit::SvgSprite> sprites;
+  for (const ArtSprite& s : portraitSprites()) sprites.push_back({s.set, s.id, kCanvasWidth, kCanvasHeight, s.svg});
+  if (!artkit::buildSets(sprites, out, rsvg, "portraitgen")) return 1;
+  const fs::path large = out / "large";
   if (!sheet.empty()) {
     std::string error;
     if (!writeSheet(large, sheet, count, seed, onlyClass, error)) {

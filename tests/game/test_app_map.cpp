@@ -1,0 +1,568 @@
+// The sailing map in the running program, with the random draws scripted:
+// a voyage confirmed and sailed cell by cell to its port a week later; the
+// storm's three outcomes; pirates and assaults handed to the battle and back;
+// a task's forced encounter; the map saved in mid-voyage and restored, and a
+// restored voyage that no longer fits the world.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/kv_system.h"
+#include "framework/kvf_events.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_ui.h"
+#include "game/app/app_form_registry.h"
+#include "game/battle/app_combat_battle.h"
+#include "game/battle/app_combat_ship.h"
+#include "game/battle/app_form_game_combat.h"
+#include "game/model/app_form_game.h"
+#include "game/model/tasks/app_object_task.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
+#include "game/model/world/app_object_character.h"
+#include "game/model/world/app_object_date.h"
+#include "game/model/world/app_object_log.h"
+#include "game/model/world/app_object_port.h"
+#include "game/model/world/app_object_port_list.h"
+#include "game/screens/app_form_map.h"
+#include "tests/game/game_program.h"
+#include "tests/game/world_fixture.h"
+
+namespace {
+
+GadgetEvent press(uint16_t id) {
+  GadgetEvent e;
+  e.gadgetId = id;
+  e.kind = kGadgetEventButton;
+  return e;
+}
+
+// Offsets in the map's saved block: the panel's five flags and the grid's
+// 6000 cells come first.
+constexpr size_t kGridAt = 5, kStepAt = 6007, kSailingAt = 6010, kDestinationAt = 6015, kEncounterAt = 6024;
+
+class MapVoyage : public ::testing::Test {
+ protected:
+  void open(uint8_t gameMode) {
+    ASSERT_TRUE(program.start(240, 320));
+    forms = program.app()->ui->getFormHandler();
+    CKVFForm* root = AppNewGameForm();
+    ASSERT_EQ(forms->openForm(1100, root, gameMode), kKVOk);
+    game = dynamic_cast<CAppGameForm*>(root);
+    ASSERT_NE(game, nullptr);
+    game->newGame(0, nullptr);
+    for (int s = 0; s < 10; ++s) game->openPort(game->getPortIdAt(s));
+    for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+    game->m_mapTipDue = game->m_sailTipDue = 0;
+    program.run(50);
+    forms->closeFormsAbove(1100, 0);
+    program.run(30);
+    home = game->getCurrentPort();
+    for (int s = 0; s < 10 && !to; ++s)
+      if (game->getPortIdAt(s) != home) to = game->getPortIdAt(s);
+    map = openMap();
+  }
+  CAppMapForm* openMap() {
+    const uint32_t calm[] = {99};  // no port turns hostile
+    KVScriptRandom(calm, 1);
+    auto* m = new CAppMapForm();
+    EXPECT_EQ(forms->openForm(2800, m, 0), kKVOk);
+    program.run(1100);  // taps count a second after the map opens
+    return m;
+  }
+  uint16_t top() const { return forms->getTopFormId(); }
+  // Taps the port and confirms the heading, with the voyage's draws scripted.
+  void sail(int16_t port, std::vector<uint32_t> draws) {
+    KVScriptRandom(draws.data(), uint32_t(draws.size()));
+    map->onGadgetEvent(press(uint16_t(CAppMapForm::kPortButtonBase + port)));
+    program.run(20);
+    ASSERT_EQ(top(), CAppMapForm::kHeadingForm);
+    forms->getTopForm()->onGadgetEvent(press(1));
+    program.run(10);
+  }
+  // Runs until the map is gone or the form on top is another one.
+  void runUntilCovered(int maxTicks = 600) {
+    for (int t = 0; t < maxTicks && top() == 2800; ++t) program.run(10);
+  }
+  uint16_t logWrites() const { return game->m_log->m_nextIndex; }
+  uint32_t days() const {
+    const COBJDate* c = game->m_calendar;
+    return uint32_t(c->m_year) * 372 + uint32_t(c->m_month) * 31 + c->m_day;
+  }
+
+  gametest::GameProgram program;
+  CKVFFormHandler* forms = nullptr;
+  CAppGameForm* game = nullptr;
+  CAppMapForm* map = nullptr;
+  int16_t home = 0, to = 0;
+};
+
+TEST_F(MapVoyage, AConfirmedVoyageSailsCellByCellAndArrivesAWeekLater) {
+  open(0);
+  const uint32_t before = days();
+  const uint16_t writes = logWrites();
+  // Cancelling the heading starts nothing and keeps the tapped port.
+  map->onGadgetEvent(press(uint16_t(CAppMapForm::kPortButtonBase + to)));
+  program.run(20);
+  ASSERT_EQ(top(), CAppMapForm::kHeadingForm);
+  forms->getTopForm()->onGadgetEvent(press(2));
+  program.run(20);
+  EXPECT_EQ(top(), 2800);
+  EXPECT_FALSE(map->isSailing());
+  EXPECT_EQ(map->destination(), to);
+
+  sail(to, {99, 99});  // no storm, no pirates
+  ASSERT_TRUE(map->isSailing());
+  ASSERT_GT(map->routeLength(), 3);
+  EXPECT_EQ(map->stormStep(), 0);
+  EXPECT_EQ(map->pirateStep(), 0);
+  // One cell a tick, the ship on the cell it has reached.
+  for (int t = 0; t < 3; ++t) {
+    const uint16_t step = map->step();
+    program.run(100);  // the slow tick: one update
+    ASSERT_GT(map->step(), step);
+    const CAppPathCell& cell = map->route()[map->step() - 1];
+    EXPECT_EQ(map->shipX(), map->cellScreenX(cell.x));
+    EXPECT_EQ(map->shipY(), map->cellScreenY(cell.y));
+  }
+  // Taps on the way do nothing, the way back to port neither.
+  map->onGadgetEvent(press(uint16_t(CAppMapForm::kPortButtonBase + home)));
+  map->onGadgetEvent(press(CAppMapForm::kBackButton));
+  program.run(10);
+  EXPECT_EQ(forms->findForm(CAppMapForm::kHeadingForm), nullptr);
+  EXPECT_TRUE(map->isSailing());
+
+  runUntilCovered();
+  EXPECT_EQ(forms->findForm(2800), nullptr);
+  EXPECT_EQ(top(), 2700);
+  EXPECT_EQ(game->getCurrentPort(), to);
+  EXPECT_EQ(days() - before, 7u);
+  EXPECT_NE(logWrites(), writes) << "the arrival is logged";
+}
+
+TEST_F(MapVoyage, TheOwnPortAndTheBackButtonLeadBackToPortUnlessItIsHostile) {
+  open(0);
+  for (uint16_t gadget : {uint16_t(CAppMapForm::kPortButtonBase + home), CAppMapForm::kBackButton}) {
+    game->setPortHostile(home, 1);
+    map->onGadgetEvent(press(gadget));
+    program.run(20);
+    EXPECT_EQ(top(), 2800) << gadget;
+    game->setPortHostile(home, 0);
+    map->onGadgetEvent(press(gadget));
+    program.run(20);
+    EXPECT_EQ(top(), 2700) << gadget;
+    EXPECT_EQ(forms->findForm(2800), nullptr) << gadget;
+    map = openMap();
+  }
+  // The menu's game menu, once the map has been open half a second.
+  MenuEvent menu;
+  menu.kind = kMenuEventItemChosen;
+  menu.itemId = CAppMapForm::kMenuGame;
+  (void)map->onMenuEvent(menu);
+  program.run(20);
+  EXPECT_EQ(top(), 3000);
+  forms->closeFormsAbove(2800, 0);
+  program.run(20);
+  // A port that is not open has no button.
+  const int16_t closed = game->getPortIdAt(9);
+  game->m_portList->getPortAt(9)->m_open = 0;
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  map = openMap();
+  EXPECT_EQ(map->getGadget(uint16_t(CAppMapForm::kPortButtonBase + closed)), nullptr);
+  EXPECT_NE(map->getGadget(uint16_t(CAppMapForm::kPortButtonBase + to)), nullptr);
+}
+
+TEST_F(MapVoyage, TapsWaitASecondAndAPortTurnsHostileOnlyWhenAnotherIsOpen) {
+  open(0);
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  // A port turns hostile when the map opens, one time in about thirty.
+  const uint32_t hostile[] = {0};
+  KVScriptRandom(hostile, 1);
+  map = new CAppMapForm();
+  ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
+  int hostiles = 0;
+  for (int s = 0; s < 10; ++s) hostiles += game->isPortHostile(game->getPortIdAt(s));
+  EXPECT_EQ(hostiles, 1);
+  EXPECT_FALSE(game->isPortHostile(home));
+  // Too early: the tap is refused.
+  program.run(500);
+  EXPECT_EQ(map->onGadgetEvent(press(uint16_t(CAppMapForm::kPortButtonBase + to))), kKVNotHandled);
+  program.run(20);
+  EXPECT_EQ(top(), 2800);
+
+  // With no other port open there is none to turn, and the map still opens.
+  for (int s = 0; s < 10; ++s) {
+    game->setPortHostile(game->getPortIdAt(s), 0);
+    if (game->getPortIdAt(s) != home) game->m_portList->getPortAt(s)->m_open = 0;
+  }
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  KVScriptRandom(hostile, 1);
+  map = new CAppMapForm();
+  ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
+  for (int s = 0; s < 10; ++s) EXPECT_FALSE(game->isPortHostile(game->getPortIdAt(s)));
+}
+
+TEST_F(MapVoyage, TheKeysMoveAmongTheOpenPortsAndTheBackButtonAndEnterTapsOne) {
+  open(0);
+  CKVFGadgetHandler* gadgets = map->getGadgetHandler();
+  ASSERT_NE(gadgets, nullptr);
+  EXPECT_EQ(gadgets->getFocusId(), CAppMapForm::kPortButtonBase + home) << "the captain's port first";
+  // From every open port some key leads on to another gadget of the map,
+  // and from the back button up to a port.
+  std::vector<uint16_t> seen;
+  for (int hop = 0; hop < 40; ++hop) {
+    const uint16_t at = gadgets->getFocusId();
+    if (std::find(seen.begin(), seen.end(), at) == seen.end()) seen.push_back(at);
+    const uint32_t key = (hop % 4 == 0) ? kKeyRight : (hop % 4 == 1) ? kKeyDown : (hop % 4 == 2) ? kKeyLeft : kKeyUp;
+    (void)map->handleKey(key, 0, 1);
+  }
+  EXPECT_GE(seen.size(), 3u);
+  gadgets->setFocus(CAppMapForm::kBackButton);
+  (void)map->handleKey(kKeyUp, 0, 1);
+  const uint16_t up = gadgets->getFocusId();
+  EXPECT_GE(up, CAppMapForm::kPortButtonBase + CAppMapForm::kFirstPort);
+  EXPECT_LE(up, CAppMapForm::kPortButtonBase + CAppMapForm::kLastPort);
+  // Enter on a port other than the captain's asks for the heading.
+  if (up != CAppMapForm::kPortButtonBase + home) {
+    (void)map->handleKey(kKeyEnter, 0, 1);
+    program.run(20);
+    EXPECT_EQ(top(), CAppMapForm::kHeadingForm);
+  }
+}
+
+// A storm on step 2, then the outcome draws; the dialog's OK (when it opens)
+// plays the outcome out.
+TEST_F(MapVoyage, AStormBlowsTheShipOffCourseCostsAWeekOrIsOutrun) {
+  open(0);
+  const struct {
+    const char* what;
+    std::vector<uint32_t> outcome;  // the draws once the storm has blinked
+    bool lost;
+    uint32_t weeks;
+  } cases[] = {
+      {"blown off course", {10}, true, 1}, {"outrun", {90, 60}, false, 1}, {"a week lost", {90, 10}, false, 2}};
+  for (const auto& c : cases) {
+    const uint32_t before = days();
+    const int16_t from = game->getCurrentPort();
+    int16_t dest = 0;
+    for (int s = 0; s < 10 && !dest; ++s)
+      if (game->getPortIdAt(s) != from) dest = game->getPortIdAt(s);
+    sail(dest, {0, 2, 99});  // a storm (the modifier is 0: only a draw of 0), at step 2; no pirates
+    ASSERT_EQ(map->stormStep(), 2) << c.what;
+    for (int t = 0; t < 50 && !map->stormPending(); ++t) program.run(10);
+    ASSERT_TRUE(map->stormPending()) << c.what;
+    EXPECT_EQ(map->step(), 3) << c.what << ": the step moves on past the storm's";
+    KVScriptRandom(c.outcome.data(), uint32_t(c.outcome.size()));
+    for (int t = 0; t < 600 && top() == 2800 && map->stormPending(); ++t) program.run(10);
+    if (top() == CAppMapForm::kStormForm) {
+      forms->getTopForm()->onGadgetEvent(press(1));
+      program.run(20);
+    }
+    runUntilCovered();
+    ASSERT_EQ(top(), 2700) << c.what;
+    if (c.lost) {
+      EXPECT_NE(game->getCurrentPort(), dest) << c.what;
+    } else {
+      EXPECT_EQ(game->getCurrentPort(), dest) << c.what;
+    }
+    EXPECT_EQ(days() - before, 7 * c.weeks) << c.what;
+    map = openMap();
+  }
+}
+
+TEST_F(MapVoyage, BlownOffCourseTheDrawsAreBoundedAndFallBackToThePortOfDeparture) {
+  open(0);
+  // Every other open port is hostile: no port to be blown to but home.
+  for (int s = 0; s < 10; ++s)
+    if (game->getPortIdAt(s) != home && game->getPortIdAt(s) != to) game->setPortHostile(game->getPortIdAt(s), 1);
+  sail(to, {0, 2, 99});
+  for (int t = 0; t < 50 && !map->stormPending(); ++t) program.run(10);
+  ASSERT_TRUE(map->stormPending());
+  const uint32_t lost[] = {10};
+  KVScriptRandom(lost, 1);
+  for (int t = 0; t < 600 && top() == 2800 && map->stormPending(); ++t) program.run(10);
+  // Either hostile ports or the destination came up every time.
+  EXPECT_TRUE(map->destination() == home) << map->destination();
+}
+
+TEST_F(MapVoyage, PiratesOpenTheBattleAndAWonOrEscapedFightSailsOn) {
+  open(0);
+  for (AppBattleOutcome outcome : {AppBattleOutcome::SeaWon, AppBattleOutcome::SeaEscaped}) {
+    const int16_t from = game->getCurrentPort();
+    int16_t dest = 0;
+    for (int s = 0; s < 10 && !dest; ++s)
+      if (game->getPortIdAt(s) != from) dest = game->getPortIdAt(s);
+    const uint16_t writes = logWrites();
+    sail(dest, {99, 0, 3});  // no storm; pirates (a draw of 0) at step 3
+    ASSERT_EQ(map->pirateStep(), 3);
+    runUntilCovered();
+    ASSERT_EQ(top(), 2900);
+    EXPECT_EQ(forms->getTopForm()->getArgument(), 0u) << "an encounter at sea";
+    EXPECT_EQ(map->step(), 4);
+    EXPECT_NE(logWrites(), writes) << "the pirates are logged";
+    // The battle's outcome hands the voyage back, then the battle closes.
+    AppMapAfterBattle(forms->getTopForm(), outcome);
+    forms->closeFormsAbove(2800, 0);
+    program.run(20);
+    EXPECT_FALSE(map->battlePending());
+    runUntilCovered();
+    EXPECT_EQ(top(), 2700);
+    EXPECT_EQ(game->getCurrentPort(), dest);
+    map = openMap();
+  }
+}
+
+// The real battle, won through its victory screen or fled, gives the voyage
+// back to the map, which sails on to its port.
+TEST_F(MapVoyage, TheBattleItselfHandsTheVoyageBackAfterAVictoryOrAFlight) {
+  open(1);
+  for (bool flee : {false, true}) {
+    const int16_t from = game->getCurrentPort();
+    int16_t dest = 0;
+    for (int s = 0; s < 10 && !dest; ++s)
+      if (game->getPortIdAt(s) != from) dest = game->getPortIdAt(s);
+    const int64_t money = game->m_captain->m_money;
+    sail(dest, {99, 0, 3});
+    runUntilCovered();
+    auto* battle = dynamic_cast<CAppCombatForm*>(forms->findForm(2900));
+    ASSERT_NE(battle, nullptr) << flee;
+    KeyEvent key;
+    key.code = 'x';
+    (void)battle->onKey(key);  // the battle opens paused
+    if (flee) {
+      MenuEvent flight;
+      flight.kind = kMenuEventItemChosen;
+      flight.itemId = CAppCombatForm::kMenuFlight;
+      // Engaged, close to the edge, with an enemy no shot sinks on the way
+      // (a fresh captain's first broadside may already have sunk it).
+      CAppCombatBattle* b = battle->battle();
+      for (int i = 1; i < b->m_shipCount; ++i) {
+        b->m_ships[i]->m_isSunk = 0;
+        b->m_ships[i]->m_sinkStartTick = 0;
+        b->m_ships[i]->m_sinkOffset = 0;
+        b->m_ships[i]->m_hull = 30000;
+      }
+      b->m_isOver = 0;
+      b->m_engagedTarget = 1;
+      b->m_ships[0]->m_x = int16_t(b->screenWidth() - b->m_ships[0]->width() - 4);
+      const uint32_t clear[] = {0};  // a flight that reaches the edge
+      KVScriptRandom(clear, 1);
+      (void)battle->onMenuEvent(flight);
+      for (int t = 0; t < 1000 && forms->findForm(2900); ++t) program.run(10);
+    } else {
+      CAppCombatBattle* b = battle->battle();
+      for (int i = 1; i < b->m_shipCount; ++i) {
+        b->m_ships[i]->m_isSunk = 1;
+        b->m_ships[i]->m_sinkOffset = uint16_t(b->m_ships[i]->height());
+      }
+      for (int t = 0; t < 1000 && top() != 2901; ++t) program.run(10);
+      ASSERT_EQ(top(), 2901) << "the victory";
+      forms->getTopForm()->onGadgetEvent(press(1));
+      program.run(20);
+      EXPECT_GT(game->m_captain->m_money, money) << "the loot";
+    }
+    EXPECT_EQ(forms->findForm(2900), nullptr) << flee;
+    EXPECT_TRUE(map->isSailing()) << flee;
+    EXPECT_FALSE(map->battlePending()) << flee;
+    runUntilCovered();
+    EXPECT_EQ(top(), 2700) << flee;
+    EXPECT_EQ(game->getCurrentPort(), dest) << flee;
+    map = openMap();
+  }
+}
+
+TEST_F(MapVoyage, AHostileDestinationIsAssaultedWonAndEnteredOrEscapedAndLeftIdle) {
+  open(0);
+  // Won: the port is friendly again and entered on the next tick.
+  game->setPortHostile(to, 1);
+  const uint32_t before = days();
+  sail(to, {99, 99});
+  runUntilCovered();
+  ASSERT_NE(forms->findForm(2900), nullptr);
+  EXPECT_EQ(forms->findForm(2900)->getArgument(), 1u) << "an assault";
+  AppMapAfterBattle(forms->findForm(2900), AppBattleOutcome::AssaultWon);
+  forms->closeFormsAbove(2800, 0);
+  program.run(20);
+  runUntilCovered();
+  EXPECT_EQ(top(), 2700);
+  EXPECT_EQ(game->getCurrentPort(), to);
+  EXPECT_FALSE(game->isPortHostile(to));
+  EXPECT_EQ(days() - before, 7u);
+
+  // Escaped: the captain lies off the hostile port; no week passes and its
+  // port screen never opens.
+  map = openMap();
+  game->setPortHostile(home, 1);
+  const uint32_t now = days();
+  sail(home, {99, 99});
+  runUntilCovered();
+  ASSERT_NE(forms->findForm(2900), nullptr);
+  AppMapAfterBattle(forms->findForm(2900), AppBattleOutcome::AssaultEscaped);
+  forms->closeFormsAbove(2800, 0);
+  program.run(20);
+  EXPECT_EQ(top(), 2800);
+  EXPECT_FALSE(map->isSailing());
+  EXPECT_EQ(game->getCurrentPort(), home);
+  EXPECT_EQ(days(), now);
+  map->onGadgetEvent(press(CAppMapForm::kBackButton));
+  program.run(20);
+  EXPECT_EQ(top(), 2800) << "back to port refuses a hostile port";
+}
+
+TEST_F(MapVoyage, ATaskWaitingForABattleForcesTheEncounterAndRunsOnAfterTheWin) {
+  open(1);
+  COBJTasksManager* tasks = game->m_tasksManager;
+  ASSERT_NE(tasks, nullptr);
+  int16_t task = -1;
+  for (int16_t i = 0; i < 110 && task < 0; ++i)
+    if (!tasks->runningTask(i) && tasks->startTask(i) == kKVOk && tasks->runningTask(i)) task = i;
+  ASSERT_GE(task, 0);
+  COBJTask* t = tasks->runningTask(task);
+  const struct {
+    int16_t a1, a2;
+    bool forced;
+  } cases[] = {{to, 0, true}, {home, 0, true}, {home, to, true}, {to, home, false}, {home, int16_t(to + 1), false}};
+  for (const auto& c : cases) {
+    t->m_waitState = 13;
+    for (int16_t& a : t->m_waitArgs) a = 0;
+    t->m_waitArgs[1] = c.a1;
+    t->m_waitArgs[2] = c.a2;
+    // The storm is drawn and then called off; the pirates' own roll is
+    // skipped for a forced fight, so its step comes next.
+    sail(to, {0, 2, 3, 99});
+    EXPECT_EQ(map->encounterTask(), c.forced ? task : -1) << c.a1 << " " << c.a2;
+    EXPECT_EQ(map->stormStep(), c.forced ? 0 : 2) << c.a1 << " " << c.a2;
+    if (c.forced) {
+      EXPECT_EQ(map->pirateStep(), 3);
+    }
+    forms->closeFormsAbove(1100, 0);
+    program.run(20);
+    map = openMap();
+  }
+  // The forced fight: the battle with the task's box above it; after the
+  // win the task runs on at the map's next tick.
+  t->m_waitState = 13;
+  t->m_waitArgs[1] = to;
+  t->m_waitArgs[2] = 0;
+  t->m_waitArgs[4] = 1;
+  sail(to, {0, 2, 3});
+  runUntilCovered();
+  EXPECT_EQ(top(), 4100) << "the task's box over the battle";
+  ASSERT_NE(forms->findForm(2900), nullptr);
+  AppMapAfterBattle(forms->findForm(2900), AppBattleOutcome::SeaWon);
+  forms->closeFormsAbove(2800, 0);
+  program.run(20);
+  EXPECT_EQ(map->encounterTask(), -1);
+  EXPECT_NE(tasks->getTaskWait(task), 13) << "the task went on";
+}
+
+TEST_F(MapVoyage, AVoyageSavedInMidPassageComesBackOnTheSameCellWithItsEvents) {
+  open(0);
+  sail(to, {0, 9, 0, 5});  // a storm at step 9, pirates at step 5
+  program.run(300);
+  ASSERT_TRUE(map->isSailing());
+  const uint16_t step = map->step();
+  ASSERT_GT(step, 0);
+  const std::vector<uint8_t> bytes = worldtest::save(*map);
+  EXPECT_EQ(bytes.size(), 6026u);
+
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  CAppMapForm* restored = openMap();
+  ASSERT_EQ(worldtest::load(*restored, bytes), kKVOk);
+  EXPECT_TRUE(restored->isSailing());
+  EXPECT_EQ(restored->destination(), to);
+  EXPECT_EQ(restored->step(), step);
+  EXPECT_EQ(restored->stormStep(), 9);
+  EXPECT_EQ(restored->pirateStep(), 5);
+  ASSERT_NE(restored->route(), nullptr);
+  const CAppPathCell& cell = restored->route()[step];
+  EXPECT_EQ(restored->shipX(), restored->cellScreenX(cell.x));
+  EXPECT_EQ(restored->shipY(), restored->cellScreenY(cell.y));
+  const std::vector<uint8_t> again = worldtest::save(*restored);
+  ASSERT_EQ(again.size(), bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(again[i], bytes[i]) << "byte " << i;
+}
+
+TEST_F(MapVoyage, ARestoredVoyageThatNoLongerFitsTheWorldEndsSafely) {
+  open(1);
+  sail(to, {99, 99});
+  program.run(300);
+  const std::vector<uint8_t> good = worldtest::save(*map);
+  const uint16_t length = map->routeLength();
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+
+  auto restore = [&](std::vector<uint8_t> bytes) {
+    forms->closeFormsAbove(1100, 0);
+    program.run(20);
+    CAppMapForm* m = openMap();
+    EXPECT_EQ(worldtest::load(*m, bytes), kKVOk);
+    return m;
+  };
+  // A step past the end of the route: the ship waits on the destination cell.
+  std::vector<uint8_t> bytes = good;
+  worldtest::putU16(bytes, kStepAt, 60000);
+  CAppMapForm* m = restore(bytes);
+  EXPECT_TRUE(m->isSailing());
+  EXPECT_EQ(m->step(), length - 1);
+  // An encounter task that does not run is dropped.
+  bytes = good;
+  worldtest::putU16(bytes, kEncounterAt, 77);
+  m = restore(bytes);
+  EXPECT_EQ(m->encounterTask(), -1);
+  EXPECT_TRUE(m->isSailing());
+  // A destination that is no port of the game, or the port the voyage left:
+  // the voyage is called off where it began.
+  for (uint16_t destination : {uint16_t(3), uint16_t(home), uint16_t(0xFFFF)}) {
+    bytes = good;
+    worldtest::putU16(bytes, kDestinationAt, destination);
+    m = restore(bytes);
+    EXPECT_FALSE(m->isSailing()) << destination;
+    EXPECT_EQ(m->step(), 0) << destination;
+    EXPECT_EQ(m->shipX(), game->getPortMapX(home)) << destination;
+  }
+  // A chart with no way through (all land): no route, the voyage ends in port.
+  bytes = good;
+  for (size_t i = 0; i < 6000; ++i) bytes[kGridAt + i] = 1;
+  m = restore(bytes);
+  EXPECT_FALSE(m->isSailing());
+  EXPECT_EQ(m->routeLength(), 0);
+  EXPECT_EQ(m->shipY(), game->getPortMapY(home));
+  // A storm saved while it blinks comes back pending on its step; one that
+  // names a step the ship is not on is dropped and the voyage sails on.
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  map = openMap();
+  sail(to, {0, 2, 99});
+  for (int t = 0; t < 50 && !map->stormPending(); ++t) program.run(10);
+  ASSERT_TRUE(map->stormPending());
+  const std::vector<uint8_t> stormy = worldtest::save(*map);
+  m = restore(stormy);
+  EXPECT_TRUE(m->stormPending());
+  EXPECT_EQ(m->step(), 3);
+  bytes = stormy;
+  worldtest::putU16(bytes, kStepAt, 6);
+  m = restore(bytes);
+  EXPECT_FALSE(m->stormPending());
+  EXPECT_FALSE(m->stormMarkerShown());
+  EXPECT_TRUE(m->isSailing());
+  // Flags other than 0 and 1 read as set; a short block is refused.
+  bytes = good;
+  bytes[kSailingAt] = 7;
+  m = restore(bytes);
+  EXPECT_TRUE(m->isSailing());
+  bytes.resize(6020);
+  forms->closeFormsAbove(1100, 0);
+  program.run(20);
+  m = openMap();
+  EXPECT_LT(worldtest::load(*m, bytes), 0);
+}
+
+}  // namespace

@@ -1,0 +1,381 @@
+// The ship and the shipyard: the repair quote, what a purse covers and the
+// difference suffix as tables; the ship status screen's values; buying a
+// ship and mending the hull above a running game; the ways out of the yard;
+// and every screen laid out in every display mode.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/kvf_events.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget.h"
+#include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_gadget_label.h"
+#include "framework/kvf_ui.h"
+#include "game/app/app_form_registry.h"
+#include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
+#include "game/model/app_world_ids.h"
+#include "game/model/data/app_data_ships.h"
+#include "game/model/world/app_object_character.h"
+#include "game/model/world/app_object_port.h"
+#include "game/model/world/app_object_port_list.h"
+#include "game/screens/app_form_game_ship.h"
+#include "game/screens/app_form_game_shipyard.h"
+#include "game/screens/app_form_game_shipyard_buy.h"
+#include "game/screens/app_form_game_shipyard_repair.h"
+#include "game/screens/app_port_buildings.h"
+#include "game/screens/app_shipyard_rules.h"
+#include "platform/pf_display.h"
+#include "tests/game/game_program.h"
+#include "tests/game/port_info_fixture.h"
+#include "tests/game/screen_fit.h"
+
+namespace {
+
+TEST(ShipyardRules, TheRepairQuote) {
+  const struct {
+    const char* what;
+    uint32_t value;
+    uint16_t maxHull, hull;
+    uint16_t damage;
+    uint32_t perPoint;
+    uint64_t full;
+  } cases[] = {
+      {"a sloop of 30,000 at 20 of 36", 30000, 36, 20, 16, 416, 6656},
+      {"each division a whole quotient", 20001, 30, 29, 1, 333, 333},
+      {"full hull", 30000, 36, 36, 0, 416, 0},
+      {"no hull at all: nothing to mend, no division", 30000, 0, 0, 0, 0, 0},
+      {"hull above a lowered maximum is no damage", 30000, 30, 36, 0, 500, 0},
+      {"a dear ship cheap to mend", 2520000, 350, 0, 350, 3600, 1260000},
+      {"the dearest point of the widest hull", 0xFFFFFFFFu, 1, 0, 1, 0x7FFFFFFFu, 0x7FFFFFFFull},
+      {"64-bit price of 65,535 points", 0xFFFFFFFFu, 65535, 0, 65535, 32768, 65535ull * 32768},
+  };
+  for (const auto& c : cases) {
+    const shipyard::RepairQuote q = shipyard::repairQuote(c.value, c.maxHull, c.hull);
+    EXPECT_EQ(q.damage, c.damage) << c.what;
+    EXPECT_EQ(q.pricePerPoint, c.perPoint) << c.what;
+    EXPECT_EQ(q.fullPrice, c.full) << c.what;
+  }
+  EXPECT_EQ(shipyard::repairPrice(65535, 0xFFFFFFFFu), 65535ull * 0xFFFFFFFFull) << "no 32-bit wrap";
+}
+
+TEST(ShipyardRules, WhatThePurseCovers) {
+  const struct {
+    int64_t money;
+    uint64_t price;
+    bool covered;
+  } cases[] = {{1000, 999, true},       {1000, 1000, true}, {999, 1000, false}, {0, 0, true},
+               {-1, 0, false},          {-5000, 10, false}, {2000000000, 2000000000, true},
+               {2000000000, 2000000001, false}, {0, 0xFFFFFFFFFFFFFFFFull, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(shipyard::affords(c.money, c.price), c.covered) << c.money << " for " << c.price;
+}
+
+TEST(ShipyardRules, TheDifferenceSuffix) {
+  const struct {
+    int64_t value, base;
+    const char16_t* shown;
+  } cases[] = {{20, 15, u"15 (+5)"}, {12, 15, u"15 (-3)"}, {15, 15, u"15"}, {0, 350, u"15 (-350)"}};
+  for (const auto& c : cases) {
+    char16_t out[40] = u"15";
+    shipyard::appendDifference(out, 40, c.value, c.base, u" ");
+    EXPECT_EQ(std::u16string(out), c.shown) << c.value << " from " << c.base;
+  }
+}
+
+TEST(ShipyardRules, EveryShipACaptainOwnsHasItsDrawingAndClass) {
+  const struct {
+    uint16_t type, set, className;
+  } owned[] = {{754, 1255, 2296}, {756, 1252, 2295}, {758, 1240, 2291}, {760, 1237, 2290},
+               {762, 1246, 2293}, {764, 1243, 2292}, {766, 1249, 2294}};
+  for (const auto& o : owned) {
+    const shipyard::ShipPicture p = shipyard::shipPicture(o.type);
+    EXPECT_EQ(p.set, o.set) << o.type;
+    EXPECT_EQ(p.blob, o.set + 2100) << o.type;
+    EXPECT_EQ(p.className, o.className) << o.type;
+  }
+  for (uint16_t other : {742, 753, 755, 767, 0, 768}) {
+    EXPECT_EQ(shipyard::shipPicture(other).set, shipyard::kNone) << other;
+    EXPECT_EQ(shipyard::shipPicture(other).className, 0) << other;
+  }
+}
+
+// --- the screens above a running game ---
+
+class ShipyardScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.start(240, 320));
+    forms = program.app()->ui->getFormHandler();
+    CKVFForm* form = AppNewGameForm();
+    ASSERT_EQ(forms->openForm(1100, form, kAppGameModeFreeTrade), kKVOk);
+    g = dynamic_cast<CAppGameForm*>(form);
+    ASSERT_NE(g, nullptr);
+    g->newGame(0, nullptr);
+    program.run(100);
+    ASSERT_NE(forms->findForm(kAppFormPort), nullptr);
+    captain = g->m_captain;
+  }
+  CKVFForm* top() const { return forms->getTopForm(); }
+  template <class T>
+  T* open(uint16_t formId, CKVFForm* screen) {
+    EXPECT_EQ(forms->openForm(formId, screen, 0), kKVOk);
+    program.run(50);
+    return dynamic_cast<T*>(screen);
+  }
+  // The form may be gone afterwards: a closed one is removed on the next tick.
+  void press(CKVFForm* form, uint16_t gadget) {
+    GadgetEvent e;
+    e.gadgetId = gadget;
+    e.kind = kGadgetEventButton;
+    form->onGadgetEvent(e);
+    program.run(50);
+  }
+  std::u16string text(CKVFForm* form, uint16_t id) const {
+    const char16_t* t = form->getGadgetText(id);
+    return t ? std::u16string(t) : std::u16string(u"<none>");
+  }
+  // The ship for sale in the current port, set to a type and price.
+  COBJPort* offer(uint16_t type, uint32_t price) {
+    COBJPortList* list = g->m_portList;
+    COBJPort* port = list->getPortAt(list->indexOfPort(g->getCurrentPort()));
+    EXPECT_EQ(port->m_shipType->load(type), kKVOk);
+    port->m_shipPrice = price;
+    return port;
+  }
+
+  gametest::GameProgram program;
+  CKVFFormHandler* forms = nullptr;
+  CAppGameForm* g = nullptr;
+  COBJCharacter* captain = nullptr;
+};
+
+TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
+  // The first captain's sloop (hull 30, hold 75, 6 guns, reload 15) with
+  // oak knees, five guns, two fire pots and two chain shots.
+  captain->m_hull = 21;
+  captain->m_holds[0].quantity = 12;
+  auto* ship = open<CAppShipForm>(kAppFormShip, AppNewGameScreen(kAppFormShip, 0xFF));
+  ASSERT_NE(ship, nullptr);
+  EXPECT_EQ(std::u16string(ship->getTitle()), std::u16string(captain->m_shipName));
+  EXPECT_EQ(text(ship, 25), u"21/33 (+3)") << "the oak knees' three points";
+  EXPECT_EQ(text(ship, 26), u"37/75") << "five guns take 25 and the fish 12";
+  EXPECT_EQ(text(ship, 27), u"5 of 6");
+  EXPECT_EQ(text(ship, 28), u"15");
+  EXPECT_EQ(text(ship, 29), u"Oak Knees");
+  EXPECT_EQ(text(ship, 3552), u"Fire Pots");
+  EXPECT_EQ(text(ship, 3555), u"2");
+  EXPECT_EQ(text(ship, 3553), u"Chain Shot");
+  EXPECT_EQ(text(ship, 3556), u"2");
+  EXPECT_EQ(text(ship, 3554), u"") << "no voodoo dolls, no row";
+  EXPECT_EQ(text(ship, 3557), u"");
+  EXPECT_NE(ship->getGadget(3550), nullptr);
+  EXPECT_EQ(text(ship, 3558), u"Sloop");
+  EXPECT_EQ(ship->pictureSet(), 1255);
+  EXPECT_EQ(ship->getGadgetValue(3655), 1255u + 2100u);
+  press(ship, 1);
+  EXPECT_EQ(forms->findForm(kAppFormShip), nullptr) << "back closes it";
+
+  // Without special shot the heading goes too; a hold loaded past 16 bits
+  // is shown as it is, not wrapped round to a light one.
+  program.run(50);
+  captain->m_firePots = captain->m_chainShots = 0;
+  for (CargoHold& h : captain->m_holds) h.quantity = 6553;
+  ship = open<CAppShipForm>(kAppFormShip, AppNewGameScreen(kAppFormShip, 0xFF));
+  EXPECT_EQ(ship->getGadget(3550), nullptr);
+  EXPECT_EQ(ship->getGadget(3551), nullptr);
+  EXPECT_EQ(text(ship, 3552), u"");
+  EXPECT_EQ(text(ship, 26), u"65555/75");
+}
+
+TEST_F(ShipyardScreens, BuyingAShip) {
+  const struct {
+    const char* what;
+    int64_t money;
+    uint32_t price;
+    bool offered;
+    int64_t left;
+  } cases[] = {
+      {"short by one", 40999, 41000, false, 40999},
+      {"exactly the price leaves nothing", 41000, 41000, true, 0},
+      {"in debt", -1, 0, false, -1},
+      {"at the cap, paid to the piece", COBJCharacter::kMoneyCap, 41000, true, COBJCharacter::kMoneyCap - 41000},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(captain->setShip(754, u"Old Tub", 736, 20000), kKVOk);
+    captain->m_cannons = 10;           // more than a sloop mounts
+    captain->m_holds[3].quantity = 120;  // more than a sloop holds
+    captain->m_money = c.money;
+    // Every port's offer is marked, to see it drawn again.
+    for (int slot = 0; slot < 10; ++slot) g->m_portList->getPortAt(slot)->m_shipPrice = 1;
+    offer(756, c.price);
+    auto* buy = open<CAppShipYardBuyForm>(kAppFormShipForSale, new CAppShipYardBuyForm());
+    ASSERT_NE(buy, nullptr) << c.what;
+    EXPECT_EQ(buy->shipType(), 756) << c.what;
+    EXPECT_EQ(text(buy, 25), u"60") << c.what;
+    EXPECT_EQ(text(buy, 26), u"125") << c.what;
+    EXPECT_EQ(text(buy, 27), u"10") << c.what;
+    EXPECT_EQ(text(buy, 3558), u"Schooner") << c.what;
+    EXPECT_EQ(buy->getGadget(1) != nullptr, c.offered) << c.what;
+    const std::u16string name = std::u16string(buy->getTitle());
+    const uint16_t fitting = g->getPortItemOffer(g->getCurrentPort());
+    EXPECT_EQ(buy->buyShip(), c.offered) << c.what;
+    EXPECT_EQ(captain->m_money, c.left) << c.what;
+    program.run(50);
+    if (c.offered) {
+      EXPECT_EQ(captain->m_shipType, 756) << c.what;
+      EXPECT_EQ(std::u16string(captain->m_shipName), name) << c.what;
+      EXPECT_EQ(captain->m_items[0].itemId, fitting) << c.what << ": the old fitting went with the old ship";
+      EXPECT_EQ(captain->m_shipValue, c.price) << c.what;
+      EXPECT_EQ(captain->m_hull, captain->getMaxHull()) << c.what;
+      EXPECT_EQ(captain->m_cannons, 10) << c.what << ": guns stay aboard";
+      EXPECT_EQ(captain->m_holds[3].quantity, 120) << c.what << ": cargo stays aboard";
+      EXPECT_EQ(forms->findForm(kAppFormShipForSale), nullptr) << c.what;
+      for (int slot = 0; slot < 10; ++slot)
+        EXPECT_GE(g->m_portList->getPortAt(slot)->m_shipPrice, 20000u) << c.what << ": port " << slot;
+    } else {
+      EXPECT_EQ(captain->m_shipType, 754) << c.what;
+      EXPECT_EQ(forms->findForm(kAppFormShipForSale), buy) << c.what << ": the screen stays";
+      forms->closeFormsAbove(kAppFormPort, 0);
+      program.run(50);
+    }
+  }
+}
+
+TEST_F(ShipyardScreens, CargoAndGunsTheNewShipCannotTakeKeepHerInPort) {
+  ASSERT_EQ(captain->setShip(756, u"Wide Hold", 741, 40000), kKVOk);
+  captain->m_cannons = 8;
+  captain->m_holds[4].quantity = 80;
+  captain->m_money = 50000;
+  offer(754, 30000);
+  auto* buy = open<CAppShipYardBuyForm>(kAppFormShipForSale, new CAppShipYardBuyForm());
+  ASSERT_TRUE(buy->buyShip());
+  // 8 guns take 40 and the sugar 80: 120 of a sloop's 75 (and her six gun ports).
+  EXPECT_EQ(port::sailRefusal(captain->getCargoLoad(), g->getModifier(1), captain->m_cannons, captain->getMaxCannons()),
+            2791);
+  captain->m_holds[4].quantity = 0;
+  EXPECT_EQ(port::sailRefusal(captain->getCargoLoad(), g->getModifier(1), captain->m_cannons, captain->getMaxCannons()),
+            2792);
+}
+
+TEST_F(ShipyardScreens, MendingTheHull) {
+  // The sloop of 30,000 with oak knees: 33 at most, 454 a point.
+  const struct {
+    const char* what;
+    uint16_t hull;
+    int64_t money;
+    int fewer;       // points taken off the whole damage
+    bool all;        // mend all, else the points chosen
+    bool mended;
+    uint16_t hullAfter;
+    int64_t moneyAfter;
+  } cases[] = {
+      {"all of it", 20, 10000, 0, true, true, 33, 10000 - 13 * 454},
+      {"six of thirteen", 20, 10000, 7, false, true, 26, 10000 - 6 * 454},
+      {"none chosen pays nothing and goes", 20, 10000, 13, false, true, 20, 10000},
+      {"one piece short", 20, 13 * 454 - 1, 0, true, false, 20, 13 * 454 - 1},
+      {"exactly enough", 20, 13 * 454, 0, false, true, 33, 0},
+      {"in debt mends nothing, not even for nothing", 20, -5, 13, false, false, 20, -5},
+      {"a sound hull", 33, 10000, 0, true, false, 33, 10000},
+      {"a sound hull, the chosen button", 33, 10000, 0, false, false, 33, 10000},
+  };
+  for (const auto& c : cases) {
+    captain->m_shipValue = 30000;
+    captain->m_hull = c.hull;
+    captain->m_money = c.money;
+    auto* repair = open<CAppShipYardRepairForm>(kAppFormHullRepair, new CAppShipYardRepairForm());
+    ASSERT_NE(repair, nullptr) << c.what;
+    EXPECT_EQ(repair->pricePerPoint(), 454u) << c.what;
+    EXPECT_EQ(repair->damage(), 33 - c.hull) << c.what;
+    EXPECT_EQ(repair->chosen(), repair->damage()) << c.what << ": the whole damage is chosen at first";
+    for (int i = 0; i < c.fewer; ++i) press(repair, CAppShipYardRepairForm::kFewer);
+    press(repair, c.all ? CAppShipYardRepairForm::kRepairAll : CAppShipYardRepairForm::kRepairChosen);
+    EXPECT_EQ(captain->m_hull, c.hullAfter) << c.what;
+    EXPECT_EQ(captain->m_money, c.moneyAfter) << c.what;
+    EXPECT_EQ(forms->findForm(kAppFormHullRepair) == nullptr, c.mended) << c.what << ": closed once mended";
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(50);
+  }
+}
+
+TEST_F(ShipyardScreens, TheChoiceStaysWithinTheDamageAndShowsItsPrice) {
+  captain->m_shipValue = 30000;
+  captain->m_hull = 31;
+  captain->m_money = 1000;
+  auto* repair = open<CAppShipYardRepairForm>(kAppFormHullRepair, new CAppShipYardRepairForm());
+  EXPECT_EQ(text(repair, 21), u"31/33");
+  EXPECT_EQ(text(repair, 4007), u"Planks to mend: 2");
+  EXPECT_EQ(text(repair, 4009), u"The yard asks: 908");
+  press(repair, CAppShipYardRepairForm::kMore);
+  EXPECT_EQ(repair->chosen(), 2) << "no more than the damage";
+  for (int i = 0; i < 3; ++i) press(repair, CAppShipYardRepairForm::kFewer);
+  EXPECT_EQ(repair->chosen(), 0) << "no fewer than none";
+  EXPECT_EQ(text(repair, 4009), u"The yard asks: 0");
+  press(repair, CAppShipYardRepairForm::kMore);
+  EXPECT_EQ(text(repair, 4007), u"Planks to mend: 1");
+  EXPECT_EQ(text(repair, 4009), u"The yard asks: 454");
+  EXPECT_EQ(repair->pictureSet(), 1255);
+}
+
+TEST_F(ShipyardScreens, TheYardOpensItsScreensAndTheGunsAndLeaves) {
+  auto* yard = open<CAppShipyardForm>(kAppFormShipyard, AppNewGameScreen(kAppFormShipyard, port::kShipyard));
+  ASSERT_NE(yard, nullptr);
+  const int16_t here = g->getCurrentPort();
+  EXPECT_EQ(std::u16string(yard->getTitle()), std::u16string(g->m_portList->getShipyardName(here)));
+  EXPECT_NE(text(yard, 4010), u"") << "the shipwright's greeting";
+  EXPECT_EQ(yard->getGadget(4161), nullptr) << "no task button in free trade";
+  EXPECT_EQ(yard->getGadgetValue(3655), 2200u) << "the portrait ground the shipwright is drawn on";
+  EXPECT_EQ(yard->pictureSet(), 0xFFFF) << "the yard shows no ship";
+  const struct {
+    uint16_t gadget, form;
+  } ways[] = {{2301, kAppFormHullRepair}, {2302, kAppFormShipForSale}, {2303, 3700}};
+  for (const auto& w : ways) {
+    press(yard, w.gadget);
+    EXPECT_EQ(top()->getFormId(), w.form) << w.gadget;
+    press(top(), w.form == 3700 ? 1 : 2);
+    program.run(50);
+    EXPECT_EQ(top(), yard) << "back at the yard from " << w.form;
+  }
+  press(yard, 1);
+  program.run(50);
+  EXPECT_EQ(forms->findForm(kAppFormShipyard), nullptr);
+}
+
+TEST(ShipyardScreensLayout, EveryScreenFitsEveryMode) {
+  const struct {
+    char mode;
+    int w, h;
+  } modes[] = {{'C', 240, 240}, {'D', 240, 320}, {'E', 320, 240}, {'J', 480, 640}, {'K', 640, 480}};
+  const char* frames = std::getenv("KV_SHIPYARD_FRAMES");
+  for (const auto& m : modes) {
+    gametest::RunningGame running;
+    ASSERT_TRUE(running.start(m.w, m.h, kAppGameModeFreeTrade));
+    gametest::GameProgram& program = running.program;
+    CKVFFormHandler* forms = running.forms;
+    CAppGameForm* g = running.game;
+    // The widest figures: a man-of-war's, every kind of shot, a purse near the cap.
+    ASSERT_EQ(g->m_captain->setShip(766, u"Sovereign of the Seas", 741, 2520000), kKVOk);
+    g->m_captain->m_hull = 1;
+    g->m_captain->m_cannons = 30;
+    g->m_captain->m_firePots = g->m_captain->m_chainShots = g->m_captain->m_voodooDolls = 99;
+    g->m_captain->m_money = 1949999999;
+    for (uint16_t id : {kAppFormShip, kAppFormShipyard, kAppFormShipForSale, kAppFormHullRepair}) {
+      CKVFForm* screen = id == kAppFormShipForSale   ? new CAppShipYardBuyForm()
+                         : id == kAppFormHullRepair ? static_cast<CKVFForm*>(new CAppShipYardRepairForm())
+                                                    : AppNewGameScreen(id, port::kShipyard);
+      ASSERT_EQ(forms->openForm(id, screen, 0), kKVOk) << id;
+      program.run(60);
+      // Nothing lies over anything else, but the shipwright over his yard.
+      gametest::expectGadgetsFit(screen, std::string(1, m.mode) + " form " + std::to_string(id),
+                                 [id](const CKVFGadget& g) { return id != kAppFormShipyard || g.getId() != 3655; });
+      gametest::writeFrameTo(frames, std::string(1, m.mode) + "_" + std::to_string(id));
+      forms->closeFormsAbove(kAppFormPort, 0);
+      program.run(30);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "tools/artkit/art_sets.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "tools/kvpack/kv_pack.h"
+
+namespace fs = std::filesystem;
+
+namespace artkit {
+namespace {
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+}  // namespace
+
+bool writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+bool renderSvgs(const std::vector<RenderJob>& jobs, const std::string& rsvg, const char* tool) {
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+  auto work = [&] {
+    for (size_t i; ok && (i = next++) < jobs.size();) {
+      const RenderJob& j = jobs[i];
+      const std::string cmd = quoted(rsvg) + " -w " + std::to_string(j.width) + " -h " + std::to_string(j.height) +
+                              " -o " + quoted(j.png.string()) + " " + quoted(j.svg.string());
+      if (std::system(cmd.c_str()) != 0) {
+        std::fprintf(stderr, "%s: rendering %s failed\n", tool, j.svg.c_str());
+        ok = false;
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < 4; ++t) pool.emplace_back(work);
+  for (auto& t : pool) t.join();
+  return ok;
+}
+
+bool buildSets(const std::vector<SvgSprite>& sprites, const fs::path& out, const std::string& rsvg, const char* tool) {
+  const fs::path svgDir = out / "svg", small = out / "small", large = out / "large", sets = out / "sets";
+  std::error_code ec;
+  fs::remove_all(sets, ec);
+  for (const fs::path& d : {svgDir, small, large, sets}) fs::create_directories(d, ec);
+  std::vector<RenderJob> jobs;
+  for (const SvgSprite& s : sprites) {
+    const std::string name = std::to_string(s.id);
+    if (!writeFile(svgDir / (name + ".svg"), s.svg)) {
+      std::fprintf(stderr, "%s: cannot write the SVG of %s\n", tool, name.c_str());
+      return false;
+    }
+  }
+  // Small first, then large, as each set is packed from both.
+  for (int scale = 1; scale <= 2; ++scale)
+    for (const SvgSprite& s : sprites) {
+      const std::string name = std::to_string(s.id);
+      jobs.push_back({svgDir / (name + ".svg"), (scale == 1 ? small : large) / (name + ".png"), s.width * scale,
+                      s.height * scale});
+    }
+  if (!renderSvgs(jobs, rsvg, tool)) return false;
+
+  std::map<uint16_t, std::vector<const SvgSprite*>> bySet;
+  for (const SvgSprite& s : sprites) bySet[s.set].push_back(&s);
+  for (const auto& [set, members] : bySet)
+    for (int scale = 1; scale <= 2; ++scale) {
+      std::vector<kvpack::Sprite> packed;
+      std::string error;
+      for (const SvgSprite* s : members) {
+        kvpack::Sprite p;
+        p.id = int16_t(s->id);
+        const fs::path png = (scale == 1 ? small : large) / (std::to_string(s->id) + ".png");
+        if (!kvpack::readPng(png.string(), p.image, error)) {
+          std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+          return false;
+        }
+        packed.push_back(std::move(p));
+      }
+      kvpack::BlobSetOptions options;
+      options.forceMask = true;
+      std::vector<uint8_t> bytes;
+      if (!kvpack::writeBlobSet(packed, options, bytes, error)) {
+        std::fprintf(stderr, "%s: blob set %u: %s\n", tool, unsigned(set), error.c_str());
+        return false;
+      }
+      const uint16_t id = uint16_t(scale == 1 ? set : set + kLargeSetOffset);
+      const fs::path file = sets / ("kBST_" + std::to_string(id) + ".bin");
+      if (!writeFile(file, std::string(bytes.begin(), bytes.end()))) {
+        std::fprintf(stderr, "%s: cannot write %s\n", tool, file.c_str());
+        return false;
+      }
+    }
+  return true;
+}
+
+}  // namespace artkit

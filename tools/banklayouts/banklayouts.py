@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Writes the layouts of the bank (2000), the money lender (2100) and the
+governor's residence (2500) into content/layouts/form_<id>.json, and the
+house.* and governor.* entries of the layout tables.
+
+The bank and the lender are one screen with other words, and all three share
+the keeper's corner, so they are drawn from one description. Each mode puts
+the keeper and his talk in one column and the counter (toggles, amount,
+keypad, buttons) in another: side by side where the screen is wide, one
+above the other where it is tall. Run from the repository root:
+    tools/banklayouts/banklayouts.py
+"""
+import json
+import os
+
+LAYOUTS = "content/layouts"
+TABLES = "content/layout_tables"
+MODES = "CDEJK"
+
+# name: (index, {mode: value}); the content of a page is
+# C 228x216, D 228x294, E 270x216, J 456x588, K 468x432.
+ENTRIES = {
+    "house.talkX": (423, dict(C=4, D=64, E=4, J=128, K=8)),
+    "house.talkY": (424, dict(C=72, D=4, E=72, J=8, K=144)),
+    "house.talkWidth": (425, dict(C=114, D=160, E=150, J=320, K=240)),
+    "house.talkHeight": (426, dict(C=78, D=64, E=66, J=128, K=176)),
+    "house.linesY": (427, dict(C=154, D=72, E=142, J=144, K=326)),
+    "house.linesWidth": (428, dict(C=116, D=218, E=150, J=436, K=244)),
+    "house.toggleX": (429, dict(C=124, D=44, E=160, J=88, K=256)),
+    "house.toggleY": (430, dict(C=4, D=112, E=4, J=224, K=8)),
+    "house.toggle2X": (431, dict(C=124, D=122, E=160, J=244, K=256)),
+    "house.toggle2Dy": (432, dict(C=18, D=0, E=18, J=0, K=36)),
+    "house.padX": (433, dict(C=174, D=114, E=212, J=228, K=356)),
+    "house.buttonWidth": (436, dict(C=100, D=100, E=104, J=200, K=200)),
+    "house.taskDy": (437, dict(C=26, D=26, E=26, J=52, K=52)),
+    "governor.offerX": (438, dict(C=124, D=4, E=160, J=8, K=256)),
+    "governor.offerY": (439, dict(C=4, D=76, E=4, J=152, K=8)),
+    "governor.offerWidth": (440, dict(C=100, D=218, E=104, J=436, K=204)),
+    "governor.buttonX": (441, dict(C=124, D=46, E=160, J=92, K=256)),
+    "governor.buttonWidth": (442, dict(C=100, D=136, E=104, J=272, K=200)),
+    "governor.acceptY": (443, dict(C=138, D=214, E=138, J=428, K=276)),
+    "governor.taskY": (445, dict(C=164, D=240, E=164, J=480, K=328)),
+    "governor.backY": (446, dict(C=190, D=266, E=190, J=532, K=380)),
+}
+
+STRIPS = 9  # the interior comes in up to nine strips, one graphic each
+KEY, KEY_FOCUS, KEY_PRESSED = 291, 292, 293
+KEY_MOST, KEY_DEAL, KEY_ERASE = 3740, 3741, 3742
+PORTRAIT_GROUND = 2200
+
+S = {
+    "leave": (7140, "Leave"),
+    "talk": (7141, "Talk"),
+    "bank": (7142, "Bank"),
+    "deposit": (7143, "Deposit"),
+    "withdraw": (7144, "Withdraw"),
+    "lender": (7145, "Money lender"),
+    "borrow": (7146, "Borrow"),
+    "repay": (7147, "Repay"),
+    "governor": (7148, "Governor's residence"),
+    "accept": (7149, "I accept"),
+    "reward": (7150, "Reward:"),
+}
+
+
+def string(name):
+    sid, text = S[name]
+    return {"id": sid, "text": text}
+
+
+def below(anchor, gap="@ui.lineGap"):
+    return {"anchor": anchor, "to": "bottom", "offset": gap}
+
+
+def top_of(anchor, offset):
+    return {"anchor": anchor, "to": "top", "offset": offset}
+
+
+def label(gid, x, y, width, height=None, text=None):
+    g = {"id": gid, "kind": "label", "x": x, "y": y, "text": text, "font": 0, "fixedWidth": width}
+    if height:
+        g["fixedHeight"] = height
+    return g
+
+
+def button(gid, x, y, caption, width):
+    return {"id": gid, "kind": "button", "style": "button", "x": x, "y": y, "caption": caption,
+            "fixedWidth": width}
+
+
+def keeper_corner(picture):
+    """The interior below everything (strips picture, picture + 1 ... from the
+    top; a mode with fewer strips leaves the last ones out), the keeper's
+    frame and his talk."""
+    strips = []
+    for k in range(STRIPS):
+        y = "@front.tabClear" if k == 0 else below(picture + k - 1, "@trade.flush")
+        strips.append({"id": picture + k, "kind": "graphic", "x": "zero", "y": y, "image": picture + k,
+                       "alpha": 255})
+    return strips + [
+        {"id": 3655, "kind": "graphic", "x": "@ui.margin", "y": "@front.tabClear", "image": PORTRAIT_GROUND,
+         "alpha": 255},
+        label(4010, "@house.talkX", "@house.talkY", "@house.talkWidth", "@house.talkHeight"),
+    ]
+
+
+def keypad():
+    keys = []
+    for n, char in enumerate([49, 50, 51, 52, 53, 54, 55, 56, 57, 48]):
+        keys.append({"column": n % 5, "row": n // 5, "char": char, "shifted": 0,
+                     "images": [KEY, KEY_FOCUS, KEY_PRESSED], "alphas": [255, 255, 255]})
+    for column, char, image in ((0, 94, KEY_MOST), (2, 8, KEY_ERASE), (3, 42, KEY_DEAL)):
+        keys.append({"column": column, "row": 2, "char": char, "shifted": 0, "images": [image] * 3,
+                     "alphas": [255, 255, 255]})
+    return {"id": 10, "kind": "keyboard", "x": "@house.padX", "y": below(2003), "align": "centre",
+            "columns": 5, "rows": 3, "cellWidth": "@front.keyCell", "cellHeight": "@front.keyCell", "font": 0,
+            "keys": keys}
+
+
+def money_house(form_id, title, picture, toggles, digits, comment):
+    first, second = toggles
+    gadgets = keeper_corner(picture)
+    gadgets += [
+        label(20, "@ui.margin", "@house.linesY", "@house.linesWidth"),
+        label(21, "@ui.margin", below(20, "@trade.flush"), "@house.linesWidth"),
+        label(22, "@ui.margin", below(21, "@trade.flush"), "@house.linesWidth"),
+        {"id": first[0], "kind": "checkbox", "style": "checkbox", "x": "@house.toggleX", "y": "@house.toggleY",
+         "caption": string(first[1]), "group": 1},
+        {"id": second[0], "kind": "checkbox", "style": "checkbox", "x": "@house.toggle2X",
+         "y": top_of(first[0], "@house.toggle2Dy"), "caption": string(second[1]), "group": 1},
+        {"id": 2003, "kind": "textEntry", "style": "textEntry", "x": "@house.padX", "y": below(second[0]),
+         "align": "centre", "text": None, "maxLength": digits, "fieldWidth": "@trade.entryWidth"},
+        keypad(),
+        dict(button(1, "@house.padX", below(10), string("leave"), "@house.buttonWidth"), align="centre"),
+        dict(button(4161, "@house.padX", top_of(1, "@house.taskDy"), string("talk"), "@house.buttonWidth"),
+             align="centre"),
+    ]
+    return {"formId": form_id, "comment": comment, "style": "dialog", "title": string(title),
+            "width": "@front.pageWidth", "height": "@front.sheetHeight", "firstFocus": 2003, "gadgets": gadgets}
+
+
+def governor():
+    gadgets = keeper_corner(2160)
+    gadgets += [
+        label(2503, "@governor.offerX", "@governor.offerY", "@governor.offerWidth"),
+        label(2504, "@governor.offerX", below(2503), "@governor.offerWidth", text=string("reward")),
+        label(2505, "@governor.offerX", below(2504, "@trade.flush"), "@governor.offerWidth"),
+        button(2501, "@governor.buttonX", "@governor.acceptY", string("accept"), "@governor.buttonWidth"),
+        button(4161, "@governor.buttonX", "@governor.taskY", string("talk"), "@governor.buttonWidth"),
+        button(1, "@governor.buttonX", "@governor.backY", string("leave"), "@governor.buttonWidth"),
+    ]
+    comment = ("The governor's residence: the hall 2160-2168, the governor's frame 3655 (his face over the ground, "
+               "or his seal 556 when he has nothing to offer) and his talk 4010; the offer: title 2503, the "
+               "reward's label 2504 and text 2505, accept 2501; the task button 4161 and leave 1. "
+               "Generated by tools/banklayouts.")
+    return {"formId": 2500, "comment": comment, "style": "dialog", "title": string("governor"),
+            "width": "@front.pageWidth", "height": "@front.sheetHeight", "firstFocus": 1, "gadgets": gadgets}
+
+
+def write_layouts():
+    bank = money_house(
+        2000, "bank", 2010, ((2004, "deposit"), (2005, "withdraw")), 9,
+        "The bank: the hall 2010-2018, the banker's frame 3655 and talk 4010, the rate 20, purse 21 and savings 22, "
+        "deposit 2004 or withdraw 2005, the amount 2003 and its keypad 10 (digits, Most '^', erase, Deal '*'), "
+        "leave 1 and the task button 4161. Generated by tools/banklayouts.")
+    lender = money_house(
+        2100, "lender", 2110, ((2101, "borrow"), (2102, "repay")), 10,
+        "The money lender: his back room 2110-2118, his frame 3655 and talk 4010, the rate 20, purse 21 and debt 22, "
+        "borrow 2101 or repay 2102, the amount 2003 (ten digits, which he refuses) and its keypad 10, leave 1 "
+        "and the task button 4161. Generated by tools/banklayouts.")
+    for layout in (bank, lender, governor()):
+        with open(os.path.join(LAYOUTS, "form_%d.json" % layout["formId"]), "w") as f:
+            json.dump(layout, f, indent=1)
+            f.write("\n")
+
+
+def write_tables():
+    path = os.path.join(TABLES, "index.json")
+    with open(path) as f:
+        index = json.load(f)
+    names = {e["name"] for e in index["entries"]}
+    taken = {e["index"]: e["name"] for e in index["entries"]}
+    for name, (i, _) in ENTRIES.items():
+        if taken.get(i, name) != name:
+            raise SystemExit("index %d is %s already" % (i, taken[i]))
+        if name not in names:
+            index["entries"].append({"index": i, "name": name})
+    index["entries"].sort(key=lambda e: e["index"])
+    with open(path, "w") as f:
+        json.dump(index, f, indent=1)
+        f.write("\n")
+    for mode in MODES:
+        path = os.path.join(TABLES, mode + ".json")
+        with open(path) as f:
+            table = json.load(f)
+        for name, (_, values) in ENTRIES.items():
+            table["values"][name] = values[mode]
+        with open(path, "w") as f:
+            json.dump(table, f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    write_layouts()
+    write_tables()
