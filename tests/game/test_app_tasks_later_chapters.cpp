@@ -230,7 +230,7 @@ TEST_P(LongestSpeeches, FitTheTaskBox) {
   COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
   for (const std::u16string& speech : speeches) {
     SCOPED_TRACE(std::string(speech.begin(), speech.begin() + 40));
-    game->openTaskBox(governor, speech.c_str(), u"Then I will try to give it something worth knowing.", -1);
+    game->openTaskBox(governor, speech.c_str(), u"I will make it worth knowing.", -1);
     CAppGameTaskOkBoxForm* box = openBox();
     ASSERT_NE(box, nullptr);
     program.run(5);
