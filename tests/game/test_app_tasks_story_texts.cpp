@@ -88,15 +88,24 @@ TEST_P(StoryTexts, EveryBoxOfTheStoryFitsTheScreenWithItsAnswerOnOneLine) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
   COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
-  game->openTaskBox(governor, u"", u"", -1);
-  CAppGameTaskOkBoxForm* box = openBox();
-  ASSERT_NE(box, nullptr);
+  // Each box is a new one, as every script command and the map open it.
+  auto show = [&](const std::u16string& words, const std::u16string& reply) {
+    game->openTaskBox(governor, words.c_str(), reply.c_str(), -1);
+    return openBox();
+  };
+  auto close = [&](CAppGameTaskOkBoxForm* box) {
+    press(box, CAppGameTaskOkBoxForm::kAnswerButton);
+    program.run(2);
+    EXPECT_EQ(openBox(), nullptr);
+  };
   KVRect oneLine{};
-  box->setTask(governor, u"Fair winds.", u"Aye.", -1);
+  CAppGameTaskOkBoxForm* box = show(u"Fair winds.", u"Aye.");
+  ASSERT_NE(box, nullptr);
   box->getGadgetBounds(CAppGameTaskOkBoxForm::kAnswerButton, oneLine);
+  close(box);
   for (const BoxTexts& b : boxes) {
-    const std::u16string words = filled(b.speech), reply = filled(b.answer);
-    box->setTask(governor, words.c_str(), reply.c_str(), -1);
+    box = show(filled(b.speech), filled(b.answer));
+    ASSERT_NE(box, nullptr);
     KVRect said{}, button{};
     box->getGadgetBounds(CAppGameTaskOkBoxForm::kSpeechLabel, said);
     box->getGadgetBounds(CAppGameTaskOkBoxForm::kAnswerButton, button);
@@ -107,8 +116,8 @@ TEST_P(StoryTexts, EveryBoxOfTheStoryFitsTheScreenWithItsAnswerOnOneLine) {
     EXPECT_LE(box->getFrameRect().y + box->getFrameRect().height, GetParam().second)
         << b.file << ": the box runs off the screen: " << b.speech;
     EXPECT_GE(box->getFrameRect().y, 0) << b.file;
+    close(box);
   }
-  EXPECT_TRUE(answerBox());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoryTexts,
