@@ -1,7 +1,9 @@
 // The sea battle's worst case, headless at 480 x 640: the largest fleet at
 // the highest score, every gun firing, fire pots and chain shots in flight;
 // one 20 ms battle tick with its draw and presentation through the program's
-// loop, against a copy of the whole frame in the same run.
+// loop, against a copy of the whole frame in the same run. The ticks must
+// not allocate: a tick that does is reported as an error, save the ticks in
+// which the player loses a gun (the log and its list take a line then).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_allocations.h"
 #include "core/kv_app_hooks.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
@@ -68,6 +71,9 @@ struct BattleSession {
     c->m_cannons = 40;
     c->m_firePots = c->m_chainShots = 200;
     pump(100);
+    // The battle opens over the voyage, not over the port: the port goes
+    // before the battle comes, in one step.
+    forms->closeFormsAbove(CAppGameForm::kFormId, 0);
     auto* form = new CAppCombatForm();
     if (forms->openForm(CAppCombatForm::kFormId, form, 0) != kKVOk) return;
     combat = form;
@@ -109,15 +115,28 @@ void BM_BattleTickAndDraw(benchmark::State& state) {
     state.SkipWithError("no battle (content databases missing?)");
     return;
   }
-  s.arm();
-  BattleSession::pump(20);
+  // Long enough for the lists of the redraw to reach their largest size.
+  for (int i = 0; i < 200; ++i) {
+    s.arm();
+    BattleSession::pump(1);
+  }
+  uint64_t allocations = 0, steady = 0;
   for (auto _ : state) {
     state.PauseTiming();
     s.arm();
     state.ResumeTiming();
-    BattleSession::pump(1);
+    // The headless clock's own book-keeping is the driver's, not the game's.
+    pf::headless::advanceClock(20);
+    const uint64_t before = benchalloc::count();
+    const uint32_t lost = s.combat->battle()->m_cannonsLost;
+    KVPumpMessages();
+    const uint64_t made = benchalloc::count() - before;
+    allocations += made;
+    if (s.combat->battle()->m_cannonsLost == lost) steady += made;
   }
   state.counters["ships"] = s.combat->battle()->m_shipCount;
+  state.counters["allocs_per_tick"] = double(allocations) / double(state.iterations());
+  if (steady) state.SkipWithError("the battle's ticks allocate");
   state.counters["share_of_20ms"] =
       benchmark::Counter(double(state.iterations()) * 0.020, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -142,3 +142,4 @@ include(${CMAKE_CURRENT_LIST_DIR}/pictures/renders.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/buildings/bank_renders.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/buildings/shipyard_renders.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/buildings/tavern_renders.cmake)

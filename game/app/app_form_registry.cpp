@@ -54,6 +54,10 @@
 #include "game/screens/app_form_game_money_lender.h"
 #include "game/screens/app_form_game_ship.h"
 #include "game/screens/app_form_game_shipyard.h"
+#include "game/screens/app_form_tavern.h"
+#include "game/screens/app_form_game_trader.h"
+#include "game/screens/app_form_game_trader_buy.h"
+#include "game/screens/app_form_game_trader_sell.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.
@@ -202,6 +206,7 @@ CKVFForm* AppNewGameScreen(uint16_t formId, uint8_t buildingKind) {
     case CAppGovernorForm::kFormId: return new (std::nothrow) CAppGovernorForm();
     case kAppFormShip: return AppNewShipForm();
     case kAppFormShipyard: return AppNewShipyardForm();
+    case kAppFormTavern: return AppNewTavernForm();
     default: return new (std::nothrow) CAppScreenStandInForm(buildingKind);
   }
 }
@@ -273,3 +278,9 @@ CKVFForm* AppNewMapHeadingOkForm() { return new (std::nothrow) CAppMapHeadingOKF
 CKVFForm* AppNewMapLostInStormForm() { return new (std::nothrow) CAppMapLostInStormForm(); }
 CKVFForm* AppNewMapLostTurnInStormForm() { return new (std::nothrow) CAppMapLostTurnInStormForm(); }
 CKVFForm* AppNewMapOutRunningForm() { return new (std::nothrow) CAppMapOutRunningForm(); }
+
+// --- the tavern and the travelling trader ---
+CKVFForm* AppNewTavernForm() { return new (std::nothrow) CAppTavernForm(); }
+CKVFForm* AppNewTraderForm() { return new (std::nothrow) CAppTraderForm(); }
+CKVFForm* AppNewTraderBuyForm() { return new (std::nothrow) CAppTraderBuyForm(); }
+CKVFForm* AppNewTraderSellForm() { return new (std::nothrow) CAppTraderSellForm(); }

@@ -122,3 +122,11 @@ CKVFForm* AppNewMapHeadingOkForm();
 CKVFForm* AppNewMapLostInStormForm();
 CKVFForm* AppNewMapLostTurnInStormForm();
 CKVFForm* AppNewMapOutRunningForm();
+
+// The tavern (2400) and the travelling trader's menu (4022), his dolls on
+// offer (4023) and the captain's dolls he buys (4024); none is kept with the
+// user's screens.
+CKVFForm* AppNewTavernForm();
+CKVFForm* AppNewTraderForm();
+CKVFForm* AppNewTraderBuyForm();
+CKVFForm* AppNewTraderSellForm();

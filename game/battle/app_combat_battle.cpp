@@ -630,6 +630,9 @@ KVStatus CAppCombatBattle::serialize(KVFStream& stream) {
   if ((st = (call)) < 0) return reportFailure(kSource, __LINE__, st)
   uint8_t count = m_shipCount;
   KV_FIELD(KVFSerializeU8(stream, &count, 1));
+  // Ships this restore makes are placed by their saved type once read; the
+  // fresh set-up's own ships keep their places.
+  const uint8_t existing = reading ? m_shipCount : count;
   if (reading) {
     // Make or trim ships to the saved count; a count outside 1..6 is
     // damage and changes nothing.
@@ -645,7 +648,7 @@ KVStatus CAppCombatBattle::serialize(KVFStream& stream) {
   }
   for (int i = 0; i < count; ++i) {
     if (!m_ships[i]) return reportFailure(kSource, __LINE__, -4);
-    const bool fresh = reading && m_ships[i]->m_blobBase == 0;
+    const bool fresh = reading && i >= existing;
     KV_FIELD(m_ships[i]->serialize(stream));
     if (fresh) m_ships[i]->placeForRestore();
   }

@@ -122,6 +122,8 @@ KVStatus COBJTiki::init() {
   m_x = m_y = 0;
   m_frame = 0;
   m_steps = kFinished;
+  // A new idol counts as finished, but no doll was used: no impact is due.
+  m_impactApplied = 1;
   return linkServices(kSource);
 }
 

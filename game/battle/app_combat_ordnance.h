@@ -80,5 +80,5 @@ class COBJTiki : public CAppBattleSprite {
   uint16_t m_blobId = kPicture;
   uint32_t m_frameTick = 0;
   uint16_t m_steps = kFinished;
-  uint8_t m_impactApplied = 0;
+  uint8_t m_impactApplied = 1;
 };

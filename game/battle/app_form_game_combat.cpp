@@ -7,6 +7,7 @@
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
@@ -14,10 +15,12 @@
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_form_game.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
 #include "game/screens/app_form_gamemenu.h"
 #include "game/screens/app_form_map.h"
+#include "game/screens/app_object_hud.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
@@ -28,7 +31,15 @@ constexpr uint16_t kBattleSets[] = {279 + kBattleSetShift, 280 + kBattleSetShift
 constexpr int32_t kBackgroundPlane = 12;  // a slot of the 20-plane table no other screen takes
 constexpr uint32_t kMaxScore = 16000;
 constexpr size_t kLogLineSize = 126;
+constexpr int8_t kWaitForcedBattle = 13;
 }  // namespace
+
+uint32_t AppFleetReference(uint16_t combatScore, const COBJTasksManager* tasks, int16_t encounterTask) {
+  if (!tasks || encounterTask < 0 || tasks->getTaskWait(encounterTask) != kWaitForcedBattle) return combatScore;
+  // A strength below 1 (or a damaged negative one) names none.
+  const int16_t hundreds = tasks->getWaitArg3(encounterTask);
+  return hundreds > 0 ? uint32_t(hundreds) * 100u : combatScore;
+}
 
 CAppCombatForm::CAppCombatForm() {
   setName(kObjectName);
@@ -37,6 +48,7 @@ CAppCombatForm::CAppCombatForm() {
 
 CAppCombatForm::~CAppCombatForm() {
   m_weather.stop();
+  delete m_panel;
   delete m_battle;
   if (m_hasBackground) (void)KVDeletePlane(kBackgroundPlane);
   if (CKVFGraphics* g = getGraphics())
@@ -56,6 +68,24 @@ COBJCharacter* CAppCombatForm::captain() const {
 uint16_t CAppCombatForm::combatScore() const {
   const COBJCharacter* c = captain();
   return c ? c->m_combatRating : 0;
+}
+
+uint32_t CAppCombatForm::fleetReference() const {
+  const CAppGameForm* g = game();
+  if (!g || g->getGameMode() != 1) return combatScore();
+  const CAppMapForm* voyage = AppFindMap(this);
+  return AppFleetReference(combatScore(), g->m_tasksManager, voyage ? voyage->encounterTask() : -1);
+}
+
+bool CAppCombatForm::hasPanelBelow() const {
+  const CKVFGraphics* g = getGraphics();
+  const uint16_t mode = g ? g->getDisplayMode() : 0;
+  return mode == 'D' || mode == 'J';
+}
+
+void CAppCombatForm::fillLogList() {
+  const CAppGameForm* g = game();
+  AppFillRecentLogList(this, g ? g->m_log : nullptr);
 }
 
 bool CAppCombatForm::isEnemyShipUnlocked(uint16_t type) const {
@@ -98,6 +128,9 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   if (!m_battle) return reportFailure(kSource, __LINE__, -9);
   if (!m_battle->isLinked()) return reportFailure(kSource, __LINE__, -50);
   m_battle->setAssault(argument == 1 ? 1 : 0);
+  m_panel = new (std::nothrow) COBJHUD(this);
+  if (!m_panel) return reportFailure(kSource, __LINE__, -9);
+  (void)m_panel->createGadgets(65535);
   m_skyOffset = BattleL(189);
   paintBackground();
   st = m_battle->setupPlayer(c->m_shipType, c->getModifier7(), c->getModifier6(), int16_t(c->m_hull), c->getMaxHull(),
@@ -113,13 +146,24 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   if (CKVFApplication* app = getApplication(); app && app->audioManager) app->audioManager->playMusic(0);
   // Rain is an ornament: a battle without it goes on.
   (void)m_weather.start(this, true, true);
+  if (hasPanelBelow()) fillLogList();
+  m_cannonsLostSeen = m_battle->m_cannonsLost;
+  (void)setMenuId(kMenuIdle);
   graphics->setFullRedraw();
   return kKVOk;
 }
 
+void CAppCombatForm::syncMenu() {
+  if (m_battle) (void)setMenuId(m_battle->m_engagedTarget && !m_battle->m_isFleeing ? kMenuEngaged : kMenuIdle);
+}
+
 KVStatus CAppCombatForm::serialize(KVFStream& stream) {
-  if (!m_battle) return reportFailure(kSource, __LINE__, -50);
-  const KVStatus st = m_battle->serialize(stream);
+  if (!m_battle || !m_panel) return reportFailure(kSource, __LINE__, -50);
+  KVStatus st = m_panel->serialize(stream);
+  if (st < 0) return reportFailure(kSource, __LINE__, st);
+  // Whatever the saved panel said, this one belongs to the battle.
+  m_panel->setScreen(COBJHUD::Screen::Battle);
+  st = m_battle->serialize(stream);
   if (st < 0) return reportFailure(kSource, __LINE__, st);
   // A restored battle waits for a key or a pen-up.
   if (KVFStreamDirection(stream) == 1) m_isPaused = 1;
@@ -209,6 +253,11 @@ KVStatus CAppCombatForm::onUpdate() {
     if (m_skyOffset <= -BattleL(187)) m_skyOffset = 0;
     if (CKVFGraphics* g = getGraphics()) g->invalidate(BattleL(189), BattleL(188), BattleL(187), BattleL(186));
   }
+  // A gun lost is written in the log; the list shows it at once.
+  if (m_battle->m_cannonsLost != m_cannonsLostSeen) {
+    m_cannonsLostSeen = m_battle->m_cannonsLost;
+    if (hasPanelBelow()) fillLogList();
+  }
   const CAppCombatBattle::Escape escape = m_battle->checkEscape();
   m_battle->cancelShotsAtSunkShips();
   playQueuedSounds();
@@ -223,15 +272,27 @@ KVStatus CAppCombatForm::onUpdate() {
     case CAppCombatBattle::kOutcomeVictory: onVictory(); break;
     default: break;
   }
+  syncMenu();
   return kKVOk;
 }
+
+namespace {
+// The fight's keys stop at the form: the log list below must not scroll
+// with them.
+int32_t fightKeyAnswer(uint16_t code) {
+  switch (code) {
+    case kKeyDown: case kKeyUp: case kKeyEnter: case kKeyLeft: case kKeyRight: return kKVHandled;
+    default: return kKVNotHandled;
+  }
+}
+}  // namespace
 
 int32_t CAppCombatForm::onKey(const KeyEvent& event) {
   if (!m_battle) return kKVNotHandled;
   if (m_isPaused) {
     m_isPaused = 0;
     if (CKVFGraphics* g = getGraphics()) g->setFullRedraw();
-    return kKVNotHandled;
+    return fightKeyAnswer(event.code);
   }
   CAppCombatBattle& b = *m_battle;
   const bool crossShown = b.m_target && b.m_target->shown();
@@ -296,7 +357,8 @@ int32_t CAppCombatForm::onKey(const KeyEvent& event) {
   }
   invalidateWeaponIcons();
   playQueuedSounds();
-  return kKVNotHandled;
+  syncMenu();
+  return fightKeyAnswer(event.code);
 }
 
 int CAppCombatForm::weaponIconAt(int16_t x, int16_t y) {
@@ -310,6 +372,12 @@ int CAppCombatForm::weaponIconAt(int16_t x, int16_t y) {
 }
 
 int32_t CAppCombatForm::onPen(const PenEvent& event, int16_t x, int16_t y) {
+  const int32_t answer = handlePen(event, x, y);
+  syncMenu();
+  return answer;
+}
+
+int32_t CAppCombatForm::handlePen(const PenEvent& event, int16_t x, int16_t y) {
   if (!m_battle) return kKVNotHandled;
   CAppCombatBattle& b = *m_battle;
   if (m_isPaused) {
@@ -369,8 +437,20 @@ int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {
       (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
     else if (event.itemId == kMenuFlight && m_battle->startFlight())
       m_isPaused = 0;
+    syncMenu();
   }
   return AppPassCommand(this, event);
+}
+
+int32_t CAppCombatForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.gadgetId == kFlightButton) {
+    MenuEvent flight;
+    flight.kind = kMenuEventItemChosen;
+    flight.itemId = kMenuFlight;
+    (void)onMenuEvent(flight);
+    return kKVNotHandled;
+  }
+  return event.gadgetId == kLogList ? kKVHandled : kKVNotHandled;
 }
 
 void CAppCombatForm::paintBackground() {
@@ -380,20 +460,35 @@ void CAppCombatForm::paintBackground() {
   if (KVCreatePlane(kBackgroundPlane, uint16_t(w), uint16_t(h), 0) < 0) return;
   m_hasBackground = 1;
   g->setDrawTarget(kBackgroundPlane);
+  // In the portrait modes the sea ends where the panel begins.
+  const int16_t sea = hasPanelBelow() ? BattleL(486) : h;
   const int16_t shore = BattleL(79);
   const uint16_t ink = CKVFGraphics::makeColour(0x3a, 0x2a, 0x18);
   g->fillGradientXY(0, 0, w, shore, 0, 255, CKVFGraphics::makeColour(0xe8, 0xe0, 0xc8),
                     CKVFGraphics::makeColour(0xbf, 0xd6, 0xdc));
-  g->fillGradientXY(0, shore, w, int16_t(h - shore), 0, 255, CKVFGraphics::makeColour(0x86, 0xb0, 0xc0),
+  g->fillGradientXY(0, shore, w, int16_t(sea - shore), 0, 255, CKVFGraphics::makeColour(0x86, 0xb0, 0xc0),
                     CKVFGraphics::makeColour(0x3f, 0x6f, 0x8c));
   g->drawLine(0, shore, w, shore, ink);
-  // Light wave strokes across the water, as a chart's sea is hatched.
+  // Light wave strokes across the water, as a chart's sea is hatched; the
+  // rows of the drifting strip carry their own.
   const int16_t step = int16_t(w / 12 > 8 ? w / 12 : 8);
-  for (int16_t y = int16_t(shore + step); y < h; y = int16_t(y + step))
+  const int16_t stripTop = BattleL(188), stripBottom = int16_t(BattleL(188) + BattleL(186));
+  for (int16_t y = int16_t(shore + step); y < sea; y = int16_t(y + step)) {
+    if (y >= stripTop && y < stripBottom) continue;
     for (int16_t x = int16_t((y / step) % 2 ? step / 2 : 0); x < w; x = int16_t(x + 2 * step))
       g->drawLine(x, y, int16_t(x + step / 2), int16_t(y - 1), CKVFGraphics::makeColour(0xd8, 0xe8, 0xea));
+  }
+  if (sea < h) g->fillRectXY(0, sea, w, int16_t(h - sea), 0, 255, CKVFGraphics::makeColour(232, 217, 144));
   g->flushPipe();
   g->resetDrawTarget();
+}
+
+void CAppCombatForm::clipToBattle(bool on) {
+  CKVFGraphics* g = getGraphics();
+  if (!g || !hasPanelBelow()) return;
+  g->flushPipe();
+  if (on) g->setClip(0, 0, BattleL(398), BattleL(486));
+  else g->clearClip();
 }
 
 void CAppCombatForm::onDrawBackground() {
@@ -402,6 +497,25 @@ void CAppCombatForm::onDrawBackground() {
   g->flushPipe();
   if (m_hasBackground) g->drawPlaneToDirtyRects(kBackgroundPlane);
   g->flushPipe();
+}
+
+void CAppCombatForm::drawSky() {
+  CKVFGraphics* g = getGraphics();
+  const int16_t x = BattleL(189), y = BattleL(188), w = BattleL(187), h = BattleL(186);
+  if (!g || !g->needsRedraw(x, y, w, h)) return;
+  g->drawBlob(kSkyBlob, m_skyOffset, y, 0, 255);
+  if (m_skyOffset != x) g->drawBlob(kSkyBlob, int16_t(m_skyOffset + w), y, 0, 255);
+}
+
+void CAppCombatForm::drawFortress() {
+  CKVFGraphics* g = getGraphics();
+  if (!g || !m_battle || !m_battle->m_isAssault || !m_battle->m_fortressBlobs[0]) return;
+  const uint16_t wall = m_battle->m_fortressBlobs[0], shore = m_battle->m_fortressBlobs[1];
+  const int16_t w0 = int16_t(g->blobWidth(wall)), h0 = int16_t(g->blobHeight(wall));
+  const int16_t h1 = int16_t(g->blobHeight(shore)), row = BattleL(79);
+  if (!g->needsRedraw(0, int16_t(row - h0), w0, row)) return;
+  g->drawBlob(wall, 0, int16_t(row - h1 / 3 - h0), 0, 255);
+  g->drawBlob(shore, 0, int16_t(row - h1), 0, 255);
 }
 
 void CAppCombatForm::drawWeaponIcons() {
@@ -432,10 +546,17 @@ void CAppCombatForm::onDraw() {
   CKVFGraphics* g = getGraphics();
   if (!g || !m_battle) return;
   CAppCombatBattle& b = *m_battle;
+  // Everything but the ships, the panel and the icons stays inside the
+  // fight's own area; the ships may reach over its edge.
+  clipToBattle(true);
+  drawSky();
+  drawFortress();
   for (auto* s : b.m_splashes)
     if (s && s->isActive()) s->draw();
+  clipToBattle(false);
   for (int i = 1; i < b.m_shipCount; ++i)
     if (b.m_ships[i]) b.m_ships[i]->draw();
+  clipToBattle(true);
   for (int i = 1; i < b.m_shipCount; ++i)
     if (COBJCombatShip* s = b.m_ships[i]) {
       s->drawCannonSmoke();
@@ -453,11 +574,13 @@ void CAppCombatForm::onDraw() {
     for (auto& group : volley)
       for (auto* pot : group)
         if (pot->flying()) pot->draw();
+  clipToBattle(false);
   if (COBJCombatShip* p = b.m_ships[0]) {
     p->draw();
     p->drawSmoke();
     p->drawHits();
   }
+  clipToBattle(true);
   m_weather.draw();
   for (auto* t : b.m_tikis)
     if (t) t->draw();
@@ -465,11 +588,22 @@ void CAppCombatForm::onDraw() {
   if (b.m_target) b.m_target->draw();
   if (b.m_playerHealth) b.m_playerHealth->draw();
   if (COBJCombatShip* p = b.m_ships[0]) p->drawCannons();
+  clipToBattle(false);
+  g->flushPipe();
+  if (m_panel) {
+    (void)m_panel->draw();
+    if (hasPanelBelow()) (void)m_panel->drawMoneyPanel();
+  }
   drawWeaponIcons();
+  // The panel is drawn after the gadgets: the log list comes back on top.
+  if (CKVFGadget* list = getGadget(kLogList); list && list->isDirty()) {
+    g->flushPipe();
+    list->render(255);
+  }
   if (m_isPaused) {
-    const int16_t pw = int16_t(g->blobWidth(3505)), ph = int16_t(g->blobHeight(3505));
+    const int16_t pw = int16_t(g->blobWidth(kPauseBlob)), ph = int16_t(g->blobHeight(kPauseBlob));
     const int16_t px = int16_t(BattleL(398) / 2 - pw / 2), py = int16_t(BattleL(397) / 2 - ph / 2);
-    if (g->needsRedraw(px, py, pw, ph)) g->drawBlob(3505, px, py, 0, 255);
+    if (g->needsRedraw(px, py, pw, ph)) g->drawBlob(kPauseBlob, px, py, 0, 255);
   }
   g->flushPipe();
 }

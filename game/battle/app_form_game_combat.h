@@ -10,6 +10,14 @@
 
 class CAppGameForm;
 class COBJCharacter;
+class COBJHUD;
+class COBJTasksManager;
+
+// The strength the enemy fleet is built for: the combat score, or, when a
+// story task forces the encounter (it waits with kind 13) and names a
+// strength (its wait argument 3, in hundreds), that strength. No task
+// manager (free trade) or no task (-1) leaves the score.
+uint32_t AppFleetReference(uint16_t combatScore, const COBJTasksManager* tasks, int16_t encounterTask);
 
 class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
  public:
@@ -17,6 +25,11 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   static constexpr const char* kObjectName = "frmCombat";
   static constexpr uint16_t kVictoryForm = 2901, kDefeatForm = 2902;
   static constexpr uint16_t kMenuFlight = 1009, kMenuGame = 1007;
+  // The battle's menus: 9 before an enemy is engaged and while fleeing, 8
+  // (which also offers the flight) while engaged.
+  static constexpr uint16_t kMenuEngaged = 8, kMenuIdle = 9;
+  static constexpr uint16_t kFlightButton = 3509, kLogList = 4145;
+  static constexpr uint16_t kSkyBlob = 1900, kPauseBlob = 3505;
 
   CAppCombatForm();
   ~CAppCombatForm() override;
@@ -29,6 +42,7 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   int32_t onKey(const KeyEvent& event) override;
   int32_t onPen(const PenEvent& event, int16_t x, int16_t y) override;
   int32_t onMenuEvent(const MenuEvent& event) override;
+  int32_t onGadgetEvent(const GadgetEvent& event) override;
   int32_t onFormEvent(const FormEvent& event) override;
   [[nodiscard]] KVStatus onUpdate() override;
   void onDrawBackground() override;
@@ -36,6 +50,7 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
 
   // --- CAppCombatWorld ---
   uint16_t combatScore() const override;
+  uint32_t fleetReference() const override;
   bool isEnemyShipUnlocked(uint16_t type) const override;
   int64_t applyAdditiveModifier(int64_t value) const override;
   int64_t applyCappedModifier(int64_t value) const override;
@@ -45,6 +60,12 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   CAppGameForm* game() const;
   uint8_t isPaused() const { return m_isPaused; }
   bool hasRain() const { return m_weather.rain() != nullptr; }
+  COBJHUD* panel() const { return m_panel; }
+  int16_t skyOffset() const { return m_skyOffset; }
+  // The portrait modes keep the panel, the log and the money below the fight.
+  bool hasPanelBelow() const;
+  // Refills the log list (where the layout shows one) from the captain's log.
+  void fillLogList();
 
  private:
   COBJCharacter* captain() const;
@@ -57,16 +78,25 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   void closeBattle();
   void addRandomLogText(char which);
   void paintBackground();
+  // The fight's own area: the whole screen, or above the panel.
+  void clipToBattle(bool on);
+  void drawSky();
+  void drawFortress();
   void drawWeaponIcons();
+  // The menu that fits the fight's state (engaged or not).
+  void syncMenu();
   void invalidateWeaponIcons();
   // The weapon icon (0 fire pot, 1 chain shot, 2 voodoo doll) under the
   // point, shown only while the captain holds one; -1 for none.
   int weaponIconAt(int16_t x, int16_t y);
+  int32_t handlePen(const PenEvent& event, int16_t x, int16_t y);
 
   CAppCombatBattle* m_battle = nullptr;  // owned
+  COBJHUD* m_panel = nullptr;            // owned
   CAppWeather m_weather;                 // rain in one battle of ten, when the option is on
   uint8_t m_isPaused = 0;
   int16_t m_skyOffset = 0;
-  uint8_t m_spareStock = 0;
-  uint8_t m_hasBackground = 0;  // the stock of an unknown weapon
+  uint8_t m_spareStock = 0;     // the stock of an unknown weapon
+  uint8_t m_hasBackground = 0;
+  uint32_t m_cannonsLostSeen = 0;
 };

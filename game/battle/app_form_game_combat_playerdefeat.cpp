@@ -5,11 +5,14 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_highscores.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
+#include "game/app/app_application.h"
+#include "game/screens/app_form_hscore_display.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_screen_support.h"
 
@@ -35,13 +38,33 @@ uint16_t CAppCombatPlayerDefeatForm::rankStringFor(int64_t worth) {
   return 2902;
 }
 
+int64_t CAppCombatPlayerDefeatForm::finalWorth(const COBJCharacter& c) { return c.m_money + c.m_savings - c.m_debt; }
+
+void CAppCombatPlayerDefeatForm::highScoreName(const COBJCharacter& c, char16_t out[12]) {
+  const char16_t* name = KVFWStrLen(c.m_fullName) <= 11 ? c.m_fullName : c.m_surname;
+  KVFWStrCopy(out, 12, name);
+}
+
+int32_t CAppCombatPlayerDefeatForm::enterHighScore() {
+  CKVFFormHandler* forms = AppFormsOf(this);
+  auto* g = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;
+  CAppApplication* app = AppOf(this);
+  if (!g || !g->getCaptain() || !app || !app->highscores) return -1;
+  const int64_t worth = finalWorth(*g->getCaptain());
+  if (worth <= 0) return -1;
+  char16_t name[12] = {};
+  highScoreName(*g->getCaptain(), name);
+  const uint32_t score = worth > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(worth);
+  return app->highscores->insert(0, score, 0, name);
+}
+
 void CAppCombatPlayerDefeatForm::buildText() {
   CKVFFormHandler* forms = AppFormsOf(this);
   auto* g = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;
   CKVFResourceManager* resources = getResourceManager();
   if (!g || !g->getCaptain() || !resources) return;
   const COBJCharacter* c = g->getCaptain();
-  const int64_t worth = c->m_money + c->m_savings - c->m_debt;
+  const int64_t worth = finalWorth(*c);
   char16_t text[kTextSize] = {};
   KVFWStrCopy(text, kTextSize,
               g->getRandomText(KV_FOURCC('s', 'T', '5', '2'), KV_FOURCC('s', 'I', '5', '2'), g->getCurrentPort()));
@@ -68,9 +91,14 @@ int32_t CAppCombatPlayerDefeatForm::onFormEvent(const FormEvent& event) {
 }
 
 int32_t CAppCombatPlayerDefeatForm::onGadgetEvent(const GadgetEvent& event) {
-  if (event.gadgetId != kOk) return kKVNotHandled;
+  if (event.gadgetId != kOk || isClosing()) return kKVNotHandled;
+  // The score goes in while the world still stands; the close below ends it.
+  const bool entered = enterHighScore() >= 0;
   AppCloseAboveUserForm(this);
-  (void)AppOpenScreen(this, kAppFormTitle, new (std::nothrow) CAppTitleForm(), 0);
+  if (entered)
+    (void)AppOpenScreen(this, kAppFormHighScores, new (std::nothrow) CAppHScoreDisplayForm(), 0);
+  else
+    (void)AppOpenScreen(this, kAppFormTitle, new (std::nothrow) CAppTitleForm(), 0);
   return kKVHandled;
 }
 

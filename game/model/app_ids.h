@@ -153,3 +153,12 @@ enum AppFormIdVoyage : uint16_t {
   kAppFormMapHeading = 4150,
   kAppFormMapStorm = 105,
 };
+
+// The tavern and the travelling trader's three screens (the trader is met in
+// the tavern of the home port).
+enum AppFormIdTavern : uint16_t {
+  kAppFormTavern = 2400,
+  kAppFormTrader = 4022,
+  kAppFormTraderBuy = 4023,
+  kAppFormTraderSell = 4024,
+};

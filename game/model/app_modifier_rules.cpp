@@ -151,3 +151,5 @@ int64_t AppApplyAdditiveEffects(int64_t x, const AppModifierEffects& effects) {
 int64_t AppAddInterest(int64_t amount, int64_t rateHundredths) {
   return add(amount, mulPercent(amount / 100, rateHundredths));
 }
+
+int32_t AppChancePercent(int64_t percent) { return percent < 0 ? 0 : percent > 100 ? 100 : int32_t(percent); }

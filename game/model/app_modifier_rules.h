@@ -83,3 +83,7 @@ int64_t AppApplyAdditiveEffects(int64_t x, const AppModifierEffects& effects);
 // A debt left unpaid for long enough stops at the largest amount instead of
 // turning negative.
 int64_t AppAddInterest(int64_t amount, int64_t rateHundredths);
+
+// A chance in percent as the draws compare it: 0..100, worked signed so that
+// a modifier pushed below 0 by items reads 0 and never wraps to a large one.
+int32_t AppChancePercent(int64_t percent);

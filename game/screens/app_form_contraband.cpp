@@ -63,12 +63,12 @@ void CAppContrabandForm::inspect() {
   setGadgetValue(kPortrait, kPortraitGround);
 
   // The catch chance in percent; its stored value is in hundredths.
-  const uint16_t chance = uint16_t(uint16_t(g->getModifier(kAppModifierContraband)) / 100);
+  const int32_t chance = AppChancePercent(g->getModifier(kAppModifierContraband) / 100);
   const Texts* texts = &kCertainTexts;
   m_outcome = kCertain;
   if (chance != 100) {
     const uint32_t draw = KVFRandom(100);
-    m_outcome = draw < chance ? kCaught : kMissed;
+    m_outcome = int64_t(draw) < chance ? kCaught : kMissed;
     texts = m_outcome == kCaught ? &kCaughtTexts : &kMissedTexts;
   }
   const int16_t port = g->getCurrentPort();

@@ -9,6 +9,7 @@
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/app_form_game_cargo_buy_sell.h"
 #include "game/screens/app_screen_support.h"
+#include "game/screens/app_task_screens.h"
 
 namespace {
 constexpr uint8_t kWine = 8;
@@ -68,8 +69,7 @@ void CAppMarketForm::fill() {
   setGadgetValue(kHoldTab, m_view == kWarehouseView ? 0 : 1);
   setGadgetValue(kWarehouseTab, m_view == kWarehouseView ? 1 : 0);
   if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kWarehouseDecoration});
-  // Task offers come with the tasks; until a task waits here there is no button.
-  removeAll({kTaskOffer});
+  if (!AppHasTaskConversation(this, kBuildingKind)) removeAll({kTaskOffer});
 }
 
 int32_t CAppMarketForm::onFormEvent(const FormEvent& event) {
@@ -100,6 +100,7 @@ int32_t CAppMarketForm::onGadgetEvent(const GadgetEvent& event) {
     case kHoldTab:
       if (m_view == kWarehouseView) reopen(kHoldView);
       return kKVHandled;
+    case kTaskOffer: AppOpenTaskOffer(this, kBuildingKind); return kKVHandled;
     case kBack: markClosing(); return kKVHandled;
     default: return kKVNotHandled;
   }

@@ -9,6 +9,7 @@
 class CAppMarketForm : public CAppTradeForm {
  public:
   enum View : uint16_t { kHoldView = 0, kWarehouseView = 1 };
+  static constexpr uint8_t kBuildingKind = 2;
   enum Gadget : uint16_t {
     kBack = 1,
     kHoldLine = 24,

@@ -8,6 +8,8 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
@@ -104,6 +106,26 @@ void CAppGameTaskOkBoxForm::fill() {
   if (!m_answer[0] && getResourceManager())
     getResourceManager()->getString(kStringDefaultAnswer, m_answer, uint16_t(kTextSize));
   setGadgetText(kAnswerButton, m_answer);
+  // An answer wider than the box breaks into centred lines at the space
+  // nearest its middle (the button wraps once its caption has a line feed).
+  KVRect answer{};
+  getGadgetBounds(kAnswerButton, answer);
+  if (answer.width > AppLayoutValue(kLayoutTaskLineWidth)) {
+    char16_t broken[kTextSize];
+    KVFWStrCopy(broken, kTextSize, m_answer);
+    size_t length = 0;
+    while (length < kTextSize && broken[length]) ++length;
+    size_t best = length;
+    for (size_t i = 0; i < length; ++i) {
+      if (broken[i] != u' ') continue;
+      const auto off = [&](size_t at) { return at > length / 2 ? at - length / 2 : length / 2 - at; };
+      if (best == length || off(i) < off(best)) best = i;
+    }
+    if (best < length) {
+      broken[best] = u'\n';
+      setGadgetText(kAnswerButton, broken);
+    }
+  }
   // A short speech would leave the answer beside the portrait: the answer
   // then goes below the frame instead.
   KVRect frame{}, speech{};

@@ -234,16 +234,22 @@ void COBJHUD::drawMoneyPanelOn(AppHudCanvas& c, int16_t formX, int16_t formY) co
        captain ? captain->m_debt : 0},
   };
   const int16_t w = L(kLayoutHudMoneyTextWidth), h = L(kLayoutHudMoneyTextHeight);
+  // Texts are read only where they are drawn: a frame that redraws nothing
+  // here asks nothing of the resources.
   for (const Row& r : rows) {
-    char16_t label[kLabelSize] = {};
-    if (m_resources) m_resources->getString(r.label, label, kLabelSize);
     int16_t x = int16_t(formX + L(r.labelX)), y = int16_t(formY + L(r.labelY));
-    if (c.needsRedraw(x, y, w, h)) c.text(label, x, y, w, 0);
-    char16_t amount[64] = {};
-    if (game) game->formatMoney(r.amount, amount, 1);
+    if (c.needsRedraw(x, y, w, h)) {
+      char16_t label[kLabelSize] = {};
+      if (m_resources) m_resources->getString(r.label, label, kLabelSize);
+      c.text(label, x, y, w, 0);
+    }
     x = int16_t(formX + L(r.amountX));
     y = int16_t(formY + L(r.amountY));
-    if (c.needsRedraw(x, y, w, h)) c.text(amount, x, y, w, 2);
+    if (c.needsRedraw(x, y, w, h)) {
+      char16_t amount[64] = {};
+      if (game) game->formatMoney(r.amount, amount, 1);
+      c.text(amount, x, y, w, 2);
+    }
   }
 }
 

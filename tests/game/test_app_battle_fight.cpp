@@ -249,6 +249,12 @@ TEST_F(Fight, SpecialWeaponsRefuseWhatTheyCannotDo) {
 
 TEST_F(Fight, AVolleyGivesOneImpactPerLiveEnemyAndTheVoodooOnePerUse) {
   stage({50, 50, 50});
+  // Idols no doll has raised strike nobody.
+  for (int i = 0; i < 5; ++i) {
+    advance(2);
+    battle->collectImpacts();
+  }
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(battle->m_ships[i]->m_hull, 50) << i;
   battle->fireAt(1);
   battle->m_ships[2]->m_isSunk = 1;
   battle->useSpecialWeapon(kWeaponFirePot, world);

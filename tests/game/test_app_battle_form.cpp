@@ -3,15 +3,29 @@
 // loot once, or in the defeat screen that returns to the title.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/kv_highscore.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_highscores.h"
 #include "framework/kvf_ui.h"
+#include "framework/kvf_utilities.h"
 #include "game/app/app_form_registry.h"
+#include "framework/kvf_gadget_list.h"
+#include "framework/kvf_menu_handler.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
+#include "game/model/app_world_ids.h"
+#include "game/model/tasks/app_object_task.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
+#include "game/model/world/app_object_log.h"
+#include "game/screens/app_form_map.h"
+#include "game/screens/app_object_hud.h"
 #include "tests/game/game_program.h"
 #include "tests/game/world_fixture.h"
 
@@ -91,21 +105,59 @@ TEST_F(BattleForm, AWonBattlePaysTheLootOnceAndReturns) {
   EXPECT_NE(forms->findForm(CAppGameForm::kFormId), nullptr);
 }
 
-TEST_F(BattleForm, ALostBattleEndsTheGameAtTheTitle) {
-  CAppCombatForm* combat = openBattle(1);
-  ASSERT_NE(combat, nullptr);
-  CAppCombatBattle* b = combat->battle();
-  EXPECT_EQ(b->m_isAssault, 1);
-  EXPECT_GE(b->m_gems, 1);
-  key(combat, kKeyEnter);
-  while (!b->m_ships[0]->m_isSunk) b->m_ships[0]->hit(0, 0, kWeaponVoodoo);
-  for (int i = 0; i < 200 && !forms->findForm(CAppCombatForm::kDefeatForm); ++i) program.run(100);
-  CKVFForm* lost = forms->findForm(CAppCombatForm::kDefeatForm);
-  ASSERT_NE(lost, nullptr);
-  press(lost, CAppCombatPlayerDefeatForm::kOk);
-  program.run(200);
-  EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
-  EXPECT_NE(forms->findForm(1000), nullptr);
+// A lost battle: OK enters the final worth in the hall of fame once (the
+// screen that shows it leads to the title); a worth of nothing or less goes
+// straight to the title and leaves the table alone.
+TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
+  struct Case {
+    Money money, debt;
+    bool enters;
+  } cases[] = {{12345, 0, true}, {500, 900, false}};
+  for (const Case& c : cases) {
+    if (&c != cases) {  // each case plays a game of its own
+      program.~GameProgram();
+      new (&program) gametest::GameProgram();
+      startIn(480, 640);
+    }
+    captain->m_money = c.money;
+    captain->m_savings = 0;
+    captain->m_debt = c.debt;
+    KVFWStrCopy(captain->m_fullName, COBJCharacter::kNameLength + 1, u"Bartholomew Rose");
+    KVFWStrCopy(captain->m_surname, COBJCharacter::kNameLength + 1, u"Rose");
+    CAppCombatForm* combat = openBattle(1);
+    ASSERT_NE(combat, nullptr);
+    CAppCombatBattle* b = combat->battle();
+    key(combat, kKeyEnter);
+    while (!b->m_ships[0]->m_isSunk) b->m_ships[0]->hit(0, 0, kWeaponVoodoo);
+    for (int i = 0; i < 200 && !forms->findForm(CAppCombatForm::kDefeatForm); ++i) program.run(100);
+    CKVFForm* lost = forms->findForm(CAppCombatForm::kDefeatForm);
+    ASSERT_NE(lost, nullptr);
+    const KVHighscoreEntry before = *program.app()->highscores->getEntry(0, 0);
+    GadgetEvent ok;
+    ok.gadgetId = CAppCombatPlayerDefeatForm::kOk;
+    ok.kind = kGadgetEventButton;
+    lost->onGadgetEvent(ok);
+    lost->onGadgetEvent(ok);  // a second press finds the screen closing
+    program.run(200);
+    EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
+    const KVHighscoreEntry* top = program.app()->highscores->getEntry(0, 0);
+    const KVHighscoreEntry* second = program.app()->highscores->getEntry(0, 1);
+    if (c.enters) {
+      EXPECT_EQ(top->score, 12345u);
+      EXPECT_EQ(std::u16string(top->name), u"Rose");  // the full name does not fit
+      EXPECT_EQ(second->score, before.score);
+      ASSERT_NE(forms->findForm(1300), nullptr);
+      EXPECT_EQ(forms->findForm(1000), nullptr);
+      program.tap(100, 100);
+      program.run(200);
+      EXPECT_EQ(forms->findForm(1300), nullptr);
+    } else {
+      EXPECT_EQ(top->score, before.score);
+      EXPECT_EQ(std::u16string(top->name), std::u16string(before.name));
+      EXPECT_EQ(forms->findForm(1300), nullptr);
+    }
+    EXPECT_NE(forms->findForm(1000), nullptr);
+  }
 }
 
 TEST_F(BattleForm, KeysAndThePenEngageAndUseTheSpecialWeapons) {
@@ -174,6 +226,166 @@ TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
   press(restored, CAppCombatPlayerwonForm::kOk);
   EXPECT_EQ(captain->m_holds[9].quantity, gems + wonGems);
   EXPECT_EQ(captain->m_money, money + 7000);
+}
+
+// In the tall modes the panel lies below the fight with the newest log
+// entries and the purse; the menu offers the flight only while an enemy is
+// engaged; the game menu pauses the fight until a key; the sky drifts one
+// pixel every 11 ticks.
+TEST_F(BattleForm, ThePanelTheLogTheMenusAndTheSkyFollowTheFight) {
+  for (int i = 0; i < 13; ++i) {
+    char16_t line[32];
+    KVFSPrintF(line, 32, u"Entry %d", i);
+    game->m_log->addEntry(line);
+  }
+  CAppCombatForm* combat = openBattle(0);
+  ASSERT_NE(combat, nullptr);
+  ASSERT_NE(combat->panel(), nullptr);
+  EXPECT_EQ(combat->panel()->screen(), COBJHUD::Screen::Battle);
+  auto* list = dynamic_cast<CKVFGadgetList*>(combat->getGadget(CAppCombatForm::kLogList));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->itemCount(), COBJHUD::kRecentLogItems);
+  EXPECT_EQ(std::u16string(list->getItemTextAt(0)), u"Entry 12");
+  auto menu = [&] { return combat->getMenuHandler() ? combat->getMenuHandler()->getMenuId() : 0; };
+  EXPECT_EQ(menu(), CAppCombatForm::kMenuIdle);
+
+  CAppCombatBattle* b = combat->battle();
+  key(combat, kKeyEnter);  // ends the pause
+  key(combat, kKeyEnter);  // engages the cross's enemy
+  program.run(20);
+  EXPECT_EQ(menu(), CAppCombatForm::kMenuEngaged);
+  // A gun lost (and written in the log) shows in the list at once.
+  game->m_log->addEntry(u"A gun burst");
+  b->onPlayerCannonLost();
+  program.run(20);
+  EXPECT_EQ(std::u16string(list->getItemTextAt(0)), u"A gun burst");
+
+  // The sky: one step every 11 ticks, none while paused.
+  const int16_t sky = combat->skyOffset();
+  program.run(1100);
+  EXPECT_LT(combat->skyOffset(), sky);
+  EXPECT_GE(sky - combat->skyOffset(), 9);
+  EXPECT_LE(sky - combat->skyOffset(), 11);
+
+  MenuEvent command;
+  command.kind = kMenuEventItemChosen;
+  command.itemId = CAppCombatForm::kMenuGame;
+  combat->onMenuEvent(command);
+  program.run(50);
+  EXPECT_NE(forms->findForm(kAppFormGameMenu), nullptr);
+  EXPECT_TRUE(combat->isPaused());
+  forms->closeFormsAbove(CAppCombatForm::kFormId, 0);
+  program.run(200);
+  EXPECT_TRUE(combat->isPaused());
+  const int16_t pausedSky = combat->skyOffset();
+  program.run(200);
+  EXPECT_EQ(combat->skyOffset(), pausedSky);
+  key(combat, kKeyLeft);
+  EXPECT_FALSE(combat->isPaused());
+
+  command.itemId = CAppCombatForm::kMenuFlight;
+  combat->onMenuEvent(command);
+  program.run(20);
+  EXPECT_EQ(b->m_isFleeing, 1);
+  EXPECT_EQ(menu(), CAppCombatForm::kMenuIdle);
+}
+
+// In the wide modes the fight takes the whole screen: no log, no purse.
+TEST_F(BattleForm, TheWideModesKeepNoLogBelowTheFight) {
+  program.~GameProgram();
+  new (&program) gametest::GameProgram();
+  startIn(640, 480);
+  game->m_log->addEntry(u"Sighted a sail");
+  CAppCombatForm* combat = openBattle(0);
+  ASSERT_NE(combat, nullptr);
+  EXPECT_FALSE(combat->hasPanelBelow());
+  auto* list = dynamic_cast<CKVFGadgetList*>(combat->getGadget(CAppCombatForm::kLogList));
+  EXPECT_TRUE(!list || list->itemCount() == 0);
+}
+
+// A story task that forces the encounter and names a strength builds the
+// fleet for that strength, not for the captain's score.
+TEST(FleetReference, AForcedEncounterNamesItsOwnStrength) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(480, 640));
+  COBJTasksManager tasks(program.app());
+  auto* task = new COBJTask(&tasks);
+  task->m_taskIndex = 50;
+  tasks.m_runningTasks[0] = task;
+  struct Case {
+    int8_t wait;
+    int16_t strength, index;
+    uint32_t reference;
+  } cases[] = {{13, 30, 50, 3000}, {13, 0, 50, 900}, {13, -4, 50, 900}, {21, 30, 50, 900}, {13, 30, -1, 900},
+               {13, 30, 51, 900}};
+  for (const Case& c : cases) {
+    task->m_waitState = c.wait;
+    task->m_waitArgs[3] = c.strength;
+    EXPECT_EQ(AppFleetReference(900, &tasks, c.index), c.reference) << int(c.wait) << " " << c.strength;
+  }
+  EXPECT_EQ(AppFleetReference(900, nullptr, 50), 900u);  // free trade
+}
+
+// The voyage's forced fight: the map hands the battle the task, whose named
+// strength (100: a budget of one gun) builds the fleet whatever the score.
+TEST_F(BattleForm, AForcedEncounterMeetsTheFleetItsTaskNames) {
+  program.~GameProgram();
+  new (&program) gametest::GameProgram();
+  ASSERT_TRUE(program.start(240, 320));
+  forms = program.app()->ui->getFormHandler();
+  CKVFForm* root = AppNewGameForm();
+  ASSERT_EQ(forms->openForm(1100, root, kAppGameModeStory), kKVOk);
+  game = dynamic_cast<CAppGameForm*>(root);
+  game->newGame(0, nullptr);
+  for (int s = 0; s < 10; ++s) game->openPort(game->getPortIdAt(s));
+  for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+  game->m_mapTipDue = game->m_sailTipDue = 0;
+  for (int i = 0; i < 7; ++i) game->unlockNextShipClass();
+  game->getCaptain()->m_combatRating = 16000;
+  program.run(50);
+  const int16_t home = game->getCurrentPort();
+  int16_t to = 0;
+  for (int s = 0; s < 10 && !to; ++s)
+    if (game->getPortIdAt(s) != home) to = game->getPortIdAt(s);
+  COBJTasksManager& tasks = *game->getTasksManager();
+  int16_t task = -1;
+  for (int16_t i = 0; i < 110 && task < 0; ++i)
+    if (!tasks.runningTask(i) && tasks.startTask(i) == kKVOk && tasks.runningTask(i)) task = i;
+  ASSERT_GE(task, 0);
+  for (int16_t strength : {int16_t(1), int16_t(0)}) {
+    forms->closeFormsAbove(1100, 0);
+    program.run(30);
+    COBJTask* t = tasks.runningTask(task);
+    ASSERT_NE(t, nullptr);
+    t->m_waitState = 13;
+    for (int16_t& a : t->m_waitArgs) a = 0;
+    t->m_waitArgs[1] = to;
+    t->m_waitArgs[3] = strength;
+    const uint32_t calm[] = {99};  // no port turns hostile
+    KVScriptRandom(calm, 1);
+    auto* map = new CAppMapForm();
+    ASSERT_EQ(forms->openForm(CAppMapForm::kFormId, map, 0), kKVOk);
+    program.run(1100);
+    const uint32_t draws[] = {0, 2, 3};  // the storm called off, the fight at step 3
+    KVScriptRandom(draws, 3);
+    GadgetEvent port;
+    port.kind = kGadgetEventButton;
+    port.gadgetId = uint16_t(CAppMapForm::kPortButtonBase + to);
+    map->onGadgetEvent(port);
+    program.run(20);
+    ASSERT_EQ(forms->getTopFormId(), CAppMapForm::kHeadingForm);
+    press(forms->getTopForm(), 1);
+    KVScriptRandom(nullptr, 0);
+    for (int i = 0; i < 600 && !forms->findForm(CAppCombatForm::kFormId); ++i) program.run(10);
+    auto* combat = dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
+    ASSERT_NE(combat, nullptr) << strength;
+    if (strength) {
+      ASSERT_EQ(combat->battle()->m_shipCount, 2);
+      EXPECT_EQ(combat->battle()->m_ships[1]->m_cannonCount, 1);
+    } else {
+      EXPECT_GT(combat->battle()->m_shipCount, 2) << "the captain's own score";
+    }
+  }
 }
 
 // The fight in the tall and the wide mode: ships of both sides, the bars,

@@ -95,6 +95,21 @@ TEST_F(SavedBattle, DamagedFieldsAreClampedOrRefused) {
     auto b = make(1);
     EXPECT_EQ(worldtest::load(*b, bytes), -10);
   }
+  {
+    // A ship of no type (no pictures), read into a ship the battle has:
+    // it keeps what was read, and reading it again changes nothing.
+    auto two = make(1);
+    std::vector<uint8_t> bytes = worldtest::save(*two);
+    const size_t ship1 = ship0 + 36;  // a ship's block is 36 bytes
+    ASSERT_EQ(bytes[0], 2);
+    bytes[ship1 + 1] = 0;                    // side
+    worldtest::putU16(bytes, ship1 + 15, 0);  // type: none
+    ASSERT_EQ(worldtest::load(*two, bytes), kKVOk);
+    const std::vector<uint8_t> once = worldtest::save(*two);
+    ASSERT_EQ(worldtest::load(*two, once), kKVOk);
+    EXPECT_EQ(worldtest::save(*two), once);
+    EXPECT_EQ(two->m_ships[1]->m_side, 0);
+  }
 }
 
 TEST_F(SavedBattle, TheAssaultsPicturesFollowTheFlagAndAreReleasedByTheBattle) {

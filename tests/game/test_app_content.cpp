@@ -38,6 +38,7 @@
 #include "game/screens/app_shipyard_rules.h"
 #include "game/screens/app_map_markers.h"
 #include "game/screens/app_trade_support.h"
+#include "game/screens/app_tavern_screens.h"
 #include "tests/game/game_program.h"
 #include "tests/game/world_fixture.h"
 
@@ -144,6 +145,20 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                       2916, 2918, 2919, 3182, 3183, 3184, 3185, 3186, 3187}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 0) << id;
     EXPECT_LT(app->resourceManager->getStringLength(id), 101) << id;
+  }
+
+  // The tavern's and the trader's set (held while one of their screens is
+  // open): the room and the stall between two faces, the slip behind a row
+  // of dolls, and the texts of the tips' log lines and the refusals.
+  ASSERT_EQ(g->loadBlobSet(CAppTavernScreen::kPictureSet, 0), kKVOk);
+  for (uint16_t id : {2410, 2411}) {
+    EXPECT_EQ(g->blobWidth(id), large ? 208 : 104) << "blob " << id;
+    EXPECT_EQ(g->blobHeight(id), g->blobHeight(2200)) << "blob " << id << " stands as tall as a face";
+  }
+  EXPECT_EQ(g->blobWidth(2412), large ? 436 : 218);
+  for (uint16_t id : {2880, 2881, 2930, 2931, 2420, 2421, 2422, 2423}) {
+    EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
+    EXPECT_LT(app->resourceManager->getStringLength(id), 200) << id;
   }
 
   // The bank's, the money lender's and the governor's interiors (held while
@@ -280,7 +295,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   // On the character screens, the captain's own screens and the customs
   // inspection no gadget lies over another: no text runs under a button or
   // a picture.
-  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070, 4150, 105})
+  for (uint16_t id : {1800, 4080, 3650, 3656, 3660, 4070, 4150, 105, 2400, 4022})
     for (auto a = placed[id].gadgets.begin(); a != placed[id].gadgets.end(); ++a)
       for (auto b = std::next(a); b != placed[id].gadgets.end(); ++b) {
         EXPECT_FALSE(meets(a->second, b->second)) << "form " << id << " gadgets " << a->first << " and " << b->first;
@@ -312,7 +327,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                         {1350, 6},    {1351, 6}, {4080, 1},   {3650, 1}, {3656, 1},    {3660, 1},
                         {4070, 1},    {2000, 1}, {2100, 1},   {2500, 1}, {2750, 1}, {2300, 1},
                         {4000, 2},    {4003, 2}, {4150, 1},   {4150, 2}, {105, 1}, {105, 20},
-                        {4150, 20}};
+                        {4150, 20},   {2400, 1}, {4022, 1},   {4023, 1}, {4024, 1}};
   for (const Exit& e : exits) {
     auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
     ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
@@ -355,6 +370,23 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   for (uint16_t id : {2750, 2751, 2752, 2753, 2780, 2781, 2782, 2783, 3000, 3001, 3015, 3017, 3019, 3181}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 5) << "string " << id;
   }
+  // The battle's pictures the code names (its sets lie 3000 above the
+  // names): the drifting strip as tall as the mode's and at least as wide
+  // (two copies a strip's width apart cover the screen), the pause sign,
+  // the idol, the bars and the icons; its menus and texts.
+  for (uint16_t set : {3279, 3280, 3302}) ASSERT_EQ(g->loadBlobSet(set, 0), kKVOk) << "set " << set;
+  EXPECT_GE(g->blobWidth(1900), AppLayoutValue(kLayoutBattleSkyWidth));
+  EXPECT_EQ(g->blobHeight(1900), AppLayoutValue(kLayoutBattleSkyHeight));
+  EXPECT_GE(AppLayoutValue(kLayoutBattleSkyWidth), W);
+  for (uint16_t id : {3505, 2063, 2064, 1920, 1921, 1922, 1923, 1928, 1929, 1932, 1935})
+    EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
+  for (uint16_t set : {3279, 3280, 3302}) g->releaseBlobSet(set);
+  {
+    CKVFResourceLock menus;
+    for (uint16_t id : {8, 9}) EXPECT_NE(menus.lock(KV_FOURCC('k', 'M', 'N', 'U'), id), nullptr) << "menu " << id;
+  }
+  for (uint16_t id : {2286, 2882, 2883, 2884}) EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
+  for (uint16_t id = 2890; id <= 2902; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
   // The ship and shipyard screens: the shipwright's drawing of every ship a
   // captain can own and the yard's interior in its two halves, each set at
   // the mode's size, and the strings the screens put together.

@@ -216,13 +216,22 @@ TEST_P(TaskScreensFit, TheAnswerStandsBelowTheWordsAndThePortrait) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
   COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
-  const std::u16string words[] = {
-      u"Fair winds.",
+  struct Case {
+    std::u16string words, answer;
+    bool golden;
+  };
+  const std::u16string longWords =
       u"The garrison of this port has not seen a shipment of muskets since the spring, and the pirates "
-      u"know it. Bring me ten crates of arms before the month is out and the crown will remember your name."};
-  for (const std::u16string& w : words) {
-    SCOPED_TRACE(std::string(w.begin(), w.begin() + 10));
-    game->openTaskBox(governor, w.c_str(), u"It was an honour, Your Excellency.", -1);
+      u"know it. Bring me ten crates of arms before the month is out and the crown will remember your name.";
+  const Case cases[] = {
+      {u"Fair winds.", u"It was an honour, Your Excellency.", false},
+      {longWords, u"It was an honour, Your Excellency.", true},
+      // An answer wider than the box breaks into lines inside it.
+      {longWords, u"Ten crates of arms before the month is out, and not one musket less, Your Excellency.", false}};
+  for (const Case& c : cases) {
+    const std::u16string& w = c.words;
+    SCOPED_TRACE(std::string(c.answer.begin(), c.answer.begin() + 10));
+    game->openTaskBox(governor, w.c_str(), c.answer.c_str(), -1);
     CAppGameTaskOkBoxForm* box = openBox();
     ASSERT_NE(box, nullptr);
     program.run(20);
@@ -240,7 +249,7 @@ TEST_P(TaskScreensFit, TheAnswerStandsBelowTheWordsAndThePortrait) {
     EXPECT_GE(box->getFrameRect().y, 0);
     EXPECT_LE(box->getFrameRect().y + box->getFrameRect().height, GetParam().second);
     const std::string mode = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
-    if (w.size() > 20 && (mode == "240x320" || mode == "320x240")) gametest::expectGoldenFrame("task_box_" + mode + ".png");
+    if (c.golden && (mode == "240x320" || mode == "320x240")) gametest::expectGoldenFrame("task_box_" + mode + ".png");
     answerBox();
   }
 }

@@ -24,8 +24,12 @@ namespace {
 using namespace tasktest;
 namespace tf = taskformat;
 
-// The final task of each captain 0..5.
+// The final task of each captain 0..5, and the tasks it waits for (-1 none).
 constexpr int16_t kFinalOf[6] = {0, 4, 2, 5, 1, 3};
+constexpr int16_t kChainOf[6][7] = {
+    {7, 8, 25, 11, 16, 22, -1}, {7, 8, 25, 12, 19, 20, -1}, {7, 8, 25, 10, 18, 23, -1},
+    {7, 8, 25, 6, 13, 15, 21},  {7, 8, 25, 14, -1, -1, -1}, {7, 8, 25, 9, 17, 24, -1},
+};
 
 struct IndexEntry {
   int captain;  // -1 any
@@ -172,7 +176,7 @@ TEST_F(LaterChapters, InTheFifthChapterEachCaptainIsOfferedHisOwnFinalTaskAndNoO
         offer = world_->ports->getOfferedTask(home);
       }
       ASSERT_EQ(offer, kFinalOf[captain]);
-      for (int16_t need : {7, 8, 25}) EXPECT_TRUE(played.count(need)) << need;
+      for (int16_t need : kChainOf[captain]) EXPECT_TRUE(need < 0 || played.count(need)) << need;
       acceptAndPlay(offer, home);
       EXPECT_EQ(world_->captain->m_chapter, 6);
       EXPECT_TRUE(world_->bonusFlag);

@@ -242,6 +242,33 @@ void addShots(std::vector<ArtSprite>& out) {
                              num(1.0 - f * 0.12) + "'/>"));
 }
 
+// The battle's drifting strip of the sea's wave strokes, drawn twice side
+// by side at the screen's width. Its strokes repeat every 80 pixels (160 in
+// the large modes), which divides every screen width, and each stroke
+// crossing the right edge comes in again at the left, so any two copies
+// meet without a seam.
+constexpr int kSkyWidth = 320, kSkyHeight = 114, kSkyPeriod = 80;
+
+std::string skyBody() {
+  std::string g;
+  for (int row = 0; row < 12; ++row) {
+    const double y = 5 + row * 9.2;
+    const double len = 10 + row * 0.9;  // nearer waves are longer
+    const double lift = 1.6 + row * 0.12;
+    const int x0 = (row * 29) % kSkyPeriod;
+    for (int k = -1; k <= kSkyWidth / kSkyPeriod; ++k)
+      for (int half = 0; half < 2; ++half) {
+        const double x = x0 + k * kSkyPeriod + half * (kSkyPeriod / 2) + (half ? 7 : 0);
+        const bool dark = (row + half) % 3 == 0;
+        g += "<path d='M" + num(x) + "," + num(y + (half ? 3 : 0)) + " q" + num(len / 4) + ",-" + num(lift) + " " +
+             num(len / 2) + ",0 q" + num(len / 4) + "," + num(lift) + " " + num(len / 2) + ",0' fill='none' stroke='" +
+             (dark ? "#5f8fa6" : std::string(kFoam)) + "' stroke-width='" + (dark ? "0.8" : "1.1") +
+             "' stroke-linecap='round' opacity='" + num(0.55 + row * 0.03) + "'/>";
+      }
+  }
+  return g;
+}
+
 void addScenery(std::vector<ArtSprite>& out) {
   for (int f = 0; f < 2; ++f)
     out.push_back(sprite(302, uint16_t(2063 + f), 42, 60,
@@ -253,6 +280,7 @@ void addScenery(std::vector<ArtSprite>& out) {
                        "<rect x='1' y='1' width='94' height='30' rx='5' fill='" + std::string(kParchment) +
                            "' stroke='" + kInk + "' stroke-width='1.2'/><path d='M40,8 v16 M56,8 v16' stroke='" +
                            kInk + "' stroke-width='4'/>"));
+  out.push_back(sprite(302, 1900, kSkyWidth, kSkyHeight, skyBody()));
   // The fortress behind the batteries of an assault.
   out.push_back(sprite(350, 2100, 120, 40,
                        "<path d='M2,40 V18 h16 v-8 h10 v8 h30 v-14 h14 v14 h30 v-8 h10 v8 h6 V40Z' fill='#b9a98a' stroke='" +
