@@ -224,7 +224,7 @@ TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
     EXPECT_EQ(used, s.lines);
   }
   press(tasks, CAppTasksForm::kPrevious);
-  EXPECT_EQ(text(tasks->getGadgetText(4110)), u"A pleasure doing business, Your Excellency.") << "the newest first";
+  EXPECT_EQ(text(tasks->getGadgetText(4110)), u"A pleasure, Your Excellency.") << "the newest first";
   EXPECT_EQ(text(tasks->getGadgetText(4111)), u"Always glad to be of service.");
 }
 
