@@ -12,6 +12,7 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
+#include "framework/kvf_utilities.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
@@ -301,10 +302,17 @@ void AppFillRecentLogList(CKVFForm* form, const COBJLog* log) {
   if (!form) return;
   auto* list = dynamic_cast<CKVFGadgetList*>(form->getGadget(COBJHUD::kRecentLogList));
   if (!list) return;
-  list->clear();
-  if (!log) return;
   uint16_t entries[COBJHUD::kRecentLogItems] = {};
-  const int count = AppRecentLogEntries(*log, entries);
+  const int count = log ? AppRecentLogEntries(*log, entries) : 0;
+  // The port asks every tick: a list that already shows these lines is left
+  // alone, so nothing is made anew and a scrolled list stays where it is.
+  bool same = list->itemCount() == count;
+  for (int i = 0; i < count && same; ++i) {
+    const char16_t* shown = list->getItemTextAt(uint16_t(i));
+    same = shown && KVFWStrCompare(shown, log->m_entries[entries[i]].text) == 0;
+  }
+  if (same) return;
+  list->clear();
   for (int i = 0; i < count; ++i)
     if (list->addLabelItem(uint16_t(i), 0, 0, log->m_entries[entries[i]].text) < 0) return;
 }

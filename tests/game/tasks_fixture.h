@@ -10,6 +10,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,16 @@ class Resources {
     }
     add("tI00", 1, b);
   }
+  // The program's own resource of that type and id is left out, as if it
+  // had never been shipped.
+  void hide(const std::string& type, uint16_t id) {
+    hidden_.push_back({type, id});
+    install();
+  }
+  void hideScript(int task) {
+    static const char* hex = "0123456789ABCDEF";
+    hide(std::string("tT") + hex[(task + 1) >> 4] + hex[(task + 1) & 15], 1);
+  }
   // Text n of a table (resource id n + 1).
   void addText(const std::string& table, uint16_t number, const std::string& text) {
     Bytes b(text.begin(), text.end());
@@ -107,8 +118,13 @@ class Resources {
   void install() {
     // The latest addition wins over an earlier one of the same type and id.
     all_.assign(own_.rbegin(), own_.rend());
-    all_.insert(all_.end(), kKVLinkedResources.resources,
-                kKVLinkedResources.resources + kKVLinkedResources.resourceCount);
+    for (size_t i = 0; i < kKVLinkedResources.resourceCount; ++i) {
+      const pf::LinkedResource& r = kKVLinkedResources.resources[i];
+      bool shown = true;
+      for (const auto& [type, id] : hidden_)
+        if (r.id == id && std::string(r.type, strnlen(r.type, 4)) == type) shown = false;
+      if (shown) all_.push_back(r);
+    }
     table_ = kKVLinkedResources;
     table_.resources = all_.data();
     table_.resourceCount = all_.size();
@@ -119,6 +135,7 @@ class Resources {
     Bytes bytes;
   };
   std::list<Stored> store_;
+  std::vector<std::pair<std::string, uint16_t>> hidden_;
   std::deque<pf::LinkedResource> own_;
   std::vector<pf::LinkedResource> all_;
   pf::LinkedResourceTable table_;

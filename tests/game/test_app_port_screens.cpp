@@ -27,6 +27,9 @@
 #include "game/screens/app_form_map.h"
 #include "game/screens/app_form_portmenu.h"
 #include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_gadget_list.h"
+#include "game/model/world/app_object_log.h"
+#include "game/screens/app_object_hud.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
 #include "tests/framework/memory_source.h"
@@ -154,6 +157,43 @@ TEST_F(PortScreens, BuildingMenuEntersThroughThePortOnceItIsUncovered) {
   program.run(40);
   EXPECT_EQ(forms->findForm(3440), nullptr);
   EXPECT_EQ(top(), 2200) << "the market of all ten goods, as free trade starts";
+}
+
+// The port asks for the recent log every tick; the list is made anew only
+// when the log's lines differ from it, so a scrolled list keeps its place.
+TEST_F(PortScreens, TheRecentLogListIsMadeAnewOnlyWhenTheLogChanged) {
+  auto* list = dynamic_cast<CKVFGadgetList*>(port->getGadget(COBJHUD::kRecentLogList));
+  ASSERT_NE(list, nullptr);
+  COBJLog& log = *game->getLog();
+  const std::u16string longest(COBJLog::kTextLength - 1, u'w');
+  for (int i = 0; i < 12; ++i) log.addEntry(i == 11 ? longest.c_str() : u"Bought cotton.");
+  program.run(20);
+  ASSERT_EQ(list->itemCount(), COBJHUD::kRecentLogItems);
+  EXPECT_EQ(std::u16string(list->getItemTextAt(0)), longest);
+  list->moveCursorTo(3);
+  program.run(100);
+  EXPECT_EQ(list->getCursor(), 3) << "ten ticks without a new line leave the list alone";
+
+  const struct {
+    const char* name;
+    int lines;  // written before the next ticks
+    const char16_t* newest;
+  } cases[] = {
+      {"a new line", 1, u"Sold the cotton."},
+      {"the whole ring written over, the write position where it was", COBJLog::kEntryCount, u"Anchored."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->moveCursorTo(3);
+    for (int i = 0; i < c.lines; ++i) log.addEntry(i + 1 == c.lines ? c.newest : u"Weighed anchor.");
+    program.run(20);
+    EXPECT_EQ(std::u16string(list->getItemTextAt(0)), c.newest);
+    EXPECT_EQ(list->itemCount(), COBJHUD::kRecentLogItems);
+    EXPECT_NE(list->getCursor(), 3) << "made anew";
+  }
+  (void)log.init();
+  program.run(20);
+  EXPECT_EQ(list->itemCount(), 0) << "an emptied log empties the list";
 }
 
 TEST_F(PortScreens, SettingSailWaitsForTheInputGuardAndTheChecks) {

@@ -10,7 +10,10 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/model/tasks/app_object_task.h"
+#include "game/screens/app_form_game_port.h"
 #include "game/screens/app_form_task_ask.h"
 #include "game/screens/app_form_tasks.h"
 #include "game/screens/app_task_screens.h"
@@ -121,6 +124,63 @@ TEST_F(TaskScreens, TheShipyardsTaskButtonLeadsToTheYardsOffer) {
   EXPECT_NE(offer->getGadget(4151), nullptr);
 }
 
+// A task taken in the governor's residence and finished in the bank of the
+// same port, every step through the screens' own buttons: the governor's
+// acceptance, the bank's talk button, the offer's line.
+TEST_F(TaskScreens, ATaskTakenAtTheGovernorsIsFinishedInTheBank) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  addTask(2,
+          "port startport given\n"
+          "character bart key 1 first master\n"
+          "place 1 at startport in bank\n"
+          "talk bart arms-thanks\n"
+          "give money 100\n");
+  const int16_t home = game->getCurrentPort();
+  game->getPortList()->setOfferedTask(home, 2);
+  for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+  forms->closeFormsAbove(kAppFormPort, 0);
+  program.run(20);
+  auto* port = dynamic_cast<CAppPortForm*>(forms->getTopForm());
+  ASSERT_NE(port, nullptr);
+  COBJTasksManager& tasks = *game->getTasksManager();
+
+  port->enterBuilding(port::kGovernor);
+  program.run(20);
+  CKVFForm* governor = forms->getTopForm();
+  ASSERT_EQ(governor->getFormId(), 2500);
+  ASSERT_NE(governor->getGadget(2501), nullptr) << "the offer is on the table";
+  EXPECT_EQ(governor->getGadget(kAppGadgetTaskButton), nullptr) << "nobody waits for a word here";
+  press(governor, 2501);
+  program.run(20);
+  while (answerBox()) {
+  }
+  ASSERT_NE(tasks.runningTask(2), nullptr);
+  EXPECT_EQ(tasks.getTaskWait(2), 8) << "the task waits for the talk in the bank";
+  EXPECT_EQ(game->getPortList()->getOfferedTask(home), -1);
+  EXPECT_EQ(forms->getTopFormId(), kAppFormPort);
+
+  const Money money = game->getCaptain()->m_money;
+  port->enterBuilding(port::kBank);
+  program.run(20);
+  CKVFForm* bank = forms->getTopForm();
+  ASSERT_EQ(bank->getFormId(), 2000);
+  ASSERT_NE(bank->getGadget(kAppGadgetTaskButton), nullptr) << "someone waits in the bank";
+  press(bank, kAppGadgetTaskButton);
+  program.run(20);
+  CKVFForm* offer = forms->getTopForm();
+  ASSERT_EQ(offer->getFormId(), kAppFormTaskOffer);
+  ASSERT_NE(offer->getGadget(4151), nullptr);
+  press(offer, 4151);
+  program.run(20);
+  while (answerBox()) {
+  }
+  EXPECT_EQ(tasks.runningTask(2), nullptr);
+  EXPECT_TRUE(tasks.isCompletedTask(2));
+  EXPECT_EQ(game->getCaptain()->m_money, money + 100) << "the reward was paid";
+  EXPECT_EQ(forms->getTopFormId(), kAppFormPort);
+}
+
 TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
@@ -164,7 +224,7 @@ TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
     EXPECT_EQ(used, s.lines);
   }
   press(tasks, CAppTasksForm::kPrevious);
-  EXPECT_EQ(text(tasks->getGadgetText(4110)), u"A pleasure doing business, Your Excellency.") << "the newest first";
+  EXPECT_EQ(text(tasks->getGadgetText(4110)), u"A pleasure, Your Excellency.") << "the newest first";
   EXPECT_EQ(text(tasks->getGadgetText(4111)), u"Always glad to be of service.");
 }
 
@@ -294,7 +354,7 @@ TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
 }
 
 // The tasks screen with a long journal: the buttons stand below the lines,
-// inside the screen.
+// inside the screen and clear of its frame.
 TEST_P(TaskScreensFit, TheJournalStandsAboveTheButtons) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
@@ -318,8 +378,8 @@ TEST_P(TaskScreensFit, TheJournalStandsAboveTheButtons) {
     KVRect r{};
     screen->getGadgetBounds(id, r);
     EXPECT_GE(r.y, last.y + last.height) << id;
-    EXPECT_GE(r.x, 0) << id;
-    EXPECT_LE(r.x + r.width, content.width) << id;
+    EXPECT_GE(r.x, AppLayoutValue(kLayoutUiMargin)) << id << " touches the frame";
+    EXPECT_LE(r.x + r.width, content.width - AppLayoutValue(kLayoutUiMargin)) << id << " touches the frame";
     EXPECT_LE(r.y + r.height, content.height) << id;
   }
   EXPECT_GE(screen->getFrameRect().y, 0);

@@ -53,6 +53,7 @@ TEST(TaskScriptFormat, ScriptsAreReadOnlyWithinTheirBytesAndTheirOpcodesSizes) {
 TEST_F(Tasks, AMalformedOrMissingScriptStartsNothing) {
   res_.addScript(0, cat({u16(2), definePort(21, kHere)}));
   EXPECT_EQ(m().startTask(0), kKVErrNoStoredData);
+  res_.hideScript(60);
   EXPECT_EQ(m().startTask(60), kKVErrNoStoredData) << "no script at all";
   EXPECT_EQ(m().runningCount(), 0);
   EXPECT_EQ(m().startTask(-1), kKVOk);
