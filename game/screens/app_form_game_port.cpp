@@ -100,7 +100,9 @@ KVStatus CAppPortForm::load(uint16_t formId, uint32_t argument) {
   m_contrabandDone = m_itemsDone = m_tooltipShown = 0;
   if (app->audioManager) app->audioManager->playMusic(int16_t(4 + KVRandom(5)));
   if (m_weather.start(this, false, false) < 0) return KVF_FAIL(kSource, kKVErrGeneral);
-  if (g && g->getGameMode() == 1 && g->m_tasksManager) g->m_tasksManager->notifyPortArrival(here);
+  // The tasks hear of the arrival once the port is on screen: a conversation
+  // it starts opens over the port, not under it.
+  m_arrivalPending = g && g->getGameMode() == 1 && g->m_tasksManager;
 
   m_lastFocus = -1;
   if (m_graphics && listShown(m_graphics->getDisplayMode())) fillRecentLogList();
@@ -297,6 +299,11 @@ KVStatus CAppPortForm::onUpdate() {
       }
       (void)onPen(move, move.x, move.y);
     }
+  }
+  if (m_arrivalPending && isActive()) {
+    m_arrivalPending = false;
+    CAppGameForm* g = game();
+    if (g && g->m_tasksManager) g->m_tasksManager->notifyPortArrival(g->getCurrentPort());
   }
   if (m_pendingBuilding != port::kNoKind && isActive()) {
     const uint8_t kind = m_pendingBuilding;

@@ -80,6 +80,7 @@ class CAppPortForm : public CKVFForm {
   int16_t m_lastFocus = -1;
   uint32_t m_inputStart = 0;
   uint8_t m_pendingBuilding = port::kNoKind;
+  bool m_arrivalPending = false;
   COBJScene* m_scene = nullptr;  // owned
   uint8_t m_kinds[port::kMaxButtons];
 };

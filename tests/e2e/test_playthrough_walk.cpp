@@ -1,8 +1,9 @@
 // The whole game by the program itself, twice, with a fixed seed. Won: a new
 // captain takes the governor's task, trades at a profit, sails, rides out a
-// storm, sinks the pirates who meet the ship, saves and quits; the program
-// is started again on the same folder and the saved game loaded, with its
-// port, day, purse and task as they were. Lost: a captain who fights every
+// storm, sinks the pirates who meet the ship, brings the governor his
+// cotton and is paid on arrival, saves and quits; the program is started
+// again on the same folder and the saved game loaded, with its port, day,
+// purse and no task left in hand. Lost: a captain who fights every
 // pirate on the way until the ship goes down, whose worth then enters the
 // hall of fame. The scripts' own checks of the screens decide; the pictures
 // are compared in a portrait and a landscape mode. The voyages' chances
