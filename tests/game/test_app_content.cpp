@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "platform/pf_display.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
@@ -553,6 +557,76 @@ TEST_P(Content, TheWidestSlotDescriptionsFitTheirSlots) {
   }
   forms->closeForm(kAppFormSlots);
   program.run(20);
+}
+
+// A picture drawn in three pieces (title plates, buttons, fields) joins
+// without a seam: where a cap meets the middle piece the colours carry on.
+// An outline closed along a cap's inner edge drew a dark line through every
+// title and field.
+TEST_P(Content, ThreePiecePicturesJoinWithoutASeam) {
+  const auto [w, h] = GetParam();
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(w, h));
+  CKVFGraphics* g = program.app()->graphics;
+  std::set<std::array<uint16_t, 3>> triplets;
+  for (const Layout& l : builtLayouts()) {
+    if (l.layout.header.titlePieces[0] != kKVFNone)
+      triplets.insert({l.layout.header.titlePieces[0], l.layout.header.titlePieces[1], l.layout.header.titlePieces[2]});
+    for (const KVFLayoutRecord& r : l.layout.records) {
+      const KVFKindInfo* kind = KVFGetKindInfo(r.kind);
+      if (!kind) continue;
+      auto field = [&](const std::string& name) -> int {
+        for (int i = 0; i < kind->fieldCount; ++i)
+          if (name == kind->fields[i].name) return i;
+        return -1;
+      };
+      for (const char* state : {"normal", "pressed", "focused"}) {
+        const int a = field(std::string(state) + "Left"), b = field(std::string(state) + "Middle"),
+                  c = field(std::string(state) + "Right");
+        if (a >= 0 && b >= 0 && c >= 0)
+          triplets.insert({uint16_t(r.fields[a]), uint16_t(r.fields[b]), uint16_t(r.fields[c])});
+      }
+    }
+  }
+  auto colourGap = [](uint16_t p, uint16_t q) {
+    const int dr = std::abs(((p >> 11) << 3) - ((q >> 11) << 3));
+    const int dg = std::abs((((p >> 5) & 63) << 2) - (((q >> 5) & 63) << 2));
+    const int db = std::abs(((p & 31) << 3) - ((q & 31) << 3));
+    return dr + dg + db;
+  };
+  int checked = 0;
+  for (const auto& t : triplets) {
+    if (!g->getBlob(t[0]) || !g->getBlob(t[1]) || !g->getBlob(t[2])) continue;  // a screen's own set
+    const int16_t lw = int16_t(g->blobWidth(t[0])), mw = int16_t(g->blobWidth(t[1]));
+    const int16_t ph = int16_t(std::min<int>(g->blobHeight(t[1]), h));
+    ASSERT_LE(lw + 2 * mw + g->blobWidth(t[2]), w);
+    constexpr uint16_t kBack = 0xF81F;
+    g->fillRectXY(0, 0, int16_t(w), int16_t(ph), 0, 255, kBack);
+    g->drawBlob(t[0], 0, 0, 0, 255);
+    g->drawBlob(t[1], lw, 0, 0, 255);
+    g->drawBlob(t[1], int16_t(lw + mw), 0, 0, 255);
+    g->drawBlob(t[2], int16_t(lw + 2 * mw), 0, 0, 255);
+    g->flushPipe();
+    g->copyToDisplay(0, 0, int16_t(w), int16_t(h));
+    int fw = 0, fh = 0;
+    const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
+    ASSERT_EQ(fw, w);
+    // Across each join, where both sides are drawn, the step in colour is no
+    // larger than the middle piece's own step from one column to the next
+    // (plus some shading).
+    for (const int join : {int(lw), lw + 2 * mw}) {
+      int worstJoin = 0, worstInside = 0;
+      for (int y = 0; y < ph; ++y) {
+        const uint16_t* row = frame.data() + size_t(y) * size_t(fw);
+        if (row[join - 1] == kBack || row[join] == kBack) continue;  // an edge's antialiasing
+        worstJoin = std::max(worstJoin, colourGap(row[join - 1], row[join]));
+        worstInside = std::max(worstInside, colourGap(row[lw], row[lw + 1]));
+      }
+      EXPECT_LE(worstJoin, worstInside + 90) << "pieces " << t[0] << ", " << t[1] << ", " << t[2] << " at x " << join;
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 3) << "the title plate, the button and the field at least";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Content,
