@@ -216,9 +216,14 @@ void COBJHUD::drawMoneyPanelOn(AppHudCanvas& c, int16_t formX, int16_t formY) co
   const uint16_t backs[3][2] = {{kLayoutHudMoneyBackX, kLayoutHudMoneyBackY},
                                 {kLayoutHudSavingsBackX, kLayoutHudSavingsBackY},
                                 {kLayoutHudDebtBackX, kLayoutHudDebtBackY}};
-  for (const auto& b : backs) {
-    const int16_t x = L(b[0]), y = L(b[1]);
-    if (c.needsRedraw(x, y, int16_t(c.blobWidth(kMoneyBack)), int16_t(c.blobHeight(kMoneyBack)))) c.blob(kMoneyBack, x, y);
+  // A row's label and amount lie on its back, so they are drawn whenever the
+  // back is: a back drawn again under a text's lower edge alone (its commas'
+  // tails) would otherwise cover what the text's own box did not ask for.
+  bool drawn[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const int16_t x = L(backs[i][0]), y = L(backs[i][1]);
+    drawn[i] = c.needsRedraw(x, y, int16_t(c.blobWidth(kMoneyBack)), int16_t(c.blobHeight(kMoneyBack)));
+    if (drawn[i]) c.blob(kMoneyBack, x, y);
   }
   CAppGameForm* game = gameOf(m_form);
   const COBJCharacter* captain = game ? game->m_captain : nullptr;
@@ -234,23 +239,18 @@ void COBJHUD::drawMoneyPanelOn(AppHudCanvas& c, int16_t formX, int16_t formY) co
       {kDebtLabel, kLayoutHudDebtLabelX, kLayoutHudDebtLabelY, kLayoutHudDebtAmountX, kLayoutHudDebtAmountY,
        captain ? captain->m_debt : 0},
   };
-  const int16_t w = L(kLayoutHudMoneyTextWidth), h = L(kLayoutHudMoneyTextHeight);
+  const int16_t w = L(kLayoutHudMoneyTextWidth);
   // Texts are read only where they are drawn: a frame that redraws nothing
   // here asks nothing of the resources.
-  for (const Row& r : rows) {
-    int16_t x = int16_t(formX + L(r.labelX)), y = int16_t(formY + L(r.labelY));
-    if (c.needsRedraw(x, y, w, h)) {
-      char16_t label[kLabelSize] = {};
-      if (m_resources) m_resources->getString(r.label, label, kLabelSize);
-      c.text(label, x, y, w, 0);
-    }
-    x = int16_t(formX + L(r.amountX));
-    y = int16_t(formY + L(r.amountY));
-    if (c.needsRedraw(x, y, w, h)) {
-      char16_t amount[64] = {};
-      if (game) game->formatMoney(r.amount, amount, 1);
-      c.text(amount, x, y, w, 2);
-    }
+  for (int i = 0; i < 3; ++i) {
+    if (!drawn[i]) continue;
+    const Row& r = rows[i];
+    char16_t label[kLabelSize] = {};
+    if (m_resources) m_resources->getString(r.label, label, kLabelSize);
+    c.text(label, int16_t(formX + L(r.labelX)), int16_t(formY + L(r.labelY)), w, 0);
+    char16_t amount[64] = {};
+    if (game) game->formatMoney(r.amount, amount, 1);
+    c.text(amount, int16_t(formX + L(r.amountX)), int16_t(formY + L(r.amountY)), w, 2);
   }
 }
 

@@ -22,7 +22,11 @@ using Screen = COBJHUD::Screen;
 // the landscape left piece, 50 wide.
 class Recorder : public AppHudCanvas {
  public:
-  bool needsRedraw(int16_t, int16_t, int16_t, int16_t) override { return dirty; }
+  bool needsRedraw(int16_t x, int16_t y, int16_t w, int16_t h) override {
+    if (!dirtyOnly) return dirty;
+    const KVRect& d = *dirtyOnly;
+    return x < d.x + d.width && d.x < x + w && y < d.y + d.height && d.y < y + h;
+  }
   uint16_t blobWidth(uint16_t id) override { return id == COBJHUD::kLandscapeLeft ? 50 : 10; }
   uint16_t blobHeight(uint16_t) override { return 8; }
   void fill(int16_t, int16_t y, int16_t, int16_t h, uint16_t) override {
@@ -44,6 +48,7 @@ class Recorder : public AppHudCanvas {
     return s;
   }
   bool dirty = true;
+  const KVRect* dirtyOnly = nullptr;  // when set, only this rectangle is dirty
   std::vector<std::string> ops;
   std::vector<std::pair<int16_t, int16_t>> where;
 };
@@ -151,6 +156,21 @@ TEST_F(Panel, MoneyPanelDrawsThreeBacksAndThreeRows) {
   Recorder r;
   hud.drawMoneyPanelOn(r, 0, 0);
   EXPECT_EQ(r.joined(), "505,505,505,text,text,text,text,text,text");
+}
+
+// A back drawn again under its texts' lower edge alone (where a comma's tail
+// hangs) brings its label and amount back with it, in every mode.
+TEST_F(Panel, MoneyRowsComeBackWithTheirBack) {
+  for (char mode : {'C', 'D', 'E', 'J', 'K'}) {
+    useMode(mode);
+    COBJHUD hud(nullptr);
+    hud.setScreen(Screen::Port);
+    const KVRect lowerEdge{AppLayoutValue(kLayoutHudSavingsBackX), int16_t(AppLayoutValue(kLayoutHudSavingsBackY) + 7), 10, 1};
+    Recorder r;
+    r.dirtyOnly = &lowerEdge;
+    hud.drawMoneyPanelOn(r, 0, 0);
+    EXPECT_EQ(r.joined(), std::to_string(COBJHUD::kMoneyBack) + ",text,text") << mode;
+  }
 }
 
 TEST(PanelButton, LeadsUpToTheBuildingChosenByThePort) {
