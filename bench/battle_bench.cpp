@@ -30,6 +30,7 @@
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
+#include "tests/support/headless_game.h"
 
 namespace {
 
@@ -39,27 +40,8 @@ struct BattleSession {
   BattleSession() {
     const auto dir = std::filesystem::temp_directory_path() / ("kvbench-battle-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    pf::setFolderOverride("SaveDir", dir.string());
-    pf::setFolderOverride("InstallDir", std::string(KV_BUILD_DIR) + "/data");
-    pf::setLinkedResources(&kKVLinkedResources);
-    pf::headless::reset();
-    pf::BackendOptions options;
-    options.displayWidth = 480;
-    options.displayHeight = 640;
-    std::string error;
-    if (!pf::startBackend(pf::BackendKind::Headless, options, &error)) return;
-    KVAppHooks hooks;
-    hooks.getStartupParameters = AppFillStartupParameters;
-    KVSetAppHooks(hooks);
-    KVFInstallAppBridge(AppCreateApplication);
-    KVFixRandomSeed(1);
-    KVResetShell();
-    gKVStartup.creator = kKVDefaultCreator;
-    gKVShell.powerOn = 1;
-    KVGetStartupParameters(&gKVStartup);
-    if (KVInitInstance(1, 1) != kKVOk) return;
-    auto* app = dynamic_cast<CAppApplication*>(KVFGetApplication());
-    if (!app || !app->ui) return;
+    CAppApplication* app = kvsupport::startHeadlessGame(dir.string(), std::string(KV_BUILD_DIR) + "/data", 480, 640, 1);
+    if (!app) return;
     CKVFFormHandler* forms = app->ui->getFormHandler();
     CKVFForm* root = AppNewGameForm();
     if (forms->openForm(1100, root, 0) != kKVOk) return;

@@ -24,6 +24,7 @@
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
+#include "tests/support/headless_game.h"
 
 namespace {
 
@@ -36,26 +37,8 @@ struct Session {
   Session(int w, int h) {
     const auto dir = std::filesystem::temp_directory_path() / ("kvbench-scene-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    pf::setFolderOverride("SaveDir", dir.string());
-    pf::setFolderOverride("InstallDir", std::string(KV_BUILD_DIR) + "/data");
-    pf::setLinkedResources(&kKVLinkedResources);
-    pf::BackendOptions options;
-    options.displayWidth = w;
-    options.displayHeight = h;
-    std::string error;
-    if (!pf::startBackend(pf::BackendKind::Headless, options, &error)) return;
-    KVAppHooks hooks;
-    hooks.getStartupParameters = AppFillStartupParameters;
-    KVSetAppHooks(hooks);
-    KVFInstallAppBridge(AppCreateApplication);
-    KVFixRandomSeed(1);
-    KVResetShell();
-    gKVStartup.creator = kKVDefaultCreator;
-    gKVShell.powerOn = 1;
-    KVGetStartupParameters(&gKVStartup);
-    if (KVInitInstance(1, 1) != kKVOk) return;
-    app = KVFGetApplication();
-    if (app && app->graphics) owner = new CKVFObject(app);
+    app = kvsupport::startHeadlessGame(dir.string(), std::string(KV_BUILD_DIR) + "/data", w, h, 1);
+    if (app) owner = new CKVFObject(app);
   }
 };
 

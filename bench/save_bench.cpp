@@ -24,6 +24,7 @@
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
+#include "tests/support/headless_game.h"
 
 namespace {
 
@@ -35,27 +36,9 @@ class RunningGame {
  public:
   RunningGame() : folder_(fs::temp_directory_path() / ("kvbench-save-" + std::to_string(::getpid()))) {
     fs::create_directories(folder_);
-    pf::setFolderOverride("SaveDir", folder_.string());
-    pf::setFolderOverride("InstallDir", std::string(KV_BUILD_DIR) + "/data");
-    pf::setLinkedResources(&kKVLinkedResources);
-    pf::headless::reset();
-    pf::BackendOptions options;
-    options.displayWidth = 480;
-    options.displayHeight = 640;
-    std::string error;
-    if (!pf::startBackend(pf::BackendKind::Headless, options, &error)) return;
-    KVAppHooks hooks;
-    hooks.getStartupParameters = AppFillStartupParameters;
-    KVSetAppHooks(hooks);
-    KVFInstallAppBridge(AppCreateApplication);
-    KVFixRandomSeed(5);
-    KVResetShell();
-    gKVStartup.creator = kKVDefaultCreator;
-    gKVShell.powerOn = 1;
-    KVGetStartupParameters(&gKVStartup);
-    if (KVInitInstance(1, 1) != kKVOk) return;
-    auto* app = dynamic_cast<CAppApplication*>(KVFGetApplication());
-    if (!app || !app->ui) return;
+    CAppApplication* app =
+        kvsupport::startHeadlessGame(folder_.string(), std::string(KV_BUILD_DIR) + "/data", 480, 640, 5);
+    if (!app) return;
     game = new CAppGameForm();
     if (app->ui->getFormHandler()->openForm(CAppGameForm::kFormId, game, 1) != kKVOk) {
       game = nullptr;

@@ -7,19 +7,11 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
-#include "core/kv_app_hooks.h"
-#include "core/kv_startup.h"
-#include "core/kv_system.h"
 #include "core/kv_window.h"
-#include "framework/kvf_app_bridge.h"
 #include "game/app/app_application.h"
-#include "platform/pf_backend.h"
-#include "platform/pf_folders.h"
 #include "platform/pf_headless.h"
-#include "platform/pf_resources.h"
-#include "resources/linked_resources.h"
+#include "tests/support/headless_game.h"
 
 namespace fuzzgame {
 
@@ -29,27 +21,7 @@ inline CAppApplication* startProgram(int displayWidth, int displayHeight) {
   char tmpl[] = "/tmp/kvfuzzgame-XXXXXX";
   const char* dir = ::mkdtemp(tmpl);
   if (!dir) return nullptr;
-  pf::setFolderOverride("SaveDir", dir);
-  pf::setFolderOverride("InstallDir", KV_FUZZ_DATA_DIR);
-  pf::setLinkedResources(&kKVLinkedResources);
-  pf::headless::reset();
-  pf::BackendOptions options;
-  options.displayWidth = displayWidth;
-  options.displayHeight = displayHeight;
-  std::string error;
-  if (!pf::startBackend(pf::BackendKind::Headless, options, &error)) return nullptr;
-  KVAppHooks hooks;
-  hooks.getStartupParameters = AppFillStartupParameters;
-  KVSetAppHooks(hooks);
-  KVFInstallAppBridge(AppCreateApplication);
-  KVFixRandomSeed(1);
-  KVResetShell();
-  gKVStartup.creator = kKVDefaultCreator;
-  gKVShell.powerOn = 1;
-  KVGetStartupParameters(&gKVStartup);
-  if (KVInitInstance(1, 1) != kKVOk) return nullptr;
-  auto* app = dynamic_cast<CAppApplication*>(KVFGetApplication());
-  return app && app->initialised && app->graphics ? app : nullptr;
+  return kvsupport::startHeadlessGame(dir, KV_FUZZ_DATA_DIR, displayWidth, displayHeight, 1);
 }
 
 // Runs the program's loop for ms of virtual time.
