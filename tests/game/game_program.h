@@ -15,7 +15,10 @@
 #include "core/kv_system.h"
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_ui.h"
 #include "game/app/app_application.h"
+#include "game/model/app_preferences.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_display.h"
 #include "platform/pf_folders.h"
@@ -45,6 +48,19 @@ class GameProgram {
   }
 
   CAppApplication* app() const { return app_; }
+
+  // A new user of that name created and signed in, as the front door does:
+  // the user form (1190) open at the bottom. False when either step failed.
+  bool signIn(const char16_t* name) {
+    if (!app_) return false;
+    int16_t index = -1;
+    if (app_->preferences->addUser(name, &index) != 1) return false;
+    app_->requestCreateUser(name, uint16_t(index), 1000, 0xFFFF);
+    run(200);
+    app_->requestLoadUser(0, 1000);
+    run(200);
+    return app_ && app_->ui && app_->ui->getFormHandler()->findForm(1190) != nullptr;
+  }
   // The save folder (user and settings databases) of this run.
   const std::filesystem::path& folder() const { return folder_; }
   // Leaves the save folder in place, so that a second start finds it.

@@ -22,14 +22,8 @@ namespace gametest {
 class RunningGame {
  public:
   bool start(int w, int h, uint8_t mode = 0, int16_t captain = 0) {
-    if (!program.start(w, h)) return false;
+    if (!program.start(w, h) || !program.signIn(u"Anne")) return false;
     CAppApplication* app = program.app();
-    int16_t index = -1;
-    if (app->preferences->addUser(u"Anne", &index) != 1) return false;
-    app->requestCreateUser(u"Anne", uint16_t(index), 1000, 0xFFFF);
-    program.run(200);
-    app->requestLoadUser(0, 1000);
-    program.run(200);
     forms = app->ui->getFormHandler();
     forms->closeFormsAbove(1190, 0);
     program.run(20);

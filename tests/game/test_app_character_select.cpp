@@ -38,15 +38,8 @@ class CharacterScreens : public ::testing::Test {
   void SetUp() override { start(240, 320); }
   void start(int w, int h) {
     ASSERT_TRUE(program.start(w, h));
-    CAppApplication* app = program.app();
-    int16_t index = -1;
-    ASSERT_EQ(app->preferences->addUser(u"Anne", &index), 1);
-    app->requestCreateUser(u"Anne", uint16_t(index), 1000, 0xFFFF);
-    program.run(200);
-    app->requestLoadUser(0, 1000);
-    program.run(200);
-    forms = app->ui->getFormHandler();
-    ASSERT_NE(forms->findForm(1190), nullptr);
+    ASSERT_TRUE(program.signIn(u"Anne"));
+    forms = program.app()->ui->getFormHandler();
   }
 
   void setBonus(uint8_t flag) { dynamic_cast<CAppUserForm*>(forms->findForm(1190))->setBonusCharacters(flag); }
