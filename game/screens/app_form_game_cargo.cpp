@@ -2,12 +2,6 @@
 
 #include "framework/kvf_events.h"
 #include "game/model/app_form_game.h"
-#include "game/model/economy/app_object_market.h"
-
-namespace {
-constexpr uint16_t kGems = 9;
-constexpr int16_t kFirstGood = 614;
-}  // namespace
 
 CAppCargoForm::CAppCargoForm() = default;
 CAppCargoForm::~CAppCargoForm() = default;
@@ -19,12 +13,7 @@ void CAppCargoForm::fill() {
   for (uint16_t i = 0; i < kGoods; ++i) {
     const CargoHold& h = c->m_holds[i];
     const bool shown = i < 5 || (i == kGems ? h.quantity != 0 : g->isGoodUnlocked(i) != 0);
-    if (!shown) continue;
-    const int64_t price = g->m_market->getPrice(currentPort(), int16_t(kFirstGood + i));
-    setNumber(uint16_t(kQuantity + i), h.quantity);
-    setNumber(uint16_t(kAverage + i), h.averagePrice);
-    setNumber(uint16_t(kPrice + i), price);
-    if (h.quantity != 0) markPrice(uint16_t(kPrice + i), h.averagePrice, price);
+    if (shown) showStockRow(i, h);
   }
   showHoldLine(kHoldLine);
   showWarehouseLine(kWarehouseLine);
@@ -35,16 +24,8 @@ void CAppCargoForm::fill() {
   if (c->m_holds[kGems].quantity == 0) removeAll({3621, 3569, 3589, 3599, 3609});
 }
 
-int32_t CAppCargoForm::onFormEvent(const FormEvent& event) {
-  if (event.type == kFormEventOpened) fill();
-  return kKVHandled;
-}
-
 int32_t CAppCargoForm::onGadgetEvent(const GadgetEvent& event) {
-  if (event.gadgetId >= kInfo && event.gadgetId < kInfo + kGoods) {
-    showGoodsInfo(uint16_t(event.gadgetId - kInfo));
-    return kKVHandled;
-  }
+  if (handleSharedGadget(event.gadgetId)) return kKVHandled;
   switch (event.gadgetId) {
     case kWarehouseTab:
       markClosing();
@@ -52,7 +33,6 @@ int32_t CAppCargoForm::onGadgetEvent(const GadgetEvent& event) {
       return kKVHandled;
     case kTransfer: AppOpenTransfer(this, 1); return kKVHandled;
     case kHoldTab: return kKVHandled;
-    case kBack: markClosing(); return kKVHandled;
     default: return kKVNotHandled;
   }
 }
