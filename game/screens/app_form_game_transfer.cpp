@@ -5,13 +5,11 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "game/model/app_form_game.h"
-#include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/app_form_game_transfer_move.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
-constexpr int16_t kFirstGood = 614;
 constexpr uint16_t kTitleFromWarehouse = 2915, kTitleFromHold = 2916;
 constexpr uint16_t kFirstHoldView = 2760, kLastHoldView = 2764;
 }  // namespace
@@ -36,10 +34,8 @@ void CAppTransferForm::fill() {
   setTitle(title);
   for (uint16_t i = 0; i < kGoods; ++i) {
     const CargoHold& s = m_tab == kFromHold ? c->m_holds[i] : w->m_goods[i];
-    setNumber(uint16_t(kQuantity + i), s.quantity);
-    setNumber(uint16_t(kAverage + i), s.averagePrice);
+    showStockRow(i, s, false);
     if (s.quantity == 0) removeAll({uint16_t(kRow + i)});
-    setNumber(uint16_t(kPrice + i), g->m_market->getPrice(currentPort(), int16_t(kFirstGood + i)));
   }
   showShipName(kShipName);
   showHoldLine(kHoldLine);
@@ -50,16 +46,8 @@ void CAppTransferForm::fill() {
                  uint16_t(kCaption + i), uint16_t(kPrice + i)});
 }
 
-int32_t CAppTransferForm::onFormEvent(const FormEvent& event) {
-  if (event.type == kFormEventOpened) fill();
-  return kKVHandled;
-}
-
 int32_t CAppTransferForm::onGadgetEvent(const GadgetEvent& event) {
-  if (event.gadgetId >= kInfo && event.gadgetId < kInfo + kGoods) {
-    showGoodsInfo(uint16_t(event.gadgetId - kInfo));
-    return kKVHandled;
-  }
+  if (handleInfoGadget(event.gadgetId)) return kKVHandled;
   const uint16_t id = event.gadgetId;
   if (id >= kRow && id < kRow + kGoods) {
     AppOpenScreen(this, CAppTransferMoveForm::kFormId, new (std::nothrow) CAppTransferMoveForm(), id);

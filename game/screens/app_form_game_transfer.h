@@ -2,39 +2,25 @@
 // good to carry it to the other store. The hold tab (1) carries from the
 // hold into the warehouse, the warehouse tab (0) the other way.
 #pragma once
-#include "game/screens/app_trade_support.h"
+#include "game/screens/app_stock_screen.h"
 
-class CAppTransferForm : public CAppTradeForm {
+class CAppTransferForm : public CAppStockForm {
  public:
   static constexpr uint16_t kFormId = 2612;
   enum Tab : uint8_t { kFromWarehouse = 0, kFromHold = 1 };
-  enum Gadget : uint16_t {
-    kBack = 1,
-    kHoldLine = 24,
-    kWarehouseLine = 26,
-    kCaption = 3560,
-    kQuantity = 3580,
-    kAverage = 3590,
-    kPrice = 3600,
-    kInfo = 3612,
-    kRow = 2613,
-    kShipName = 3610,
-    kHoldTab = 2623,
-    kWarehouseTab = 2624,
-  };
+  enum : uint16_t { kRow = 2613 };
 
   CAppTransferForm();
   ~CAppTransferForm() override;
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
-  int32_t onFormEvent(const FormEvent& event) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
 
   uint8_t tab() const { return m_tab; }
 
  protected:
   const char* sourceName() const override { return "app_form_game_transfer"; }
+  void fill() override;
 
  private:
-  void fill();
   uint8_t m_tab = kFromHold;
 };

@@ -16,21 +16,24 @@ int32_t CAppStockForm::onFormEvent(const FormEvent& event) {
   return kKVHandled;
 }
 
-void CAppStockForm::showStockRow(uint16_t good, const CargoHold& stock) {
+void CAppStockForm::showStockRow(uint16_t good, const CargoHold& stock, bool marked) {
   CAppGameForm* g = game();
   if (!g || !g->m_market) return;
   const int64_t price = g->m_market->getPrice(currentPort(), int16_t(kFirstGood + good));
   setNumber(uint16_t(kQuantity + good), stock.quantity);
   setNumber(uint16_t(kAverage + good), stock.averagePrice);
   setNumber(uint16_t(kPrice + good), price);
-  if (stock.quantity != 0) markPrice(uint16_t(kPrice + good), stock.averagePrice, price);
+  if (marked && stock.quantity != 0) markPrice(uint16_t(kPrice + good), stock.averagePrice, price);
+}
+
+bool CAppStockForm::handleInfoGadget(uint16_t gadgetId) {
+  if (gadgetId < kInfo || gadgetId >= kInfo + kGoods) return false;
+  showGoodsInfo(uint16_t(gadgetId - kInfo));
+  return true;
 }
 
 bool CAppStockForm::handleSharedGadget(uint16_t gadgetId) {
-  if (gadgetId >= kInfo && gadgetId < kInfo + kGoods) {
-    showGoodsInfo(uint16_t(gadgetId - kInfo));
-    return true;
-  }
+  if (handleInfoGadget(gadgetId)) return true;
   if (gadgetId != kBack) return false;
   markClosing();
   return true;

@@ -1,4 +1,4 @@
-// The hold and warehouse views share their rows of goods (quantity, average
+// The hold and warehouse views and the transfer screen share their rows of goods (quantity, average
 // paid and what this port's market pays), the hold and warehouse lines, the
 // tabs between the two views, the goods' information buttons and Back.
 #pragma once
@@ -33,8 +33,11 @@ class CAppStockForm : public CAppTradeForm {
   // The screen's rows and lines, when it opens.
   virtual void fill() = 0;
   // One good's row: the stock, what was paid on average and this port's
-  // price, marked against what was paid when there is any.
-  void showStockRow(uint16_t good, const CargoHold& stock);
-  // A good's information button or Back; false for any other gadget.
+  // price, marked against what was paid when there is any (unless unmarked).
+  void showStockRow(uint16_t good, const CargoHold& stock, bool marked = true);
+  // A good's information button; false for any other gadget.
+  bool handleInfoGadget(uint16_t gadgetId);
+  // A good's information button or Back, which closes the view; false for
+  // any other gadget.
   bool handleSharedGadget(uint16_t gadgetId);
 };
