@@ -16,6 +16,7 @@
 #include "game/app/app_application.h"
 #include "game/battle/app_object_scene.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/model/app_preferences.h"
 #include "game/model/data/app_data_scenery_item.h"
 #include "game/model/data/app_data_scenery_position.h"
@@ -67,6 +68,8 @@ KVStatus COBJSceneItem::release() {
 uint32_t COBJSceneItem::now() const { return m_app && m_app->metrics ? m_app->metrics->getTime() : KVGetTicks(); }
 
 int16_t COBJSceneItem::layout(uint16_t index) const { return AppLayoutValue(index); }
+
+int16_t COBJSceneItem::screenY() const { return int16_t(m_y - layout(kLayoutSceneRaiseY)); }
 
 int16_t COBJSceneItem::scaleCoordinate(int16_t v) const {
   const int32_t value = int32_t(v) * 256 / 3;
@@ -127,13 +130,13 @@ int16_t COBJSceneItem::rectWidth() const {
 
 void COBJSceneItem::invalidate() {
   if (!m_graphics || m_baseBlob <= 0) return;
-  m_graphics->invalidate(int16_t(m_x + layout(kLayoutSceneOffset)), m_y, rectWidth(),
+  m_graphics->invalidate(int16_t(m_x + layout(kLayoutSceneOffset)), screenY(), rectWidth(),
                          int16_t(m_graphics->blobHeight(uint16_t(m_baseBlob))));
 }
 
 bool COBJSceneItem::needsRedraw() const {
   if (!m_graphics || m_baseBlob <= 0) return false;
-  return m_graphics->needsRedraw(int16_t(m_x + layout(kLayoutSceneOffset)), m_y, rectWidth(),
+  return m_graphics->needsRedraw(int16_t(m_x + layout(kLayoutSceneOffset)), screenY(), rectWidth(),
                                  int16_t(m_graphics->blobHeight(uint16_t(m_baseBlob))));
 }
 
@@ -359,7 +362,7 @@ void COBJSceneItem::draw() {
     return;
   }
   if (m_baseBlob <= 0 || !needsRedraw()) return;
-  const int16_t x = int16_t(m_x + layout(kLayoutSceneOffset));
+  const int16_t x = int16_t(m_x + layout(kLayoutSceneOffset)), y = screenY();
   if (isBuilding()) {
     // A building is drawn only through its button, so its pressed and
     // focused pictures show.
@@ -378,21 +381,21 @@ void COBJSceneItem::draw() {
   }
   switch (m_baseBlob) {
     case 603:
-      m_graphics->drawBlob(603, x, m_y, 0, 255);
-      m_graphics->drawBlob(604, int16_t(x + layout(kLayoutWide603)), m_y, 0, 255);
+      m_graphics->drawBlob(603, x, y, 0, 255);
+      m_graphics->drawBlob(604, int16_t(x + layout(kLayoutWide603)), y, 0, 255);
       return;
     case 654:
-      m_graphics->drawBlob(654, x, m_y, 0, 255);
-      m_graphics->drawBlob(655, int16_t(x + layout(kLayoutWide654) / 2), m_y, 0, 255);
+      m_graphics->drawBlob(654, x, y, 0, 255);
+      m_graphics->drawBlob(655, int16_t(x + layout(kLayoutWide654) / 2), y, 0, 255);
       return;
     case 641:
-      m_graphics->drawBlob(641, x, m_y, 0, 255);
-      m_graphics->drawBlob(642, int16_t(x + m_graphics->blobWidth(641)), m_y, 0, 255);
+      m_graphics->drawBlob(641, x, y, 0, 255);
+      m_graphics->drawBlob(642, int16_t(x + m_graphics->blobWidth(641)), y, 0, 255);
       return;
     case 612:
-      m_graphics->drawBlob(612, x, m_y, 0, 255);
-      m_graphics->drawBlob(613, int16_t(x + m_graphics->blobWidth(613)), m_y, 0, 255);
-      m_graphics->drawBlob(614, int16_t(x + 2 * m_graphics->blobWidth(614)), m_y, 0, 255);
+      m_graphics->drawBlob(612, x, y, 0, 255);
+      m_graphics->drawBlob(613, int16_t(x + m_graphics->blobWidth(613)), y, 0, 255);
+      m_graphics->drawBlob(614, int16_t(x + 2 * m_graphics->blobWidth(614)), y, 0, 255);
       return;
     default:
       break;
@@ -401,5 +404,5 @@ void COBJSceneItem::draw() {
     const auto* app = dynamic_cast<const CAppApplication*>(m_app);
     if (app && app->preferences && !app->preferences->weatherEffects()) return;
   }
-  m_graphics->drawBlob(uint16_t(currentBlob()), x, m_y, 0, 255);
+  m_graphics->drawBlob(uint16_t(currentBlob()), x, y, 0, 255);
 }

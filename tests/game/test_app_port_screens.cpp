@@ -1,9 +1,12 @@
 // The port's screens in the running program: the port menu and the building
 // menu, entering a building (its screen, its first-visit tip, nothing while
 // covered), setting sail (the early-command guard, the hold and guns checks,
-// the map) and a voyage on the map to another port a week later.
+// the map), a voyage on the map to another port a week later, and every
+// port's buildings in the scene the player sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "game/app/app_form_registry.h"
 #include "game/battle/app_object_scene.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/data/app_data_port.h"
 #include "game/model/world/app_object_character.h"
@@ -34,7 +39,9 @@
 #include "resources/linked_resources.h"
 #include "tests/framework/memory_source.h"
 #include "tests/game/game_program.h"
+#include "tests/game/port_info_fixture.h"
 #include "tests/game/running_game.h"
+#include "tests/game/screen_fit.h"
 #include "tools/kvpack/kv_pack.h"
 
 namespace {
@@ -426,6 +433,66 @@ TEST_F(PortBuildingButtons, LiftingThePenOverABuildingEntersItOnce) {
   for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) markets += f->getFormId() == 2200;
   EXPECT_EQ(markets, 1);
   EXPECT_EQ(top(), 2200);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped scenes through the real port screen, every port in every mode:
+// each building's button lies wholly in the scene the player sees, on the
+// screen and above the panel (in the tall modes the panel's frame crosses the
+// scene's foot), clear of the set-sail, port-menu and recent-log gadgets, and
+// clear of the other buildings: each stands on its own plot. KV_PORT_FRAMES=DIR
+// writes each port screen there for review.
+TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
+  const char* frames = std::getenv("KV_PORT_FRAMES");
+  auto overlap = [](const KVRect& a, const KVRect& b) {
+    const int w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const int h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+  };
+  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
+    gametest::RunningGame running;
+    ASSERT_TRUE(running.start(m.w, m.h)) << m.letter;
+    CKVFFormHandler* forms = running.forms;
+    const bool tall = m.letter != 'E' && m.letter != 'K';
+    const int16_t panelTop = tall ? AppLayoutValue(kLayoutHudFrameTopY) : int16_t(m.h);
+    for (int16_t id = 6; id <= 25; ++id) {
+      running.game->setCurrentPort(id);
+      forms->closeFormsAbove(CAppGameForm::kFormId, 0);
+      running.program.run(20);
+      auto* port = new CAppPortForm();
+      ASSERT_EQ(forms->openForm(CAppPortForm::kFormId, port, 0), kKVOk);
+      running.program.run(20);
+      const std::string where = std::string(1, m.letter) + " port " + std::to_string(id);
+      std::vector<std::pair<uint16_t, KVRect>> kept;  // the gadgets of the layout and the panel
+      for (uint16_t g : {CAppPortForm::kSetSailButton, COBJHUD::kRecentLogList, COBJHUD::kPortMenuButton}) {
+        if (!port->getGadget(g)) continue;
+        KVRect r;
+        port->getGadgetBounds(g, r);
+        kept.push_back({g, r});
+      }
+      std::vector<KVRect> buildings;
+      for (int i = 0; i < port->scene()->buildingCount(); ++i) {
+        const uint16_t button = uint16_t(port::kFirstButton + i);
+        ASSERT_NE(port->getGadget(button), nullptr) << where;
+        KVRect r;
+        port->getGadgetBounds(button, r);
+        const std::string at = where + " building " + std::to_string(button) + " (kind " +
+                               std::to_string(port->buildingKind(i)) + ")";
+        EXPECT_GT(r.width, 0) << at;
+        EXPECT_GE(r.x, AppLayoutValue(kLayoutScreenLandscapeOffsetX)) << at;
+        EXPECT_LE(r.x + r.width, m.w) << at;
+        EXPECT_GE(r.y, 0) << at;
+        EXPECT_LE(r.y + r.height, panelTop) << at << " runs under the panel";
+        for (const auto& [g, o] : kept) EXPECT_EQ(overlap(r, o), 0) << at << " over gadget " << g;
+        for (const KVRect& o : buildings) EXPECT_EQ(overlap(r, o), 0) << at << " over another building";
+        buildings.push_back(r);
+      }
+      gametest::writeFrameTo(frames, std::string(1, m.letter) + "_" + std::to_string(id));
+    }
+  }
 }
 
 }  // namespace
