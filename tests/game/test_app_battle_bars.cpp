@@ -22,6 +22,26 @@
 
 namespace {
 
+bool meets(const KVRect& a, const KVRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+bool inside(const KVRect& r, const KVRect& area) {
+  return r.width > 0 && r.height > 0 && r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
+         r.y + r.height <= area.y + area.height;
+}
+// Pixels of the rectangle that differ between two frames of that width.
+int differing(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int width, const KVRect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.height; ++y)
+    for (int x = r.x; x < r.x + r.width; ++x)
+      if (a[size_t(y * width + x)] != b[size_t(y * width + x)]) ++n;
+  return n;
+}
+std::string str(const KVRect& r) {
+  return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+         std::to_string(r.height) + ")";
+}
+
 class BattleBars : public ::testing::Test {
  protected:
   // A new game in that mode with a captain of many guns, its battle open.
@@ -38,6 +58,36 @@ class BattleBars : public ::testing::Test {
     if (forms->openForm(CAppCombatForm::kFormId, new CAppCombatForm(), 0) != kKVOk) return nullptr;
     program->run(50);
     return dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
+  }
+  // The fight's own area: above the panel in the tall modes.
+  static KVRect battleArea(const CAppCombatForm& combat) {
+    return {0, 0, BattleL(398), combat.hasPanelBelow() ? BattleL(486) : BattleL(397)};
+  }
+  // The player's bar and every reload gauge.
+  std::vector<KVRect> playersBars(const CAppCombatBattle& b) const {
+    std::vector<KVRect> rects{b.m_playerHealth->drawnRect()};
+    CKVFGraphics* g = program->app()->graphics;
+    const COBJCombatShip* p = b.m_ships[0];
+    for (int i = 0; i < p->m_cannonCount; ++i)
+      rects.push_back({p->m_cannons[i]->m_gaugeX, p->m_cannons[i]->m_gaugeY,
+                       int16_t(g->blobWidth(COBJCannon::kGaugeBar)), int16_t(g->blobHeight(COBJCannon::kGaugeBar))});
+    return rects;
+  }
+  // Engages the slot: its bar is shown, inside the area and clear of the
+  // player's bars.
+  static ::testing::AssertionResult engagedBarIsClear(CAppCombatBattle& b, uint8_t slot, const KVRect& area,
+                                                      const std::vector<KVRect>& players) {
+    b.fireAt(slot);
+    const KVRect r = b.m_enemyHealth->drawnRect();
+    const COBJCombatShip* s = b.m_ships[slot];
+    auto fail = [&] {
+      return ::testing::AssertionFailure() << "type " << s->m_type << " at x " << s->m_x << ": bar " << str(r);
+    };
+    if (!b.m_enemyHealth->shown()) return fail() << " not shown";
+    if (!inside(r, area)) return fail() << " outside " << str(area);
+    for (const KVRect& p : players)
+      if (meets(r, p)) return fail() << " meets " << str(p);
+    return ::testing::AssertionSuccess();
   }
   // The only enemy left: one of that type.
   static COBJCombatShip* soleEnemy(CAppCombatBattle& b, uint16_t type) {
@@ -80,6 +130,74 @@ TEST_F(BattleBars, TheSunkShipsNeighbourIsMeasuredFromThePointOverTheShip) {
     s[2]->m_isSunk = 1;
     b.retargetNearest();
     EXPECT_EQ(b.m_engagedTarget, c.chosen) << c.engagedX << ": " << c.leftX << " " << c.rightX;
+  }
+}
+
+// The game's own fleet, then every type a fleet is built from at every x
+// from the packed left edge to the right edge: the engaged enemy's bar stays
+// on the battle area, left of the player's bar and off the reload gauges,
+// which lie on the area themselves.
+TEST_F(BattleBars, TheEnemyBarKeepsClearOfThePlayersBarsWhereverTheShipLies) {
+  for (const gametest::DisplaySize& mode : gametest::kDisplaySizes) {
+    SCOPED_TRACE(std::string(1, mode.letter));
+    CAppCombatForm* combat = openBattleIn(mode);
+    ASSERT_NE(combat, nullptr);
+    CAppCombatBattle& b = *combat->battle();
+    const KVRect area = battleArea(*combat);
+    const std::vector<KVRect> players = playersBars(b);
+    ASSERT_EQ(players.size(), size_t(1 + COBJCombatShip::kMaxCannons));
+    for (const KVRect& p : players) EXPECT_TRUE(inside(p, area)) << str(p);
+    ASSERT_GE(b.m_shipCount, 2);
+    for (uint8_t slot = 1; slot < b.m_shipCount; ++slot) EXPECT_TRUE(engagedBarIsClear(b, slot, area, players));
+    for (uint16_t type : CAppCombatBattle::kFleetTypeList) {
+      COBJCombatShip* s = soleEnemy(b, type);
+      ASSERT_NE(s, nullptr);
+      ASSERT_GT(s->width(), 0) << type;
+      for (int x = 0; x + s->width() <= area.width; ++x) {
+        s->m_x = int16_t(x);
+        ASSERT_TRUE(engagedBarIsClear(b, 1, area, players));
+      }
+    }
+  }
+}
+
+// The bar moves from a ship at the right edge to one whose point is the
+// left edge, then hides: each frame drawn over the last equals the frame
+// drawn afresh (nothing is left where the bar was), and the bar shows where
+// it is drawn at both edges.
+TEST_F(BattleBars, TheBarIsErasedWhereItWasDrawnAndShowsAtBothEdges) {
+  for (const gametest::DisplaySize& mode : gametest::kDisplaySizes) {
+    SCOPED_TRACE(std::string(1, mode.letter));
+    CAppCombatForm* combat = openBattleIn(mode);
+    ASSERT_NE(combat, nullptr);
+    CAppCombatBattle& b = *combat->battle();
+    COBJCombatShip* right = soleEnemy(b, 757);
+    COBJCombatShip* left = b.addEnemy(755, 50, 10, 10, 1, 1);
+    ASSERT_TRUE(right && left);
+    right->m_x = int16_t(mode.w - right->width());
+    left->m_x = int16_t(BattleL(167) / 2 - left->width() / 2);
+    combat->setActive(1);  // paused: nothing moves between the frames
+    const KVRect screen{0, 0, int16_t(mode.w), int16_t(mode.h)};
+    // The frame after the change, checked against the same frame drawn afresh.
+    auto frameAfter = [&](const char* what, auto change) {
+      change();
+      program->run(20);
+      const std::vector<uint16_t> drawnOver = pf::presentedFrame(nullptr, nullptr);
+      program->app()->graphics->setFullRedraw();
+      program->run(20);
+      const std::vector<uint16_t> afresh = pf::presentedFrame(nullptr, nullptr);
+      EXPECT_EQ(differing(drawnOver, afresh, mode.w, screen), 0) << what;
+      return afresh;
+    };
+    const std::vector<uint16_t> none = frameAfter("no bar", [] {});
+    for (uint8_t slot : {1, 2}) {
+      const std::vector<uint16_t> engaged = frameAfter("engaged", [&] { b.fireAt(slot); });
+      const KVRect r = b.m_enemyHealth->drawnRect();
+      EXPECT_GT(differing(engaged, none, mode.w, r), r.width * r.height / 4) << int(slot) << " " << str(r);
+    }
+    EXPECT_EQ(b.m_enemyHealth->m_x, 0);  // the left ship's point
+    const std::vector<uint16_t> hidden = frameAfter("hidden", [&] { b.m_enemyHealth->hide(); });
+    EXPECT_EQ(differing(hidden, none, mode.w, screen), 0);
   }
 }
 
