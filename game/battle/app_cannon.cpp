@@ -140,14 +140,19 @@ void COBJCannon::drawSmoke() {
     if (s) s->draw();
 }
 
+KVRect COBJCannon::gaugeRect() const {
+  if (m_gaugeX == -1) return {};
+  return {m_gaugeX, m_gaugeY, blobW(kGaugeBar), blobH(kGaugeBar)};
+}
+
 void COBJCannon::invalidateGauge() const {
-  if (m_gaugeX == -1) return;
-  invalidateRect(m_gaugeX, m_gaugeY, blobW(kGaugeBar), blobH(kGaugeBar));
+  const KVRect r = gaugeRect();
+  if (r.width) invalidateRect(r.x, r.y, r.width, r.height);
 }
 
 bool COBJCannon::gaugeNeedsRedraw() const {
-  if (m_gaugeX == -1) return false;
-  return rectDirty(m_gaugeX, m_gaugeY, blobW(kGaugeBar), blobH(kGaugeBar));
+  const KVRect r = gaugeRect();
+  return r.width && rectDirty(r.x, r.y, r.width, r.height);
 }
 
 void COBJCannon::drawGauge() {

@@ -31,6 +31,8 @@ class COBJCannon : public CAppBattleSprite {
   void drawGauge();
   bool gaugeNeedsRedraw() const;
   void invalidateGauge() const;
+  // The reload gauge's place; empty for a gun without one (an enemy's).
+  KVRect gaugeRect() const;
   // Ball landed, trail gone and impact reported.
   bool isIdle() const { return m_shotReported && (!m_ball || m_ball->isIdle()); }
   bool canFire() const { return m_charge == 100 && !m_destroyed && isIdle(); }

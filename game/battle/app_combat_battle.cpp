@@ -288,6 +288,7 @@ void CAppCombatBattle::fireAt(uint8_t slot) {
   player->startBroadside(enemy->m_x, enemy->m_y, uint16_t(enemy->width()), uint16_t(enemy->height()), slot);
   if (m_enemyHealth) {
     m_enemyHealth->erase();
+    m_enemyHealth->m_gauges = player->gaugeArea();
     m_enemyHealth->set(int16_t(enemy->m_x + enemy->width() / 2 - BattleL(167) / 2), enemy->m_y, enemy->m_maxHull,
                        uint16_t(enemy->m_hull));
   }

@@ -1,5 +1,6 @@
 #include "game/battle/app_combat_health.h"
 
+#include "core/kv_draw.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_stream.h"
 
@@ -34,9 +35,17 @@ void CAppCombatBar::setValue(uint16_t value) {
   erase();
 }
 
-void CAppCombatBar::erase() const { invalidateRect(m_x, m_y, blobW(m_fillPicture), blobH(m_fillPicture)); }
+KVRect CAppCombatBar::drawnRect() const { return {m_x, m_y, blobW(m_fillPicture), blobH(m_fillPicture)}; }
 
-bool CAppCombatBar::needsRedraw() const { return rectDirty(m_x, m_y, blobW(m_fillPicture), blobH(m_fillPicture)); }
+void CAppCombatBar::erase() const {
+  const KVRect r = drawnRect();
+  invalidateRect(r.x, r.y, r.width, r.height);
+}
+
+bool CAppCombatBar::needsRedraw() const {
+  const KVRect r = drawnRect();
+  return rectDirty(r.x, r.y, r.width, r.height);
+}
 
 KVStatus CAppCombatBar::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeU16(stream, &m_maximum, 1);
@@ -53,7 +62,7 @@ KVStatus CAppCombatBar::serialize(KVFStream& stream) {
 COBJPlayerHealth::COBJPlayerHealth(CKVFObject* parent) : CAppCombatBar(parent, kTypeId, 1920, 1921) {}
 
 void COBJPlayerHealth::place(uint16_t maximum, uint16_t value) {
-  m_x = int16_t(BattleL(398) - BattleL(169));
+  m_x = leftEdge();
   m_y = BattleL(77);
   m_maximum = maximum;
   m_value = value;
@@ -89,13 +98,25 @@ void COBJEnemyHealth::hide() {
   erase();
 }
 
+KVRect COBJEnemyHealth::drawnRect() const {
+  KVRect r = CAppCombatBar::drawnRect();
+  const int16_t right = int16_t(COBJPlayerHealth::leftEdge() - r.width);
+  if (r.x > right) r.x = right;
+  if (r.x < 0) r.x = 0;
+  KVRect common;
+  KVIntersectRect(&r, &m_gauges, &common);
+  if (common.width && common.height) r.y = int16_t(m_gauges.y + m_gauges.height);
+  return r;
+}
+
 void COBJEnemyHealth::draw() {
-  if (m_x == 0 || !needsRedraw() || !m_graphics) return;
-  drawBlob(m_framePicture, m_x, m_y, 255);
+  if (!shown() || !needsRedraw() || !m_graphics) return;
+  const KVRect r = drawnRect();
+  drawBlob(m_framePicture, r.x, r.y, 255);
   const int32_t d = (BattleL(74) - BattleL(167) + BattleL(73)) * (100 - m_percentage) / 100;
   m_graphics->flushPipe();
-  m_graphics->setClip(m_x, m_y, int16_t(BattleL(167) - BattleL(73) + d), BattleL(166));
-  drawBlob(m_fillPicture, m_x, m_y, 255);
+  m_graphics->setClip(r.x, r.y, int16_t(BattleL(167) - BattleL(73) + d), BattleL(166));
+  drawBlob(m_fillPicture, r.x, r.y, 255);
   m_graphics->flushPipe();
   m_graphics->clearClip();
 }

@@ -15,6 +15,8 @@ class CAppCombatBar : public CAppBattleSprite {
   [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
 
   void setValue(uint16_t value);
+  // Where the bar is drawn; erasing and the redraw test use the same place.
+  virtual KVRect drawnRect() const;
   void erase() const;
   bool needsRedraw() const;
   // value x 100 / maximum; a maximum of 0 shows an empty bar.
@@ -34,6 +36,8 @@ class COBJPlayerHealth : public CAppCombatBar {
  public:
   static constexpr uint16_t kTypeId = 4128;
   explicit COBJPlayerHealth(CKVFObject* parent);
+  // The bar's left edge: it stands against the right of the battle area.
+  static int16_t leftEdge() { return int16_t(BattleL(398) - BattleL(169)); }
   // The captain's maximum and current hull, at the right of the battle area.
   void place(uint16_t maximum, uint16_t value);
   void draw();
@@ -45,9 +49,17 @@ class COBJEnemyHealth : public CAppCombatBar {
  public:
   static constexpr uint16_t kTypeId = 4129;
   explicit COBJEnemyHealth(CKVFObject* parent);
+  // x is the point over the engaged ship that retargeting measures from;
+  // the bar is drawn there, moved onto the screen and left of the player's
+  // bar where the point is too near an edge, and below the player's reload
+  // gauges (m_gauges) where it would cover them.
   void set(int16_t x, int16_t y, uint16_t maximum, uint16_t value);
   void hide();
+  bool shown() const { return m_x != 0 || m_y != 0; }
+  KVRect drawnRect() const override;
   void draw();
+
+  KVRect m_gauges{};
 };
 
 class COBJTarget : public CAppBattleSprite {

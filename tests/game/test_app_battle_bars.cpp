@@ -1,0 +1,204 @@
+// The hull bars of the sea battle in every display mode: the engaged enemy's
+// bar stays on the battle area and clear of the player's bar and reload
+// gauges wherever the fleet lies, it is erased where it was drawn, and the
+// point the retargeting measures from stays the ship's own.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/kvf_events.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
+#include "framework/kvf_ui.h"
+#include "game/battle/app_combat_battle.h"
+#include "game/battle/app_form_game_combat.h"
+#include "game/model/app_form_game.h"
+#include "game/model/world/app_object_character.h"
+#include "platform/pf_display.h"
+#include "tests/game/game_program.h"
+#include "tests/game/running_game.h"
+
+namespace {
+
+bool meets(const KVRect& a, const KVRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+bool inside(const KVRect& r, const KVRect& area) {
+  return r.width > 0 && r.height > 0 && r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
+         r.y + r.height <= area.y + area.height;
+}
+// Pixels of the rectangle that differ between two frames of that width.
+int differing(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int width, const KVRect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.height; ++y)
+    for (int x = r.x; x < r.x + r.width; ++x)
+      if (a[size_t(y * width + x)] != b[size_t(y * width + x)]) ++n;
+  return n;
+}
+std::string str(const KVRect& r) {
+  return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+         std::to_string(r.height) + ")";
+}
+
+class BattleBars : public ::testing::Test {
+ protected:
+  // A new game in that mode with a captain of many guns, its battle open.
+  CAppCombatForm* openBattleIn(const gametest::DisplaySize& mode) {
+    program.reset();
+    program = std::make_unique<gametest::GameProgram>();
+    if (!program->start(mode.w, mode.h)) return nullptr;
+    CKVFFormHandler* forms = program->app()->ui->getFormHandler();
+    CAppGameForm* game = gametest::openNewGame(forms);
+    if (!game) return nullptr;
+    program->run(200);
+    game->getCaptain()->m_combatRating = 2000;
+    game->getCaptain()->m_cannons = COBJCombatShip::kMaxCannons;
+    if (forms->openForm(CAppCombatForm::kFormId, new CAppCombatForm(), 0) != kKVOk) return nullptr;
+    program->run(50);
+    return dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
+  }
+  // The fight's own area: above the panel in the tall modes.
+  static KVRect battleArea(const CAppCombatForm& combat) {
+    return {0, 0, BattleL(398), combat.hasPanelBelow() ? BattleL(486) : BattleL(397)};
+  }
+  // The player's bar and every reload gauge.
+  std::vector<KVRect> playersBars(const CAppCombatBattle& b) const {
+    std::vector<KVRect> rects{b.m_playerHealth->drawnRect()};
+    CKVFGraphics* g = program->app()->graphics;
+    const COBJCombatShip* p = b.m_ships[0];
+    for (int i = 0; i < p->m_cannonCount; ++i)
+      rects.push_back({p->m_cannons[i]->m_gaugeX, p->m_cannons[i]->m_gaugeY,
+                       int16_t(g->blobWidth(COBJCannon::kGaugeBar)), int16_t(g->blobHeight(COBJCannon::kGaugeBar))});
+    return rects;
+  }
+  // Engages the slot: its bar is shown, inside the area and clear of the
+  // player's bars.
+  static ::testing::AssertionResult engagedBarIsClear(CAppCombatBattle& b, uint8_t slot, const KVRect& area,
+                                                      const std::vector<KVRect>& players) {
+    b.fireAt(slot);
+    const KVRect r = b.m_enemyHealth->drawnRect();
+    const COBJCombatShip* s = b.m_ships[slot];
+    auto fail = [&] {
+      return ::testing::AssertionFailure() << "type " << s->m_type << " at x " << s->m_x << ": bar " << str(r);
+    };
+    if (!b.m_enemyHealth->shown()) return fail() << " not shown";
+    if (!inside(r, area)) return fail() << " outside " << str(area);
+    for (const KVRect& p : players)
+      if (meets(r, p)) return fail() << " meets " << str(p);
+    return ::testing::AssertionSuccess();
+  }
+  // The only enemy left: one of that type.
+  static COBJCombatShip* soleEnemy(CAppCombatBattle& b, uint16_t type) {
+    while (b.m_shipCount > 1) b.removeLastShip();
+    return b.addEnemy(type, 50, 10, 10, 1, 1);
+  }
+
+  std::unique_ptr<gametest::GameProgram> program;
+};
+
+// The engaged ship sinks: its neighbour on the nearer side is measured from
+// the bar's point over the ship (the game's rule, with its preference for
+// the left). At the right edge that point lies under the player's bar,
+// right of where the bar is drawn; the choice is made from the point.
+TEST_F(BattleBars, TheSunkShipsNeighbourIsMeasuredFromThePointOverTheShip) {
+  CAppCombatForm* combat = openBattleIn(gametest::kDisplaySizes[0]);  // C, 240x240
+  ASSERT_NE(combat, nullptr);
+  CAppCombatBattle& b = *combat->battle();
+  struct Case {
+    int16_t engagedX, leftX, rightX;
+    uint8_t chosen;
+  } cases[] = {
+      {196, 190, 230, 3},  // at the right edge: the left one is nearer the point, the right one is taken
+      {196, 170, 205, 1},  // at the right edge: the right one is nearer the point, the left one is taken
+      {100, 60, 150, 3},
+      {100, 80, 110, 1},
+      {0, 0, 30, 3},
+  };
+  for (const Case& c : cases) {
+    soleEnemy(b, 757);
+    ASSERT_NE(b.addEnemy(757, 50, 10, 10, 1, 1), nullptr);
+    ASSERT_NE(b.addEnemy(757, 50, 10, 10, 1, 1), nullptr);
+    COBJCombatShip** s = b.m_ships;
+    ASSERT_EQ(s[2]->width(), 44);
+    s[1]->m_x = c.leftX;
+    s[2]->m_x = c.engagedX;
+    s[3]->m_x = c.rightX;
+    b.fireAt(2);
+    EXPECT_EQ(b.m_enemyHealth->m_x, c.engagedX + 22 - BattleL(167) / 2) << c.engagedX;
+    s[2]->m_isSunk = 1;
+    b.retargetNearest();
+    EXPECT_EQ(b.m_engagedTarget, c.chosen) << c.engagedX << ": " << c.leftX << " " << c.rightX;
+  }
+}
+
+// The game's own fleet, then every type a fleet is built from at every x
+// from the packed left edge to the right edge: the engaged enemy's bar stays
+// on the battle area, left of the player's bar and off the reload gauges,
+// which lie on the area themselves.
+TEST_F(BattleBars, TheEnemyBarKeepsClearOfThePlayersBarsWhereverTheShipLies) {
+  for (const gametest::DisplaySize& mode : gametest::kDisplaySizes) {
+    SCOPED_TRACE(std::string(1, mode.letter));
+    CAppCombatForm* combat = openBattleIn(mode);
+    ASSERT_NE(combat, nullptr);
+    CAppCombatBattle& b = *combat->battle();
+    const KVRect area = battleArea(*combat);
+    const std::vector<KVRect> players = playersBars(b);
+    ASSERT_EQ(players.size(), size_t(1 + COBJCombatShip::kMaxCannons));
+    for (const KVRect& p : players) EXPECT_TRUE(inside(p, area)) << str(p);
+    ASSERT_GE(b.m_shipCount, 2);
+    for (uint8_t slot = 1; slot < b.m_shipCount; ++slot) EXPECT_TRUE(engagedBarIsClear(b, slot, area, players));
+    for (uint16_t type : CAppCombatBattle::kFleetTypeList) {
+      COBJCombatShip* s = soleEnemy(b, type);
+      ASSERT_NE(s, nullptr);
+      ASSERT_GT(s->width(), 0) << type;
+      for (int x = 0; x + s->width() <= area.width; ++x) {
+        s->m_x = int16_t(x);
+        ASSERT_TRUE(engagedBarIsClear(b, 1, area, players));
+      }
+    }
+  }
+}
+
+// The bar moves from a ship at the right edge to one whose point is the
+// left edge, then hides: each frame drawn over the last equals the frame
+// drawn afresh (nothing is left where the bar was), and the bar shows where
+// it is drawn at both edges.
+TEST_F(BattleBars, TheBarIsErasedWhereItWasDrawnAndShowsAtBothEdges) {
+  for (const gametest::DisplaySize& mode : gametest::kDisplaySizes) {
+    SCOPED_TRACE(std::string(1, mode.letter));
+    CAppCombatForm* combat = openBattleIn(mode);
+    ASSERT_NE(combat, nullptr);
+    CAppCombatBattle& b = *combat->battle();
+    COBJCombatShip* right = soleEnemy(b, 757);
+    COBJCombatShip* left = b.addEnemy(755, 50, 10, 10, 1, 1);
+    ASSERT_TRUE(right && left);
+    right->m_x = int16_t(mode.w - right->width());
+    left->m_x = int16_t(BattleL(167) / 2 - left->width() / 2);
+    combat->setActive(1);  // paused: nothing moves between the frames
+    const KVRect screen{0, 0, int16_t(mode.w), int16_t(mode.h)};
+    // The frame after the change, checked against the same frame drawn afresh.
+    auto frameAfter = [&](const char* what, auto change) {
+      change();
+      program->run(20);
+      const std::vector<uint16_t> drawnOver = pf::presentedFrame(nullptr, nullptr);
+      program->app()->graphics->setFullRedraw();
+      program->run(20);
+      const std::vector<uint16_t> afresh = pf::presentedFrame(nullptr, nullptr);
+      EXPECT_EQ(differing(drawnOver, afresh, mode.w, screen), 0) << what;
+      return afresh;
+    };
+    const std::vector<uint16_t> none = frameAfter("no bar", [] {});
+    for (uint8_t slot : {1, 2}) {
+      const std::vector<uint16_t> engaged = frameAfter("engaged", [&] { b.fireAt(slot); });
+      const KVRect r = b.m_enemyHealth->drawnRect();
+      EXPECT_GT(differing(engaged, none, mode.w, r), r.width * r.height / 4) << int(slot) << " " << str(r);
+    }
+    EXPECT_EQ(b.m_enemyHealth->m_x, 0);  // the left ship's point
+    const std::vector<uint16_t> hidden = frameAfter("hidden", [&] { b.m_enemyHealth->hide(); });
+    EXPECT_EQ(differing(hidden, none, mode.w, screen), 0);
+  }
+}
+
+}  // namespace
