@@ -237,7 +237,7 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
       {"task_box",
        [&]() -> CKVFForm* {
          COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
-         game->openTaskBox(governor, longWords.c_str(), u"Twenty loads of timber for the mill.", -1);
+         game->openTaskBox(governor, longWords.c_str(), (u"Then I sail for " + port + u".").c_str(), -1);
          return openBox();
        }},
       {"port_menu", [&] { return opened(CAppPortMenuForm::kFormId, new CAppPortMenuForm(), 0); }},
