@@ -1,0 +1,261 @@
+// Every in-game screen not checked with its own trade or shipyard fellows,
+// opened over a running story game in each display mode with the longest
+// content the game gives it (the longest port name, a captain's long name,
+// sums near the purse's cap, full lists and journals): each gadget lies
+// inside the screen and below its title, no text lies over another.
+// KV_SCREEN_FRAMES=DIR writes each screen in every mode for review.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_button.h"
+#include "framework/kvf_gadget_label.h"
+#include "framework/kvf_utilities.h"
+#include "game/app/app_form_registry.h"
+#include "game/battle/app_form_game_combat.h"
+#include "game/battle/app_form_game_combat_playerdefeat.h"
+#include "game/battle/app_form_game_combat_playerwon.h"
+#include "game/model/app_ids.h"
+#include "game/model/data/app_data_items.h"
+#include "game/model/economy/app_object_market.h"
+#include "game/model/economy/app_object_trader.h"
+#include "game/model/world/app_object_date.h"
+#include "game/model/world/app_object_port.h"
+#include "game/screens/app_form_buildingmenu.h"
+#include "game/screens/app_form_game_port.h"
+#include "game/screens/app_form_gamemenu.h"
+#include "game/screens/app_form_portmenu.h"
+#include "game/screens/app_map_voyage.h"
+#include "tests/game/screen_fit.h"
+#include "tests/game/story_tasks.h"
+
+namespace {
+
+constexpr uint8_t kCurse = 11;  // an item kind the items list leaves out
+
+// The sailing map as its dialogs see it, bound for the port of that name.
+class MapStandIn : public CKVFForm, public CAppMapVoyage {
+ public:
+  explicit MapStandIn(std::u16string destination) : m_destination(std::move(destination)) {}
+  int32_t startVoyage() override { return 0; }
+  void arriveInPort() override {}
+  void resumeAfterStorm() override {}
+  const char16_t* getDestinationName() override { return m_destination.c_str(); }
+
+ private:
+  std::u16string m_destination;
+};
+
+class ScreensFit : public storytest::StoryTasksGame,
+                   public ::testing::WithParamInterface<gametest::DisplaySize> {
+ protected:
+  void SetUp() override { start(GetParam().w, GetParam().h); }
+
+  // The game's port of the longest name, the captain in it and at home there.
+  void moveToTheLongestPort(CAppGameForm& game) {
+    COBJPortList* ports = game.getPortList();
+    const int16_t home = game.getCurrentPort();
+    int16_t longest = home;
+    for (int slot = 0; slot < COBJPortList::kPorts; ++slot) {
+      const int16_t p = ports->getPortIdAt(slot);
+      if (KVFWStrLen(game.getPortName(p)) > KVFWStrLen(game.getPortName(longest))) longest = p;
+    }
+    // The governor there offers the task of the longest title and reward.
+    COBJTasksManager* tasks = game.getTasksManager();
+    int16_t offer = -1;
+    size_t offerText = 0;
+    for (int16_t t = 0; t < taskformat::kTaskCount; ++t) {
+      char16_t title[COBJTasksManager::kTextCapacity] = {}, reward[COBJTasksManager::kTextCapacity] = {};
+      tasks->getTaskTitle(t, title, COBJTasksManager::kTextCapacity);
+      tasks->getTaskReward(t, reward, COBJTasksManager::kTextCapacity);
+      const size_t n = KVFWStrLen(title) + KVFWStrLen(reward);
+      if (n > offerText) offer = t, offerText = n;
+    }
+    ports->setOfferedTask(home, -1);
+    ports->setOfferedTask(longest, offer);
+    ports->setTaskMarked(longest, 1);
+    COBJPort* port = ports->getPortAt(ports->indexOfPort(longest));
+    for (uint8_t& b : port->m_buildings) b = 1;
+    game.setCurrentPort(longest);
+    game.getCaptain()->m_homePort = uint16_t(longest);
+    for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game.setTipShown(k);
+    forms->closeFormsAbove(CAppGameForm::kFormId, 0);
+    program.run(20);
+    ASSERT_EQ(forms->openForm(kAppFormPort, AppNewPortForm(), 0), kKVOk);
+    program.run(40);
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(20);
+  }
+
+  // A rich captain of a long name, every item slot full, the hold full of
+  // wine the port forbids, and a log of fifty long entries.
+  void fillTheCaptain(CAppGameForm& game) {
+    COBJCharacter* c = game.getCaptain();
+    KVFWStrCopy(c->m_fullName, COBJCharacter::kNameLength + 1, u"Captain Bartholomew Fitzroy Rosewater");
+    KVFWStrCopy(c->m_surname, COBJCharacter::kNameLength + 1, u"Rosewater");
+    c->m_money = 1949999999;
+    c->m_savings = 1899999999;
+    c->m_debt = 987654321;
+    for (int i = 0; i < 10; ++i) c->m_holds[i] = {uint16_t(900 + i), 9999, uint64_t(900 + i) * 9999};
+    for (ItemSlot& s : c->m_items) s = ItemSlot{};
+    // The dolls first, for the trader to buy back; one slot is left for the due item.
+    int carried = 0;
+    for (bool dolls : {true, false})
+      for (uint16_t id = 600; id < 800 && carried < COBJCharacter::kItemSlotCount - 1; ++id) {
+        CDataItem record(nullptr);
+        if (record.load(id) != kKVOk || record.kind == kCurse || (record.kind == COBJTrader::kDollKind) != dolls)
+          continue;
+        c->addItem(id, -1);
+        ++carried;
+      }
+    const int16_t here = game.getCurrentPort();
+    for (int16_t& p : game.m_market->m_contrabandPorts) p = COBJMarket::kNoPort;
+    game.m_market->m_contrabandPorts[COBJMarket::kWineFirst] = here;
+    COBJDate* date = game.getCalendar();
+    date->m_month = 9;
+    date->m_day = 28;
+    date->updateDaySuffix();
+    const std::u16string port = game.getPortName(here);
+    // The longest kinds of entry: a task's, the tavern's talk and a sale.
+    const std::u16string entries[] = {
+        u"Bought back the stolen silver chalice from a pawnbroker in " + port + u" for the church of " + port + u".",
+        u"Tavern talk: Tobacco will fetch a fine price in " + port + u" in September.",
+        u"Sold 900 crates of Tobacco for 8,999,100 gold."};
+    for (int i = 0; i < COBJLog::kEntryCount; ++i) game.m_log->addEntry(entries[i % 3].c_str());
+  }
+
+  // Task characters waiting in the tavern (one with a long journal, taken
+  // last, so that the tasks screen opens on it) and by the trader's stall.
+  void seatTheTaskCharacters(CAppGameForm& game) {
+    const char* lines[] = {"arms-thanks", "loan-accept", "cotton-thanks", "trust-thanks", "pirates-thanks",
+                           "pirates-battle-answer", "trust-deposited-answer", "trust-banker-answer"};
+    const char* places[] = {"tavern", "tavern", "tavern", "tavern", "tavern", "tavern", "bank", "trader"};
+    for (int n = 0; n < 8; ++n) {
+      addTask(3 + n, std::string("port startport given\ncharacter bart key 1 first master\nplace 1 at startport in ") +
+                         places[n] + "\ntalk bart " + lines[n] + "\nhold fish 5\n");
+      startAndRun(game, int16_t(3 + n));
+    }
+    addTask(2, "port startport given\ncharacter bart key 1 first master\nplace 1 at startport in tavern\n"
+               "journal letter-thanks\njournal loan-accept\njournal trust-deposited-answer\n"
+               "journal cotton-thanks\ntalk bart letter-thanks\n");
+    startAndRun(game, 2);
+  }
+};
+
+// The portrait of a screen stands in a frame of its own gadget; text lies
+// in labels and buttons.
+bool holdsText(const CKVFGadget& g) {
+  return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetButton*>(&g);
+}
+
+TEST_P(ScreensFit, EveryScreenFitsItsMode) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  moveToTheLongestPort(*game);
+  fillTheCaptain(*game);
+  std::u16string longestPort;
+  int16_t longestPortId = 6;
+  for (int16_t p = 6; p <= 25; ++p)
+    if (KVFWStrLen(game->getPortName(p)) > longestPort.size()) longestPort = game->getPortName(p), longestPortId = p;
+
+  // The first item of the longest text, the one of the longest text among
+  // those a due renewal offers again, and the longest doll.
+  uint16_t item = 0, renewable = 0, doll = 0;
+  size_t itemText = 0, renewableText = 0, dollText = 0;
+  for (uint16_t id = 600; id < 800; ++id) {
+    CDataItem r(nullptr);
+    if (r.load(id) != kKVOk) continue;
+    const size_t n = KVFWStrLen(r.description);
+    if (r.kind == COBJTrader::kDollKind) {
+      if (KVFWStrLen(r.offerText) > dollText) doll = id, dollText = KVFWStrLen(r.offerText);
+    } else if (r.timerMode == CDataItem::kTimedMode && r.renewal > 0) {
+      if (n > renewableText) renewable = id, renewableText = n;
+    } else if (n > itemText) {
+      item = id, itemText = n;
+    }
+  }
+  ASSERT_NE(item * renewable * doll, 0);
+
+  auto opened = [&](uint16_t id, CKVFForm* screen, uint32_t argument) -> CKVFForm* {
+    return forms->openForm(id, screen, argument) == kKVOk ? forms->getTopForm() : nullptr;
+  };
+  auto aboveTheMap = [&](uint16_t id, CKVFForm* dialog, uint32_t argument) -> CKVFForm* {
+    if (forms->openForm(2800, new MapStandIn(longestPort), 0) != kKVOk) return nullptr;
+    return opened(id, dialog, argument);
+  };
+  // The longest words a task character says, and the longest answer.
+  const std::u16string port = game->getPortName(game->getCurrentPort());
+  const std::u16string longWords =
+      u"The garrison of " + port + u" has not been paid since Easter, Captain, and the Silver Fleet from Spain is "
+      u"late again. The crown asks a famous captain to stand surety: lodge fifteen thousand of your own gold at "
+      u"the bank of " + port + u", carry the crown's bills to " + port + u" and draw the pay out there. The crown "
+      u"repays you threefold. Pirates know about the bills, of course. Pirates always know.";
+  struct Screen {
+    const char* name;
+    std::function<CKVFForm*()> open;
+  };
+  const char* frames = std::getenv("KV_SCREEN_FRAMES");
+  const std::string mode(1, GetParam().letter);
+  auto check = [&](const Screen& s) {
+    SCOPED_TRACE(s.name);
+    CKVFForm* screen = s.open();
+    ASSERT_NE(screen, nullptr);
+    program.run(60);
+    gametest::expectGadgetsFit(screen, mode + " " + s.name, holdsText);
+    gametest::writeFrameTo(frames, mode + "_" + s.name);
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  };
+  // The governor first, while the journal has room for his offer.
+  check({"governor", [&] { return opened(2500, AppNewGameScreen(2500, 1), 0); }});
+  seatTheTaskCharacters(*game);
+  const Screen screens[] = {
+      {"bank", [&] { return opened(2000, AppNewGameScreen(2000, 0), 0); }},
+      {"lender", [&] { return opened(2100, AppNewGameScreen(2100, 3), 0); }},
+      {"tavern", [&] { return opened(kAppFormTavern, AppNewTavernForm(), 0); }},
+      {"trader", [&] { return opened(kAppFormTrader, AppNewTraderForm(), 0); }},
+      {"trader_buy", [&] { return opened(kAppFormTraderBuy, AppNewTraderBuyForm(), 0); }},
+      {"trader_sell", [&] { return opened(kAppFormTraderSell, AppNewTraderSellForm(), 0); }},
+      {"items", [&] { return opened(kAppFormItems, AppNewItemsForm(), 0); }},
+      {"log", [&] { return opened(kAppFormLog, AppNewLogForm(), 0); }},
+      {"info_goods", [&] { return opened(kAppFormInfo, AppNewGoodsInfoForm(), 623); }},
+      {"info_item", [&] { return opened(kAppFormInfo, AppNewItemInfoForm(), item); }},
+      {"info_item_due",
+       [&] {
+         game->getCaptain()->addItem(renewable, 0);
+         return opened(kAppFormInfo, AppNewItemInfoForm(), renewable);
+       }},
+      {"info_weapon", [&] { return opened(kAppFormInfo, AppNewWeaponInfoForm(), 771); }},
+      {"info_doll", [&] { return opened(kAppFormInfo, AppNewVoodooInfoForm(), doll); }},
+      {"customs", [&] { return opened(kAppFormContraband, AppNewContrabandForm(), 0); }},
+      {"tasks", [&] { return opened(kAppFormTasks, AppNewTasksForm(), 0); }},
+      {"task_offer", [&] { return opened(kAppFormTaskOffer, AppNewTaskOfferForm(), 5); }},
+      {"task_box",
+       [&]() -> CKVFForm* {
+         COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
+         game->openTaskBox(governor, longWords.c_str(), (u"Then I sail for " + port + u".").c_str(), -1);
+         return openBox();
+       }},
+      {"port_menu", [&] { return opened(CAppPortMenuForm::kFormId, new CAppPortMenuForm(), 0); }},
+      {"building_menu", [&] { return opened(CAppBuildingMenuForm::kFormId, new CAppBuildingMenuForm(), 0); }},
+      {"game_menu", [&] { return opened(kAppFormGameMenu, new CAppGameMenuForm(), 0); }},
+      {"heading", [&] { return aboveTheMap(kAppFormMapHeading, AppNewMapHeadingOkForm(), uint32_t(longestPortId)); }},
+      {"storm_lost", [&] { return aboveTheMap(kAppFormMapStorm, AppNewMapLostInStormForm(), 0); }},
+      {"storm_week", [&] { return aboveTheMap(kAppFormMapStorm, AppNewMapLostTurnInStormForm(), 0); }},
+      {"storm_outrun", [&] { return aboveTheMap(kAppFormMapStorm, AppNewMapOutRunningForm(), 0); }},
+      {"victory", [&] { return opened(CAppCombatForm::kVictoryForm, new CAppCombatPlayerwonForm(), 9999); }},
+      {"defeat", [&] { return opened(CAppCombatForm::kDefeatForm, new CAppCombatPlayerDefeatForm(), 0); }},
+  };
+  for (const Screen& s : screens) check(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScreensFit, ::testing::ValuesIn(gametest::kDisplaySizes),
+                         [](const ::testing::TestParamInfo<gametest::DisplaySize>& info) {
+                           return std::string(1, info.param.letter);
+                         });
+
+}  // namespace
