@@ -32,7 +32,7 @@ void KVSetSoundMode(uint32_t mode) { settings().soundMode = mode; }
 
 void KVSetSoundEffectVolume(uint16_t v) {
   settings().effectsVolume = v;
-  if (state().device) state().device->setVolume((state().volumeFactor * v) >> 8);
+  if (state().device) (void)state().device->setVolume((state().volumeFactor * v) >> 8);
 }
 
 void KVSetMusicVolume(uint16_t v) { settings().musicVolume = v; }
@@ -121,7 +121,7 @@ KVStatus AuStartSound() {
 KVStatus AuStopSound() {
   SoundState& s = state();
   if (s.device) {
-    s.device->setActive(false);
+    (void)s.device->setActive(false);
     delete s.device;
     s.device = nullptr;
   }

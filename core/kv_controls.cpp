@@ -40,13 +40,13 @@ KVStatus KVWindowsControlsManager::init(const KVStartupParameters* startup, KVDe
   std::memset(m_keyMap, kKVNoButton, sizeof m_keyMap);
   std::memset(m_keyStates, 0, sizeof m_keyStates);
   snapshotKeys();
-  loadMapping();
+  (void)loadMapping();
   return kKVOk;
 }
 
 KVStatus KVWindowsControlsManager::shutdown() {
   closeInput(0);
-  saveMapping();
+  (void)saveMapping();
   return KVControlsManager::shutdown();
 }
 
@@ -69,7 +69,7 @@ KVStatus KVWindowsControlsManager::setDefaultMapping() {
 }
 
 KVStatus KVWindowsControlsManager::loadMapping() {
-  setDefaultMapping();
+  (void)setDefaultMapping();
   // The stored map has no checks of its own: a block of another size is not taken.
   return KVReadPreferences(kKVPrefsIdControls, true, m_keyMap, sizeof m_keyMap) == kKVOk ? kKVOk : kKVErrGeneral;
 }

@@ -252,7 +252,7 @@ uint32_t CKVCoreDatabaseWin32::readU32(const uint8_t* buffer, uint32_t offset) {
 }
 
 KVStatus CKVCoreDatabaseWin32::writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) {
-  writeU32(buffer, offset, uint32_t(value >> 32));
+  (void)writeU32(buffer, offset, uint32_t(value >> 32));
   return writeU32(buffer, offset + 4, uint32_t(value));
 }
 

@@ -168,7 +168,7 @@ KVStatus CKVResourceSourcePDB::releaseResource(CKVResource& handle) {
 
 KVStatus CKVResourceSourcePDB::preload(const KVPreloadNode* list) {
   if (!mDatabase) return 0;
-  for (const KVPreloadNode* n = list; n; n = n->next) mDatabase->loadResource(n->type, n->id);
+  for (const KVPreloadNode* n = list; n; n = n->next) (void)mDatabase->loadResource(n->type, n->id);
   return 0;
 }
 
@@ -284,7 +284,7 @@ KVStatus CKVResourceManager::reloadLists() {
   for (auto it = mSources.rbegin(); it != mSources.rend(); ++it) {
     (void)loadIdRemapList(**it);  // a source without lists adds none
     (void)loadGraphicsModeList(**it);  // a source without lists adds none
-    (*it)->unloadAll();
+    (void)(*it)->unloadAll();
   }
   return 0;
 }

@@ -103,7 +103,7 @@ KVStatus CKVFApplication::initialise() {
   KVFSetLayoutTable(layout);
 
   if (loadScreen) {
-    loadScreen->begin();
+    (void)loadScreen->begin();
     advanceLoadScreen();
   }
 
@@ -138,7 +138,7 @@ KVStatus CKVFApplication::shutdown() {
   metrics = nullptr;
   if (loadScreen) {
     advanceLoadScreen();
-    loadScreen->end();
+    (void)loadScreen->end();
   }
   if (graphics) {
     graphics->shutdown();

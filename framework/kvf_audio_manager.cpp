@@ -92,7 +92,7 @@ KVStatus CKVFAudioManager::shutdown() {
 }
 
 void CKVFAudioManager::update() {
-  if (device_) device_->flushPendingSounds();
+  if (device_) (void)device_->flushPendingSounds();
 }
 
 KVStatus CKVFAudioManager::playSound(int32_t soundId, uint16_t priority, int32_t* channelOut, uint8_t flag) {
@@ -162,7 +162,7 @@ bool CKVFAudioManager::supportsSamples() const { return device_ && device_->supp
 
 void CKVFAudioManager::setSoundVolume(uint16_t v) {
   settings().effectsVolume = v;
-  if (device_) device_->setVolume(settings().effectsMuted ? 0 : (KVGetVolumeFactor() * v) >> 8);
+  if (device_) (void)device_->setVolume(settings().effectsMuted ? 0 : (KVGetVolumeFactor() * v) >> 8);
 }
 uint16_t CKVFAudioManager::getSoundVolume() const { return settings().effectsVolume; }
 void CKVFAudioManager::setSoundOff(uint8_t flag) {
@@ -193,7 +193,7 @@ void CKVFAudioManager::applyVolumes() {
 
 void CKVFAudioManager::silence() {
   if (player_) player_->setVolume(0);
-  if (device_) device_->setVolume(0);
+  if (device_) (void)device_->setVolume(0);
 }
 
 KVStatus CKVFAudioManager::loadMusicIT(const KVChar* fileName) { return loadMusic(fileName, true); }
@@ -239,7 +239,7 @@ void CKVFAudioManager::startSong(AuSong* song) {
     if (multi) multi->unlock();
   }
   player_->effectVoiceCount = 4;
-  player_->attachDevice(device_);
+  (void)player_->attachDevice(device_);
 }
 
 void CKVFAudioManager::playMusic(int16_t track) {

@@ -144,7 +144,7 @@ void CKVFFormHandler::tickForms() {
     if (e->form->isClosing()) {
       removeEntry(e);
     } else {
-      e->form->update();
+      (void)e->form->update();
     }
     e = below;
   }

@@ -15,12 +15,12 @@ KVStatus CKVFForm::restoreCustomState(uint32_t, uint32_t, CKVFDatabase*, void*) 
 
 uint32_t CKVFForm::serializedSize() {
   KVFStream counter;
-  if (m_gadgets) m_gadgets->serialize(counter);
+  if (m_gadgets) (void)m_gadgets->serialize(counter);
   uint64_t total;
   if (const uint16_t custom = customStateSize()) {
     total = uint64_t(counter.position) + custom + kStateTail;
   } else {
-    serialize(counter);
+    (void)serialize(counter);
     total = uint64_t(counter.position) + kStateTail;
   }
   return total > kKVFStreamLimit ? kKVFStateTooLarge : uint32_t(total);

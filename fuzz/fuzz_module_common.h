@@ -18,7 +18,7 @@ int fuzzModule(const uint8_t* data, size_t size) {
   mixer.setOutputRate(22050);
   mixer.setStereo(size & 1);
   std::unique_ptr<AuSongPlayer> player(song.createPlayer());
-  player->setMixer(&mixer);
+  (void)player->setMixer(&mixer);
   player->setSong(&song);
   player->setOrderPosition(int32_t(size % 7));
   static int16_t out[4096 * 2];

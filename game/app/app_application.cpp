@@ -124,7 +124,7 @@ KVStatus CAppApplication::initialise() {
   CAppLoadScreen* screen = newLoadScreen();
   if (!screen) return KVF_FAIL(kSourceApplication, kKVErrNoMemory);
   loadScreen = screen;
-  screen->begin();  // without graphics it just draws nothing
+  (void)screen->begin();  // without graphics it just draws nothing
   screen->addSteps(12);
   screen->advance();
 
@@ -166,7 +166,7 @@ KVStatus CAppApplication::initialise() {
   setupUsers(status != kKVErrNoStoredData);
 
   screen->advance();
-  screen->end();
+  (void)screen->end();
   delete screen;
   loadScreen = nullptr;
   return kKVOk;
@@ -204,7 +204,7 @@ KVStatus CAppApplication::shutdown() {
   }
   if (screen) screen->advance();
   if (fontManager) {
-    fontManager->reset();
+    (void)fontManager->reset();
     delete fontManager;
     fontManager = nullptr;
   }
@@ -218,7 +218,7 @@ KVStatus CAppApplication::shutdown() {
   minimise = nullptr;
   if (screen) {
     screen->advance();
-    screen->end();
+    (void)screen->end();
     delete screen;
     loadScreen = nullptr;
   }

@@ -372,12 +372,12 @@ int CAppCombatForm::weaponIconAt(int16_t x, int16_t y) {
 }
 
 int32_t CAppCombatForm::onPen(const PenEvent& event, int16_t x, int16_t y) {
-  const int32_t answer = handlePen(event, x, y);
+  const int32_t answer = handleBattlePen(event, x, y);
   syncMenu();
   return answer;
 }
 
-int32_t CAppCombatForm::handlePen(const PenEvent& event, int16_t x, int16_t y) {
+int32_t CAppCombatForm::handleBattlePen(const PenEvent& event, int16_t x, int16_t y) {
   if (!m_battle) return kKVNotHandled;
   CAppCombatBattle& b = *m_battle;
   if (m_isPaused) {

@@ -89,7 +89,7 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   // The weapon icon (0 fire pot, 1 chain shot, 2 voodoo doll) under the
   // point, shown only while the captain holds one; -1 for none.
   int weaponIconAt(int16_t x, int16_t y);
-  int32_t handlePen(const PenEvent& event, int16_t x, int16_t y);
+  int32_t handleBattlePen(const PenEvent& event, int16_t x, int16_t y);
 
   CAppCombatBattle* m_battle = nullptr;  // owned
   COBJHUD* m_panel = nullptr;            // owned

@@ -22,7 +22,7 @@ CAppLoadScreen::CAppLoadScreen(CKVFObject* parent)
 
 CAppLoadScreen::~CAppLoadScreen() {
   if (m_font) {
-    m_font->reset();
+    (void)m_font->reset();
     delete m_font;
   }
 }
