@@ -88,7 +88,7 @@ foreach(entry
     "frame_bottom;240;3"
     "frame_top;240;14"
     "date_panel;105;18"
-    "money_back;61;24"
+    "money_back;69;24"
     "landscape_bottom;320;3"
     "side_left;40;240"
     "side_right;40;240"

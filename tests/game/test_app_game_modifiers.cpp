@@ -202,10 +202,10 @@ TEST_F(GameForm, MoneyWithTheDeliveredWords) {
       {1234567, 1, u"1,234,567"},
       {-1234567, 1, u"-1,234,567"},
       {12345678, 1, u"12 million"},
-      {1950000000, 1, u"nigh on two billion"},
+      {1950000000, 1, u"2 billion"},
       {1950000000, 0, u"1 billion"},
       {1234567890123, 0, u"1,234 billion"},
-      {1234567890123, 1, u"nigh on two billion"},
+      {1234567890123, 1, u"2 billion"},
   };
   for (const auto& c : cases) {
     char16_t out[50];
