@@ -50,6 +50,13 @@ void CKVFGadgetButton::replaceText(const char16_t* token, const char16_t* value)
   invalidate();
 }
 
+void CKVFGadgetButton::setFixedWidth(uint16_t width) {
+  invalidate();
+  m_fixedWidth = width;
+  relayout();
+  invalidate();
+}
+
 void CKVFGadgetButton::layout() {
   CKVFGadget::layout();
   relayout();

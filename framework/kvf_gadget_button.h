@@ -32,6 +32,8 @@ class CKVFGadgetButton : public CKVFGadget {
   void firePressed();
   bool isPressed() const { return m_pressed != 0; }
   uint16_t getFixedWidth() const { return m_fixedWidth; }
+  // A screen may widen or narrow a button after its layout was read.
+  void setFixedWidth(uint16_t width);
   // Lines of the caption as laid out (1 for a caption without a line feed).
   int16_t getLineCount() const { return m_lineCount; }
 

@@ -2,6 +2,7 @@
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_font_manager.h"
+#include "framework/kvf_gadget_button.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
@@ -15,14 +16,25 @@ constexpr uint16_t kLineFont = 0;
 constexpr char16_t kCutMark[] = u"...";
 }  // namespace
 
-void CAppTaskAskForm::setLine(uint16_t id, const char16_t* text) {
+void CAppTaskAskForm::setLine(uint16_t id, const char16_t* text, bool oneColumn) {
+  auto* button = dynamic_cast<CKVFGadgetButton*>(getGadget(id));
+  if (!button) return;
+  if (oneColumn) {
+    // From the first column's left edge to the second's right edge; where
+    // the layout has one column this is that column.
+    const int32_t first = AppLayoutValue(kLayoutTaskFirstColumnX), second = AppLayoutValue(kLayoutTaskSecondColumnX);
+    button->setFixedWidth(uint16_t(second - first + AppLayoutValue(kLayoutTaskOfferLineWidth)));
+    GadgetPlacement x = button->xPlacement();
+    x.value = int16_t((first + second) / 2);
+    setGadgetPlacement(id, x, button->yPlacement());
+  }
   // A line wider than its button is cut with a mark: the lines of two
   // columns never run into each other.
   char16_t shown[COBJTasksManager::kTextCapacity] = {};
   KVFWStrCopy(shown, COBJTasksManager::kTextCapacity, text);
   CKVFFontManager* fonts = getFontManager();
   // The room leaves the button's end caps and the tile a caption may round up to.
-  const int32_t room = AppLayoutValue(kLayoutTaskOfferLineWidth) - 4 * AppLayoutValue(kLayoutUiMargin);
+  const int32_t room = button->getFixedWidth() - 4 * AppLayoutValue(kLayoutUiMargin);
   if (fonts && fonts->getTextWidth(shown, kLineFont) > room) {
     const int32_t markWidth = fonts->getTextWidth(kCutMark, kLineFont);
     uint16_t n = KVFWStrLen(shown);
@@ -54,12 +66,14 @@ int32_t CAppTaskAskForm::onFormEvent(const FormEvent& event) {
   const bool any = tasks && game && tasks->getDialoguesAt(game->getCurrentPort(), int8_t(m_building), m_entries);
   if (!any)
     for (auto& e : m_entries) e.taskIndex = -1;
+  int lines = 0;
+  for (const auto& e : m_entries) lines += e.taskIndex != -1;
   for (int i = 0; i < kLines; ++i) {
     const uint16_t id = uint16_t(kFirstLine + i);
     if (m_entries[i].taskIndex == -1)
       removeGadget(id);
     else
-      setLine(id, m_entries[i].text);
+      setLine(id, m_entries[i].text, lines <= kColumnLines);
   }
   return kKVHandled;
 }

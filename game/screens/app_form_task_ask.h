@@ -1,7 +1,9 @@
 // The task offer (4162): what the player can say to the task characters
 // waiting in the building just entered, one line each; choosing a line runs
 // that task on. The argument is the building kind. It has no object name,
-// so it is not kept with the user's screens.
+// so it is not kept with the user's screens. Where the screen is low the
+// layout sets the lines in two columns; as many as one column holds stand in
+// one instead, across both columns.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +15,8 @@ class CAppTaskAskForm : public CKVFForm {
   static constexpr uint16_t kFirstLine = 4151;
   static constexpr int kLines = COBJTasksManager::kDialogueEntries;
   static constexpr uint16_t kBack = 1;
+  // Lines a column holds where the lines stand in two.
+  static constexpr int kColumnLines = 5;
 
   CAppTaskAskForm();
   ~CAppTaskAskForm() override;
@@ -25,7 +29,7 @@ class CAppTaskAskForm : public CKVFForm {
   uint8_t building() const { return m_building; }
 
  private:
-  void setLine(uint16_t id, const char16_t* text);
+  void setLine(uint16_t id, const char16_t* text, bool oneColumn);
 
   uint8_t m_building = 0;
   COBJTasksManager::DialogueEntry m_entries[kLines] = {};

@@ -4,11 +4,14 @@
 // tasks screen paging through the running tasks' journals.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "framework/kvf_font_manager.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
+#include "framework/kvf_utilities.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
@@ -17,6 +20,7 @@
 #include "game/screens/app_form_task_ask.h"
 #include "game/screens/app_form_tasks.h"
 #include "game/screens/app_task_screens.h"
+#include "tests/game/screen_fit.h"
 #include "tests/game/story_tasks.h"
 
 namespace {
@@ -351,6 +355,56 @@ TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
   press(offer, 4160);
   EXPECT_EQ(game->getTasksManager()->getTaskWait(5), 18);
   EXPECT_EQ(game->getTasksManager()->getTaskWait(11), 8);
+}
+
+// The offer with one, three, five and seven of the longest lines the player
+// says in the shipped tasks (the longest of all among them, wider than any
+// offer): each line lies inside the offer and clear of the others. While the
+// lines fit one column they stand in one as wide as the offer, so a line that
+// fits it with room for the button's caps stands whole; up and down lead
+// from "Say nothing" through the lines.
+TEST_P(TaskScreensFit, FewLinesStandWholeInOneColumn) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  const char* said[] = {"the-smugglers-informant-line", "alvarado-grandfathers-sword-abbess-line", "medicine-line",
+                        "the-great-rum-contest-line",   "a-debt-of-honour-line",
+                        "duval-the-marked-cards-line",  "alvarado-the-eldest-brothers-debt-line"};
+  const std::string mode = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+  const char* frames = std::getenv("KV_SCREEN_FRAMES");
+  int seated = 0;
+  for (int lines : {1, 3, 5, 7}) {
+    SCOPED_TRACE(lines);
+    for (; seated < lines; ++seated) {
+      addTask(2 + seated, std::string("port startport given\ncharacter bart key 1 first master\n"
+                                      "place 1 at startport in tavern\ntalk bart ") +
+                              said[seated] + "\n");
+      startAndRun(*game, int16_t(2 + seated));
+    }
+    CKVFForm* offer = openScreen(kAppFormTaskOffer, AppNewTaskOfferForm(), 5);
+    ASSERT_NE(offer, nullptr);
+    program.run(20);
+    gametest::expectGadgetsFit(offer, mode, [](const CKVFGadget&) { return true; });
+    gametest::writeFrameTo(frames, mode + "_task_offer_" + std::to_string(lines));
+    COBJTasksManager::DialogueEntry entries[CAppTaskAskForm::kLines] = {};
+    ASSERT_TRUE(game->getTasksManager()->getDialoguesAt(game->getCurrentPort(), 5, entries));
+    const int32_t wholeRoom = offer->getContentRect().width - 8 * AppLayoutValue(kLayoutUiMargin);
+    uint16_t focus = CAppTaskAskForm::kBack;
+    for (int i = 0; i < CAppTaskAskForm::kLines; ++i) {
+      const uint16_t id = uint16_t(CAppTaskAskForm::kFirstLine + i);
+      ASSERT_EQ(offer->getGadget(id) != nullptr, i < lines) << id;
+      if (i >= lines) continue;
+      EXPECT_EQ(offer->getGadgetNeighbour(focus, kDirDown), id);
+      EXPECT_EQ(offer->getGadgetNeighbour(id, kDirUp), focus);
+      focus = id;
+      const int32_t width = offer->getFontManager()->getTextWidth(entries[i].text, 0);
+      if (lines <= 5 && width <= wholeRoom) {
+        EXPECT_EQ(text(offer->getGadgetText(id)), text(entries[i].text)) << id << " is cut though it fits";
+      }
+    }
+    EXPECT_EQ(offer->getGadgetNeighbour(focus, kDirDown), kKVNoId);
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(20);
+  }
 }
 
 // The tasks screen with a long journal: the buttons stand below the lines,
