@@ -234,10 +234,11 @@ TEST_F(MapDrawing, TheTrailFollowsTheRouteCells) {
 // The chart on the screen, where the map form puts it: every cell whose
 // neighbours are all of its kind shows sea or land as the grid says, in
 // every display mode (the chart's rose and lettering aside).
-// The date ribbon of the chart lies clear of every port's marker and name
-// plate in every mode: the markers are drawn again over the ribbon, so a
-// port under it would show over the date.
-TEST(MapPicture, TheDateRibbonLiesClearOfEveryPort) {
+// Beside it, the date ribbon lies clear of every port's marker and name
+// plate: the markers are drawn again over the ribbon, so a port under it
+// would show over the date.
+TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
+  const char* preview = std::getenv("KV_MAP_PREVIEW");
   for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(m.w, m.h)) << m.letter;
@@ -265,18 +266,6 @@ TEST(MapPicture, TheDateRibbonLiesClearOfEveryPort) {
                                                                                         << " plate";
     }
     g->releaseBlobSet(3);
-  }
-}
-
-TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
-  const char* preview = std::getenv("KV_MAP_PREVIEW");
-  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
-    gametest::GameProgram program;
-    ASSERT_TRUE(program.start(m.w, m.h)) << m.letter;
-    CAppApplication* app = program.app();
-    CKVFGraphics* g = app->graphics;
-    CDataMapGrid grid(app);
-    ASSERT_EQ(grid.load(), kKVOk);
     g->setFullRedraw();
     g->fillRectXY(0, 0, int16_t(m.w), int16_t(m.h), 0, 255, 0);
     AppMapDrawPicture(*g);
