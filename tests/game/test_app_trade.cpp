@@ -467,6 +467,31 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
   }
 }
 
+// In the tall modes the captain's ship stands below the buttons where the
+// sheet has the room, whole and inside it; a sheet of ten rows leaves her out.
+TEST_F(TradeScreens, TheShipStandsBelowTheButtonsWhereTheSheetHasRoom) {
+  captain->m_holds[9] = hold(3, 100, 300);  // the gems row shows
+  const struct {
+    uint16_t screen;
+    bool shown;
+  } cases[] = {{2224, true}, {3700, true}, {2764, true}, {2760, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), 0);
+    ASSERT_EQ(screen->getGadget(3611) != nullptr, c.shown);
+    if (c.shown) {
+      KVRect ship{}, back{};
+      screen->getGadgetBounds(3611, ship);
+      screen->getGadgetBounds(1, back);
+      EXPECT_GT(ship.width * ship.height, 0);
+      EXPECT_GE(ship.y, back.y + back.height) << "below the buttons";
+      EXPECT_LE(ship.y + ship.height, screen->getContentRect().height);
+    }
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
+}
+
 // Every trading screen opens the page of a good (of a weapon on the guns
 // screen) by a tap on its row, and OK comes back to the same screen.
 TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
