@@ -88,6 +88,7 @@ class TwoWaits : public storytest::StoryTasksGame {
 };
 
 TEST_F(TwoWaits, OneEventResumesEveryTaskThatWaitsForIt) {
+  int16_t first = 2;  // the first of the two tasks of a case
   const struct Case {
     const char* what;
     const char* wait;  // what both tasks wait for, the first with a charge after it
@@ -128,8 +129,16 @@ TEST_F(TwoWaits, OneEventResumesEveryTaskThatWaitsForIt) {
          bank(CAppBankForm::kDeposit, CAppBankForm::kWithdraw, u"1000");
          bank(CAppBankForm::kWithdraw, CAppBankForm::kDeposit, u"1000");
        }},
+      {"a withdrawal paid back in", "withdraw startport 1000",
+       [this, &first] {
+         bank(CAppBankForm::kDeposit, CAppBankForm::kWithdraw, u"2000");
+         bank(CAppBankForm::kWithdraw, CAppBankForm::kDeposit, u"400");
+         bank(CAppBankForm::kDeposit, CAppBankForm::kWithdraw, u"400");  // both still want the whole 1000
+         bank(CAppBankForm::kWithdraw, CAppBankForm::kDeposit, u"999");
+         for (int16_t t : {first, int16_t(first + 1)}) EXPECT_EQ(game->getTasksManager()->getWaitArg3(t), 1) << t;
+         bank(CAppBankForm::kWithdraw, CAppBankForm::kDeposit, u"1");
+       }},
   };
-  int16_t first = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     COBJTasksManager& tasks = *game->getTasksManager();
