@@ -8,6 +8,7 @@
 // changed. KV_UPDATE_GOLDEN=1 writes the kept databases anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,46 +99,56 @@ std::string difference(const Record& kept, const Record& written) {
   return out.str();
 }
 
-struct Scenario {
-  const char* script;
-  const char* kept;  // under tests/data/saves
-};
+// The databases of a save folder, by file name.
+std::vector<std::string> databasesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().extension() == ".pdb") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
-constexpr Scenario kScenarios[] = {
-    {"select.txt", "select.pdb"}, {"port.txt", "port.pdb"},       {"voyage.txt", "voyage.pdb"},
-    {"battle.txt", "battle.pdb"}, {"victory.txt", "victory.pdb"},
-};
+void expectSameRecords(const std::filesystem::path& kept, const std::filesystem::path& written) {
+  std::string error;
+  const std::vector<Record> got = readRecords(written, error);
+  ASSERT_TRUE(error.empty()) << error;
+  const std::vector<Record> want = readRecords(kept, error);
+  ASSERT_TRUE(error.empty()) << error;
+  // Every record's layout covers it to its last byte.
+  for (const Record& r : got) EXPECT_EQ(layoutOf(r).at(), r.bytes.size()) << nameOf(r);
+  ASSERT_EQ(got.size(), want.size()) << "records written against kept " << kept;
+  for (size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(nameOf(got[i]), nameOf(want[i])) << "record " << i << " of " << kept;
+    const std::string d = difference(want[i], got[i]);
+    EXPECT_TRUE(d.empty()) << d << "\nagainst " << kept.string();
+  }
+}
+
+// The scripts of tests/e2e/saved_bytes; each one's save folder is kept in
+// tests/data/saves under the script's name.
+constexpr const char* kScenarios[] = {"select", "port", "voyage", "battle", "victory"};
 
 class SavedBytes : public e2e::ScriptWalk {
  protected:
   SavedBytes() : ScriptWalk("saved_bytes") {}
 };
 
-TEST_P(SavedBytes, TheUsersDatabaseHoldsTheKeptBytesAtEveryStopOfAGame) {
+TEST_P(SavedBytes, TheSaveFolderHoldsTheKeptBytesAtEveryStopOfAGame) {
   const bool update = std::getenv("KV_UPDATE_GOLDEN") && std::string(std::getenv("KV_UPDATE_GOLDEN")) == "1";
-  for (const Scenario& s : kScenarios) {
-    SCOPED_TRACE(s.script);
+  for (const char* scenario : kScenarios) {
+    SCOPED_TRACE(scenario);
     std::filesystem::remove_all(dir_ / "save");
-    ASSERT_EQ(run(s.script), 0) << "see " << log();
-    const std::filesystem::path written = dir_ / "save" / "Anne-ML2User.pdb";
-    const std::filesystem::path kept = std::filesystem::path(KV_TEST_DATA_DIR) / "saves" / s.kept;
+    ASSERT_EQ(run(std::string(scenario) + ".txt"), 0) << "see " << log();
+    const std::filesystem::path written = dir_ / "save";
+    const std::filesystem::path kept = std::filesystem::path(KV_TEST_DATA_DIR) / "saves" / scenario;
     if (update) {
-      std::filesystem::create_directories(kept.parent_path());
-      std::filesystem::copy_file(written, kept, std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::remove_all(kept);
+      std::filesystem::create_directories(kept);
+      for (const std::string& file : databasesIn(written)) std::filesystem::copy_file(written / file, kept / file);
     }
-    std::string error;
-    const std::vector<Record> got = readRecords(written, error);
-    ASSERT_TRUE(error.empty()) << error;
-    const std::vector<Record> want = readRecords(kept, error);
-    ASSERT_TRUE(error.empty()) << error << " (KV_UPDATE_GOLDEN=1 writes it)";
-    // Every record's layout covers it to its last byte.
-    for (const Record& r : got) EXPECT_EQ(layoutOf(r).at(), r.bytes.size()) << nameOf(r);
-    ASSERT_EQ(got.size(), want.size()) << "records written against kept " << kept;
-    for (size_t i = 0; i < got.size(); ++i) {
-      ASSERT_EQ(nameOf(got[i]), nameOf(want[i])) << "record " << i;
-      const std::string d = difference(want[i], got[i]);
-      EXPECT_TRUE(d.empty()) << d << "\nagainst " << kept.string();
-    }
+    ASSERT_EQ(databasesIn(written), databasesIn(kept)) << "against " << kept << " (KV_UPDATE_GOLDEN=1 writes it)";
+    for (const std::string& file : databasesIn(written)) expectSameRecords(kept / file, written / file);
   }
 }
 
