@@ -245,7 +245,7 @@ inline void combatShip(Layout& l, int slot) {
 
 constexpr uint32_t kCombatShipSize = 36;
 constexpr uint32_t kBattleFixed = 5 + 1 + 38;  // panel, ship count, the fields after the ships
-constexpr uint32_t kVictoryState = 4;
+constexpr uint32_t kVictoryState = 3;
 
 // The battle form's record from its state on: the ship count tells its size,
 // and the gadget block is what is left before it.
@@ -315,7 +315,6 @@ inline Layout formRecord(const std::vector<uint8_t>& r) {
     l.block("victory", [&] {
       l.field("loot", 2);
       l.field("assault", 1);
-      l.field("gems", 1);
     });
   } else if (cls == "frmComDef" && size >= l.at() + 8) {
     formHead(l, spareAt - l.at() - 6);

@@ -41,14 +41,15 @@ struct Where {
   int16_t destination;  // the voyage's, -1 in port
   uint16_t step;
   std::vector<Ship> ships;  // the battle's
+  int loot, gems;           // the victory screen's, -1 without one
 };
 
 const Where kKept[] = {
-    {"select", 1400, -1, 0, 0, 0, 0, 0, -1, 0, {}},
-    {"port", 2700, 6, 1, 1, 600, 400, 1, -1, 0, {}},
-    {"voyage", 2800, 6, 1, 1, 1000, 0, 0, 7, 13, {}},
-    {"battle", 2900, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 3255}, {755, 4, 3299}}},
-    {"victory", 2901, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 3255}, {755, 0, 3299}}},
+    {"select", 1400, -1, 0, 0, 0, 0, 0, -1, 0, {}, -1, -1},
+    {"port", 2700, 6, 1, 1, 600, 400, 1, -1, 0, {}, -1, -1},
+    {"voyage", 2800, 6, 1, 1, 1000, 0, 0, 7, 13, {}, -1, -1},
+    {"battle", 2900, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 4, 299}}, -1, -1},
+    {"victory", 2901, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 0, 299}}, 1, 0},
 };
 
 void expectGame(CAppGameForm& game, const Where& w) {
@@ -63,11 +64,28 @@ void expectGame(CAppGameForm& game, const Where& w) {
   EXPECT_EQ(game.m_lenderVisited, 0);
 }
 
-TEST(SavedGames, EachKeptSaveFolderComesBackWhereItsGameStood) {
+// The save folders this build writes, and those of earlier builds whose
+// bytes differ (the battle's picture sets 3000 above their ids, the victory
+// screen's own copy of the gems): all of them come back alike.
+const char* const kEarlier[] = {"battle", "victory"};
+
+std::vector<std::pair<std::filesystem::path, const Where*>> keptFolders() {
+  const std::filesystem::path saves = std::filesystem::path(KV_TEST_DATA_DIR) / "saves";
+  std::vector<std::pair<std::filesystem::path, const Where*>> folders;
   for (const Where& w : kKept) {
-    SCOPED_TRACE(w.folder);
+    folders.push_back({saves / w.folder, &w});
+    for (const char* earlier : kEarlier)
+      if (std::string(earlier) == w.folder) folders.push_back({saves / "earlier" / w.folder, &w});
+  }
+  return folders;
+}
+
+TEST(SavedGames, EachKeptSaveFolderComesBackWhereItsGameStood) {
+  for (const auto& [folder, where] : keptFolders()) {
+    const Where& w = *where;
+    SCOPED_TRACE(folder.string());
     gametest::GameProgram program;
-    ASSERT_TRUE(program.startOn(std::filesystem::path(KV_TEST_DATA_DIR) / "saves" / w.folder, 240, 320));
+    ASSERT_TRUE(program.startOn(folder, 240, 320));
     CKVFFormHandler* forms = program.app()->ui->getFormHandler();
     ASSERT_NE(forms->getTopForm(), nullptr);
     EXPECT_EQ(forms->getTopForm()->getFormId(), w.top);
@@ -90,6 +108,13 @@ TEST(SavedGames, EachKeptSaveFolderComesBackWhereItsGameStood) {
         EXPECT_EQ(battle->m_ships[i]->m_hull, w.ships[i].hull) << i;
         EXPECT_EQ(battle->m_ships[i]->m_pictureSetBase, w.ships[i].pictureSet) << i;
       }
+    }
+    auto* won = dynamic_cast<CAppCombatPlayerwonForm*>(forms->findForm(CAppCombatForm::kVictoryForm));
+    ASSERT_EQ(won != nullptr, w.loot >= 0);
+    if (won) {
+      EXPECT_EQ(won->m_loot, w.loot);
+      EXPECT_EQ(won->m_gems, w.gems);
+      EXPECT_EQ(won->m_isAssault, 0);
     }
     // The slot saved in port, loaded after going back to the title the way
     // the load screen loads it.
