@@ -1,6 +1,7 @@
 // CKVFFormHandler's form-stack persistence: the open forms as Kfrm records of
 // a user database, and the stack rebuilt from them by class name.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -56,21 +57,22 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   const KVStatus opened = old->open(name, creator, kTypeUser, kKVFDatabaseReadOnly);
   // A file that cannot be read at all is never replaced.
   if (opened == kKVErrUnreadable) return KVF_FAIL("kvf_form_handler", opened);
-  bool hadOld = opened == kKVOk;
+  const bool hadOld = opened == kKVOk;
   auto keep = std::find(m_keepBeforeSave.begin(), m_keepBeforeSave.end(), std::u16string(name ? name : u""));
-  KVStatus st = kKVOk;
-  if (keep != m_keepBeforeSave.end()) {
-    // What could not be read is kept beside the new database, not lost to it.
-    old->discard();
-    hadOld = false;
-    st = KVMoveDatabaseFileAside(name);
-  } else if (!hadOld) {
-    // A file of that name that is no readable user database is kept aside, not written over.
-    st = KVMoveDatabaseFileAside(name);
-  }
-  if (st >= 0) st = db->openNew(name, creator, kTypeUser);
+  KVStatus st = db->openNew(name, creator, kTypeUser);
   if (st < 0) return KVF_FAIL("kvf_form_handler", st);
-
+  // What is in the way of the new file and is not the healthy database just
+  // read (a file that could not be read whole, or no user database at all)
+  // is kept beside it. It stays in place until the new file replaces it, so
+  // a write that fails leaves everything as it was.
+  std::string kept;
+  const bool replacesOld = hadOld && old->core()->path() == db->core()->path();
+  if (keep != m_keepBeforeSave.end() || !replacesOld) st = KVKeepDatabaseFileAside(name, kept);
+  old->discard();
+  if (st < 0) {
+    db->discard();
+    return KVF_FAIL("kvf_form_handler", st);
+  }
   for (Entry* e = m_bottom; e; e = e->above) sendEvent(e->form, kFormEventAboutToSave);
 
   uint16_t recordId = 0;
@@ -120,14 +122,12 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   if (st >= 0) st = db->close();  // writes the whole file, then renames it into place
   if (st < 0) {
     db->discard();
+    if (!kept.empty()) std::remove(kept.c_str());  // the file it names is still in place
     return KVF_FAIL("kvf_form_handler", st);
   }
   if (keep != m_keepBeforeSave.end()) m_keepBeforeSave.erase(keep);
-  // A previous database found in another folder would shadow nothing now,
-  // but it would come back if this one were removed: take it away.
-  // A file that cannot be deleted is only left behind.
-  if (hadOld && old->core()->path() != db->core()->path()) (void)old->deleteDatabase();
-  else old->discard();
+  // A previous database found in another folder (a search folder the player
+  // keeps) is left alone: the new one in the save folder is found first.
 
   for (Entry* e = m_bottom; e; e = e->above) sendEvent(e->form, kFormEventSaved);
   return kKVOk;

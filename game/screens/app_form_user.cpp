@@ -243,8 +243,12 @@ KVStatus CAppUserForm::renameProfile(int32_t userIndex, const char16_t* newName)
       (void)KVMoveDatabaseFileAside(oldFile);  // a file that cannot be moved is only left behind
     } else {
       CKVFRsrcDatabase old;
-      // A file that cannot be deleted is only left behind.
-      if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk) (void)old.deleteDatabase();
+      std::string saveFolderFile;
+      // Only the save folder's own file goes; one found in a search folder is
+      // the player's and stays. A file that cannot be deleted is only left behind.
+      if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk &&
+          KVNewDatabasePath(oldFile, saveFolderFile) == kKVOk && old.core()->path() == saveFolderFile)
+        (void)old.deleteDatabase();
     }
   }
   return kKVOk;

@@ -114,6 +114,36 @@ void leaveBobDatabase(gametest::GameProgram& program) {
   program.run(100);
 }
 
+// Ann's database with a game in slot 2, then damaged by hand: the bytes of
+// the damaged file go to damaged. The folder stays for further starts.
+// A folder left by a first run in which Ann saved a game in slot 2.
+fs::path folderWithAnn() {
+  gametest::GameProgram first;
+  EXPECT_TRUE(first.start(240, 320));
+  first.keepFolder();
+  signOnAnnWithSlot2(first);
+  return first.folder();
+}
+
+fs::path annWithDamage(const std::function<void(CKVFRsrcDatabase&)>& damage, std::vector<uint8_t>& damaged) {
+  const fs::path folder = folderWithAnn();
+  pf::setFolderOverride("SaveDir", folder.string());
+  {
+    CKVFRsrcDatabase db;
+    EXPECT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
+    damage(db);
+    EXPECT_EQ(db.close(), kKVOk);
+  }
+  pf::clearFolderOverrides();
+  damaged = kvtest::readFile((folder / "Ann-ML2User.pdb").string());
+  return folder;
+}
+
+void flipFirstFormRecord(CKVFRsrcDatabase& db) {
+  db.getResource(kForm, 0)[0] ^= 0x10;
+  db.releaseResource(kForm, 0);
+}
+
 }  // namespace
 
 // Creating a user whose database is already there leaves the current user's
@@ -183,34 +213,15 @@ TEST(UserData, DamagedFormRecordsKeepTheSlotsAndTheFile) {
   const Case cases[] = {
       {"the user form's record retyped", retype},
       {"an empty first form record", [](CKVFRsrcDatabase& db) { ASSERT_EQ(db.resizeResource(kForm, 0, 0), kKVOk); }},
-      {"a flipped bit in the first form record",
-       [](CKVFRsrcDatabase& db) {
-         db.getResource(kForm, 0)[0] ^= 0x10;
-         db.releaseResource(kForm, 0);
-       }},
+      {"a flipped bit in the first form record", flipFirstFormRecord},
       {"no form records at all",
        [](CKVFRsrcDatabase& db) {
          for (uint16_t id = 0; db.getResourceSize(kForm, id) > 0; ++id) ASSERT_EQ(db.removeResource(kForm, id), kKVOk);
        }},
   };
   for (const Case& c : cases) {
-    fs::path folder;
-    {
-      gametest::GameProgram first;
-      ASSERT_TRUE(first.start(240, 320));
-      first.keepFolder();
-      folder = first.folder();
-      signOnAnnWithSlot2(first);
-    }
-    {
-      pf::setFolderOverride("SaveDir", folder.string());
-      CKVFRsrcDatabase db;
-      ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk) << c.what;
-      c.damage(db);
-      ASSERT_EQ(db.close(), kKVOk) << c.what;
-      pf::clearFolderOverrides();
-    }
-    const std::vector<uint8_t> damaged = kvtest::readFile((folder / "Ann-ML2User.pdb").string());
+    std::vector<uint8_t> damaged;
+    const fs::path folder = annWithDamage(c.damage, damaged);
     gametest::GameProgram second;
     ASSERT_TRUE(second.start(240, 320));
     EXPECT_EQ(second.app()->getCurrentUser(), 0) << c.what;
@@ -292,14 +303,7 @@ TEST(UserData, FailedProfileAndSettingsSavesAreShown) {
       if (e.is_regular_file()) files[e.path().filename().string()] = kvtest::readFile(e.path().string());
     return files;
   };
-  fs::path folder;
-  {
-    gametest::GameProgram first;
-    ASSERT_TRUE(first.start(240, 320));
-    first.keepFolder();
-    folder = first.folder();
-    signOnAnnWithSlot2(first);
-  }
+  const fs::path folder = folderWithAnn();
   const auto before = snapshot(folder);
   {
     gametest::GameProgram second;
@@ -410,4 +414,64 @@ TEST(UserData, TheCaptainsListKeepsOneChoice) {
 
   for (const char16_t* blank : {u"", u" ", u"          "}) EXPECT_EQ(select->checkNewName(blank), 6u);
   EXPECT_EQ(select->checkNewName(u" Al"), 0u);
+}
+
+// A database kept before its next write is still in place when that write
+// fails (a full disk): the captain is listed at the next start, and the copy
+// beside it is made only by a write that succeeds.
+TEST(UserData, AKeptDatabaseSurvivesAFailedWrite) {
+  std::vector<uint8_t> damaged;
+  const fs::path folder = annWithDamage(flipFirstFormRecord, damaged);
+  const fs::path ann = folder / "Ann-ML2User.pdb";
+  {
+    gametest::GameProgram second;
+    ASSERT_TRUE(second.start(240, 320));
+    second.keepFolder();
+    ASSERT_EQ(second.app()->getCurrentUser(), 0);
+    pf::setWriteFailureAfter(0);
+    EXPECT_LT(second.app()->saveCurrentUser(), 0);
+    second.app()->requestQuit();
+    EXPECT_FALSE(second.run(500));
+    pf::setWriteFailureAfter(SIZE_MAX);
+    EXPECT_EQ(kvtest::readFile(ann.string()), damaged);
+    EXPECT_FALSE(fs::exists(folder / "Ann-ML2User.pdb.damaged"));
+  }
+  gametest::GameProgram third;
+  ASSERT_TRUE(third.start(240, 320));
+  ASSERT_EQ(third.app()->getCurrentUser(), 0);
+  ASSERT_NE(userFormOf(third), nullptr);
+  EXPECT_EQ(std::u16string(userFormOf(third)->slot(2).description), u"Ann's voyage");
+  EXPECT_EQ(third.app()->saveCurrentUser(), kKVOk);
+  EXPECT_EQ(kvtest::readFile((folder / "Ann-ML2User.pdb.damaged").string()), damaged);
+  EXPECT_EQ(slotsIn(u"Ann-ML2User"), onlySlot2(u"Ann's voyage"));
+}
+
+// A user database found in a search folder is read, and the saves and a
+// rename write into the save folder; the file found stays as it was.
+TEST(UserData, ADatabaseInASearchFolderIsNeverRemoved) {
+  for (const bool rename : {false, true}) {
+    const fs::path folder = folderWithAnn();
+    const fs::path extra = kvtest::makeTempFolder();
+    fs::rename(folder / "Ann-ML2User.pdb", extra / "Ann-ML2User.pdb");
+    const std::vector<uint8_t> found = kvtest::readFile((extra / "Ann-ML2User.pdb").string());
+    pf::setFolderOverride("SaveDir0", extra.string());
+    {
+      gametest::GameProgram second;
+      ASSERT_TRUE(second.start(240, 320));
+      second.keepFolder();
+      ASSERT_EQ(second.app()->getCurrentUser(), 0) << rename;
+      if (rename) {
+        second.app()->requestRenameUser(u"Anna", 0);
+        second.run(300);
+        EXPECT_TRUE(fs::exists(folder / "Anna-ML2User.pdb"));
+      } else {
+        EXPECT_EQ(second.app()->saveCurrentUser(), kKVOk);
+        EXPECT_TRUE(fs::exists(folder / "Ann-ML2User.pdb"));
+      }
+    }
+    EXPECT_EQ(kvtest::readFile((extra / "Ann-ML2User.pdb").string()), found) << rename;
+    std::error_code ec;
+    fs::remove_all(extra, ec);
+    fs::remove_all(folder, ec);
+  }
 }
