@@ -16,6 +16,7 @@
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
+#include "game/screens/app_form_map.h"
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
@@ -55,6 +56,11 @@ class BattleBars : public ::testing::Test {
     program->run(200);
     game->getCaptain()->m_combatRating = 2000;
     game->getCaptain()->m_cannons = COBJCombatShip::kMaxCannons;
+    // Over the sailing map, where the battle is fought (the voyage that
+    // meets it is not what these tests look at).
+    forms->closeFormsAbove(CAppGameForm::kFormId, 0);
+    if (forms->openForm(CAppMapForm::kFormId, new CAppMapForm(), 0) != kKVOk) return nullptr;
+    program->run(50);
     if (forms->openForm(CAppCombatForm::kFormId, new CAppCombatForm(), 0) != kKVOk) return nullptr;
     program->run(50);
     return dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
@@ -198,6 +204,38 @@ TEST_F(BattleBars, TheBarIsErasedWhereItWasDrawnAndShowsAtBothEdges) {
     EXPECT_EQ(b.m_enemyHealth->m_x, 0);  // the left ship's point
     const std::vector<uint16_t> hidden = frameAfter("hidden", [&] { b.m_enemyHealth->hide(); });
     EXPECT_EQ(differing(hidden, none, mode.w, screen), 0);
+  }
+}
+
+// The player's bar empties from the top: at p % the fill starts
+// (L[168] - L[76] - L[75]) x (100 - p) / 100 rows below the frame's top
+// margin L[76], and only those rows differ from the full bar.
+TEST_F(BattleBars, ThePlayersBarEmptiesFromTheTop) {
+  CAppCombatForm* combat = openBattleIn(gametest::kDisplaySizes[3]);  // J, 480x640
+  ASSERT_NE(combat, nullptr);
+  COBJPlayerHealth& bar = *combat->battle()->m_playerHealth;
+  combat->setActive(1);  // paused: the fight does not set the bar again
+  const int16_t width = 480;
+  bar.m_maximum = 200;
+  bar.setValue(200);
+  program->run(40);
+  const std::vector<uint16_t> full = pf::presentedFrame(nullptr, nullptr);
+  const KVRect r = bar.drawnRect();
+  const int span = BattleL(168) - BattleL(76) - BattleL(75);
+  ASSERT_GT(span, 0);
+  for (uint16_t value : {200, 199, 126, 74, 1, 0}) {
+    bar.setValue(value);
+    program->run(40);
+    const std::vector<uint16_t> now = pf::presentedFrame(nullptr, nullptr);
+    const int empty = span * (100 - bar.m_percentage) / 100;
+    const KVRect emptied{r.x, int16_t(r.y + BattleL(76)), r.width, int16_t(empty)};
+    const KVRect filled{r.x, int16_t(emptied.y + empty), r.width, int16_t(r.y + r.height - emptied.y - empty)};
+    const KVRect lastEmptyRow{r.x, int16_t(emptied.y + empty - 1), r.width, 1};
+    EXPECT_EQ(differing(now, full, width, filled), 0) << value;
+    if (empty > 0) {
+      EXPECT_GT(differing(now, full, width, lastEmptyRow), 0) << value;
+    }
+    EXPECT_EQ(differing(now, full, width, {r.x, r.y, r.width, BattleL(76)}), 0) << value << ": above the fill";
   }
 }
 

@@ -200,6 +200,29 @@ TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
   EXPECT_EQ(again->battle()->m_isAssault, 1);
   EXPECT_EQ(worldtest::save(*again), bytes);
 
+  // The fort's batteries stand on the shore again, not where the fresh
+  // encounter's ships sailed, and the fleet is spread as a new one.
+  const CAppCombatBattle& fleet = *again->battle();
+  int batteries = 0;
+  for (int i = 1; i < fleet.m_shipCount; ++i) {
+    const COBJCombatShip& s = *fleet.m_ships[i];
+    if (s.m_animated) {
+      EXPECT_LE(s.m_y, BattleL(184)) << "ship " << i;
+      EXPECT_GE(s.m_y, BattleL(184) - BattleL(103)) << "ship " << i;
+    } else {
+      ++batteries;
+      EXPECT_GE(s.m_y + s.height(), BattleL(79)) << "battery " << i;
+      EXPECT_LE(s.m_y + s.height(), BattleL(79) + BattleL(103)) << "battery " << i;
+    }
+    for (int j = 1; j < i; ++j) {
+      const COBJCombatShip& o = *fleet.m_ships[j];
+      EXPECT_TRUE(s.m_x > o.m_x + o.width() || o.m_x > s.m_x + s.width()) << "ships " << j << " and " << i;
+    }
+  }
+  EXPECT_GE(batteries, 1);
+  ASSERT_TRUE(fleet.m_target->shown());
+  EXPECT_TRUE(fleet.m_ships[fleet.m_target->m_slot]->isLive());
+
   // A victory screen restored above the battle pays the gems and loot once.
   auto* won = new CAppCombatPlayerwonForm();
   ASSERT_EQ(forms->openForm(CAppCombatForm::kVictoryForm, won, 7), kKVOk);
