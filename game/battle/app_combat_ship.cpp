@@ -235,7 +235,13 @@ void COBJCombatShip::placeForRestore() {
   loadPictures();
   const uint8_t bob = m_bobOffset, frame = m_animFrame, direction = m_animDirection, bobDirection = m_bobDirection;
   const uint8_t overlay0 = m_overlayFrames[0], overlay1 = m_overlayFrames[1];
+  const uint8_t side = m_side, bobRange = m_bobRange, overlayCount = m_overlayFrameCount;
+  const uint16_t overlayBase = m_overlayBase;
   placeByType();
+  m_side = side;
+  m_overlayBase = overlayBase;
+  m_bobRange = bobRange;
+  m_overlayFrameCount = overlayCount;
   m_bobOffset = bob < m_bobRange ? bob : m_bobRange;
   m_animFrame = frame;
   m_animDirection = direction;

@@ -45,7 +45,8 @@ class COBJCombatShip : public CAppBattleSprite {
   uint8_t countIntactCannons() const;
   void loadPictures();
   void updateDamageFrame();
-  // A ship made for a restore: its place from the type it read.
+  // A restored ship: its place (which is not saved) from the type it read;
+  // every field it read stays as read.
   void placeForRestore();
   // Charge per step for a reload rating; a rating of 0 (or one so large the
   // quotient is 0) gives the full charge at once.
