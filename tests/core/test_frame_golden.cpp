@@ -144,6 +144,16 @@ namespace {
 // byte for byte as it was (another encoder may have made it).
 TEST(GoldenCheck, AMismatchKeepsTheFrameDrawnAndAnUpdateWritesOnlyChangedPixels) {
   namespace fs = std::filesystem;
+  // The check's own switch is thrown below; the run's setting comes back after.
+  struct RestoreSwitch {
+    const bool set = std::getenv("KV_UPDATE_GOLDEN") != nullptr;
+    const std::string value = set ? std::getenv("KV_UPDATE_GOLDEN") : "";
+    ~RestoreSwitch() {
+      if (set) ::setenv("KV_UPDATE_GOLDEN", value.c_str(), 1);
+      else ::unsetenv("KV_UPDATE_GOLDEN");
+    }
+  } restore;
+  ::unsetenv("KV_UPDATE_GOLDEN");
   const fs::path root = fs::temp_directory_path() / ("kvgolden-" + std::to_string(::getpid()));
   fs::remove_all(root);
   const fs::path goldens = root / "golden", drawn = root / "drawn";
@@ -171,15 +181,11 @@ TEST(GoldenCheck, AMismatchKeepsTheFrameDrawnAndAnUpdateWritesOnlyChangedPixels)
                           (drawn / "walk" / "a.png").string());
   EXPECT_EQ(kvtest::goldenDifference(drawn / "walk" / "a.png", other, 2, 2, &error), 0) << "the frame drawn is kept";
 
-  const char* wasSet = std::getenv("KV_UPDATE_GOLDEN");
-  const std::string was = wasSet ? wasSet : "";
   ::setenv("KV_UPDATE_GOLDEN", "1", 1);
   kvtest::expectFrameMatchesGoldenIn(frame, 2, 2, "walk/a.png", goldens, drawn);
   EXPECT_EQ(bytesOf(goldens / "walk" / "a.png"), stored) << "unchanged pixels, unchanged file";
   kvtest::expectFrameMatchesGoldenIn(other, 2, 2, "walk/a.png", goldens, drawn);
   EXPECT_EQ(kvtest::goldenDifference(goldens / "walk" / "a.png", other, 2, 2, &error), 0) << "changed pixels written";
-  if (wasSet) ::setenv("KV_UPDATE_GOLDEN", was.c_str(), 1);
-  else ::unsetenv("KV_UPDATE_GOLDEN");
   fs::remove_all(root);
 }
 
