@@ -191,6 +191,7 @@ TEST_F(ScreenKeys, EachSoftKeyAndTheHighScoreKeyDoWhatTheScreenSays) {
       {Screen::TitleMenu, Key::MenuKey, kAppFormTitleMenu},
       {Screen::TitleMenu, Key::HighScores, kAppFormHighScores},
       {Screen::Title, Key::SoftLeft, kAppFormTitleMenu},
+      {Screen::Title, Key::HighScores, kAppFormHighScores},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(nameOf(c.screen)) + ", " + nameOf(c.key));
