@@ -28,8 +28,7 @@ constexpr PlacementRow kPlacement[] = {
 uint8_t clampU8(uint8_t v, uint8_t hi) { return v > hi ? hi : v; }
 }  // namespace
 
-namespace {
-CombatShipPictures namedPictures(uint16_t type) {
+CombatShipPictures CombatShipPicturesFor(uint16_t type) {
   switch (type) {
     case 742: case 752: return {352, 2102, 87};
     case 743: case 753: return {353, 2105, 84};
@@ -53,13 +52,6 @@ CombatShipPictures namedPictures(uint16_t type) {
     case 767: return {293, 2036, 92};
     default: return {0, 0, 82};
   }
-}
-}  // namespace
-
-CombatShipPictures CombatShipPicturesFor(uint16_t type) {
-  CombatShipPictures p = namedPictures(type);
-  if (p.setBase) p.setBase = uint16_t(p.setBase + kBattleSetShift);
-  return p;
 }
 
 COBJCombatShip::COBJCombatShip(CKVFObject* parent) : CAppBattleSprite(parent) {
