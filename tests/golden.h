@@ -48,9 +48,12 @@ inline void expectFrameMatchesGoldenIn(const std::vector<uint16_t>& frame, int w
   }
   error.clear();
   const long differing = goldenDifference(golden, frame, w, h, &error);
-  if (differing == 0) return;
   const std::filesystem::path actual = drawnFrames / name;
   std::error_code ec;
+  if (differing == 0) {
+    std::filesystem::remove(actual, ec);  // a frame of an earlier run that differed
+    return;
+  }
   std::filesystem::create_directories(actual.parent_path(), ec);
   std::string why;
   const bool written = pf::writePng(actual.string(), frame.data(), w, h, &why);

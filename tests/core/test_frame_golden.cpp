@@ -180,6 +180,8 @@ TEST(GoldenCheck, AMismatchKeepsTheFrameDrawnAndAnUpdateWritesOnlyChangedPixels)
   EXPECT_NONFATAL_FAILURE(kvtest::expectFrameMatchesGoldenIn(other, 2, 2, "walk/a.png", goldens, drawn),
                           (drawn / "walk" / "a.png").string());
   EXPECT_EQ(kvtest::goldenDifference(drawn / "walk" / "a.png", other, 2, 2, &error), 0) << "the frame drawn is kept";
+  kvtest::expectFrameMatchesGoldenIn(frame, 2, 2, "walk/a.png", goldens, drawn);
+  EXPECT_FALSE(fs::exists(drawn / "walk" / "a.png")) << "the frame that differed goes once the frame matches";
 
   ::setenv("KV_UPDATE_GOLDEN", "1", 1);
   kvtest::expectFrameMatchesGoldenIn(frame, 2, 2, "walk/a.png", goldens, drawn);
