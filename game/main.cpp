@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
   checkSaveFolder();
 
   const int32_t code = WinMain(1, 0, "", 1);
+  if (!o.script.empty()) runner.programEnded();
   const KVStatus start = KVGetStartStatus();
   pf::setAudioOutFile("");
   pf::stopBackend();

@@ -139,7 +139,7 @@ TEST_P(SavedBytes, TheSaveFolderHoldsTheKeptBytesAtEveryStopOfAGame) {
   for (const char* scenario : kScenarios) {
     SCOPED_TRACE(scenario);
     std::filesystem::remove_all(dir_ / "save");
-    ASSERT_EQ(run(std::string(scenario) + ".txt"), 0) << "see " << log();
+    ASSERT_EQ(run(std::string(scenario) + ".txt"), 0) << said();
     const std::filesystem::path written = dir_ / "save";
     const std::filesystem::path kept = std::filesystem::path(KV_TEST_DATA_DIR) / "saves" / scenario;
     if (update) {
