@@ -431,6 +431,42 @@ void tapGadget(gametest::GameProgram& program, CKVFForm* form, uint16_t id, int 
   program.run(50);
 }
 
+// The log of a trade and the guns' prices in the purse's words: one crate
+// and one cannon in the singular, sums grouped, and the guns' dialog does
+// not count crates.
+TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
+  captain->m_money = 1000000;
+  captain->m_cannons = 0;
+  captain->m_holds[0] = hold(10, 1, 10);
+  const struct {
+    uint16_t screen, button;
+    const char* keys;
+    const char16_t* logged;
+  } cases[] = {{2224, 2201, "1*", u"Bought 1 crate of Fish for "}, {2224, 2201, "2*", u"Bought 2 crates of Fish for "},
+               {2224, 2211, "1*", u"Sold 1 crate of Fish for "},    {3700, 3721, "1*", u"Bought 1 Cannon for 6,000 gold."},
+               {3700, 3722, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
+               {3700, 3722, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
+               {3700, 3726, "1*", u"Sold 1 Fire Pot for 500 gold."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), 0);
+    if (c.screen == 3700) {
+      EXPECT_EQ(std::u16string(screen->getGadgetText(3705)), u"6,000");
+      EXPECT_EQ(std::u16string(screen->getGadgetText(3708)), u"25,000");
+      EXPECT_EQ(std::u16string(screen->getGadgetText(3712)), u"12,500");
+    }
+    tapGadget(program, screen, c.button);
+    ASSERT_EQ(top()->getFormId(), 3670);
+    EXPECT_EQ(std::u16string(top()->getGadgetText(21)).find(u"crates"), std::u16string::npos);
+    type(c.keys);
+    const COBJLog* log = g->m_log;
+    const auto& last = log->m_entries[(log->m_nextIndex + COBJLog::kEntryCount - 1) % COBJLog::kEntryCount];
+    EXPECT_EQ(std::u16string(last.text).rfind(c.logged, 0), 0u) << std::string(last.text, last.text + 40);
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
+}
+
 // Every trading screen opens the page of a good (of a weapon on the guns
 // screen) by a tap on its row, and OK comes back to the same screen.
 TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {

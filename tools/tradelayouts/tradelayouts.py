@@ -40,7 +40,7 @@ S = {
     "voodoo": (6823, "Voodoo dolls"),
     "count": (6824, "Have"),
     "cancel": (6825, "Cancel"),
-    "hint": (6826, "Type the number of crates, or tap Most."),
+    "hint": (6826, "Type how many, or tap Most."),
     "quantity_title": (6827, "How many?"),
     "goods": (6830, "Goods"),
     "talk": (6833, "Talk"),
