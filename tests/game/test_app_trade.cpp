@@ -420,6 +420,45 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   expectHold(warehouse->m_goods[1], 0, 0, 0, "sold out of the warehouse");
 }
 
+// A price above what the hold's goods cost shows in the dear colour, one
+// below it in the cheap colour, an equal one as it was; tobacco banned here
+// this month takes its whole row away, its Buy button too.
+TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
+  const int16_t port = g->getCurrentPort();
+  const int64_t fish = g->m_market->getPrice(port, 614);
+  ASSERT_GT(fish, 1);
+  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  const auto fontOf = [&](CKVFForm* form, uint16_t id) {
+    auto* label = dynamic_cast<CKVFGadgetLabel*>(form->getGadget(id));
+    return label ? int(label->getFont()) : -1;
+  };
+  const int plain = fontOf(market, 3580);
+  ASSERT_GE(plain, 0);
+  market->markClosing();
+  program.run(50);
+  const struct {
+    int64_t paid;
+    int font;
+  } cases[] = {{fish - 1, 80}, {fish + 1, 160}, {fish, plain}};
+  for (const auto& c : cases) {
+    captain->m_holds[0] = hold(2, uint32_t(c.paid), uint64_t(2 * c.paid));
+    market = open(2224, AppNewTradeScreen(2224), 0);
+    EXPECT_EQ(fontOf(market, 3580), c.font) << "paid " << c.paid << " against " << fish;
+    market->markClosing();
+    program.run(50);
+  }
+
+  g->m_goods[7] = 1;
+  market = open(2200, AppNewTradeScreen(2200), 0);
+  EXPECT_NE(market->getGadget(2208), nullptr) << "tobacco on sale while it is not banned";
+  market->markClosing();
+  program.run(50);
+  g->m_market->m_contrabandPorts[COBJMarket::kTobaccoFirst] = port;
+  market = open(2200, AppNewTradeScreen(2200), 0);
+  for (uint16_t id : {3567, 3587, 3597, 2208, 2218}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
+  EXPECT_NE(market->getGadget(2209), nullptr) << "wine is not banned";
+}
+
 // The centre of a gadget of the top form, on the display.
 void tapGadget(gametest::GameProgram& program, CKVFForm* form, uint16_t id, int dx = -1, int dy = -1) {
   KVRect r{};
