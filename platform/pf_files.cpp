@@ -127,13 +127,34 @@ bool pathExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+namespace {
+std::string freeAsideName(const std::string& path) {
+  std::string target = path + ".damaged";
+  for (int n = 1; pathExists(target) && n < 1000; ++n) target = path + ".damaged-" + std::to_string(n);
+  return target;
+}
+}  // namespace
+
 bool moveFileAside(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
-  std::string target = path + ".damaged";
-  for (int n = 1; ::access(target.c_str(), F_OK) == 0 && n < 1000; ++n)
-    target = path + ".damaged-" + std::to_string(n);
-  return ::rename(path.c_str(), target.c_str()) == 0;
+  return ::rename(path.c_str(), freeAsideName(path).c_str()) == 0;
+}
+
+bool keepFileAside(const std::string& path, std::string& kept) {
+  kept.clear();
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const std::string target = freeAsideName(path);
+  if (pathExists(target)) return false;
+  if (::link(path.c_str(), target.c_str()) != 0) {
+    // A folder without hard links gets a copy, written as safely as any save.
+    std::vector<uint8_t> bytes;
+    if (readWholeFile(path, SIZE_MAX, bytes) != ReadStatus::ok) return false;
+    if (!writeFileReplacing(target, bytes.data(), bytes.size())) return false;
+  }
+  kept = target;
+  return true;
 }
 
 ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {

@@ -51,6 +51,12 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size);
 // exists). true when it was moved.
 bool moveFileAside(const std::string& path);
 
+// Keeps what is at path under "<path>.damaged" (or "-N") as well: a second
+// name of the same file where the folder allows it, else a copy. The file at
+// path stays where it is, so a write that then fails loses nothing. The name
+// made goes to kept; false when nothing could be kept.
+bool keepFileAside(const std::string& path, std::string& kept);
+
 // Removes the temporary files "<name>.tmp-XXXXXX" that a write cut short by
 // a crash left in the folder. Returns how many were removed.
 int removeLeftoverTemporaries(const std::string& folder);

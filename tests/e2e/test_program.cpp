@@ -41,10 +41,12 @@ class ProgramTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   // noDisplay: as started without a desktop (no DISPLAY, no Wayland, no driver asked for).
-  RunResult run(const std::string& args, bool noDisplay = false) {
+  // program: another copy of the program than the build's.
+  RunResult run(const std::string& args, bool noDisplay = false, const std::string& program = "") {
     const std::string out = (dir_ / "output.txt").string();
     const std::string env = noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " : "";
-    const std::string cmd = env + std::string(KV_BUILD_DIR) + "/game/maralto2 " + args + " > " + out + " 2>&1";
+    const std::string exe = program.empty() ? std::string(KV_BUILD_DIR) + "/game/maralto2" : program;
+    const std::string cmd = env + exe + " " + args + " > " + out + " 2>&1";
     RunResult r;
     int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -148,6 +150,24 @@ TEST_F(ProgramTest, MissingDataIsNamed) {
     said.replace(said.find('@'), 1, folder.string());
     EXPECT_NE(r.output.find("maralto2: The game's " + said), std::string::npos) << r.output;
   }
+}
+
+// A copy of the program with no data beside it names every folder it looked
+// for its databases in, not only its own.
+TEST_F(ProgramTest, MissingDataNamesEveryFolderLookedIn) {
+  const fs::path prefix = dir_ / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::copy_file(fs::path(KV_BUILD_DIR) / "game/maralto2", prefix / "bin/maralto2");
+  RunResult r =
+      run("--headless " + common(), false, "env -u MARALTO2_INSTALLDIR " + (prefix / "bin/maralto2").string());
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("holds none of its databases"), std::string::npos) << r.output;
+  const size_t looked = r.output.find("Looked in ");
+  ASSERT_NE(looked, std::string::npos) << r.output;
+  const std::string list = r.output.substr(looked);
+  for (const fs::path& folder : {dir_ / "save", prefix / "bin/data", prefix / "data", prefix / "share/maralto2",
+                                 prefix / "bin", fs::current_path()})
+    EXPECT_NE(list.find(folder.string()), std::string::npos) << folder << " in " << list;
 }
 
 // A save folder that cannot be written is named once; the new captain signs

@@ -10,6 +10,8 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
+#include "framework/kvf_gadget_button.h"
+#include "framework/kvf_gadget_checkbox.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_ui.h"
@@ -503,6 +505,33 @@ void tapGadget(gametest::GameProgram& program, CKVFForm* form, uint16_t id, int 
   program.run(50);
 }
 
+// Every trading screen opens the page of a good (of a weapon on the guns
+// screen) by a tap on its row, and OK comes back to the same screen.
+TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
+  buyWarehouse(250);
+  captain->m_holds[2] = hold(20, 5, 100);
+  const struct {
+    uint16_t screen, gadget;
+    const char16_t* title;
+  } cases[] = {{2224, 3612, u"Fish"},   {2200, 3614, u"Timber"},  {2764, 3613, u"Cotton"},
+               {2625, 3616, u"Sugar"},  {2612, 3614, u"Timber"},  {3700, 3713, u"Cannons"},
+               {3700, 3716, u"Voodoo"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), c.screen == 2612 ? 1 : 0);
+    ASSERT_EQ(top(), screen);
+    tapGadget(program, screen, c.gadget);
+    ASSERT_EQ(top()->getFormId(), kAppFormInfo) << c.gadget;
+    ASSERT_NE(top()->getTitle(), nullptr);
+    EXPECT_NE(std::u16string(top()->getTitle()).find(c.title), std::u16string::npos);
+    tapGadget(program, top(), 1);  // OK
+    settle();
+    EXPECT_EQ(top(), screen) << "back where the page was opened";
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
+}
+
 // Buys where a good is cheap with the pen, sells it where it is dear with the
 // keys: the purse grows, and the market after the sale looks as it should.
 class BuyLowSellHigh : public TradeScreens, public ::testing::WithParamInterface<std::pair<int, int>> {
@@ -621,8 +650,10 @@ TEST_F(TradeForATask, SellingRaisesWhatIsStillWantedAndBuyingItAllRunsTheTaskOn)
   EXPECT_TRUE(told) << "the captain hears the errand is done";
 }
 
-// Every trading screen in every display mode: each gadget lies inside the
-// form's content, below the title, and no two texts overlap.
+// Every trading screen in every display mode, with a warehouse rented and
+// without (its buttons and tabs removed): each gadget lies inside the form's
+// content, below the title, and no two texts, tabs or buttons overlap (the
+// goods' information buttons lie over their names on purpose).
 TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
   const struct {
     char mode;
@@ -644,7 +675,10 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     for (int i = 0; i < 10; ++i) g->m_captain->m_holds[i] = hold(uint16_t(10 + i), 100, 1000 + 100 * i);
     for (int i = 0; i < 10; ++i) g->m_warehouse->m_goods[i] = hold(uint16_t(5 + i), 20, 100 + 20 * i);
     g->m_captain->m_money = 1234567;
+    for (const bool rented : {true, false})
     for (uint16_t id : screens) {
+      if (!rented && id != 2200 && id != 2760 && id != 2612) continue;
+      g->m_warehouse->m_capacity = rented ? 250 : 0;
       CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewTradeScreen(id);
       ASSERT_NE(screen, nullptr) << id;
       if (id == 3670) {
@@ -653,9 +687,13 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
       }
       ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;
       program.run(60);
-      gametest::expectGadgetsFit(screen, std::string(1, m.mode) + " form " + std::to_string(id),
-                                 [](const CKVFGadget& g) { return dynamic_cast<const CKVFGadgetLabel*>(&g) != nullptr; });
-      gametest::writeFrameTo(frames, std::string(1, m.mode) + "_" + std::to_string(id));
+      const std::string name = std::string(1, m.mode) + (rented ? "_" : "_away_") + std::to_string(id);
+      gametest::expectGadgetsFit(screen, name, [](const CKVFGadget& g) {
+        const bool info = g.getId() >= 3612 && g.getId() < 3622;
+        return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetCheckbox*>(&g) ||
+               (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
+      });
+      gametest::writeFrameTo(frames, name);
       forms->closeFormsAbove(kAppFormPort, 0);
       program.run(30);
     }
