@@ -548,8 +548,9 @@ KVStatus COBJCombatShip::serialize(KVFStream& stream) {
 #undef KV_FIELD
   if (!reading) return kKVOk;
   // The pictures and sets follow the saved type (a damaged record cannot
-  // point the ship at another type's pictures), and they are loaded before
-  // the wreck's depth is taken from the picture's height.
+  // point the ship at another type's pictures, and records of earlier builds
+  // hold the set 3000 higher), and they are loaded before the wreck's depth
+  // is taken from the picture's height.
   if (CombatShipPicturesFor(m_type).setBase == 0 && m_type != 0) m_type = 742;
   loadPictures();
   m_hull = int16_t(hull) < 0 ? 0 : int16_t(hull);
