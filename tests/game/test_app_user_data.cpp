@@ -371,7 +371,8 @@ TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
   const std::vector<std::pair<std::string, bool>> files = {
       {"Ann-ML2User.pdb.tmp-a1B2c3", false}, {"settings.pdb.tmp-XXXXXX", false},
       {"notes.tmp-1", true},                 {".tmp-abcdef", true},
-      {"Ann-ML2User.pdb.tmp-abcdefg", true},
+      {"Ann-ML2User.pdb.tmp-abcdefg", true},  {".maralto2-probe-Q1w2E3", false},
+      {".maralto2-probe-", true},             {"x.maralto2-probe-Q1w2E3", true},
   };
   for (const auto& f : files) kvtest::writeFile((folder / f.first).string(), {1, 2, 3});
   gametest::GameProgram second;
