@@ -23,6 +23,7 @@
 #include "platform/pf_msgbox.h"
 #include "platform/pf_script.h"
 #include "platform/pf_utf8.h"
+#include "platform/pf_window.h"
 #include "resources/linked_resources.h"
 
 namespace {
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "maralto2: %s (try --headless)\n", error.c_str());
     return 1;
   }
+  pf::installStopSignals();  // after the back end, whose own handlers would turn them into nothing
   if (!o.script.empty()) runner.install();
   if (!o.audioOut.empty() && (!o.headless || !pf::setAudioOutFile(o.audioOut))) {
     std::fprintf(stderr, "maralto2: --audio-out needs --headless and a file it can write: '%s'\n", o.audioOut.c_str());

@@ -111,9 +111,12 @@ int removeLeftoverTemporaries(const std::string& folder) {
   int removed = 0;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    // writeFileReplacing's pattern: ".tmp-" and the six characters mkstemp fills in.
+    // writeFileReplacing's pattern: ".tmp-" and the six characters mkstemp
+    // fills in; and the start's write check, cut short the same way.
     const size_t at = name.size() >= 11 ? name.size() - 11 : std::string::npos;
-    if (at == std::string::npos || at == 0 || name.compare(at, 5, ".tmp-") != 0) continue;
+    const bool temporary = at != std::string::npos && at != 0 && name.compare(at, 5, ".tmp-") == 0;
+    const bool probe = name.size() == kProbePrefixLength + 6 && name.compare(0, kProbePrefixLength, kProbePrefix) == 0;
+    if (!temporary && !probe) continue;
     const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;

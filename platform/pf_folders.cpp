@@ -1,4 +1,5 @@
 #include "platform/pf_folders.h"
+#include "platform/pf_files.h"
 
 #include <fcntl.h>
 
@@ -120,7 +121,7 @@ bool canWriteInFolder(const std::string& folder, std::string* why) {
   if (!std::filesystem::is_directory(folder, ec)) {
     return fail(std::filesystem::exists(folder, ec) ? "it is not a folder" : "it cannot be made");
   }
-  std::string probe = folder + "/.maralto2-probe-XXXXXX";
+  std::string probe = folder + "/" + kProbePrefix + "XXXXXX";
   const int fd = ::mkstemp(probe.data());
   if (fd < 0) return fail(std::strerror(errno));
   // A full disk may take the name but not the bytes.

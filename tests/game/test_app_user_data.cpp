@@ -3,6 +3,7 @@
 // cannot be read, failed saves, the leftovers of a crash in a save, and the
 // captains list.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "game_program.h"
 #include "platform/pf_files.h"
 #include "platform/pf_headless.h"
+#include "platform/pf_window.h"
 #include "tests/core/db_test_support.h"
 
 namespace {
@@ -369,7 +371,8 @@ TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
   const std::vector<std::pair<std::string, bool>> files = {
       {"Ann-ML2User.pdb.tmp-a1B2c3", false}, {"settings.pdb.tmp-XXXXXX", false},
       {"notes.tmp-1", true},                 {".tmp-abcdef", true},
-      {"Ann-ML2User.pdb.tmp-abcdefg", true},
+      {"Ann-ML2User.pdb.tmp-abcdefg", true},  {".maralto2-probe-Q1w2E3", false},
+      {".maralto2-probe-", true},             {"x.maralto2-probe-Q1w2E3", true},
   };
   for (const auto& f : files) kvtest::writeFile((folder / f.first).string(), {1, 2, 3});
   gametest::GameProgram second;
@@ -642,4 +645,28 @@ TEST(UserData, AGameInAnotherDisplayIsHeldAndNamed) {
   again.run(100);
   EXPECT_NE(formsOf(again)->findForm(kAppFormGameRoot), nullptr);
   EXPECT_TRUE(pf::headless::boxes().empty());
+}
+
+// The terminal closing, Ctrl+C and a polite kill each end the game as
+// closing its window does: the running game is written into the log.
+TEST(UserData, EachStopSignalClosesTheGameAsItsWindowDoes) {
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    gametest::GameProgram program;
+    ASSERT_TRUE(program.start(240, 320));
+    ASSERT_TRUE(program.signIn(u"Ann"));
+    ASSERT_EQ(formsOf(program)->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
+    pf::installStopSignals();
+    ASSERT_EQ(::raise(signal), 0);
+    EXPECT_FALSE(program.run(500)) << signal;
+    for (const int s : {SIGHUP, SIGINT, SIGTERM}) ::signal(s, SIG_DFL);
+    pf::setFolderOverride("SaveDir", program.folder().string());
+    CKVFRsrcDatabase db;
+    ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadOnly), kKVOk) << signal;
+    bool gameSaved = false;
+    for (uint16_t id = 0; const uint8_t* record = db.getResource(kForm, id); ++id)
+      gameSaved = gameSaved || KVReadBE16(record + 6) == kAppFormGameRoot;
+    EXPECT_TRUE(gameSaved) << signal << ": the running game was written";
+    db.discard();
+    pf::clearFolderOverrides();
+  }
 }
