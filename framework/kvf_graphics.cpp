@@ -340,6 +340,8 @@ void CKVFGraphics::drawSpriteToDirtyRects(KVPlane* plane) {
   for (const KVRect& r : m_grid.visibleDirtyRects()) KVSpriteDraw(plane, r.x, r.y, r.x, r.y, r.width, r.height);
 }
 
+void CKVFGraphics::drawPlaneNowToDirtyRects(int32_t planeId) { drawSpriteToDirtyRects(KVGetPlane(planeId, 0)); }
+
 void CKVFGraphics::flushDirtyRects() {
   if (m_grid.isFullRedraw()) {
     copyRectToDisplay(nullptr);

@@ -126,6 +126,8 @@ class CKVFGraphics : public CKVFObject {
   void drawPlaneToDirtyRects(int32_t planeId);
   void fillDirtyRects(uint16_t colour);
   void drawSpriteToDirtyRects(KVPlane* plane);
+  // The plane drawn at once (not queued) where this form shows and needs it.
+  void drawPlaneNowToDirtyRects(int32_t planeId);
   void flushDirtyRects();
   void clearRedraw() { m_grid.clearRedraw(); }
   RedrawGrid& grid() { return m_grid; }
