@@ -96,6 +96,7 @@ void checkSaveFolder() {
   if (pf::canWriteInFolder(folder, &why)) return;
   tell(u"The save folder " + pf::utf16FromUtf8(folder.c_str()) + u" cannot be written (" +
        pf::utf16FromUtf8(why.c_str()) + u"). The game runs, but nothing will be saved.", false);
+  KVSetSaveFolderUnwritable(true);
 }
 
 }  // namespace
