@@ -30,6 +30,7 @@
 #include "game/model/app_preferences.h"
 #include "game/screens/app_form_create_user.h"
 #include "game/screens/app_form_rename_user.h"
+#include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_select_user.h"
 #include "game/screens/app_form_user.h"
 #include "game_program.h"
@@ -608,6 +609,13 @@ TEST(UserData, DamageToTheLogCostsOnlyWhatIsDamaged) {
     ASSERT_NE(user, nullptr) << c.what;
     EXPECT_EQ(std::u16string(user->slot(2).description), c.slot2Read ? u"Ann's voyage" : u"") << c.what;
     EXPECT_EQ(user->slotUnreadable(2), !c.slot2Read) << c.what;
+    // The load screen says which slot could not be read.
+    ASSERT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk) << c.what;
+    const char16_t* shown = forms->getTopForm()->getGadgetText(CAppSaveLoadSlotsForm::kFirstSlotGadget + 2);
+    EXPECT_EQ(std::u16string(shown ? shown : u"").find(u"could not be read") != std::u16string::npos, !c.slot2Read)
+        << c.what;
+    forms->closeForm(kAppFormSlots);
+    second.run(20);
 
     ASSERT_EQ(app->saveCurrentUser(), kKVOk) << c.what;
     const fs::path aside = folder / "Ann-ML2User.pdb.damaged";
