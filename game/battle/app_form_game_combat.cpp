@@ -25,7 +25,7 @@
 
 namespace {
 constexpr const char* kSource = "app_form_game_combat";
-constexpr uint16_t kBattleSets[] = {279 + kBattleSetShift, 280 + kBattleSetShift, 302 + kBattleSetShift};
+constexpr uint16_t kBattleSets[] = {279, 280, 302};
 // The battle paints its sky and sea once into a plane of its own and copies
 // it into the dirty rectangles of every frame.
 constexpr int32_t kBackgroundPlane = 12;  // a slot of the 20-plane table no other screen takes

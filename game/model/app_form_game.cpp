@@ -30,9 +30,6 @@ constexpr int kPortIdCount = 20;
 constexpr uint16_t kShipyardShipFirst = 754;
 constexpr uint16_t kEnemyShipFirst = 755;
 constexpr int kStoryLockedGoods[] = {5, 6, 7, 8};
-constexpr uint16_t kStringPortTipTitle = 3078;
-constexpr uint16_t kStringPortTipText = 3079;
-constexpr uint16_t kBoxTextSize = 625;
 constexpr uint8_t kHostileCaptain = 4;
 // Draws that must hit a set flag or an open port give up after this many
 // and take the first one in order instead, so a damaged game cannot hang.
@@ -108,18 +105,8 @@ KVStatus CAppGameForm::onUpdate() {
   forms->closeFormsAbove(kFormId, 0);
   // Each opening reports its own failure; the next tick tries again.
   (void)forms->openForm(kAppFormPort, AppNewPortForm(), 0);
-  CKVFResourceManager* resources = getResourceManager();
-  if (isPortTipDue()) {
-    CKVFForm* box = AppNewGameOkForm();
-    if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0 && resources) {
-      char16_t title[kBoxTextSize] = {};
-      char16_t text[kBoxTextSize] = {};
-      resources->getString(kStringPortTipTitle, title, kBoxTextSize);
-      resources->getString(kStringPortTipText, text, kBoxTextSize);
-      AppSetGameOkMessage(box, title, text);
-    }
-    m_portTipDue = 0;
-  }
+  // The port tip waits for the port itself to come on top: a box opened
+  // beneath the introduction would show its edges around it.
   if (isIntroDue()) {
     CKVFForm* box = AppNewGameOkForm();
     if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0 && m_captain) {

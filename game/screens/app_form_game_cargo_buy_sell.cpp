@@ -22,6 +22,8 @@ constexpr uint16_t kGoodName = 2275, kSupplyName = 2750;
 constexpr uint16_t kStringBuy = 2550, kStringSell = 2551, kStringPrice = 2552, kStringHeld = 2553;
 constexpr uint16_t kStringSeparator = 2227, kStringColon = 2650;
 constexpr uint16_t kLogBuyGoods = 2875, kLogSellGoods = 2876, kLogBuySupply = 2877, kLogSellSupply = 2878;
+// One crate, and one of a supply: the lines and names in the singular.
+constexpr uint16_t kLogBuyOneCrate = 2885, kLogSellOneCrate = 2886, kOneSupplyName = 2754;
 constexpr uint16_t kTaskDoneText = 3184, kTaskDoneTitle = 3185;
 constexpr uint16_t kNoMoneyText = 3182, kNoMoneyTitle = 3183, kNoSpaceText = 3186, kNoSpaceTitle = 3187;
 constexpr int32_t kSoundBuy = 4003, kSoundSell = 4023;
@@ -176,10 +178,14 @@ void CAppCargoBuySellForm::writeLog(uint16_t stringId, int64_t n) {
   char16_t number[32] = {};
   char16_t gold[64] = {};
   char16_t name[kLineSize] = {};
+  uint16_t nameString = m_nameString;
+  if (n == 1 && stringId == kLogBuyGoods) stringId = kLogBuyOneCrate;
+  if (n == 1 && stringId == kLogSellGoods) stringId = kLogSellOneCrate;
+  if (n == 1 && m_kind == kSuppliesKind) nameString = uint16_t(kOneSupplyName + (m_nameString - kSupplyName));
   text(stringId, line, kLogSize);
   KVFInt64ToWStr(number, 32, n);
   g->formatMoney(n * m_unitPrice, gold, 0);
-  text(m_nameString, name, kLineSize);
+  text(nameString, name, kLineSize);
   // A placeholder that does not fit leaves the line as it was.
   (void)KVFWStrReplace(line, kLogSize, u"{crates}", number);
   (void)KVFWStrReplace(line, kLogSize, u"{goldcount}", gold);
@@ -272,10 +278,25 @@ void CAppCargoBuySellForm::buy(int64_t n) {
     const int16_t t = tasks->findDeliveryTask(port);
     delivered = t >= 0 && tasks->getWaitArg1(t) == m_goodsIndex && tasks->getWaitArg3(t) - n < 1;
     tasks->resumeAfterPurchase(port, uint8_t(m_goodsIndex), uint16_t(std::min<int64_t>(n, UINT16_MAX)));
-    if (delivered) tellPlayer(kTaskDoneTitle, kTaskDoneText);
-    tasks->resumeAfterTrade();
+    if (delivered) tellTaskDone();
+    tasks->resumeAfterTrade([this](int16_t waiting) { resumeTask(waiting); });
   }
   if (!delivered) writeLog(kLogBuyGoods, n);
+}
+
+void CAppCargoBuySellForm::resumeTask(int16_t taskIndex) {
+  COBJTasksManager* tasks = storyTasks();
+  if (!tasks) return;
+  tasks->resumeTask(taskIndex);
+  tellTaskDone();
+}
+
+void CAppCargoBuySellForm::tellTaskDone() {
+  // What the run took from the hold is off the market's list before the box is read over it.
+  CKVFFormHandler* forms = AppFormsOf(this);
+  if (auto* market = dynamic_cast<CAppMarketForm*>(forms ? forms->findForm(uint16_t(m_callingForm & 0xFFFF)) : nullptr))
+    market->showNewFigures();
+  tellPlayer(kTaskDoneTitle, kTaskDoneText);
 }
 
 void CAppCargoBuySellForm::commit(int64_t n) {

@@ -38,6 +38,7 @@ constexpr uint16_t kItemInfoForm = 3656;
 constexpr uint16_t kContrabandForm = 4070;
 constexpr uint16_t kMapForm = 2800;
 constexpr uint16_t kSailTipTitle = 3075, kSailTipText = 3074;
+constexpr uint16_t kPortTipTitle = 3078, kPortTipText = 3079;
 constexpr uint16_t kDatePanelBlob = 502;
 constexpr uint16_t kStripBlob = 503, kStripEndBlob = 504;
 constexpr int kBoxTextSize = 625;
@@ -304,6 +305,15 @@ KVStatus CAppPortForm::onUpdate() {
     m_arrivalPending = false;
     CAppGameForm* g = game();
     if (g && g->m_tasksManager) g->m_tasksManager->notifyPortArrival(g->getCurrentPort());
+  }
+  // The first port's tip comes once the boxes of the landing (the captain's
+  // introduction first) are closed and the port is on top.
+  if (isActive()) {
+    CAppGameForm* g = game();
+    if (g && g->isPortTipDue()) {
+      g->m_portTipDue = 0;
+      showBox(kPortTipTitle, kPortTipText, nullptr);
+    }
   }
   if (m_pendingBuilding != port::kNoKind && isActive()) {
     const uint8_t kind = m_pendingBuilding;

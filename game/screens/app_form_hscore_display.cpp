@@ -51,7 +51,16 @@ bool CAppHScoreDisplayForm::rowTexts(int r, char16_t* rank, char16_t* name, char
   char16_t stored[13] = {};
   for (size_t i = 0; i < 12; ++i) stored[i] = entry->name[i];  // the last one stays the terminator
   KVFWStrCopy(name, capacity, stored);
-  KVFSPrintF(score, capacity, u"%u", entry->score);
+  // Grouped in threes, as the purse is written.
+  char16_t digits[16] = {};
+  KVFSPrintF(digits, 16, u"%u", entry->score);
+  const size_t n = KVFWStrLen(digits);
+  size_t o = 0;
+  for (size_t i = 0; i < n && o + 2 < capacity; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) score[o++] = u',';
+    score[o++] = digits[i];
+  }
+  score[o] = 0;
   return true;
 }
 
@@ -77,8 +86,8 @@ void CAppHScoreDisplayForm::onDraw() {
   const int32_t l531 = AppLayoutValue(kLayoutScreenLandscapeOffsetX);
   const int32_t step = fonts->getLineHeight(0) + fonts->getVerticalPadding(0);
   for (int r = 0; r < kRows; ++r) {
-    char16_t rank[16], name[16], score[16];
-    rowTexts(r, rank, name, score, 16);
+    char16_t rank[20], name[20], score[20];
+    rowTexts(r, rank, name, score, 20);
     const int32_t y = c.y + l287 + r * step;
     fonts->drawText(rank, int16_t(c.x + l290), int16_t(y), int16_t(l531 - l290 + l289), 2, 0, 255);
     fonts->drawText(name, int16_t(c.x + l531 + l289), int16_t(y), c.width, 0, 0, 255);

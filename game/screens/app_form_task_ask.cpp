@@ -2,8 +2,10 @@
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_font_manager.h"
+#include "framework/kvf_resource_manager.h"
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_utilities.h"
+#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
@@ -54,6 +56,7 @@ CAppTaskAskForm::~CAppTaskAskForm() = default;
 
 KVStatus CAppTaskAskForm::load(uint16_t formId, uint32_t argument) {
   m_building = uint8_t(argument);
+  m_page = uint8_t(argument >> 8);
   const KVStatus st = CKVFForm::load(formId, argument);
   return st < 0 ? KVF_FAIL(kSource, st) : kKVOk;
 }
@@ -68,14 +71,42 @@ int32_t CAppTaskAskForm::onFormEvent(const FormEvent& event) {
     for (auto& e : m_entries) e.taskIndex = -1;
   int lines = 0;
   for (const auto& e : m_entries) lines += e.taskIndex != -1;
+  const bool twoColumns = AppLayoutValue(kLayoutTaskFirstColumnX) != AppLayoutValue(kLayoutTaskSecondColumnX);
+  m_pages = uint8_t(twoColumns && lines > kColumnLines ? (lines + kPageLines - 1) / kPageLines : 1);
+  if (m_page >= m_pages) m_page = 0;
+  if (!paged()) {
+    for (int i = 0; i < kLines; ++i) {
+      const uint16_t id = uint16_t(kFirstLine + i);
+      if (m_entries[i].taskIndex == -1)
+        removeGadget(id);
+      else
+        setLine(id, m_entries[i].text, lines <= kColumnLines);
+    }
+    return kKVHandled;
+  }
+  // One column of whole lines, its last row leading to the next page.
   for (int i = 0; i < kLines; ++i) {
     const uint16_t id = uint16_t(kFirstLine + i);
-    if (m_entries[i].taskIndex == -1)
+    const int entry = entryOf(id);
+    if (entry >= 0)
+      setLine(id, m_entries[entry].text, true);
+    else if (i == kPageLines) {
+      char16_t more[64] = {};
+      if (m_resourceManager) m_resourceManager->getString(kMoreString, more, 64);
+      setLine(id, more, true);
+    } else
       removeGadget(id);
-    else
-      setLine(id, m_entries[i].text, lines <= kColumnLines);
   }
   return kKVHandled;
+}
+
+int CAppTaskAskForm::entryOf(uint16_t gadgetId) const {
+  const int row = int(gadgetId) - kFirstLine;
+  if (row < 0 || row >= kLines) return -1;
+  if (!paged()) return m_entries[row].taskIndex != -1 ? row : -1;
+  if (row >= kPageLines) return -1;
+  const int entry = m_page * kPageLines + row;
+  return entry < kLines && m_entries[entry].taskIndex != -1 ? entry : -1;
 }
 
 int32_t CAppTaskAskForm::onGadgetEvent(const GadgetEvent& event) {
@@ -84,9 +115,16 @@ int32_t CAppTaskAskForm::onGadgetEvent(const GadgetEvent& event) {
     return kKVHandled;
   }
   if (event.gadgetId < kFirstLine || event.gadgetId >= kFirstLine + kLines) return kKVNotHandled;
+  if (paged() && event.gadgetId == kFirstLine + kPageLines) {
+    // "More": the same offer on its next page, the first after the last.
+    markClosing();
+    (void)AppOpenScreen(this, getFormId(), AppNewTaskOfferForm(),
+                        uint32_t(m_building) | uint32_t((m_page + 1) % m_pages) << 8);
+    return kKVHandled;
+  }
   // Two lines that read alike both run the first task that says it.
-  const COBJTasksManager::DialogueEntry& tapped = m_entries[event.gadgetId - kFirstLine];
-  const char16_t* said = tapped.taskIndex != -1 ? tapped.text : nullptr;
+  const int entry = entryOf(event.gadgetId);
+  const char16_t* said = entry >= 0 ? m_entries[entry].text : nullptr;
   int16_t task = -1;
   for (int i = 0; i < kLines && task == -1 && said; ++i)
     if (m_entries[i].taskIndex != -1 && KVFWStrCompare(m_entries[i].text, said) == 0) task = m_entries[i].taskIndex;

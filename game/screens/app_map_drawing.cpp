@@ -138,9 +138,11 @@ class ClippedCanvas : public AppMapCanvas {
 };
 }  // namespace
 
+int16_t AppMapDatePanelX() { return L(kLayoutDateMapPanelX); }
+
 void AppMapDrawDatePanel(AppMapCanvas& c, const AppMapView& view, const char16_t* date, int16_t formX,
                          int16_t formY) {
-  const int16_t x = L(kLayoutScreenLandscapeOffsetX), y = L(kLayoutDatePanelY);
+  const int16_t x = AppMapDatePanelX(), y = L(kLayoutDatePanelY);
   const uint16_t panel = COBJHUD::kDatePanel;
   const int16_t w = int16_t(c.blobWidth(panel)), h = int16_t(c.blobHeight(panel));
   if (!c.needsRedraw(x, y, w, h)) return;

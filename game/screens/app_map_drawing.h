@@ -87,10 +87,13 @@ void AppMapDrawShipMarkers(AppMapCanvas& canvas, const AppMapView& view);
 // Steps 1 to 5 of the map's drawing after its gadgets, in their order:
 // markers, trail, ship, storm, pirates.
 void AppMapDrawMarkers(AppMapCanvas& canvas, const AppMapView& view);
-// The date panel (blob 502) at (entry 531, entry 214) and the date over it;
-// then whatever of the markers lies on the panel is drawn again over it, so
-// that the port in the chart's top-left corner, the ship and their plates
-// stay in sight whether the panel is drawn before the markers or after.
+// The date panel (blob 502) at (AppMapDatePanelX, entry 214) and the date
+// over it; then whatever of the markers lies on the panel is drawn again
+// over it, so that a ship passing under it stays in sight whether the panel
+// is drawn before the markers or after.
+// The panel's column: in the chart's north-east, left of the close button,
+// where no port's marker or plate lies (the north-west holds Freeport).
+int16_t AppMapDatePanelX();
 void AppMapDrawDatePanel(AppMapCanvas& canvas, const AppMapView& view, const char16_t* date, int16_t formX,
                          int16_t formY);
 

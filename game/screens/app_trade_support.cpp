@@ -94,6 +94,14 @@ void CAppTradeForm::setNumber(uint16_t id, int64_t value) {
   setGadgetText(id, number);
 }
 
+void CAppTradeForm::setMoney(uint16_t id, int64_t value) {
+  CAppGameForm* g = game();
+  if (!g) return setNumber(id, value);
+  char16_t money[64] = {};
+  g->formatMoney(value, money, 0);
+  setGadgetText(id, money);
+}
+
 int64_t CAppTradeForm::readNumber(uint16_t id) const {
   const char16_t* t = getGadgetText(id);
   if (!t || !*t) return -1;

@@ -36,6 +36,8 @@ class CAppTradeForm : public CAppGameScreen {
   bool warehouseHere() const;
 
   void setNumber(uint16_t id, int64_t value);
+  // A sum of money in the purse's writing (digits grouped, no cap).
+  void setMoney(uint16_t id, int64_t value);
   // A label's number; -1 when the gadget is missing or shows none.
   int64_t readNumber(uint16_t id) const;
   // Font 80 when the price is above what was paid, 160 when below.

@@ -41,10 +41,18 @@ class ProgramTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   // noDisplay: as started without a desktop (no DISPLAY, no Wayland, no driver asked for).
-  RunResult run(const std::string& args, bool noDisplay = false) {
+  // display: the DISPLAY it is started with then ("" none). program: another copy of the program
+  // than the build's.
+  RunResult run(const std::string& args, bool noDisplay = false, const std::string& display = "",
+                const std::string& program = "") {
     const std::string out = (dir_ / "output.txt").string();
-    const std::string env = noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " : "";
-    const std::string cmd = env + std::string(KV_BUILD_DIR) + "/game/maralto2 " + args + " > " + out + " 2>&1";
+    std::string env =
+        noDisplay
+            ? "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+            : "";
+    if (noDisplay && !display.empty()) env += "DISPLAY=" + display + " ";
+    const std::string exe = program.empty() ? std::string(KV_BUILD_DIR) + "/game/maralto2" : program;
+    const std::string cmd = env + exe + " " + args + " > " + out + " 2>&1";
     RunResult r;
     int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -150,6 +158,24 @@ TEST_F(ProgramTest, MissingDataIsNamed) {
   }
 }
 
+// A copy of the program with no data beside it names every folder it looked
+// for its databases in, not only its own.
+TEST_F(ProgramTest, MissingDataNamesEveryFolderLookedIn) {
+  const fs::path prefix = dir_ / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::copy_file(fs::path(KV_BUILD_DIR) / "game/maralto2", prefix / "bin/maralto2");
+  RunResult r =
+      run("--headless " + common(), false, "", "env -u MARALTO2_INSTALLDIR " + (prefix / "bin/maralto2").string());
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("holds none of its databases"), std::string::npos) << r.output;
+  const size_t looked = r.output.find("Looked in ");
+  ASSERT_NE(looked, std::string::npos) << r.output;
+  const std::string list = r.output.substr(looked);
+  for (const fs::path& folder : {dir_ / "save", prefix / "bin/data", prefix / "data", prefix / "share/maralto2",
+                                 prefix / "bin", fs::current_path()})
+    EXPECT_NE(list.find(folder.string()), std::string::npos) << folder << " in " << list;
+}
+
 // A save folder that cannot be written is named once; the new captain signs
 // on as in a folder that can be written.
 TEST_F(ProgramTest, AnUnwritableSaveFolderIsNamedAndTheGameGoesOn) {
@@ -198,60 +224,74 @@ TEST_F(ProgramTest, ASecondScriptedCopyFails) {
 // invisibly: it says so and ends with 1, holding nothing.
 TEST_F(ProgramTest, NoDisplayEndsWithExitOne) {
   const std::string save = (dir_ / "save").string();
-  RunResult r = run("--savedir " + save + " --display 240x320", true);
-  EXPECT_EQ(r.code, 1) << r.output;
-  EXPECT_NE(r.output.find("cannot start the display"), std::string::npos) << r.output;
-  EXPECT_FALSE(fs::exists(save + "/maralto2.lock")) << "the save folder is not locked";
+  const struct {
+    const char* display;
+    const char* said;
+  } cases[] = {{"", "no desktop found (DISPLAY and WAYLAND_DISPLAY are not set)"},
+               {":93", "the desktop DISPLAY=:93 cannot be reached"}};
+  for (const auto& c : cases) {
+    RunResult r = run("--savedir " + save + " --display 240x320", true, c.display);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string("cannot start the display: ") + c.said), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(save + "/maralto2.lock")) << "the save folder is not locked";
+  }
 }
 
 // The SDL back end on SDL's offscreen video driver: the window opens, a
 // second start gives way to it, and an interrupt (SDL's quit event, as the
-// window's close button) ends it with exit code 0.
+// window's close button) ends it with exit code 0, its state saved.
 TEST_F(ProgramTest, WindowedRunClosesCleanly) {
-  const std::string save = (dir_ / "save").string();
-  const std::string exe = std::string(KV_BUILD_DIR) + "/game/maralto2";
-  const std::string log = (dir_ / "window.txt").string();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The offscreen driver loads the system's GL libraries, whose own
-    // allocations are never freed; they are not ours to check.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    if (!freopen(log.c_str(), "w", stderr)) _exit(120);
-    execl(exe.c_str(), exe.c_str(), "--savedir", save.c_str(), "--display", "240x320", static_cast<char*>(nullptr));
-    _exit(121);
-  }
-  // The running program writes its process id into the lock file.
-  const std::string lock = save + "/maralto2.lock";
-  const std::string want = std::to_string(child);
-  bool running = false;
-  int status = 0;
-  for (int i = 0; i < 1000 && !running; ++i) {
-    if (waitpid(child, &status, WNOHANG) == child) break;
-    std::ifstream in(lock);
-    std::string pid;
-    running = (in >> pid) && pid == want;
-    if (!running) usleep(10000);
-  }
-  if (!running) {
-    if (waitpid(child, &status, WNOHANG) == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
+  // Ctrl+C, the terminal closing and a polite kill each close it as its window's close button does.
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string save = (dir_ / ("save" + std::to_string(signal))).string();
+    const std::string exe = std::string(KV_BUILD_DIR) + "/game/maralto2";
+    const std::string log = (dir_ / "window.txt").string();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      // The offscreen driver loads the system's GL libraries, whose own
+      // allocations are never freed; they are not ours to check.
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      if (!freopen(log.c_str(), "w", stderr)) _exit(120);
+      execl(exe.c_str(), exe.c_str(), "--savedir", save.c_str(), "--display", "240x320", static_cast<char*>(nullptr));
+      _exit(121);
     }
-    std::ifstream in(log);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (ss.str().find("cannot start the display") != std::string::npos) GTEST_SKIP() << ss.str();
-    FAIL() << "the windowed program did not start: " << ss.str();
+    // The running program writes its process id into the lock file.
+    const std::string lock = save + "/maralto2.lock";
+    const std::string want = std::to_string(child);
+    bool running = false;
+    int status = 0;
+    for (int i = 0; i < 1000 && !running; ++i) {
+      if (waitpid(child, &status, WNOHANG) == child) break;
+      std::ifstream in(lock);
+      std::string pid;
+      running = (in >> pid) && pid == want;
+      if (!running) usleep(10000);
+    }
+    if (!running) {
+      if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+      }
+      std::ifstream in(log);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      if (ss.str().find("cannot start the display") != std::string::npos) GTEST_SKIP() << ss.str();
+      FAIL() << "the windowed program did not start: " << ss.str();
+    }
+    if (signal == SIGINT) {
+      RunResult second = run("--headless --savedir " + save);
+      EXPECT_EQ(second.code, 0) << second.output;
+    }
+    kill(child, signal);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(save + "/Maralto 2-Settings.pdb")) << "the settings were saved";
   }
-  RunResult second = run("--headless --savedir " + save);
-  EXPECT_EQ(second.code, 0) << second.output;
-  kill(child, SIGINT);
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ProgramResources, StartupStringsAreComplete) {

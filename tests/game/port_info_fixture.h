@@ -32,9 +32,12 @@ class RunningGame {
     game = dynamic_cast<CAppGameForm*>(form);
     game->newGame(captain, nullptr);
     program.run(100);
-    // The port's tip and the captain's introduction are not what is tested.
-    forms->closeFormsAbove(2700, 0);
-    program.run(20);
+    // The port's tip and the captain's introduction are not what is tested;
+    // the tip comes once the introduction is closed.
+    for (int i = 0; i < 2; ++i) {
+      forms->closeFormsAbove(2700, 0);
+      program.run(20);
+    }
     return forms->getTopFormId() == 2700 && game->m_captain;
   }
 

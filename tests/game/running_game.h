@@ -32,8 +32,11 @@ inline CAppGameForm* openNewGame(CKVFFormHandler* forms, uint8_t mode = 0, uint8
 // closed, leaving the root form on top.
 inline void closeOpeningScreens(GameProgram& program, CKVFFormHandler* forms) {
   program.run(50);
-  forms->closeFormsAbove(CAppGameForm::kFormId, 0);
-  program.run(30);
+  // The tip follows the introduction once that is closed.
+  for (int i = 0; i < 2; ++i) {
+    forms->closeFormsAbove(CAppGameForm::kFormId, 0);
+    program.run(30);
+  }
 }
 
 inline GadgetEvent buttonPress(uint16_t gadgetId) {

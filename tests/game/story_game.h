@@ -46,6 +46,9 @@ class StoryGame : public ::testing::Test {
     if (!game) return nullptr;
     game->newGame(captain, nullptr);
     program.run(20);
+    // The harbour's tip, which follows the introduction once that is closed,
+    // is not what these games test: closing the boxes leaves the port alone.
+    game->m_portTipDue = 0;
     return game;
   }
 

@@ -18,6 +18,7 @@
 #include "game/screens/app_form_game_bank.h"
 #include "game/screens/app_form_game_governor.h"
 #include "game/screens/app_form_game_money_lender.h"
+#include "game/screens/app_form_game_port.h"
 #include "game/screens/app_task_screens.h"
 #include "tests/game/story_tasks.h"
 
@@ -306,6 +307,41 @@ TEST_F(BankScreens, TheLenderLendsWithinTheLimitAndAnEmptyPursePaysNothing) {
   EXPECT_EQ(captain.m_money, 6300);
   EXPECT_EQ(screen->lastTalk(), bank::kRepayMore);
   EXPECT_EQ(tasks.getTaskWait(2), 18) << "the repayment was met";
+}
+
+// Entered from the port, the lender opens on what the captain can do: on
+// borrowing while nothing is owed, on repaying while a debt is open.
+TEST_F(BankScreens, TheLenderOpensOnRepayingWhileADebtIsOpen) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+  forms->closeFormsAbove(kAppFormPort, 0);
+  program.run(20);
+  COBJCharacter& captain = *game->getCaptain();
+  const struct {
+    bank::Money debt;
+    bool repaying;
+    const char16_t* most;
+  } cases[] = {{0, false, u"4000"}, {1500, true, u"1500"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.debt));
+    captain.m_money = 2000;
+    captain.m_debt = c.debt;
+    auto* port = dynamic_cast<CAppPortForm*>(forms->findForm(kAppFormPort));
+    ASSERT_NE(port, nullptr);
+    port->enterBuilding(3);
+    program.run(20);
+    auto* lender = dynamic_cast<CAppMoneyLenderForm*>(forms->getTopForm());
+    ASSERT_NE(lender, nullptr);
+    EXPECT_EQ(lender->firstSelected(), !c.repaying);
+    EXPECT_EQ(lender->secondSelected(), c.repaying);
+    type(lender, u"^", CAppMoneyHouseForm::kMostKey);
+    EXPECT_EQ(std::u16string(lender->getGadgetText(CAppMoneyHouseForm::kEntry)), c.most);
+    type(lender, c.most);
+    EXPECT_EQ(captain.m_debt, c.repaying ? 0 : 4000) << "the deal offered is the deal made";
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(20);
+  }
 }
 
 TEST_F(BankScreens, NeitherWithdrawalNorLoanPassesTheMoneyCap) {

@@ -12,6 +12,7 @@
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_menu_handler.h"
+#include "game/screens/app_form_hscore_display.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
 #include "game/app/app_form_registry.h"
@@ -190,6 +191,11 @@ TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
       EXPECT_EQ(second->score, before.score);
       ASSERT_NE(forms->findForm(1300), nullptr);
       EXPECT_EQ(forms->findForm(1000), nullptr);
+      auto* hall = dynamic_cast<CAppHScoreDisplayForm*>(forms->findForm(1300));
+      ASSERT_NE(hall, nullptr);
+      char16_t rank[20] = {}, name[20] = {}, score[20] = {};
+      EXPECT_TRUE(hall->rowTexts(0, rank, name, score, 20));
+      EXPECT_EQ(std::u16string(score), u"12,345") << "grouped as the purse is";
       program.tap(100, 100);
       program.run(200);
       EXPECT_EQ(forms->findForm(1300), nullptr);

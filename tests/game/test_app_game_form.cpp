@@ -245,19 +245,28 @@ TEST_F(RootForm, WithTheTipsOffEveryTipCountsAsShownAndNoneIsDue) {
   EXPECT_EQ(std::make_tuple(g->isTipShown(3), g->isTipShown(4), g->isTipShown(10)), std::make_tuple(1, 1, 0));
 }
 
-TEST_F(RootForm, OnTopItOpensThePortWithTheTipAndTheIntroductionAbove) {
+TEST_F(RootForm, OnTopItOpensThePortWithTheIntroductionAndThenTheTip) {
   CAppGameForm* g = newGame(kAppGameModeFreeTrade, 3);
   ASSERT_NE(g, nullptr);
   program.run(50);
-  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700, 1150, 1150}));
-  EXPECT_EQ(std::make_tuple(g->m_portTipDue, g->m_introDue), std::make_tuple(0, 0));
+  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700, 1150})) << "the introduction alone, no box beneath it";
+  EXPECT_EQ(std::make_tuple(g->m_portTipDue, g->m_introDue), std::make_tuple(1, 0));
   auto* intro = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(intro, nullptr);
   EXPECT_EQ(std::u16string(intro->message()), std::u16string(g->m_captain->getCharacterText3()));
   EXPECT_FALSE(std::u16string(intro->message()).empty());
-  auto* tip = dynamic_cast<CAppGameOkForm*>(forms->getFormFromBottom(uint16_t(forms->getFormCount() - 2)));
+
+  // The player reads it and taps OK: the harbour's tip follows.
+  KVRect ok{};
+  intro->getGadgetBounds(CAppGameOkForm::kOkGadget, ok);
+  const KVRect& c = intro->getContentRect();
+  program.tap(c.x + ok.x + ok.width / 2, c.y + ok.y + ok.height / 2);
+  program.run(50);
+  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700, 1150}));
+  auto* tip = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(std::u16string(tip->title()), u"Welcome ashore");
+  EXPECT_EQ(g->m_portTipDue, 0);
 
   // Whatever is closed above it, the port comes back, alone.
   forms->closeFormsAbove(1100, 0);

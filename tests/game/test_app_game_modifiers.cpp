@@ -160,6 +160,13 @@ TEST_F(GameForm, RandomTextsForTheCaptainAndThePort) {
     // Captain 0's own greeting belongs to Great Cayman; van Dam's to him alone.
     EXPECT_EQ(text("sT02", 6).find(u"van Dam"), std::u16string::npos);
   }
+  // The arrival line follows storms and fights as well as calm voyages, and
+  // opens a new game: none of its texts tells of fair winds or money paid.
+  for (int i = 0; i < 200; ++i) {
+    const std::u16string arrival = text("sT57", 6);
+    for (const char16_t* claim : {u"Fair winds", u"fair winds", u"paid"})
+      EXPECT_EQ(arrival.find(claim), std::u16string::npos) << std::string(arrival.begin(), arrival.end());
+  }
   bool ownGreeting = false;
   for (int i = 0; i < 200 && !ownGreeting; ++i) ownGreeting = text("sT02", 6).find(u"Tom Blake") != std::u16string::npos;
   EXPECT_TRUE(ownGreeting);

@@ -20,6 +20,7 @@
 #include "game/model/world/app_path_finder.h"
 #include "game/screens/app_map_drawing.h"
 #include "game/screens/app_map_markers.h"
+#include "game/screens/app_object_hud.h"
 #include "tests/game/game_program.h"
 #include "tools/kvpack/kv_pack.h"
 
@@ -185,7 +186,7 @@ TEST_F(MapDrawing, MarksTheShipAndTheRingDirtyAndDrawsTheDate) {
 
   // The date panel, then what lies on it drawn again: here the marker at
   // the panel's corner, not the one further off.
-  const int16_t x = AppLayoutValue(kLayoutScreenLandscapeOffsetX), y = AppLayoutValue(kLayoutDatePanelY);
+  const int16_t x = AppMapDatePanelX(), y = AppLayoutValue(kLayoutDatePanelY);
   COBJMapPoint corner(nullptr);
   corner.setPort(int16_t(x + 2), int16_t(y + 2), 18);
   AppMapView onPanel;
@@ -233,6 +234,9 @@ TEST_F(MapDrawing, TheTrailFollowsTheRouteCells) {
 // The chart on the screen, where the map form puts it: every cell whose
 // neighbours are all of its kind shows sea or land as the grid says, in
 // every display mode (the chart's rose and lettering aside).
+// Beside it, the date ribbon lies clear of every port's marker and name
+// plate: the markers are drawn again over the ribbon, so a port under it
+// would show over the date.
 TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
   const char* preview = std::getenv("KV_MAP_PREVIEW");
   for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
@@ -242,6 +246,26 @@ TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
     CKVFGraphics* g = app->graphics;
     CDataMapGrid grid(app);
     ASSERT_EQ(grid.load(), kKVOk);
+    ASSERT_GE(g->loadBlobSet(3, 0), 0);
+    const KVRect ribbon{AppMapDatePanelX(), AppLayoutValue(kLayoutDatePanelY),
+                        int16_t(g->blobWidth(COBJHUD::kDatePanel)), int16_t(g->blobHeight(COBJHUD::kDatePanel))};
+    ASSERT_GT(ribbon.width, 0);
+    auto clear = [&](int x, int y, uint16_t blob) {
+      const int w = g->blobWidth(blob), h = g->blobHeight(blob);
+      return x >= ribbon.x + ribbon.width || x + w <= ribbon.x || y >= ribbon.y + ribbon.height || y + h <= ribbon.y;
+    };
+    for (int16_t id = CDataPort::kFirstPort; id <= CDataPort::kLastPort; ++id) {
+      CDataPort port(nullptr);
+      ASSERT_EQ(port.load(id), kKVOk);
+      int16_t x = 0, y = 0;
+      AppMapCellPosition(grid, *app, port.column, port.row, &x, &y);
+      COBJMapPoint marker(app);
+      marker.setPort(x, y, id);
+      EXPECT_TRUE(clear(marker.x(), marker.y(), marker.blob())) << m.letter << " port " << id << " marker";
+      EXPECT_TRUE(clear(marker.getPortX(), marker.getPortY(), marker.getPortIcon())) << m.letter << " port " << id
+                                                                                        << " plate";
+    }
+    g->releaseBlobSet(3);
     g->setFullRedraw();
     g->fillRectXY(0, 0, int16_t(m.w), int16_t(m.h), 0, 255, 0);
     AppMapDrawPicture(*g);

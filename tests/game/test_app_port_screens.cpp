@@ -17,6 +17,8 @@
 #include "core/kv_system.h"
 #include "game/app/app_form_registry.h"
 #include "game/battle/app_object_scene.h"
+#include "game/battle/app_object_scene_item.h"
+#include "framework/kvf_graphics.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
@@ -472,6 +474,17 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
         KVRect r;
         port->getGadgetBounds(g, r);
         kept.push_back({g, r});
+      }
+      // The port's landmark (sets 280..299) stands whole beside the date panel.
+      const CKVFGraphics* gfx = running.program.app()->graphics;
+      const KVRect date{int16_t(AppLayoutValue(kLayoutScreenLandscapeOffsetX) + AppLayoutValue(kLayoutDatePortPanelX)),
+                        AppLayoutValue(kLayoutDatePanelY), int16_t(gfx->blobWidth(502)), int16_t(gfx->blobHeight(502))};
+      for (int i = 0; i < port->scene()->itemCount(); ++i) {
+        const COBJSceneItem* item = port->scene()->item(i);
+        if (!item || item->blobSet() < 280 || item->blobSet() > 299) continue;
+        const KVRect r{int16_t(item->x() + AppLayoutValue(kLayoutScreenLandscapeOffsetX)), item->screenY(), item->rectWidth(),
+                       int16_t(gfx->blobHeight(uint16_t(item->baseBlob())))};
+        EXPECT_EQ(overlap(r, date), 0) << where << " landmark under the date panel";
       }
       std::vector<KVRect> buildings;
       for (int i = 0; i < port->scene()->buildingCount(); ++i) {

@@ -4,6 +4,8 @@
 // tasks screen paging through the running tasks' journals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,7 @@
 #include "game/screens/app_form_game_port.h"
 #include "game/screens/app_form_task_ask.h"
 #include "game/screens/app_form_tasks.h"
+#include "game/screens/app_form_user.h"
 #include "game/screens/app_task_screens.h"
 #include "tests/game/screen_fit.h"
 #include "tests/game/story_tasks.h"
@@ -318,9 +321,68 @@ TEST_P(TaskScreensFit, TheAnswerStandsBelowTheWordsAndThePortrait) {
   }
 }
 
+// The lines of the open offer's page, none over another and each inside the
+// offer; each shown whole where it fits the one column's room.
+std::vector<int> checkOfferPage(CKVFForm* offer, const COBJTasksManager::DialogueEntry* entries) {
+  auto* ask = dynamic_cast<CAppTaskAskForm*>(offer);
+  EXPECT_NE(ask, nullptr);
+  if (!ask) return {};
+  const KVRect& content = offer->getContentRect();
+  const int32_t wholeRoom = content.width - 8 * AppLayoutValue(kLayoutUiMargin);
+  std::vector<KVRect> rects;
+  std::vector<int> shown;
+  for (uint16_t id = 4151; id <= 4160; ++id) {
+    if (!offer->getGadget(id)) continue;
+    KVRect r{};
+    offer->getGadgetBounds(id, r);
+    EXPECT_GE(r.x, 0) << id;
+    EXPECT_LE(r.x + r.width, content.width) << id;
+    EXPECT_LE(r.y + r.height, content.height) << id;
+    for (const KVRect& o : rects)
+      EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height)
+          << id << " lies over an earlier line";
+    rects.push_back(r);
+    const int entry = ask->entryOf(id);
+    if (entry < 0) continue;
+    shown.push_back(entry);
+    if (offer->getFontManager()->getTextWidth(entries[entry].text, 0) <= wholeRoom) {
+      EXPECT_EQ(text(offer->getGadgetText(id)), text(entries[entry].text)) << id << " is cut though it fits";
+    }
+  }
+  return shown;
+}
+
+// Every line of the offer as the player pages through it with "More" (where
+// the screen is low and the lines are many), back to the first page; the
+// offer open on its first page again afterwards.
+std::vector<int> walkOfferPages(gametest::GameProgram& program, CKVFFormHandler* forms,
+                                const COBJTasksManager::DialogueEntry* entries) {
+  std::vector<int> all;
+  for (int page = 0; page < CAppTaskAskForm::kLines; ++page) {
+    auto* offer = dynamic_cast<CAppTaskAskForm*>(forms->getTopForm());
+    EXPECT_NE(offer, nullptr);
+    if (!offer) break;
+    const std::vector<int> shown = checkOfferPage(offer, entries);
+    all.insert(all.end(), shown.begin(), shown.end());
+    const uint16_t more = CAppTaskAskForm::kFirstLine + CAppTaskAskForm::kPageLines;
+    if (offer->getGadget(more) == nullptr || offer->entryOf(more) >= 0) break;
+    EXPECT_EQ(text(offer->getGadgetText(more)), u"More...");
+    KVRect r{};
+    offer->getGadgetBounds(more, r);
+    const KVRect& c = offer->getContentRect();
+    program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
+    program.run(30);
+    auto* next = dynamic_cast<CAppTaskAskForm*>(forms->getTopForm());
+    EXPECT_NE(next, nullptr);
+    if (!next || next->page() == 0) break;
+  }
+  return all;
+}
+
 // Ten characters waiting in one tavern: the offer shows all ten lines, none
-// over another and all inside the offer, in every display mode; a line that
-// reads like an earlier one runs the earlier one's task.
+// over another and all inside the offer, in every display mode (where the
+// screen is low, page by page, each line whole); a line that reads like an
+// earlier one runs the earlier one's task.
 TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
@@ -332,37 +394,39 @@ TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
                                "place 1 at startport in tavern\ntalk bart ") +
                        lines[n] + "\nhold fish 5\n");
   for (int n = 0; n < 10; ++n) startAndRun(*game, int16_t(2 + n));
-  CKVFForm* offer = openScreen(kAppFormTaskOffer, AppNewTaskOfferForm(), 5);
-  ASSERT_NE(offer, nullptr);
+  COBJTasksManager::DialogueEntry entries[CAppTaskAskForm::kLines] = {};
+  ASSERT_TRUE(game->getTasksManager()->getDialoguesAt(game->getCurrentPort(), 5, entries));
+  ASSERT_NE(openScreen(kAppFormTaskOffer, AppNewTaskOfferForm(), 5), nullptr);
   program.run(20);
-  const KVRect& content = offer->getContentRect();
-  std::vector<KVRect> rects;
-  for (uint16_t id = 4151; id <= 4160; ++id) {
-    KVRect r{};
-    ASSERT_NE(offer->getGadget(id), nullptr) << id;
-    offer->getGadgetBounds(id, r);
-    EXPECT_GE(r.x, 0) << id;
-    EXPECT_LE(r.x + r.width, content.width) << id;
-    EXPECT_LE(r.y + r.height, content.height) << id;
-    for (const KVRect& o : rects)
-      EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height)
-          << id << " lies over an earlier line";
-    rects.push_back(r);
-  }
   const std::string mode = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
   if (mode == "240x320" || mode == "320x240") gametest::expectGoldenFrame("task_offer_" + mode + ".png");
-  // Line 10 reads as line 4: the task of line 4 hears it.
-  press(offer, 4160);
+  std::vector<int> seen = walkOfferPages(program, forms, entries);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "every line on some page, once";
+  // Line 10 reads as line 4: the task of line 4 hears it, on whichever page it stands.
+  for (int page = 0; page < CAppTaskAskForm::kLines; ++page) {
+    auto* offer = dynamic_cast<CAppTaskAskForm*>(forms->getTopForm());
+    ASSERT_NE(offer, nullptr);
+    uint16_t tenth = 0;
+    for (uint16_t id = 4151; id <= 4160; ++id)
+      if (offer->getGadget(id) && offer->entryOf(id) == 9) tenth = id;
+    if (tenth) {
+      press(offer, tenth);
+      break;
+    }
+    press(offer, uint16_t(CAppTaskAskForm::kFirstLine + CAppTaskAskForm::kPageLines));  // More
+    program.run(30);
+  }
   EXPECT_EQ(game->getTasksManager()->getTaskWait(5), 18);
   EXPECT_EQ(game->getTasksManager()->getTaskWait(11), 8);
 }
 
 // The offer with one, three, five and seven of the longest lines the player
 // says in the shipped tasks (the longest of all among them, wider than any
-// offer): each line lies inside the offer and clear of the others. While the
-// lines fit one column they stand in one as wide as the offer, so a line that
-// fits it with room for the button's caps stands whole; up and down lead
-// from "Say nothing" through the lines.
+// offer): each line lies inside the offer and clear of the others, and every
+// line that fits the one column's room stands whole, seven as well as one
+// (paged where the screen is low); up and down lead from "Say nothing"
+// through the lines of a page.
 TEST_P(TaskScreensFit, FewLinesStandWholeInOneColumn) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
@@ -387,21 +451,17 @@ TEST_P(TaskScreensFit, FewLinesStandWholeInOneColumn) {
     gametest::writeFrameTo(frames, mode + "_task_offer_" + std::to_string(lines));
     COBJTasksManager::DialogueEntry entries[CAppTaskAskForm::kLines] = {};
     ASSERT_TRUE(game->getTasksManager()->getDialoguesAt(game->getCurrentPort(), 5, entries));
-    const int32_t wholeRoom = offer->getContentRect().width - 8 * AppLayoutValue(kLayoutUiMargin);
     uint16_t focus = CAppTaskAskForm::kBack;
-    for (int i = 0; i < CAppTaskAskForm::kLines; ++i) {
-      const uint16_t id = uint16_t(CAppTaskAskForm::kFirstLine + i);
-      ASSERT_EQ(offer->getGadget(id) != nullptr, i < lines) << id;
-      if (i >= lines) continue;
+    for (uint16_t id = CAppTaskAskForm::kFirstLine; id < CAppTaskAskForm::kFirstLine + CAppTaskAskForm::kLines; ++id) {
+      if (!offer->getGadget(id)) continue;
       EXPECT_EQ(offer->getGadgetNeighbour(focus, kDirDown), id);
       EXPECT_EQ(offer->getGadgetNeighbour(id, kDirUp), focus);
       focus = id;
-      const int32_t width = offer->getFontManager()->getTextWidth(entries[i].text, 0);
-      if (lines <= 5 && width <= wholeRoom) {
-        EXPECT_EQ(text(offer->getGadgetText(id)), text(entries[i].text)) << id << " is cut though it fits";
-      }
     }
     EXPECT_EQ(offer->getGadgetNeighbour(focus, kDirDown), kKVNoId);
+    std::vector<int> seen = walkOfferPages(program, forms, entries);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(int(seen.size()), lines);
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(20);
   }
@@ -450,3 +510,25 @@ INSTANTIATE_TEST_SUITE_P(Modes, TaskScreensFit,
                          });
 
 }  // namespace
+
+// A game read back from a slot replaces the ports and their characters under
+// an open task box: the box keeps its own copy of the speaker, so drawing
+// it and saving the screens read nothing that went with the old world.
+TEST_F(TaskScreens, AnOpenTaskBoxOutlivesTheWorldItsSpeakerCameFrom) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+  ASSERT_NE(user, nullptr);
+  ASSERT_EQ(user->saveGameToSlot(1, game, u"before"), kKVOk);
+  COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
+  ASSERT_NE(governor, nullptr);
+  const std::u16string name = text(governor->m_fullName);
+  game->openTaskBox(governor, u"The seas are wide.", u"Aye.", 7);
+  CAppGameTaskOkBoxForm* box = openBox();
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(user->loadGameFromSlot(1, game, false), kKVOk);  // the ports are built anew
+  program.run(40);  // drawn over the new world
+  ASSERT_NE(box->character(), nullptr);
+  EXPECT_EQ(text(box->character()->m_fullName), name);
+  EXPECT_EQ(program.app()->saveCurrentUser(), kKVOk);
+}

@@ -10,6 +10,8 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
+#include "framework/kvf_gadget_button.h"
+#include "framework/kvf_gadget_checkbox.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_ui.h"
@@ -309,6 +311,41 @@ TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   EXPECT_EQ(captain->m_money, 10000000 - 3 * 6000 - 4 * 1000 + 99 * 500);
 }
 
+// Each supply's prices as the guns screen shows them, and what its sale
+// pays: half of what it costs.
+TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
+  const struct {
+    const char* what;
+    uint16_t buyPrice, sellPrice, sell;
+    uint8_t COBJCharacter::*count;
+    int64_t buys, sells;
+  } cases[] = {
+      {"cannons", 3705, 3709, 3725, &COBJCharacter::m_cannons, 6000, 3000},
+      {"fire pots", 3706, 3710, 3726, &COBJCharacter::m_firePots, 1000, 500},
+      {"chain shots", 3707, 3711, 3727, &COBJCharacter::m_chainShots, 1000, 500},
+      {"voodoo dolls", 3708, 3712, 3728, &COBJCharacter::m_voodooDolls, 25000, 12500},
+  };
+  const auto wide = [](int64_t v) {
+    const std::string s = std::to_string(v);
+    return std::u16string(s.begin(), s.end());
+  };
+  open(3700, AppNewTradeScreen(3700), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKVFForm* guns = forms->findForm(3700);
+    ASSERT_NE(guns, nullptr);
+    EXPECT_EQ(std::u16string(guns->getGadgetText(c.buyPrice)), wide(c.buys));
+    EXPECT_EQ(std::u16string(guns->getGadgetText(c.sellPrice)), wide(c.sells));
+    captain->*c.count = 2;
+    captain->m_money = 1000;
+    press(c.sell);
+    type("1*");
+    EXPECT_EQ(captain->*c.count, 1);
+    EXPECT_EQ(captain->m_money, 1000 + c.sells);
+    settle();
+  }
+}
+
 TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   buyWarehouse(250);
   captain->m_holds[2] = hold(20, 5, 100);
@@ -420,6 +457,45 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   expectHold(warehouse->m_goods[1], 0, 0, 0, "sold out of the warehouse");
 }
 
+// A price above what the hold's goods cost shows in the dear colour, one
+// below it in the cheap colour, an equal one as it was; tobacco banned here
+// this month takes its whole row away, its Buy button too.
+TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
+  const int16_t port = g->getCurrentPort();
+  const int64_t fish = g->m_market->getPrice(port, 614);
+  ASSERT_GT(fish, 1);
+  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  const auto fontOf = [&](CKVFForm* form, uint16_t id) {
+    auto* label = dynamic_cast<CKVFGadgetLabel*>(form->getGadget(id));
+    return label ? int(label->getFont()) : -1;
+  };
+  const int plain = fontOf(market, 3580);
+  ASSERT_GE(plain, 0);
+  market->markClosing();
+  program.run(50);
+  const struct {
+    int64_t paid;
+    int font;
+  } cases[] = {{fish - 1, 80}, {fish + 1, 160}, {fish, plain}};
+  for (const auto& c : cases) {
+    captain->m_holds[0] = hold(2, uint32_t(c.paid), uint64_t(2 * c.paid));
+    market = open(2224, AppNewTradeScreen(2224), 0);
+    EXPECT_EQ(fontOf(market, 3580), c.font) << "paid " << c.paid << " against " << fish;
+    market->markClosing();
+    program.run(50);
+  }
+
+  g->m_goods[7] = 1;
+  market = open(2200, AppNewTradeScreen(2200), 0);
+  EXPECT_NE(market->getGadget(2208), nullptr) << "tobacco on sale while it is not banned";
+  market->markClosing();
+  program.run(50);
+  g->m_market->m_contrabandPorts[COBJMarket::kTobaccoFirst] = port;
+  market = open(2200, AppNewTradeScreen(2200), 0);
+  for (uint16_t id : {3567, 3587, 3597, 2208, 2218}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
+  EXPECT_NE(market->getGadget(2209), nullptr) << "wine is not banned";
+}
+
 // The centre of a gadget of the top form, on the display.
 void tapGadget(gametest::GameProgram& program, CKVFForm* form, uint16_t id, int dx = -1, int dy = -1) {
   KVRect r{};
@@ -427,6 +503,69 @@ void tapGadget(gametest::GameProgram& program, CKVFForm* form, uint16_t id, int 
   const KVRect& c = form->getContentRect();
   program.tap(c.x + r.x + (dx < 0 ? r.width / 2 : dx), c.y + r.y + (dy < 0 ? r.height / 2 : dy));
   program.run(50);
+}
+
+// The log of a trade and the guns' prices in the purse's words: one crate
+// and one cannon in the singular, sums grouped, and the guns' dialog does
+// not count crates.
+TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
+  captain->m_money = 1000000;
+  captain->m_cannons = 0;
+  captain->m_holds[0] = hold(10, 1, 10);
+  const struct {
+    uint16_t screen, button;
+    const char* keys;
+    const char16_t* logged;
+  } cases[] = {{2224, 2201, "1*", u"Bought 1 crate of Fish for "}, {2224, 2201, "2*", u"Bought 2 crates of Fish for "},
+               {2224, 2211, "1*", u"Sold 1 crate of Fish for "},    {3700, 3721, "1*", u"Bought 1 Cannon for 6,000 gold."},
+               {3700, 3722, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
+               {3700, 3722, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
+               {3700, 3726, "1*", u"Sold 1 Fire Pot for 500 gold."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), 0);
+    if (c.screen == 3700) {
+      EXPECT_EQ(std::u16string(screen->getGadgetText(3705)), u"6,000");
+      EXPECT_EQ(std::u16string(screen->getGadgetText(3708)), u"25,000");
+      EXPECT_EQ(std::u16string(screen->getGadgetText(3712)), u"12,500");
+    }
+    tapGadget(program, screen, c.button);
+    ASSERT_EQ(top()->getFormId(), 3670);
+    EXPECT_EQ(std::u16string(top()->getGadgetText(21)).find(u"crates"), std::u16string::npos);
+    type(c.keys);
+    const COBJLog* log = g->m_log;
+    const auto& last = log->m_entries[(log->m_nextIndex + COBJLog::kEntryCount - 1) % COBJLog::kEntryCount];
+    EXPECT_EQ(std::u16string(last.text).rfind(c.logged, 0), 0u) << std::string(last.text, last.text + 40);
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
+}
+
+// Every trading screen opens the page of a good (of a weapon on the guns
+// screen) by a tap on its row, and OK comes back to the same screen.
+TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
+  buyWarehouse(250);
+  captain->m_holds[2] = hold(20, 5, 100);
+  const struct {
+    uint16_t screen, gadget;
+    const char16_t* title;
+  } cases[] = {{2224, 3612, u"Fish"},   {2200, 3614, u"Timber"},  {2764, 3613, u"Cotton"},
+               {2625, 3616, u"Sugar"},  {2612, 3614, u"Timber"},  {3700, 3713, u"Cannons"},
+               {3700, 3716, u"Voodoo"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), c.screen == 2612 ? 1 : 0);
+    ASSERT_EQ(top(), screen);
+    tapGadget(program, screen, c.gadget);
+    ASSERT_EQ(top()->getFormId(), kAppFormInfo) << c.gadget;
+    ASSERT_NE(top()->getTitle(), nullptr);
+    EXPECT_NE(std::u16string(top()->getTitle()).find(c.title), std::u16string::npos);
+    tapGadget(program, top(), 1);  // OK
+    settle();
+    EXPECT_EQ(top(), screen) << "back where the page was opened";
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
 }
 
 // Buys where a good is cheap with the pen, sells it where it is dear with the
@@ -547,8 +686,10 @@ TEST_F(TradeForATask, SellingRaisesWhatIsStillWantedAndBuyingItAllRunsTheTaskOn)
   EXPECT_TRUE(told) << "the captain hears the errand is done";
 }
 
-// Every trading screen in every display mode: each gadget lies inside the
-// form's content, below the title, and no two texts overlap.
+// Every trading screen in every display mode, with a warehouse rented and
+// without (its buttons and tabs removed): each gadget lies inside the form's
+// content, below the title, and no two texts, tabs or buttons overlap (the
+// goods' information buttons lie over their names on purpose).
 TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
   const struct {
     char mode;
@@ -570,7 +711,10 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     for (int i = 0; i < 10; ++i) g->m_captain->m_holds[i] = hold(uint16_t(10 + i), 100, 1000 + 100 * i);
     for (int i = 0; i < 10; ++i) g->m_warehouse->m_goods[i] = hold(uint16_t(5 + i), 20, 100 + 20 * i);
     g->m_captain->m_money = 1234567;
+    for (const bool rented : {true, false})
     for (uint16_t id : screens) {
+      if (!rented && id != 2200 && id != 2760 && id != 2612) continue;
+      g->m_warehouse->m_capacity = rented ? 250 : 0;
       CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewTradeScreen(id);
       ASSERT_NE(screen, nullptr) << id;
       if (id == 3670) {
@@ -579,9 +723,13 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
       }
       ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;
       program.run(60);
-      gametest::expectGadgetsFit(screen, std::string(1, m.mode) + " form " + std::to_string(id),
-                                 [](const CKVFGadget& g) { return dynamic_cast<const CKVFGadgetLabel*>(&g) != nullptr; });
-      gametest::writeFrameTo(frames, std::string(1, m.mode) + "_" + std::to_string(id));
+      const std::string name = std::string(1, m.mode) + (rented ? "_" : "_away_") + std::to_string(id);
+      gametest::expectGadgetsFit(screen, name, [](const CKVFGadget& g) {
+        const bool info = g.getId() >= 3612 && g.getId() < 3622;
+        return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetCheckbox*>(&g) ||
+               (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
+      });
+      gametest::writeFrameTo(frames, name);
       forms->closeFormsAbove(kAppFormPort, 0);
       program.run(30);
     }
