@@ -318,8 +318,8 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
     const char* what;
     uint16_t buyPrice, sellPrice, sell;
     uint8_t COBJCharacter::*count;
-    const char16_t *buys, *sells;  // as shown, grouped as the purse is
-    int64_t pays;
+    const char16_t *buys, *sells;
+    int64_t paid;
   } cases[] = {
       {"cannons", 3705, 3709, 3725, &COBJCharacter::m_cannons, u"6,000", u"3,000", 3000},
       {"fire pots", 3706, 3710, 3726, &COBJCharacter::m_firePots, u"1,000", u"500", 500},
@@ -338,7 +338,7 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
     press(c.sell);
     type("1*");
     EXPECT_EQ(captain->*c.count, 1);
-    EXPECT_EQ(captain->m_money, 1000 + c.pays);
+    EXPECT_EQ(captain->m_money, 1000 + c.paid);
     settle();
   }
 }
