@@ -47,14 +47,7 @@ class RunningGame {
     game->newGame(0, nullptr);
   }
   ~RunningGame() {
-    if (auto* app = KVFGetApplication()) app->requestQuit();
-    for (int t = 0; t < 50 && KVPumpMessages(); ++t) pf::headless::advanceClock(10);
-    KVSetAppHooks(KVAppHooks());
-    KVResetShell();
-    pf::stopBackend();
-    pf::headless::reset();
-    pf::clearFolderOverrides();
-    pf::setLinkedResources(nullptr);
+    kvsupport::stopHeadlessGame();
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }

@@ -64,14 +64,17 @@ pf::ReadFile openMatching(const KVChar* name, uint32_t creator, uint32_t type, b
 }
 
 // Reads the table of an open file (positioned anywhere) and checks it.
-KVStatus readTable(pf::ReadFile& f, bool resource, KVPdbHeader& h, std::vector<KVPdbEntryInfo>& entries) {
+// With repair, the longest table there can be is read and mended as far as it goes.
+KVStatus readTable(pf::ReadFile& f, bool resource, KVPdbHeader& h, std::vector<KVPdbEntryInfo>& entries,
+                   KVPdbRepair* repair = nullptr) {
   int64_t size = f.size();
   if (size < int64_t(kKVPdbHeaderSize)) return kKVErrGeneral;
   uint8_t head[kKVPdbHeaderSize];
   if (!f.readAt(0, head, sizeof head)) return kKVErrGeneral;
   KVPdbHeader tmp;
   if (KVParsePdbHeader(head, sizeof head, tmp) != kKVOk) return kKVErrGeneral;
-  uint64_t need = KVPdbDataStart(resource, tmp.count);
+  uint64_t need = KVPdbDataStart(resource, repair ? 0xFFFF : tmp.count);
+  if (repair && need > uint64_t(size)) need = uint64_t(size);
   if (need > uint64_t(size)) return kKVErrGeneral;  // a count the file cannot hold
   std::vector<uint8_t> buf;
   try {
@@ -80,7 +83,7 @@ KVStatus readTable(pf::ReadFile& f, bool resource, KVPdbHeader& h, std::vector<K
     return kKVErrGeneral;
   }
   if (!f.readAt(0, buf.data(), buf.size())) return kKVErrGeneral;
-  return KVParsePdb(buf.data(), buf.size(), uint64_t(size), resource, h, entries);
+  return KVParsePdb(buf.data(), buf.size(), uint64_t(size), resource, h, entries, repair);
 }
 
 // A new database goes in the first folder (made if need be), else the current one.
@@ -163,13 +166,15 @@ void CKVResourceDatabaseWin32::discard() { clear(); }
 KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, uint32_t type, bool lazy,
                                         bool ignoreName) {
   if (mOpen) return kKVErrDatabaseNotFound;
+  mRepaired = KVPdbRepair();
   std::string path;
   KVPdbHeader h;
   bool unreadable = false;
   pf::ReadFile f = openMatching(name, creator, type, ignoreName, path, h, &unreadable);
   if (!f.isOpen()) return unreadable ? kKVErrUnreadable : kKVErrDatabaseNotFound;
   std::vector<KVPdbEntryInfo> table;
-  if (readTable(f, true, h, table) != kKVOk) return kKVErrGeneral;
+  KVPdbRepair repair;
+  if (readTable(f, true, h, table, mRepairTables ? &repair : nullptr) != kKVOk) return kKVErrGeneral;
   std::vector<Entry> entries;
   try {
     entries.reserve(table.size() + 40);
@@ -188,6 +193,7 @@ KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, ui
   mEntries = std::move(entries);
   mOpen = true;
   mReadOnly = lazy;
+  mRepaired = repair;
   if (lazy) mFile.reset(new File{std::move(f)});
   return kKVOk;
 }
@@ -470,17 +476,65 @@ uint8_t* CKVRecordDatabaseWin32::newRecord(uint32_t size, uint16_t* index) {
   return getRecord(uint16_t(mRecords.size() - 1));
 }
 
-KVStatus KVMoveDatabaseFileAside(const KVChar* name) {
-  std::string path;
+namespace {
+// The file in the way of a new database of that name: "" when none is there.
+KVStatus fileInTheWay(const KVChar* name, std::string& path) {
   if (KVBuildDatabasePath(path, name, true, 0, false) != kKVOk &&
       KVBuildDatabasePath(path, name, true, kKVCurrentFolderLocation, false) != kKVOk)
     return kKVErrGeneral;
-  if (!pf::pathExists(path)) return kKVOk;
+  if (!pf::pathExists(path)) {
+    path.clear();
+    return kKVOk;
+  }
   pf::ReadFile probe;
   // A file that cannot even be read is not ours to move or replace.
   if (!probe.open(path)) return kKVErrUnreadable;
-  probe.close();
+  return kKVOk;
+}
+}  // namespace
+
+KVStatus KVMoveDatabaseFileAside(const KVChar* name) {
+  std::string path;
+  const KVStatus st = fileInTheWay(name, path);
+  if (st < 0 || path.empty()) return st;
   return pf::moveFileAside(path) ? kKVOk : kKVErrGeneral;
 }
 
+KVStatus KVKeepDatabaseFileAside(const KVChar* name, std::string& kept) {
+  kept.clear();
+  std::string path;
+  const KVStatus st = fileInTheWay(name, path);
+  if (st < 0 || path.empty()) return st;
+  return pf::keepFileAside(path, kept) ? kKVOk : kKVErrGeneral;
+}
+
+KVStatus KVNewDatabasePath(const KVChar* name, std::string& path) {
+  return newDatabasePath(path, name) ? kKVOk : kKVErrGeneral;
+}
+
 CKVRecordDatabaseWin32* KVNewRecordDatabase() { return new (std::nothrow) CKVRecordDatabaseWin32; }
+
+bool KVDatabaseFileExists(const KVChar* name) {
+  for (int loc = 0; loc < kKVDatabaseLocations; ++loc) {
+    std::string p;
+    if (KVBuildDatabasePath(p, name, true, loc, false) == kKVOk && pf::pathExists(p)) return true;
+  }
+  return false;
+}
+
+bool KVIsResourceDatabaseWhole(const KVChar* name, uint32_t creator, uint32_t type) {
+  for (int loc = 0; loc < kKVDatabaseLocations; ++loc) {
+    std::string p;
+    if (KVBuildDatabasePath(p, name, true, loc, false) != kKVOk || !pf::pathExists(p)) continue;
+    // The first file of the name is the one the game would read.
+    pf::ReadFile f;
+    if (!f.open(p)) return false;
+    uint8_t head[kKVPdbHeaderSize];
+    KVPdbHeader h;
+    if (!f.readAt(0, head, sizeof head) || KVParsePdbHeader(head, sizeof head, h) != kKVOk) return false;
+    if (h.creator != creator || h.type != type || !sameName(h, name)) return false;
+    std::vector<KVPdbEntryInfo> table;
+    return readTable(f, true, h, table) == kKVOk;  // each entry runs to the next or the end: all inside the file
+  }
+  return false;
+}

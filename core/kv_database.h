@@ -62,9 +62,20 @@ struct KVPdbEntryInfo {
 // bytes, a wrong attribute kind (the resource bit against resource), offsets
 // inside the table or its zero pair, decreasing or past the end of the file.
 // 0 on success.
+//
+// With repair given, a damaged table is read as far as it goes instead: a
+// count that disagrees with where the data begin is taken from the first
+// entry's offset, entries whose offsets lie past the end or out of order are
+// left out (lost counts them), and damaged is set for those, for data that
+// no entry holds and for a type and id given twice. -1 then only for a short
+// header or the other kind.
+struct KVPdbRepair {
+  bool damaged = false;
+  uint32_t lost = 0;
+};
 [[nodiscard]] KVStatus KVParsePdbHeader(const uint8_t* data, size_t available, KVPdbHeader& header);
 [[nodiscard]] KVStatus KVParsePdb(const uint8_t* data, size_t available, uint64_t fileSize, bool resource,
-                    KVPdbHeader& header, std::vector<KVPdbEntryInfo>& entries);
+                    KVPdbHeader& header, std::vector<KVPdbEntryInfo>& entries, KVPdbRepair* repair = nullptr);
 // Bytes of header, table and zero pair for count entries.
 uint64_t KVPdbDataStart(bool resource, uint32_t count);
 
@@ -166,6 +177,10 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   // Type and id of entry index (table order); 0 when past the end.
   [[nodiscard]] KVStatus getResourceInfo(uint16_t index, uint32_t& type, uint16_t& id, uint32_t& size) const;
   CKVCoreDatabase* getCoreDatabase() { return mCore.get(); }
+  // Databases opened from then on read a damaged table as far as it goes
+  // (see KVParsePdb) instead of refusing it; repaired() tells what was mended.
+  void repairTables(bool on) { mRepairTables = on; }
+  const KVPdbRepair& repaired() const { return mRepaired; }
 
  private:
   struct Entry {
@@ -188,6 +203,8 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   std::vector<Entry> mEntries;
   struct File;
   std::unique_ptr<File> mFile;  // held open while lazily open, so a replaced file cannot mix in
+  bool mRepairTables = false;
+  KVPdbRepair mRepaired;
 };
 
 class CKVRecordDatabase {
@@ -249,6 +266,20 @@ class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
 // of the name never destroys it. 0 when no such file is left in the way;
 // -19 for a file that cannot be read, which is left where it is.
 [[nodiscard]] KVStatus KVMoveDatabaseFileAside(const KVChar* name);
+// The same file kept as "<file>.damaged" while it stays in place (see
+// pf::keepFileAside), for a database about to be written over; the name
+// made goes to kept (empty when nothing was there). -19 for a file that
+// cannot be read, -1 when it could not be kept.
+[[nodiscard]] KVStatus KVKeepDatabaseFileAside(const KVChar* name, std::string& kept);
+// The file that a new database of that name is written to.
+[[nodiscard]] KVStatus KVNewDatabasePath(const KVChar* name, std::string& path);
+
+// Whether the first file of that database name over locations 0..12 holds a
+// whole resource database of that creator and type: its header, its table
+// and every entry's data within the file. false also when no file is there.
+bool KVIsResourceDatabaseWhole(const KVChar* name, uint32_t creator, uint32_t type);
+// Whether a file of that database name is in any location.
+bool KVDatabaseFileExists(const KVChar* name);
 
 // New closed database objects; none when memory runs out. The caller owns them.
 CKVResourceDatabaseWin32* KVNewResourceDatabase();

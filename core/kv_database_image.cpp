@@ -1,7 +1,10 @@
 // The database image: header, entry table and data of a database file,
 // read from and written to memory. Shared by the program and the content
 // tools, so it knows no files.
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/kv_bytes.h"
 #include "core/kv_database.h"
@@ -29,22 +32,87 @@ KVStatus KVParsePdbHeader(const uint8_t* d, size_t available, KVPdbHeader& h) {
   return kKVOk;
 }
 
-KVStatus KVParsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool resource, KVPdbHeader& header,
-                    std::vector<KVPdbEntryInfo>& entries) {
-  entries.clear();
+namespace {
+
+uint32_t entryOffset(const uint8_t* d, bool resource, uint32_t i) {
+  const uint8_t* e = d + kKVPdbHeaderSize + size_t(i) * (resource ? kKVResourceEntrySize : kKVRecordEntrySize);
+  return KVReadBE32(resource ? e + 6 : e);
+}
+
+// The entry count a table must have for its first entry's data to begin right
+// after it; 0 when the first offset cannot be one a writer made.
+uint32_t countFromFirstOffset(const uint8_t* d, size_t available, uint64_t fileSize, bool resource) {
+  const uint32_t es = resource ? kKVResourceEntrySize : kKVRecordEntrySize;
+  if (available < kKVPdbHeaderSize + es) return 0;
+  const uint64_t first = entryOffset(d, resource, 0);
+  if (first < KVPdbDataStart(resource, 1) || first > fileSize || first > available) return 0;
+  const uint64_t table = first - kKVPdbHeaderSize - 2;
+  if (table % es != 0 || table / es > 0xFFFF) return 0;
+  if (d[first - 2] != 0 || d[first - 1] != 0) return 0;
+  return uint32_t(table / es);
+}
+
+// Which offsets to keep: the longest run that never goes back, among those
+// inside the data (the others are damage).
+std::vector<bool> orderedOffsets(const std::vector<KVPdbEntryInfo>& entries, uint64_t start, uint64_t fileSize) {
+  std::vector<uint32_t> tails;    // index of the entry ending each run length
+  std::vector<int64_t> previous(entries.size(), -1);
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    const uint32_t off = entries[i].offset;
+    if (off < start || off > fileSize) continue;
+    size_t lo = 0, hi = tails.size();
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (entries[tails[mid]].offset <= off) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo > 0) previous[i] = tails[lo - 1];
+    if (lo == tails.size()) tails.push_back(i);
+    else tails[lo] = i;
+  }
+  std::vector<bool> keep(entries.size(), false);
+  for (int64_t i = tails.empty() ? -1 : int64_t(tails.back()); i >= 0; i = previous[size_t(i)]) keep[size_t(i)] = true;
+  return keep;
+}
+
+KVStatus parsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool resource, KVPdbHeader& header,
+                  std::vector<KVPdbEntryInfo>& entries, KVPdbRepair* repair) {
   KVPdbHeader h;
   if (KVParsePdbHeader(d, available, h) != kKVOk) return kKVErrGeneral;
   if (available > fileSize) return kKVErrGeneral;
   if (bool(h.attributes & kKVPdbResourceAttribute) != resource) return kKVErrGeneral;  // the other kind
   if (fileSize > UINT32_MAX) return kKVErrGeneral;  // offsets are 32-bit
   const uint32_t es = resource ? kKVResourceEntrySize : kKVRecordEntrySize;
+  if (repair) {
+    *repair = KVPdbRepair();
+    // A table the file cannot hold keeps what fits of it.
+    const uint64_t room = std::min<uint64_t>(available, fileSize);
+    auto fitting = [&](uint32_t count) {
+      const uint64_t most = room < kKVPdbHeaderSize + 2 ? 0 : (room - kKVPdbHeaderSize - 2) / es;
+      return uint32_t(std::min<uint64_t>(count, most));
+    };
+    const uint32_t stated = fitting(h.count);
+    if (stated != h.count) repair->damaged = true;
+    // A count that disagrees with where the data begin: whichever reading
+    // keeps more entries is the table (a damaged first offset, or a damaged count).
+    const uint32_t fromData = countFromFirstOffset(d, available, fileSize, resource);
+    h.count = uint16_t(stated);
+    if (fromData && fromData != stated) {
+      auto keptWith = [&](uint32_t count) {
+        std::vector<KVPdbEntryInfo> trial(count);
+        for (uint32_t i = 0; i < count; ++i) trial[i].offset = entryOffset(d, resource, i);
+        const std::vector<bool> keep = orderedOffsets(trial, KVPdbDataStart(resource, count), fileSize);
+        return std::count(keep.begin(), keep.end(), true);
+      };
+      if (keptWith(fromData) > keptWith(stated)) {
+        h.count = uint16_t(fromData);
+        repair->damaged = true;
+      }
+    }
+  }
   const uint64_t start = KVPdbDataStart(resource, h.count);
   if (start > fileSize || start > available) return kKVErrGeneral;  // short table or zero pair
-  try {
-    entries.resize(h.count);
-  } catch (...) {
-    return kKVErrGeneral;
-  }
+  entries.resize(h.count);
   uint64_t prev = start;
   for (uint32_t i = 0; i < h.count; ++i) {
     const uint8_t* e = d + kKVPdbHeaderSize + size_t(i) * es;
@@ -58,18 +126,50 @@ KVStatus KVParsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool 
       info.attributes = e[4];
     }
     // Data begin after the two zero bytes that close the table.
-    if (info.offset < start || info.offset < prev || info.offset > fileSize) {
+    if (!repair && (info.offset < start || info.offset < prev || info.offset > fileSize)) {
       entries.clear();
       return kKVErrGeneral;
     }
     prev = info.offset;
   }
-  for (uint32_t i = 0; i < h.count; ++i) {
-    uint64_t end = i + 1 < h.count ? entries[i + 1].offset : fileSize;
+  if (repair) {
+    const std::vector<bool> keep = orderedOffsets(entries, start, fileSize);
+    std::vector<KVPdbEntryInfo> kept;
+    kept.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (keep[i]) kept.push_back(entries[i]);
+    repair->lost = uint32_t(entries.size() - kept.size());
+    entries.swap(kept);
+    // Data that no entry holds: a count that was cut.
+    const uint64_t firstData = entries.empty() ? start : entries.front().offset;
+    if (repair->lost || (entries.empty() && fileSize > start) || firstData > start) repair->damaged = true;
+    if (resource) {
+      std::vector<std::pair<uint32_t, uint16_t>> keys;
+      keys.reserve(entries.size());
+      for (const KVPdbEntryInfo& e : entries) keys.emplace_back(e.type, e.id);
+      std::sort(keys.begin(), keys.end());
+      if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) repair->damaged = true;
+    }
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    uint64_t end = i + 1 < entries.size() ? entries[i + 1].offset : fileSize;
     entries[i].size = uint32_t(end - entries[i].offset);
   }
   header = h;
   return kKVOk;
+}
+
+}  // namespace
+
+KVStatus KVParsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool resource, KVPdbHeader& header,
+                    std::vector<KVPdbEntryInfo>& entries, KVPdbRepair* repair) {
+  entries.clear();
+  try {
+    return parsePdb(d, available, fileSize, resource, header, entries, repair);
+  } catch (...) {  // no memory for the table
+    entries.clear();
+    return kKVErrGeneral;
+  }
 }
 
 KVStatus KVBuildPdb(const KVPdbHeader& header, bool resource, const std::vector<KVPdbWriteEntry>& entries,

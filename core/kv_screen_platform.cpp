@@ -18,8 +18,7 @@ void KVQueryDisplay(KVDisplayInfo* info) {
 void KVPresentToDisplay(const KVPlane& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
                         int32_t dx, int32_t dy) {
   if (!source.pixels) return;
-  pf::blitToDisplay(source.pixels, source.rowLength, source.width, source.height, sx, sy, width, height, dx, dy);
-  pf::presentDisplay();
+  pf::blitAndPresent(source.pixels, source.rowLength, source.width, source.height, sx, sy, width, height, dx, dy);
 }
 
 void KVFillDisplayRect(int32_t x, int32_t y, int32_t width, int32_t height, uint16_t colour) {

@@ -421,7 +421,8 @@ void CKVFForm::draw() {
       m_graphics->drawFrameRect(m_frame, 3, lower(m_backgroundAlpha, f), m_backgroundColour);
     } else {
       if (m_graphics->rectNeedsRedraw(m_background)) {
-        m_graphics->fillRect(m_background, 0, lower(m_backgroundAlpha, f), m_backgroundColour);
+        // Cells that another form covers or that need nothing are left alone.
+        m_graphics->fillRectInDirtyRects(m_background, 0, lower(m_backgroundAlpha, f), m_backgroundColour);
         onDrawBackground();
       }
       if (hasFrame()) {

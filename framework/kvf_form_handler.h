@@ -14,6 +14,7 @@
 #include "framework/kvf_object.h"
 
 class CKVFForm;
+class CKVFRsrcDatabase;
 class KVFFactoryMap;
 
 class CKVFFormHandler : public CKVFObject {
@@ -72,6 +73,23 @@ class CKVFFormHandler : public CKVFObject {
   void keepBeforeNextSave(const KVChar* name = nullptr);
   bool isKeptBeforeSave(const std::u16string& name) const;
 
+  // What the last restoreForms met. A stack saved in another display mode is
+  // no damage: its forms that restore under any language are restored, and
+  // the records above them are held and written back by each save of that
+  // database, under their own mode, until a form with the id of the first
+  // held one is open at a save (a stack of that kind made in this mode).
+  struct RestoreReport {
+    bool tableMended = false;  // the table was damaged; what it still held was read
+    uint32_t lostEntries = 0;  // entries of the table that pointed nowhere
+    bool failed = false;       // a record could not be restored
+    uint16_t failedRecord = 0;
+    uint16_t heldMode = 0xFFFF;         // the display mode of the held records, none 0xFFFF
+    std::vector<uint16_t> heldFormIds;  // their form ids, bottom up
+  };
+  const RestoreReport& lastRestore() const { return m_lastRestore; }
+  // Forgets the held records: the next save writes the open stack alone.
+  void dropHeldStack();
+
   // A new, empty object of the class registered under that name (exact
   // match); none when the name is not registered or memory runs out.
   static CKVFObject* createObjectByName(const KVFFactoryMap& map, const char* name);
@@ -83,12 +101,21 @@ class CKVFFormHandler : public CKVFObject {
     Entry* below = nullptr;
   };
   void removeEntry(Entry* entry);
+  void holdRecords(CKVFRsrcDatabase& db, uint16_t from, uint16_t mode);
+  static uint16_t heldFormId(const std::vector<uint8_t>& record);
   bool quittingOrRestarting() const;
   void clearUnpaintedArea();
 
   uint16_t m_language = 0;
   std::vector<std::u16string> m_keepBeforeSave;
   std::u16string m_restoring;
+  RestoreReport m_lastRestore;
+  struct HeldStack {
+    std::u16string name;  // the database they came from
+    uint16_t mode = 0xFFFF;
+    uint16_t below = 0;  // records restored under them
+    std::vector<std::vector<uint8_t>> records;
+  } m_held;
   Entry* m_top = nullptr;
   Entry* m_bottom = nullptr;
   // The parts left to clear, reserved once so that no frame allocates: the

@@ -1,6 +1,7 @@
 // CKVFFormHandler's form-stack persistence: the open forms as Kfrm records of
 // a user database, and the stack rebuilt from them by class name.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -56,27 +57,35 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   const KVStatus opened = old->open(name, creator, kTypeUser, kKVFDatabaseReadOnly);
   // A file that cannot be read at all is never replaced.
   if (opened == kKVErrUnreadable) return KVF_FAIL("kvf_form_handler", opened);
-  bool hadOld = opened == kKVOk;
+  const bool hadOld = opened == kKVOk;
   auto keep = std::find(m_keepBeforeSave.begin(), m_keepBeforeSave.end(), std::u16string(name ? name : u""));
-  KVStatus st = kKVOk;
-  if (keep != m_keepBeforeSave.end()) {
-    // What could not be read is kept beside the new database, not lost to it.
-    old->discard();
-    hadOld = false;
-    st = KVMoveDatabaseFileAside(name);
-  } else if (!hadOld) {
-    // A file of that name that is no readable user database is kept aside, not written over.
-    st = KVMoveDatabaseFileAside(name);
-  }
-  if (st >= 0) st = db->openNew(name, creator, kTypeUser);
+  KVStatus st = db->openNew(name, creator, kTypeUser);
   if (st < 0) return KVF_FAIL("kvf_form_handler", st);
-
+  // What is in the way of the new file and is not the healthy database just
+  // read (a file that could not be read whole, or no user database at all)
+  // is kept beside it. It stays in place until the new file replaces it, so
+  // a write that fails leaves everything as it was.
+  std::string kept;
+  const bool replacesOld = hadOld && old->core()->path() == db->core()->path();
+  if (keep != m_keepBeforeSave.end() || !replacesOld) st = KVKeepDatabaseFileAside(name, kept);
+  old->discard();
+  if (st < 0) {
+    db->discard();
+    return KVF_FAIL("kvf_form_handler", st);
+  }
   for (Entry* e = m_bottom; e; e = e->above) sendEvent(e->form, kFormEventAboutToSave);
+
+  // Held records go back above the forms they were restored over, unless a
+  // stack of their kind was begun here since.
+  const bool holding = !m_held.records.empty() && m_held.name == std::u16string(name ? name : u"") &&
+                       !findForm(heldFormId(m_held.records.front()));
+  if (!m_held.records.empty() && !holding && m_held.name == std::u16string(name ? name : u"")) dropHeldStack();
 
   uint16_t recordId = 0;
   for (Entry* e = m_bottom; e && st >= 0; e = e->above) {
     CKVFForm* form = e->form;
     if (form->getName()[0] == 0 || form->isClosing()) continue;
+    if (holding && recordId >= m_held.below) break;
     const uint32_t stateSize = form->serializedSize();
     if (stateSize == CKVFForm::kKVFStateTooLarge || stateSize > kKVFStreamLimit - kHeadSize) {
       st = kKVErrStreamOverrun;
@@ -112,22 +121,24 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
     }
     ++recordId;
   }
+  for (size_t i = 0; holding && st >= 0 && i < m_held.records.size(); ++i) {
+    const std::vector<uint8_t>& r = m_held.records[i];
+    st = db->newResource(kTypeKfrm, recordId++, uint32_t(r.size()), r.data());
+  }
   if (st >= 0) {
-    const uint16_t mode = currentDisplayMode(this);
+    const uint16_t mode = holding ? m_held.mode : currentDisplayMode(this);
     const uint8_t bytes[2] = {uint8_t(mode >> 8), uint8_t(mode)};
     st = db->newResource(kTypeKmod, 0, 2, bytes);
   }
   if (st >= 0) st = db->close();  // writes the whole file, then renames it into place
   if (st < 0) {
     db->discard();
+    if (!kept.empty()) std::remove(kept.c_str());  // the file it names is still in place
     return KVF_FAIL("kvf_form_handler", st);
   }
   if (keep != m_keepBeforeSave.end()) m_keepBeforeSave.erase(keep);
-  // A previous database found in another folder would shadow nothing now,
-  // but it would come back if this one were removed: take it away.
-  // A file that cannot be deleted is only left behind.
-  if (hadOld && old->core()->path() != db->core()->path()) (void)old->deleteDatabase();
-  else old->discard();
+  // A previous database found in another folder (a search folder the player
+  // keeps) is left alone: the new one in the save folder is found first.
 
   for (Entry* e = m_bottom; e; e = e->above) sendEvent(e->form, kFormEventSaved);
   return kKVOk;
@@ -138,14 +149,24 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
   if (!app) return KVF_FAIL("kvf_form_handler", kKVErrMissingOwner);
   std::unique_ptr<CKVFRsrcDatabase> db(new (std::nothrow) CKVFRsrcDatabase());
   if (!db || !db->core()) return KVF_FAIL("kvf_form_handler", kKVErrNoMemory);
+  m_lastRestore = RestoreReport();
   KVStatus st = db->open(name, creator, kTypeUser, kKVFDatabaseReadOnly);
   if (st < 0) return st;
   m_restoring = name ? name : u"";
+  dropHeldStack();
+  // A table that was mended holds less than was written: the file is kept.
+  if (db->core()->repaired().damaged) {
+    m_lastRestore.tableMended = true;
+    m_lastRestore.lostEntries = db->core()->repaired().lost;
+    keepBeforeNextSave(name);
+  }
 
   bool otherMode = false;
+  uint16_t savedMode = CKVFGraphics::kNoDisplayMode;
   if (db->getResourceSize(kTypeKmod, 0) == 2) {
     if (const uint8_t* m = db->getResource(kTypeKmod, 0)) {
-      otherMode = uint16_t((m[0] << 8) | m[1]) != currentDisplayMode(this);
+      savedMode = uint16_t((m[0] << 8) | m[1]);
+      otherMode = savedMode != currentDisplayMode(this);
       db->releaseResource(kTypeKmod, 0);
     }
   }
@@ -179,7 +200,14 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
       if (!form) delete object;
       ok = form != nullptr;
     }
-    if (ok && (language != m_language || otherMode) && !form->restoresDespiteLanguage()) {
+    if (ok && otherMode && language == m_language && !form->restoresDespiteLanguage()) {
+      // This record and those above it belong to the other mode's screens.
+      delete form;
+      if (record) db->releaseResource(kTypeKfrm, recordId);
+      holdRecords(*db, recordId, savedMode);
+      break;
+    }
+    if (ok && language != m_language && !form->restoresDespiteLanguage()) {
       delete form;
       ok = false;
     } else if (ok) {
@@ -194,11 +222,13 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
     if (record) db->releaseResource(kTypeKfrm, recordId);
     if (!ok) {
       failed = true;
+      m_lastRestore.failed = true;
+      m_lastRestore.failedRecord = recordId;
       break;
     }
   }
 
-  const bool incomplete = failed || isKeptBeforeSave(m_restoring);
+  const bool incomplete = failed || isKeptBeforeSave(m_restoring) || !m_held.records.empty();
   m_restoring.clear();
   if (failed) keepBeforeNextSave(name);
   if (!failed) {
@@ -220,6 +250,27 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
   db->discard();
   closeAllForms();
   return kKVErrNoStoredData;
+}
+
+void CKVFFormHandler::holdRecords(CKVFRsrcDatabase& db, uint16_t from, uint16_t mode) {
+  m_held.name = m_restoring;
+  m_held.mode = mode;
+  m_held.below = from;
+  for (uint16_t id = from;; ++id) {
+    const uint32_t size = db.getResourceSize(kTypeKfrm, id);
+    const uint8_t* record = size ? db.getResource(kTypeKfrm, id) : nullptr;
+    if (!record) break;
+    m_held.records.emplace_back(record, record + size);
+    db.releaseResource(kTypeKfrm, id);
+  }
+  for (const std::vector<uint8_t>& r : m_held.records) m_lastRestore.heldFormIds.push_back(heldFormId(r));
+  m_lastRestore.heldMode = m_held.records.empty() ? CKVFGraphics::kNoDisplayMode : mode;
+}
+
+void CKVFFormHandler::dropHeldStack() { m_held = HeldStack(); }
+
+uint16_t CKVFFormHandler::heldFormId(const std::vector<uint8_t>& record) {
+  return record.size() >= kHeadSize ? uint16_t((record[6] << 8) | record[7]) : kKVNoId;
 }
 
 void CKVFFormHandler::keepBeforeNextSave(const KVChar* name) {

@@ -1,5 +1,7 @@
 #include "framework/kvf_graphics.h"
 
+#include <algorithm>
+
 #include <new>
 
 #include "core/kv_alert.h"
@@ -331,6 +333,20 @@ void CKVFGraphics::fillDirtyRects(uint16_t colour) {
     m_pipe->addFillRectangle(colour, r.x, r.y, uint16_t(r.width), uint16_t(r.height), 0, 256);
 }
 
+void CKVFGraphics::fillRectInDirtyRects(const KVRect& r, uint16_t flags, uint8_t alpha, uint16_t colour) {
+  if (m_grid.isFullRedraw()) {
+    fillRect(r, flags, alpha, colour);
+    return;
+  }
+  for (const KVRect& v : m_grid.visibleDirtyRects()) {
+    const int32_t x0 = std::max<int32_t>(r.x, v.x), y0 = std::max<int32_t>(r.y, v.y);
+    const int32_t x1 = std::min<int32_t>(r.x + r.width, v.x + v.width),
+                  y1 = std::min<int32_t>(r.y + r.height, v.y + v.height);
+    if (x0 < x1 && y0 < y1)
+      fillRectXY(int16_t(x0), int16_t(y0), int16_t(x1 - x0), int16_t(y1 - y0), flags, alpha, colour);
+  }
+}
+
 void CKVFGraphics::drawSpriteToDirtyRects(KVPlane* plane) {
   if (!plane) return;
   if (m_grid.isFullRedraw()) {
@@ -339,6 +355,8 @@ void CKVFGraphics::drawSpriteToDirtyRects(KVPlane* plane) {
   }
   for (const KVRect& r : m_grid.visibleDirtyRects()) KVSpriteDraw(plane, r.x, r.y, r.x, r.y, r.width, r.height);
 }
+
+void CKVFGraphics::drawPlaneNowToDirtyRects(int32_t planeId) { drawSpriteToDirtyRects(KVGetPlane(planeId, 0)); }
 
 void CKVFGraphics::flushDirtyRects() {
   if (m_grid.isFullRedraw()) {

@@ -125,7 +125,11 @@ class CKVFGraphics : public CKVFObject {
   void buildVisibleDirtyRects() { m_grid.buildVisibleDirtyRects(); }
   void drawPlaneToDirtyRects(int32_t planeId);
   void fillDirtyRects(uint16_t colour);
+  // A fill of r only where the form drawing now shows and needs it.
+  void fillRectInDirtyRects(const KVRect& r, uint16_t flags, uint8_t alpha, uint16_t colour);
   void drawSpriteToDirtyRects(KVPlane* plane);
+  // The plane drawn at once (not queued) where this form shows and needs it.
+  void drawPlaneNowToDirtyRects(int32_t planeId);
   void flushDirtyRects();
   void clearRedraw() { m_grid.clearRedraw(); }
   RedrawGrid& grid() { return m_grid; }

@@ -2,7 +2,11 @@
 
 #include <new>
 
-CKVFRsrcDatabase::CKVFRsrcDatabase() : m_db(KVNewResourceDatabase()) {}
+// Only user databases come through here: one damaged entry of a table costs
+// the player that entry, never the whole user (repaired() tells the caller).
+CKVFRsrcDatabase::CKVFRsrcDatabase() : m_db(KVNewResourceDatabase()) {
+  if (m_db) m_db->repairTables(true);
+}
 
 CKVFRsrcDatabase::~CKVFRsrcDatabase() { delete m_db; }
 

@@ -9,6 +9,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_gadget_list.h"
 #include "framework/kvf_ui.h"
 #include "platform/pf_screen_query.h"
 
@@ -51,13 +52,26 @@ int32_t topForm() {
   return top ? int32_t(top->getFormId()) : -1;
 }
 
-bool gadgetText(int32_t gadgetId, std::u16string* text) {
+// A list reads as its lines (one item a line); a gadget without words
+// (a picture, a slider) reads as nothing at all, not as "".
+pf::GadgetText gadgetText(int32_t gadgetId, std::u16string* text) {
   CKVFFormHandler* handler = forms();
   CKVFGadget* gadget = gadgetOf(handler ? handler->getTopForm() : nullptr, gadgetId);
-  if (!gadget) return false;
+  if (!gadget) return pf::GadgetText::kNoGadget;
+  text->clear();
+  if (auto* list = dynamic_cast<CKVFGadgetList*>(gadget)) {
+    for (uint16_t n = 0; n < list->itemCount(); ++n) {
+      CKVFGadget* item = list->getItemGadgetAt(n);
+      const char16_t* line = item ? item->getText() : nullptr;
+      if (n > 0) *text += u'\n';
+      if (line) *text += line;
+    }
+    return pf::GadgetText::kText;
+  }
   const char16_t* shown = gadget->getText();
-  *text = shown ? shown : u"";
-  return true;
+  if (!shown) return pf::GadgetText::kNoText;
+  *text = shown;
+  return pf::GadgetText::kText;
 }
 
 }  // namespace

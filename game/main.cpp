@@ -1,13 +1,16 @@
 // maralto2: the program entry. Reads the desktop options, starts the chosen
 // platform back end and hands over to WinMain.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "audio/au_sound_api.h"
 #include "core/kv_app_hooks.h"
+#include "core/kv_dbfolders.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "core/kv_window.h"
@@ -20,6 +23,7 @@
 #include "platform/pf_msgbox.h"
 #include "platform/pf_script.h"
 #include "platform/pf_utf8.h"
+#include "platform/pf_window.h"
 #include "resources/linked_resources.h"
 
 namespace {
@@ -27,6 +31,7 @@ namespace {
 const char kUsage[] =
     "usage: maralto2 [options]\n"
     "  --help               show this text\n"
+    "  --version            show the version (as the About screen does)\n"
     "  --headless           run without a window or sound (for tests and scripts)\n"
     "  --script FILE        run a headless script (implies --headless)\n"
     "  --frames DIR         where script screenshots go (default: the current folder)\n"
@@ -66,6 +71,22 @@ void tell(const std::u16string& text, bool fatal) {
   pf::messageBox(0, text.c_str(), u"Maralto 2", pf::kBoxOk | (fatal ? pf::kBoxIconStop : pf::kBoxIconExclamation));
 }
 
+// Every folder the databases are looked for in, in the search's order.
+std::u16string foldersSearched() {
+  std::vector<std::string> folders;
+  for (int location = 0; location < kKVDatabaseLocations; ++location) {
+    std::vector<std::string> here =
+        location == 1 ? pf::installDirSearch() : std::vector<std::string>{KVDatabaseLocationFolder(location)};
+    for (std::string& f : here) {
+      if (location == kKVCurrentFolderLocation) f = pf::currentFolder();
+      if (!f.empty() && std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+    }
+  }
+  std::u16string list;
+  for (const std::string& f : folders) list += (list.empty() ? u"" : u", ") + pf::utf16FromUtf8(f.c_str());
+  return list;
+}
+
 // The databases delivered beside the program; false when the game cannot run.
 bool checkDeliveredData() {
   const AppMissingData missing = AppFindMissingData();
@@ -83,8 +104,23 @@ bool checkDeliveredData() {
     for (size_t i = 0; i < missing.files.size(); ++i) text += (i ? u", " : u"") + missing.files[i];
     text += missing.canRun ? u". The game runs without sound." : u". The game cannot run without them.";
   }
+  text += u" Looked in " + foldersSearched() + u".";
   tell(text, !missing.canRun);
   return missing.canRun;
+}
+
+// A delivered database that is there but damaged is named before anything
+// reads it: the game cannot run on it.
+bool checkDeliveredDataWhole() {
+  const std::vector<std::u16string> damaged = AppFindDamagedData();
+  if (damaged.empty()) return true;
+  const std::string folder = pf::folderSetting("InstallDir");
+  std::u16string text = u"The game's data folder " + pf::utf16FromUtf8(folder.empty() ? "(none)" : folder.c_str()) +
+                        (damaged.size() == 1 ? u" holds a damaged " : u" holds damaged ");
+  for (size_t i = 0; i < damaged.size(); ++i) text += (i ? u", " : u"") + damaged[i];
+  text += u". The game cannot run on it: install the game again.";
+  tell(text, true);
+  return false;
 }
 
 // A save folder that cannot be written is named once; the game goes on
@@ -95,6 +131,7 @@ void checkSaveFolder() {
   if (pf::canWriteInFolder(folder, &why)) return;
   tell(u"The save folder " + pf::utf16FromUtf8(folder.c_str()) + u" cannot be written (" +
        pf::utf16FromUtf8(why.c_str()) + u"). The game runs, but nothing will be saved.", false);
+  KVSetSaveFolderUnwritable(true);
 }
 
 }  // namespace
@@ -112,6 +149,9 @@ int main(int argc, char** argv) {
     };
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::puts(KV_VERSION_TEXT);
       return 0;
     } else if (a == "--headless") {
       o.headless = true;
@@ -173,18 +213,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "maralto2: %s (try --headless)\n", error.c_str());
     return 1;
   }
+  pf::installStopSignals();  // after the back end, whose own handlers would turn them into nothing
   if (!o.script.empty()) runner.install();
   if (!o.audioOut.empty() && (!o.headless || !pf::setAudioOutFile(o.audioOut))) {
     std::fprintf(stderr, "maralto2: --audio-out needs --headless and a file it can write: '%s'\n", o.audioOut.c_str());
     return 2;
   }
-  if (!checkDeliveredData()) {
+  if (!checkDeliveredDataWhole() || !checkDeliveredData()) {
     pf::stopBackend();
     return 1;
   }
   checkSaveFolder();
 
   const int32_t code = WinMain(1, 0, "", 1);
+  if (!o.script.empty()) runner.programEnded();
   const KVStatus start = KVGetStartStatus();
   pf::setAudioOutFile("");
   pf::stopBackend();

@@ -25,6 +25,9 @@ void blitToDisplay(const uint16_t* source, int sourceRowLength, int sourceWidth,
 // Fills a rectangle of the display, clipped.
 void fillDisplay(int x, int y, int width, int height, uint16_t colour);
 
+// blitToDisplay and presentDisplay in one step.
+void blitAndPresent(const uint16_t* source, int sourceRowLength, int sourceWidth, int sourceHeight, int sx, int sy,
+                    int width, int height, int dx, int dy);
 // Shows the current picture (SDL) or keeps it as the presented frame
 // (headless).
 void presentDisplay();

@@ -111,9 +111,12 @@ int removeLeftoverTemporaries(const std::string& folder) {
   int removed = 0;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    // writeFileReplacing's pattern: ".tmp-" and the six characters mkstemp fills in.
+    // writeFileReplacing's pattern: ".tmp-" and the six characters mkstemp
+    // fills in; and the start's write check, cut short the same way.
     const size_t at = name.size() >= 11 ? name.size() - 11 : std::string::npos;
-    if (at == std::string::npos || at == 0 || name.compare(at, 5, ".tmp-") != 0) continue;
+    const bool temporary = at != std::string::npos && at != 0 && name.compare(at, 5, ".tmp-") == 0;
+    const bool probe = name.size() == kProbePrefixLength + 6 && name.compare(0, kProbePrefixLength, kProbePrefix) == 0;
+    if (!temporary && !probe) continue;
     const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
@@ -127,13 +130,34 @@ bool pathExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+namespace {
+std::string freeAsideName(const std::string& path) {
+  std::string target = path + ".damaged";
+  for (int n = 1; pathExists(target) && n < 1000; ++n) target = path + ".damaged-" + std::to_string(n);
+  return target;
+}
+}  // namespace
+
 bool moveFileAside(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
-  std::string target = path + ".damaged";
-  for (int n = 1; ::access(target.c_str(), F_OK) == 0 && n < 1000; ++n)
-    target = path + ".damaged-" + std::to_string(n);
-  return ::rename(path.c_str(), target.c_str()) == 0;
+  return ::rename(path.c_str(), freeAsideName(path).c_str()) == 0;
+}
+
+bool keepFileAside(const std::string& path, std::string& kept) {
+  kept.clear();
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const std::string target = freeAsideName(path);
+  if (pathExists(target)) return false;
+  if (::link(path.c_str(), target.c_str()) != 0) {
+    // A folder without hard links gets a copy, written as safely as any save.
+    std::vector<uint8_t> bytes;
+    if (readWholeFile(path, SIZE_MAX, bytes) != ReadStatus::ok) return false;
+    if (!writeFileReplacing(target, bytes.data(), bytes.size())) return false;
+  }
+  kept = target;
+  return true;
 }
 
 ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
@@ -147,7 +171,16 @@ ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
 
 bool ReadFile::open(const std::string& path) {
   close();
-  file_ = std::fopen(path.c_str(), "rb");
+  // Only a regular file is read: a FIFO in its place would wait for a writer for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) ::close(fd);
   return file_ != nullptr;
 }
 
@@ -175,16 +208,19 @@ bool makeFolders(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-bool listFiles(const std::string& folder, std::vector<std::string>& names) {
+bool listFiles(const std::string& folder, std::vector<std::string>& names, std::vector<std::string>* others) {
   names.clear();
+  if (others) others->clear();
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   if (ec) return false;
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     std::error_code fileEc;
     if (it->is_regular_file(fileEc)) names.push_back(it->path().filename().string());
+    else if (others) others->push_back(it->path().filename().string());
   }
   std::sort(names.begin(), names.end());
+  if (others) std::sort(others->begin(), others->end());
   return true;
 }
 

@@ -34,8 +34,9 @@ class ReadFile {
 // Makes the folder and its parents; true when it exists afterwards.
 bool makeFolders(const std::string& path);
 // The names of the regular files in a folder, sorted; false when the folder
-// cannot be read.
-bool listFiles(const std::string& folder, std::vector<std::string>& names);
+// cannot be read. others: the names of what else is there (folders, FIFOs,
+// links to nothing).
+bool listFiles(const std::string& folder, std::vector<std::string>& names, std::vector<std::string>* others = nullptr);
 
 enum class ReadStatus { ok, cannotRead, tooLarge, noMemory };
 
@@ -51,8 +52,19 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size);
 // exists). true when it was moved.
 bool moveFileAside(const std::string& path);
 
+// Keeps what is at path under "<path>.damaged" (or "-N") as well: a second
+// name of the same file where the folder allows it, else a copy. The file at
+// path stays where it is, so a write that then fails loses nothing. The name
+// made goes to kept; false when nothing could be kept.
+bool keepFileAside(const std::string& path, std::string& kept);
+
+// The start-up write check's file: this and six characters of mkstemp.
+inline constexpr const char kProbePrefix[] = ".maralto2-probe-";
+inline constexpr size_t kProbePrefixLength = sizeof kProbePrefix - 1;
+
 // Removes the temporary files "<name>.tmp-XXXXXX" that a write cut short by
-// a crash left in the folder. Returns how many were removed.
+// a crash left in the folder, and the write check's files. Returns how many
+// were removed.
 int removeLeftoverTemporaries(const std::string& folder);
 
 // Whether something is at the path (readable or not).

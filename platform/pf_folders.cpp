@@ -1,4 +1,5 @@
 #include "platform/pf_folders.h"
+#include "platform/pf_files.h"
 
 #include <fcntl.h>
 
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <unistd.h>
 
 namespace pf {
@@ -33,16 +35,29 @@ std::string executableFolder() {
   return p.parent_path().string();
 }
 
-std::string defaultInstallDir() {
+// The folders a default "InstallDir" is looked for in, up to the one taken
+// (the last): the built tree's <build>/data beside game/maralto2, an
+// installed <prefix>/share/maralto2 beside <prefix>/bin, else the program's own.
+std::vector<std::string> defaultInstallDirSearch() {
   const std::string exe = executableFolder();
   if (exe.empty()) return {};
+  std::vector<std::string> tried;
   std::error_code ec;
-  // Built tree: the databases lie in <build>/data beside game/maralto2.
   for (const char* rel : {"data", "../data", "../share/maralto2"}) {
     std::filesystem::path p = std::filesystem::path(exe) / rel;
-    if (std::filesystem::is_directory(p, ec)) return std::filesystem::weakly_canonical(p, ec).string();
+    if (std::filesystem::is_directory(p, ec)) {
+      tried.push_back(std::filesystem::weakly_canonical(p, ec).string());
+      return tried;
+    }
+    tried.push_back(p.lexically_normal().string());
   }
-  return exe;
+  tried.push_back(exe);
+  return tried;
+}
+
+std::string defaultInstallDir() {
+  const std::vector<std::string> tried = defaultInstallDirSearch();
+  return tried.empty() ? std::string() : tried.back();
 }
 
 std::string defaultSaveDir() {
@@ -66,6 +81,17 @@ std::string folderSetting(std::string_view name) {
   if (name == "InstallDir") return defaultInstallDir();
   if (name == "SaveDir") return defaultSaveDir();
   return {};
+}
+
+std::vector<std::string> installDirSearch() {
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    auto it = gOverrides.find(std::string_view("InstallDir"));
+    if (it != gOverrides.end()) return it->second.empty() ? std::vector<std::string>{} : std::vector{it->second};
+  }
+  std::string env = envFor("InstallDir");
+  if (!env.empty()) return {env};
+  return defaultInstallDirSearch();
 }
 
 void setFolderOverride(std::string_view name, std::string_view path) {
@@ -95,7 +121,7 @@ bool canWriteInFolder(const std::string& folder, std::string* why) {
   if (!std::filesystem::is_directory(folder, ec)) {
     return fail(std::filesystem::exists(folder, ec) ? "it is not a folder" : "it cannot be made");
   }
-  std::string probe = folder + "/.maralto2-probe-XXXXXX";
+  std::string probe = folder + "/" + kProbePrefix + "XXXXXX";
   const int fd = ::mkstemp(probe.data());
   if (fd < 0) return fail(std::strerror(errno));
   // A full disk may take the name but not the bytes.

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf {
 
@@ -14,6 +15,10 @@ namespace pf {
 // Each can be overridden by the environment (MARALTO2_INSTALLDIR,
 // MARALTO2_SAVEDIR, MARALTO2_SAVEDIR0..9) or by setFolderOverride.
 std::string folderSetting(std::string_view name);
+
+// The folders "InstallDir" was looked for in, in order, the last the one it
+// names: the value alone when set by an option or the environment.
+std::vector<std::string> installDirSearch();
 
 // Command-line options and tests set values here; "" clears the value.
 void setFolderOverride(std::string_view name, std::string_view path);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,14 +33,37 @@ void installHandler() {
   sigaction(SIGUSR1, &sa, nullptr);
 }
 
-// Reads the holder's process id from the lock file; 0 when unreadable.
-pid_t readHolder(int fd) {
-  char buf[32] = {};
-  ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
-  if (n <= 0) return 0;
-  char* end = nullptr;
-  long v = std::strtol(buf, &end, 10);
-  return v > 0 ? pid_t(v) : 0;
+// The process that holds the lock on fd now, from the kernel's own record of
+// the lock (/proc/locks), never from what a file says: a pid written there by
+// a copy that crashed may since belong to anything. 0 when none is found.
+pid_t lockHolder(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return 0;
+  char device[64];
+  std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  std::FILE* locks = std::fopen("/proc/locks", "re");
+  if (!locks) return 0;
+  pid_t holder = 0;
+  char line[256];
+  while (holder == 0 && std::fgets(line, sizeof line, locks)) {
+    char kind[16] = {}, mode[16] = {}, access[16] = {}, where[64] = {};
+    long pid = 0;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiting lock reads "1: -> FLOCK ...".
+    if (std::sscanf(line, "%*[^:]: %15s %15s %15s %ld %63s", kind, mode, access, &pid, where) != 5) continue;
+    if (std::strcmp(kind, "FLOCK") == 0 && std::strcmp(where, device) == 0 && pid > 0) holder = pid_t(pid);
+  }
+  std::fclose(locks);
+  return holder;
+}
+
+// Whether pid runs this very program: only it is asked to the front.
+bool runsThisProgram(pid_t pid) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return false;
+  const std::filesystem::path other = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+  return !ec && other == self;
 }
 
 InstanceResult lockFailed(const std::string& path, const char* why) {
@@ -69,11 +93,11 @@ InstanceResult acquireInstance(const std::string& folder) {
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     const bool busy = error == EWOULDBLOCK;
-    pid_t holder = busy ? readHolder(fd) : 0;
+    const pid_t holder = busy ? lockHolder(fd) : 0;
     ::close(fd);
     if (!busy) return lockFailed(path, std::strerror(error));
     // The holder's handler raises its window; a signal is all it takes.
-    if (holder > 0) kill(holder, SIGUSR1);
+    if (holder > 0 && runsThisProgram(holder)) kill(holder, SIGUSR1);
     return InstanceResult::OtherRunning;
   }
   char buf[32];

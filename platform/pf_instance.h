@@ -10,7 +10,8 @@ enum class InstanceResult { Acquired, OtherRunning, Failed };
 
 // Takes the lock in folder (created when missing). OtherRunning when another
 // process (or another lock of this one) holds it; the holder has then been
-// asked to come to the front. Failed, said on stderr, when the lock file
+// asked to come to the front, when the kernel names it as the lock's holder
+// and it runs this same program (the pid in the file is only for people). Failed, said on stderr, when the lock file
 // cannot be taken: it is never opened through a link, and must be a plain file.
 InstanceResult acquireInstance(const std::string& folder);
 void releaseInstance();

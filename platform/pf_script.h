@@ -11,12 +11,18 @@
 //   expect-box TEXT      a message box shown since the last expect-box held TEXT
 //   focus on|off         the window gains or loses the focus
 //   power on|off         the device wakes or goes to sleep
-//   tap FORM GADGET      pen down at the centre of gadget GADGET of the open
-//                        form FORM (ids), 20 ms, pen up: the same in every mode
+//   tap FORM GADGET      pen down at the centre of gadget GADGET of form FORM
+//                        (ids), which must be on top, 20 ms, pen up: the same
+//                        in every mode
 //   expect-form FORM     the form on top is FORM
-//   expect-text GADGET TEXT   the text of gadget GADGET of the form on top holds TEXT
+//   expect-text GADGET TEXT   the text of gadget GADGET of the form on top (a
+//                        list: one of its lines) holds TEXT
 //   screenshot FILE.png  writes the last presented frame into the frames folder
+//   expect-exit N        the program ends by itself within N x 10 ms (the
+//                        script's last command)
 //   quit                 asks the window to close (also at the end of the script)
+// A program that ends before the script has run every command fails the
+// script, naming the first command that did not run to its end.
 // A word starting with '#' after a command's words starts a comment, except
 // in the texts of type, expect-box and expect-text. The screen is asked
 // through pf_screen_query.h. Errors name the file and line; a failed script
@@ -46,6 +52,10 @@ class ScriptRunner {
   // the script has ended (or failed).
   bool step();
 
+  // The program has stopped: a script still short of its end (and not
+  // waiting for that end with expect-exit) fails there.
+  void programEnded();
+
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
 
@@ -62,9 +72,11 @@ class ScriptRunner {
   std::string name_;
   std::vector<Command> commands_;
   size_t next_ = 0;
+  size_t current_ = 0;          // the command being run (time may still be passing for it)
   uint32_t pendingMs_ = 0;      // clock still to advance for the current tick/wait
   int pendingKeyUp_ = -1;       // press: the key to release once pendingMs_ is done
   bool pendingPenUp_ = false;   // tap: the pen to lift once pendingMs_ is done
+  bool awaitingExit_ = false;   // expect-exit: the program is to end before pendingMs_ is done
   int32_t penUpX_ = 0, penUpY_ = 0;
   size_t boxesChecked_ = 0;
   std::string frames_;

@@ -1,5 +1,9 @@
 #include "platform/pf_window.h"
 
+#include <signal.h>
+
+#include <cstring>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -226,8 +230,26 @@ void postQuitMessage(int32_t code) {
   gState.quitCode = code;
 }
 
+namespace {
+volatile sig_atomic_t gStopSignal = 0;
+void onStopSignal(int) { gStopSignal = 1; }
+}  // namespace
+
+void installStopSignals() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal, &sa, nullptr);
+}
+
 bool peekMessage(Message* out) {
   if (detail::backend()) detail::backend()->poll();
+  if (gStopSignal) {
+    gStopSignal = 0;
+    if (gState.exists) gState.queue.push_back(Message{kMainHandle, kMsgClose, 0, 0});
+  }
   return takeNext(out);
 }
 

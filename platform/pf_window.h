@@ -93,6 +93,10 @@ void postQuitMessage(int32_t code);
 // Blocking get: posted and input messages first, then a pending paint, then
 // a due timer. Returns false for the quit message (its code in first).
 bool getMessage(Message* out);
+// The terminal closed (SIGHUP), Ctrl+C (SIGINT) and a polite kill (SIGTERM)
+// end the program as closing its window does: the handler only notes the
+// signal, and the next message fetched is a close of the main window.
+void installStopSignals();
 // The same without blocking: false when nothing is waiting.
 bool peekMessage(Message* out);
 intptr_t dispatchMessage(const Message& message);

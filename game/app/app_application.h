@@ -6,10 +6,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 #include "framework/kvf_application.h"
 
 struct KVStartupParameters;
 class CAppPreferences;
+class CAppUserForm;
 class CKVFControls;
 class CAppLoadScreen;
 class CKVFForm;
@@ -125,6 +128,10 @@ class CAppApplication : public CKVFApplication {
   // form holding the slots read from their own records. The open's failure
   // (not there, cannot be read, damaged) is returned as it is.
   [[nodiscard]] KVStatus restoreUser(const char16_t* databaseName);
+  // One box for what a restore could not read (the table, the running game,
+  // the user's own record, slots) and for a game held in another display mode.
+  void reportRestore(const char16_t* databaseName, bool ownRecordLost, const CAppUserForm* user);
+  std::vector<std::u16string> restoreReported;
   // Once per run: names the user databases that are there but could not be
   // read, so that their users do not vanish from the list unexplained.
   void reportDroppedUsers();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/kv_dbfolders.h"
+#include "core/kv_startup.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_rsrc_database.h"
@@ -17,6 +18,11 @@
 namespace {
 constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
 constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
+
+std::u16string decimal(uint32_t value) {
+  char16_t text[16] = {};
+  return KVFIntToWStr(text, 16, int32_t(value));
+}
 }  // namespace
 
 // ---- user requests ----------------------------------------------------------
@@ -48,17 +54,84 @@ KVStatus CAppApplication::restoreUser(const char16_t* databaseName) {
   const KVStatus st = forms->restoreForms(kCreator, databaseName, false, kAppFormUser);
   // Not there, cannot be read, or no readable table: nothing of it is used.
   if (st < 0 && st != kKVErrNoStoredData) return st;
+  // The forms restored under a record that failed go now, so that the stack
+  // ends on the user form and the title opens over it.
+  if (st == 4) ui->update();
+  const CKVFFormHandler::RestoreReport& report = forms->lastRestore();
   CKVFForm* bottom = forms->getFormFromBottom(0);
-  if (st >= 0 && bottom && bottom->getFormId() == kAppFormUser && !bottom->isClosing()) return st;
-  // A database without a single record has nothing to restore.
-  if (st >= 0 && !bottom && !CAppUserForm::holdsRecords(databaseName)) return st;
-  // The user form's own record is missing or damaged: the user signs on
-  // with a fresh user form and the slots from their own records.
-  closeAllFormsNow();
-  const KVStatus opened = openForm(kAppFormUser, AppNewUserForm(), 0);
-  if (opened < 0) return opened;
-  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
-  return user ? user->readSlotsFrom(databaseName) : kKVErrGeneral;
+  auto* user = dynamic_cast<CAppUserForm*>(bottom);
+  bool ownRecordLost = false;
+  if (st >= 0 && user && !user->isClosing()) {
+    // The user form's own record failed part-way: its slots still come from their own records.
+    ownRecordLost = report.failed && report.failedRecord == 0;
+    if (ownRecordLost) (void)user->readSlotsFrom(databaseName);  // what it cannot read it reports itself
+  } else if (st >= 0 && !bottom && !CAppUserForm::holdsRecords(databaseName)) {
+    // A database without a single record has nothing to restore.
+    reportRestore(databaseName, false, nullptr);
+    return st;
+  } else {
+    // The user form's own record is missing or damaged: the user signs on
+    // with a fresh user form and the slots from their own records.
+    ownRecordLost = true;
+    closeAllFormsNow();
+    const KVStatus opened = openForm(kAppFormUser, AppNewUserForm(), 0);
+    if (opened < 0) return opened;
+    user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+    if (!user) return kKVErrGeneral;
+    const KVStatus read = user->readSlotsFrom(databaseName);
+    if (read < 0) return read;
+  }
+  reportRestore(databaseName, ownRecordLost, user);
+  return st < 0 ? kKVOk : st;
+}
+
+void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecordLost, const CAppUserForm* user) {
+  const CKVFFormHandler::RestoreReport& report = ui->getFormHandler()->lastRestore();
+  const std::u16string file = std::u16string(databaseName) + u".pdb";
+  std::u16string lost;
+  if (report.tableMended) {
+    lost += u" Part of its table was damaged";
+    if (report.lostEntries == 1) lost += u": one of its records could not be found.";
+    else if (report.lostEntries > 1) lost += u": " + decimal(report.lostEntries) + u" of its records could not be found.";
+    else lost += u".";
+  }
+  if (report.failed && report.failedRecord > 0) lost += u" The running game could not be restored.";
+  else if (ownRecordLost && !report.tableMended) lost += u" The captain's own record could not be read.";
+  std::u16string slots;
+  int unreadable = 0;
+  for (int i = 0; user && i < CAppUserForm::kSlotCount; ++i) {
+    if (!user->slotUnreadable(i)) continue;
+    if (!slots.empty()) slots += u", ";
+    slots += decimal(uint32_t(i + 1));
+    ++unreadable;
+  }
+  if (unreadable) lost += (unreadable == 1 ? u" Saved game " : u" Saved games ") + slots + u" could not be read.";
+  std::u16string held;
+  for (uint16_t id : report.heldFormIds) {
+    if (id != kAppFormGameRoot) continue;
+    const DisplayMode* modes = nullptr;
+    const uint16_t count = getDisplayModes(&modes);
+    for (uint16_t m = 0; m < count; ++m) {
+      if (uint16_t(modes[m].modeId) != report.heldMode) continue;
+      const std::u16string size = decimal(modes[m].width) + u"x" + decimal(modes[m].height);
+      held = u"The game running for this captain was left in the " + size +
+             u" display. Start Maralto 2 with --display " + size +
+             u" to go on with it; it is kept until a game is begun or loaded in this display.";
+    }
+    break;
+  }
+  std::u16string text;
+  if (!lost.empty())
+    text = u"Maralto 2 could not read all of the captain's log " + file + u"." + lost +
+           u" What could be read is restored, and the log as it was is kept beside it as " + file + u".damaged.";
+  if (!held.empty()) text += (text.empty() ? u"" : u" ") + held;
+  if (text.empty()) return;
+  // Each database is reported once a run: a rename or a second load reads the same damage again.
+  const std::u16string key = std::u16string(databaseName) + u"\n" + text;
+  for (const std::u16string& done : restoreReported)
+    if (done == key) return;
+  restoreReported.push_back(key);
+  KVFShowMessage(text.c_str());
 }
 
 void CAppApplication::reportDroppedUsers() {
@@ -82,6 +155,17 @@ void CAppApplication::reportDroppedUsers() {
       if (!files.empty()) files += u", ";
       files += std::u16string(database) + u".pdb";
     }
+    // A folder, a FIFO or a link to nothing under a captain's log's name is named too.
+    for (const std::string& name : KVDatabaseNamesThatAreNoFiles(location)) {
+      char16_t database[CAppPreferences::kFileNameSize] = {};
+      char16_t user[CAppPreferences::kNameSize];
+      if (KVUtf8ToWide(name.substr(0, name.size() - 4).c_str(), database, CAppPreferences::kFileNameSize) >=
+              size_t(CAppPreferences::kFileNameSize) - 1 ||
+          !CAppPreferences::userNameFromDatabase(database, user))
+        continue;
+      if (!files.empty()) files += u", ";
+      files += std::u16string(database) + u".pdb (not a file)";
+    }
   }
   if (files.empty()) return;
   droppedUsersReported = true;
@@ -91,6 +175,7 @@ void CAppApplication::reportDroppedUsers() {
 }
 
 void CAppApplication::reportSaveFailure(SaveFailure what) {
+  if (KVIsSaveFolderUnwritable()) return;  // the player was told at the start
   KVFShowMessage(what == kAppSaveFailedProfile
                      ? u"Maralto 2 could not save the captain's log. The log saved before is kept as it "
                        u"was. Check that the save folder can be written to and that the disk has room."

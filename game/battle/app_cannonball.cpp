@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "core/kv_blob.h"
+#include "framework/kvf_graphics.h"
+
 namespace {
 constexpr const char* kSource = "app_cannonball";
 constexpr uint32_t kPuffStepTicks = 5;
@@ -132,8 +135,36 @@ void BattleTrail::update(int16_t px, int16_t py, bool moved) {
 }
 
 void BattleTrail::draw(uint16_t pictureBase) {
+  // Hundreds of trails draw every frame: the puffs' size and their three
+  // pictures are looked up once for the six, not once per puff.
+  CKVFGraphics* g = nullptr;
   for (auto* p : m_puffs)
-    if (p) p->draw(pictureBase);
+    if (p && p->m_graphics) {
+      g = p->m_graphics;
+      break;
+    }
+  if (!g) return;
+  const KVBlob* size = g->getBlob(COBJCannonballTrail::kSizePicture);
+  const int16_t w = size ? int16_t(size->width) : 0, h = size ? int16_t(size->height) : 0;
+  KVBlob* pictures[4] = {};
+  bool looked[4] = {};
+  for (auto* p : m_puffs) {
+    if (!p || p->m_graphics != g) {
+      if (p) p->draw(pictureBase);
+      continue;
+    }
+    if (!p->isRunning() || p->m_x == 0 || !g->needsRedraw(p->m_x, p->m_y, w, h)) continue;
+    const uint16_t id = uint16_t(pictureBase + p->m_frame);
+    if (p->m_frame >= 4) {
+      g->drawBlob(id, p->m_x, p->m_y, 0, 255);
+      continue;
+    }
+    if (!looked[p->m_frame]) {
+      pictures[p->m_frame] = g->getBlob(id);
+      looked[p->m_frame] = true;
+    }
+    g->queueBlobPtr(pictures[p->m_frame], p->m_x, p->m_y, 0, 255);
+  }
 }
 
 COBJCannonball::COBJCannonball(CKVFObject* parent) : CAppBattleSprite(parent) {

@@ -399,9 +399,15 @@ CAppCombatBattle::Outcome CAppCombatBattle::checkOutcome() {
   return kOutcomeVictory;
 }
 
+bool CAppCombatBattle::flightAllowed() const {
+  const COBJCombatShip* p = m_ships[0];
+  return !m_isFleeing && !m_isOver && p && !p->isWrecked() && !p->m_isSunk && m_engagedTarget != 0 &&
+         !allEnemiesSunk();
+}
+
 bool CAppCombatBattle::startFlight() {
   COBJCombatShip* p = m_ships[0];
-  if (m_isFleeing || !p || p->isWrecked() || p->m_isSunk || m_engagedTarget == 0) return false;
+  if (!flightAllowed()) return false;
   const int32_t sw = screenWidth();
   const int32_t w = p->width(), x = p->m_x;
   int32_t dest = sw;
@@ -631,9 +637,6 @@ KVStatus CAppCombatBattle::serialize(KVFStream& stream) {
   if ((st = (call)) < 0) return reportFailure(kSource, __LINE__, st)
   uint8_t count = m_shipCount;
   KV_FIELD(KVFSerializeU8(stream, &count, 1));
-  // Ships this restore makes are placed by their saved type once read; the
-  // fresh set-up's own ships keep their places.
-  const uint8_t existing = reading ? m_shipCount : count;
   if (reading) {
     // Make or trim ships to the saved count; a count outside 1..6 is
     // damage and changes nothing.
@@ -649,9 +652,10 @@ KVStatus CAppCombatBattle::serialize(KVFStream& stream) {
   }
   for (int i = 0; i < count; ++i) {
     if (!m_ships[i]) return reportFailure(kSource, __LINE__, -4);
-    const bool fresh = reading && i >= existing;
     KV_FIELD(m_ships[i]->serialize(stream));
-    if (fresh) m_ships[i]->placeForRestore();
+    // Places are not saved: every ship takes the place of its saved type (a
+    // fort battery on the shore), not the fresh encounter's.
+    if (reading) m_ships[i]->placeForRestore();
   }
   KV_FIELD(m_playerHealth ? m_playerHealth->serialize(stream) : -50);
   KV_FIELD(m_enemyHealth ? m_enemyHealth->serialize(stream) : -50);
@@ -688,6 +692,11 @@ KVStatus CAppCombatBattle::serialize(KVFStream& stream) {
     m_engagedTarget = 0;
     for (int i = 0; i < m_shipCount; ++i)
       if (m_ships[i]) m_ships[i]->disarm();
+    // The restored fleet is spread like a new one and the cross follows it;
+    // no enemy is engaged, so none has a bar.
+    if (m_enemyHealth) m_enemyHealth->hide();
+    layoutEnemies();
+    targetLeftmostEnemy();
   }
   return kKVOk;
 }

@@ -79,6 +79,9 @@ class CAppCombatBattle : public CAppBattleSprite, public CAppCombatHost {
   Escape checkEscape();
   // Starts the flight; false when it is not allowed now.
   bool startFlight();
+  // A flight needs an engaged enemy, a ship afloat and something left to
+  // flee from: with every enemy sunk the fight is won.
+  bool flightAllowed() const;
   bool allEnemiesSunk() const;
   uint8_t enemyAtPoint(int16_t x, int16_t y) const;
   uint8_t shipBoxAtPoint(int16_t x, int16_t y) const;

@@ -28,8 +28,7 @@ constexpr PlacementRow kPlacement[] = {
 uint8_t clampU8(uint8_t v, uint8_t hi) { return v > hi ? hi : v; }
 }  // namespace
 
-namespace {
-CombatShipPictures namedPictures(uint16_t type) {
+CombatShipPictures CombatShipPicturesFor(uint16_t type) {
   switch (type) {
     case 742: case 752: return {352, 2102, 87};
     case 743: case 753: return {353, 2105, 84};
@@ -53,13 +52,6 @@ CombatShipPictures namedPictures(uint16_t type) {
     case 767: return {293, 2036, 92};
     default: return {0, 0, 82};
   }
-}
-}  // namespace
-
-CombatShipPictures CombatShipPicturesFor(uint16_t type) {
-  CombatShipPictures p = namedPictures(type);
-  if (p.setBase) p.setBase = uint16_t(p.setBase + kBattleSetShift);
-  return p;
 }
 
 COBJCombatShip::COBJCombatShip(CKVFObject* parent) : CAppBattleSprite(parent) {
@@ -243,7 +235,13 @@ void COBJCombatShip::placeForRestore() {
   loadPictures();
   const uint8_t bob = m_bobOffset, frame = m_animFrame, direction = m_animDirection, bobDirection = m_bobDirection;
   const uint8_t overlay0 = m_overlayFrames[0], overlay1 = m_overlayFrames[1];
+  const uint8_t side = m_side, bobRange = m_bobRange, overlayCount = m_overlayFrameCount;
+  const uint16_t overlayBase = m_overlayBase;
   placeByType();
+  m_side = side;
+  m_overlayBase = overlayBase;
+  m_bobRange = bobRange;
+  m_overlayFrameCount = overlayCount;
   m_bobOffset = bob < m_bobRange ? bob : m_bobRange;
   m_animFrame = frame;
   m_animDirection = direction;
@@ -550,8 +548,9 @@ KVStatus COBJCombatShip::serialize(KVFStream& stream) {
 #undef KV_FIELD
   if (!reading) return kKVOk;
   // The pictures and sets follow the saved type (a damaged record cannot
-  // point the ship at another type's pictures), and they are loaded before
-  // the wreck's depth is taken from the picture's height.
+  // point the ship at another type's pictures, and records of earlier builds
+  // hold the set 3000 higher), and they are loaded before the wreck's depth
+  // is taken from the picture's height.
   if (CombatShipPicturesFor(m_type).setBase == 0 && m_type != 0) m_type = 742;
   loadPictures();
   m_hull = int16_t(hull) < 0 ? 0 : int16_t(hull);

@@ -45,7 +45,8 @@ class COBJCombatShip : public CAppBattleSprite {
   uint8_t countIntactCannons() const;
   void loadPictures();
   void updateDamageFrame();
-  // A ship made for a restore: its place from the type it read.
+  // A restored ship: its place (which is not saved) from the type it read;
+  // every field it read stays as read.
   void placeForRestore();
   // Charge per step for a reload rating; a rating of 0 (or one so large the
   // quotient is 0) gives the full charge at once.
@@ -104,12 +105,7 @@ class COBJCombatShip : public CAppBattleSprite {
   void releasePictures();
 };
 
-// The battle's picture sets (the ships', the batteries', 279, 280 and 302)
-// are delivered this far above the ids the battle names, clear of the port
-// scenery's sets; the fortress's 350 and 351 are not moved.
-constexpr uint16_t kBattleSetShift = 3000;
-
-// Picture set (shifted), first picture and gun-height entry of a ship type.
+// Picture set, first picture and gun-height entry of a ship type.
 struct CombatShipPictures {
   uint16_t setBase;
   uint16_t blobBase;

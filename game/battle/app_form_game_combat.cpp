@@ -25,7 +25,7 @@
 
 namespace {
 constexpr const char* kSource = "app_form_game_combat";
-constexpr uint16_t kBattleSets[] = {279 + kBattleSetShift, 280 + kBattleSetShift, 302 + kBattleSetShift};
+constexpr uint16_t kBattleSets[] = {279, 280, 302};
 // The battle paints its sky and sea once into a plane of its own and copies
 // it into the dirty rectangles of every frame.
 constexpr int32_t kBackgroundPlane = 12;  // a slot of the 20-plane table no other screen takes
@@ -154,7 +154,7 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
 }
 
 void CAppCombatForm::syncMenu() {
-  if (m_battle) (void)setMenuId(m_battle->m_engagedTarget && !m_battle->m_isFleeing ? kMenuEngaged : kMenuIdle);
+  if (m_battle) (void)setMenuId(m_battle->flightAllowed() ? kMenuEngaged : kMenuIdle);
 }
 
 KVStatus CAppCombatForm::serialize(KVFStream& stream) {
@@ -245,6 +245,8 @@ void CAppCombatForm::onVictory() {
 KVStatus CAppCombatForm::onUpdate() {
   if (m_isPaused || !m_battle) return kKVOk;
   m_battle->tick(this);
+  // The fight keeps the application at its fast tick rate while it runs.
+  if (CKVFApplication* app = getApplication()) app->tickCounter = 0;
   m_weather.update();
   const uint32_t now = m_battle->now();
   if (now - m_battle->m_skyTick >= 11) {
@@ -253,9 +255,9 @@ KVStatus CAppCombatForm::onUpdate() {
     if (m_skyOffset <= -BattleL(187)) m_skyOffset = 0;
     if (CKVFGraphics* g = getGraphics()) g->invalidate(BattleL(189), BattleL(188), BattleL(187), BattleL(186));
   }
-  // A gun lost is written in the log; the list shows it at once.
+  // Each gun the player loses is written in the log; the list shows it at once.
   if (m_battle->m_cannonsLost != m_cannonsLostSeen) {
-    m_cannonsLostSeen = m_battle->m_cannonsLost;
+    for (; m_cannonsLostSeen != m_battle->m_cannonsLost; ++m_cannonsLostSeen) addRandomLogText('6');
     if (hasPanelBelow()) fillLogList();
   }
   const CAppCombatBattle::Escape escape = m_battle->checkEscape();

@@ -25,8 +25,9 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   static constexpr const char* kObjectName = "frmCombat";
   static constexpr uint16_t kVictoryForm = 2901, kDefeatForm = 2902;
   static constexpr uint16_t kMenuFlight = 1009, kMenuGame = 1007;
-  // The battle's menus: 9 before an enemy is engaged and while fleeing, 8
-  // (which also offers the flight) while engaged.
+  // The battle's menus: 8 (which also offers the flight) while a flight is
+  // allowed, 9 otherwise (before an enemy is engaged, while fleeing, once
+  // every enemy or the player's ship is sunk).
   static constexpr uint16_t kMenuEngaged = 8, kMenuIdle = 9;
   static constexpr uint16_t kFlightButton = 3509, kLogList = 4145;
   static constexpr uint16_t kSkyBlob = 1900, kPauseBlob = 3505;

@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kSource = "app_form_game_combat_playerwon";
 constexpr size_t kTextSize = 700;
 constexpr int kGemsHold = 9;
+// The form's saved state ends with two bytes of its own after this screen's.
+constexpr uint32_t kSpareBytes = 2;
 }  // namespace
 
 CAppCombatPlayerwonForm::CAppCombatPlayerwonForm() { setName(kObjectName); }
@@ -41,13 +43,19 @@ KVStatus CAppCombatPlayerwonForm::load(uint16_t formId, uint32_t argument) {
 }
 
 KVStatus CAppCombatPlayerwonForm::serialize(KVFStream& stream) {
+  const bool reading = KVFStreamDirection(stream) == 1;
   KVStatus st = KVFSerializeU16(stream, &m_loot, 1);
   if (st >= 0) st = KVFSerializeU8(stream, &m_isAssault, 1);
-  if (st >= 0) st = KVFSerializeU8(stream, &m_gems, 1);
+  // The gems are the battle's, restored beneath this screen before it opened.
+  // Records of earlier builds hold them here too, before the form's two
+  // spare bytes: that byte is passed over.
+  if (st >= 0 && reading && stream.size > stream.position && stream.size - stream.position > kSpareBytes) {
+    uint8_t earlierGems = 0;
+    st = KVFSerializeU8(stream, &earlierGems, 1);
+  }
   if (st < 0) return reportFailure(kSource, __LINE__, st);
-  if (KVFStreamDirection(stream) == 1) {
+  if (reading) {
     m_isAssault = m_isAssault ? 1 : 0;
-    if (m_gems > 3) m_gems = 3;
     buildText();  // the text was first built before the fields came back
   }
   return kKVOk;

@@ -12,7 +12,9 @@ class CAppCombatPlayerwonForm : public CKVFForm {
   static constexpr uint16_t kText = 20, kOk = 1;
   CAppCombatPlayerwonForm();
   ~CAppCombatPlayerwonForm() override;
-  // u16 loot, u8 assault flag, u8 gems; read back after a restore opens it.
+  // u16 loot, u8 assault flag; read back after a restore opens it (the
+  // gems come from the battle beneath, the 4-byte records of earlier builds
+  // are read too).
   [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onFormEvent(const FormEvent& event) override;

@@ -120,6 +120,7 @@ enum AppStringId : uint16_t {
   kAppStringNameSeparator = 2227,
   kAppStringNoUserName = 3031,
   kAppStringEmptySlot = 3059,
+  kAppStringUnreadableSlot = 3058,
   kAppStringSaveFailedTitle = 6270,
   kAppStringSaveFailedText = 6271,
 };

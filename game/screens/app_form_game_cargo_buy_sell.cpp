@@ -278,10 +278,25 @@ void CAppCargoBuySellForm::buy(int64_t n) {
     const int16_t t = tasks->findDeliveryTask(port);
     delivered = t >= 0 && tasks->getWaitArg1(t) == m_goodsIndex && tasks->getWaitArg3(t) - n < 1;
     tasks->resumeAfterPurchase(port, uint8_t(m_goodsIndex), uint16_t(std::min<int64_t>(n, UINT16_MAX)));
-    if (delivered) tellPlayer(kTaskDoneTitle, kTaskDoneText);
-    tasks->resumeAfterTrade();
+    if (delivered) tellTaskDone();
+    tasks->resumeAfterTrade([this](int16_t waiting) { resumeTask(waiting); });
   }
   if (!delivered) writeLog(kLogBuyGoods, n);
+}
+
+void CAppCargoBuySellForm::resumeTask(int16_t taskIndex) {
+  COBJTasksManager* tasks = storyTasks();
+  if (!tasks) return;
+  tasks->resumeTask(taskIndex);
+  tellTaskDone();
+}
+
+void CAppCargoBuySellForm::tellTaskDone() {
+  // What the run took from the hold is off the market's list before the box is read over it.
+  CKVFFormHandler* forms = AppFormsOf(this);
+  if (auto* market = dynamic_cast<CAppMarketForm*>(forms ? forms->findForm(uint16_t(m_callingForm & 0xFFFF)) : nullptr))
+    market->showNewFigures();
+  tellPlayer(kTaskDoneTitle, kTaskDoneText);
 }
 
 void CAppCargoBuySellForm::commit(int64_t n) {

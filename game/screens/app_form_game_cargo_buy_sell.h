@@ -33,6 +33,9 @@ class CAppCargoBuySellForm : public CAppTradeForm {
   int64_t maximum() const;
   void commit(int64_t n);
 
+  // The task goes on, and the errand-done box tells the player so.
+  void resumeTask(int16_t taskIndex);
+
   uint8_t direction() const { return m_direction; }
   uint8_t kind() const { return m_kind; }
   Money unitPrice() const { return m_unitPrice; }
@@ -50,6 +53,8 @@ class CAppCargoBuySellForm : public CAppTradeForm {
   COBJTasksManager* storyTasks() const;
   void writeLog(uint16_t stringId, int64_t n);
   void buy(int64_t n);
+  // The calling market shows the hold as the task's run left it, under the errand-done box.
+  void tellTaskDone();
   void sell(int64_t n);
 
   uint16_t m_gadget = 0;

@@ -107,15 +107,27 @@ int32_t CAppMarketForm::onGadgetEvent(const GadgetEvent& event) {
   }
 }
 
-KVStatus CAppMarketForm::onUpdate() {
-  if (!isActive() || isClosing()) return kKVOk;
+bool CAppMarketForm::figuresChanged() const {
   for (uint16_t i = 0; i < kGoods; ++i) {
     if (!getGadget(uint16_t(kQuantity + i))) continue;
     const CargoHold* s = store(i);
-    if (readNumber(uint16_t(kQuantity + i)) != (s ? s->quantity : 0)) {
-      reopen(m_view);
-      break;
-    }
+    if (readNumber(uint16_t(kQuantity + i)) != (s ? s->quantity : 0)) return true;
   }
+  return false;
+}
+
+KVStatus CAppMarketForm::onUpdate() {
+  if (isActive() && !isClosing() && figuresChanged()) reopen(m_view);
   return kKVOk;
+}
+
+void CAppMarketForm::showNewFigures() {
+  if (isClosing() || !figuresChanged()) return;
+  invalidate();
+  // A layout that will not load again gives way to a fresh market.
+  if (reload() < 0) {
+    reopen(m_view);
+    return;
+  }
+  invalidate();
 }

@@ -1,5 +1,7 @@
 #include "game/screens/app_form_game_task_ok_box.h"
 
+#include <vector>
+
 #include <new>
 
 #include "framework/kvf_events.h"
@@ -32,6 +34,7 @@ void CAppGameTaskOkBoxForm::dropCharacter() {
   if (m_ownsCharacter) delete m_character;
   m_character = nullptr;
   m_ownsCharacter = 0;
+  m_savedOwns = 0;
   m_hasCharacter = 0;
 }
 
@@ -42,13 +45,47 @@ void CAppGameTaskOkBoxForm::clear() {
   m_taskIndex = -1;
 }
 
+// The box draws and saves a copy of the character it is given: that one
+// belongs to a port or a task, which a game read back while the box is open
+// replaces under it.
+COBJNpc* CAppGameTaskOkBoxForm::copyOf(COBJNpc* character) {
+  KVFStream count;
+  if (character->serialize(count) < 0) return nullptr;
+  const uint32_t size = count.position;
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(size ? size : 1);
+  } catch (...) {
+    return nullptr;
+  }
+  KVFStream out;
+  out.mode = kKVFStreamWriteMemory;
+  out.buffer = bytes.data();
+  out.size = size;
+  if (character->serialize(out) < 0) return nullptr;
+  auto* copy = new (std::nothrow) COBJNpc(this);
+  if (!copy) return nullptr;
+  KVFStream in;
+  in.mode = kKVFStreamReadMemory;
+  in.buffer = bytes.data();
+  in.size = size;
+  if (copy->serialize(in) < 0) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
 void CAppGameTaskOkBoxForm::setTask(COBJNpc* character, const char16_t* speech, const char16_t* answer,
                                     int16_t taskIndex) {
-  if (character != m_character) dropCharacter();
+  dropCharacter();
   KVFWStrCopy(m_speech, kTextSize, speech ? speech : u"");
   KVFWStrCopy(m_answer, kTextSize, answer ? answer : u"");
-  m_character = character;
-  m_hasCharacter = character ? 1 : 0;
+  m_character = character ? copyOf(character) : nullptr;
+  m_hasCharacter = m_character ? 1 : 0;
+  // Saved as before: a character given by the game is marked as not the box's own.
+  m_ownsCharacter = 1;
+  m_savedOwns = 0;
   m_taskIndex = taskIndex;
   (void)onFormEvent(FormEvent{kFormEventOpened, 0});
 }
@@ -57,7 +94,7 @@ KVStatus CAppGameTaskOkBoxForm::serialize(KVFStream& stream) {
   const bool reading = KVFStreamDirection(stream) == 1;
   int16_t taskIndex = m_taskIndex;
   uint8_t hasCharacter = m_hasCharacter;
-  uint8_t ownsCharacter = m_ownsCharacter;
+  uint8_t ownsCharacter = m_savedOwns;
   KVStatus st = KVFSerializeU16(stream, reinterpret_cast<uint16_t*>(&taskIndex), 1);
   if (st >= 0) st = KVFSerializeWChars(stream, kTextSize, m_speech);
   if (st >= 0) st = KVFSerializeWChars(stream, kTextSize, m_answer);
@@ -73,6 +110,7 @@ KVStatus CAppGameTaskOkBoxForm::serialize(KVFStream& stream) {
   if (hasCharacter) {
     // The character read back is the box's own: whoever lent the first one
     // is gone with the previous session.
+    m_savedOwns = 1;
     if (!m_character || !m_ownsCharacter) {
       m_character = new (std::nothrow) COBJNpc(this);
       if (!m_character) {

@@ -22,7 +22,7 @@ class CAppGameTaskOkBoxForm : public CKVFForm {
   CAppGameTaskOkBoxForm();
   ~CAppGameTaskOkBoxForm() override;
 
-  // The character (none: no portrait) stays its owner's; texts longer than
+  // A copy of the character (none: no portrait) is kept; texts longer than
   // the box holds are cut. taskIndex -1: the answer only closes the box.
   void setTask(COBJNpc* character, const char16_t* speech, const char16_t* answer, int16_t taskIndex);
   void clear();
@@ -39,6 +39,7 @@ class CAppGameTaskOkBoxForm : public CKVFForm {
 
  private:
   void dropCharacter();
+  COBJNpc* copyOf(COBJNpc* character);
   void fill();
 
   char16_t m_speech[kTextSize] = {};
@@ -47,4 +48,5 @@ class CAppGameTaskOkBoxForm : public CKVFForm {
   int16_t m_taskIndex = -1;
   uint8_t m_ownsCharacter = 0;
   uint8_t m_hasCharacter = 0;
+  uint8_t m_savedOwns = 0;  // the flag as saved: set only for a character read back
 };

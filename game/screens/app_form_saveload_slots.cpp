@@ -100,10 +100,14 @@ KVStatus CAppSaveLoadSlotsForm::load(uint16_t formId, uint32_t argument) {
   setTitleFromResource(saving() ? kAppStringSaveTitle : kAppStringLoadTitle);
   if (CAppUserForm* user = userFormOf(this)) {
     char16_t emptyText[CAppUserForm::kDescriptionSize] = {};
-    if (getResourceManager()) getResourceManager()->getString(kAppStringEmptySlot, emptyText, CAppUserForm::kDescriptionSize);
+    char16_t unreadableText[CAppUserForm::kDescriptionSize] = {};
+    if (getResourceManager()) {
+      getResourceManager()->getString(kAppStringEmptySlot, emptyText, CAppUserForm::kDescriptionSize);
+      getResourceManager()->getString(kAppStringUnreadableSlot, unreadableText, CAppUserForm::kDescriptionSize);
+    }
     for (int i = 0; i < kSlots; ++i) {
       if (!user->slot(i).size) {
-        setGadgetText(uint16_t(kFirstSlotGadget + i), emptyText);
+        setGadgetText(uint16_t(kFirstSlotGadget + i), user->slotUnreadable(i) ? unreadableText : emptyText);
         continue;
       }
       const std::u16string caption = slotCaption(user->slot(i).description);
@@ -124,9 +128,11 @@ int32_t CAppSaveLoadSlotsForm::onGadgetEvent(const GadgetEvent& event) {
   CKVFFormHandler* forms = AppFormsOf(this);
   if (slot < 0 || !user || !forms) return kKVNotHandled;
   const bool used = user->slot(slot).size != 0;
+  // What could not be read is still the player's: saving over it asks first.
+  const bool taken = used || user->slotUnreadable(slot);
   const bool gameRunning = forms->findForm(kAppFormGameRoot) != nullptr;
   if (saving()) {
-    if (used) AppOpenScreen(this, kAppFormSaveConfirm, new (std::nothrow) CAppSaveConfirmForm(), uint32_t(slot));
+    if (taken) AppOpenScreen(this, kAppFormSaveConfirm, new (std::nothrow) CAppSaveConfirmForm(), uint32_t(slot));
     else if (gameRunning) (void)AppSaveGameSequence(this, slot, nullptr);  // it reports its own failure to the player
   } else if (used) {
     if (gameRunning) AppOpenScreen(this, kAppFormLoadConfirm, new (std::nothrow) CAppLoadConfirmForm(), uint32_t(slot));

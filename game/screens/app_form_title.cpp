@@ -87,7 +87,9 @@ int32_t CAppTitleForm::onFormEvent(const FormEvent&) { return kKVHandled; }
 
 void CAppTitleForm::onDrawBackground() {
   if (!m_titleGraphics || !m_titleGraphics->planeExists(0)) return;
-  m_titleGraphics->drawPlane(0);
+  // Only where the title shows: under a full-screen form every other cell is
+  // drawn over.
+  m_titleGraphics->drawPlaneNowToDirtyRects(0);
   m_titleGraphics->drawPlaneToDirtyRects(0);
 }
 

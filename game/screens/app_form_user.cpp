@@ -123,6 +123,12 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
       const uint32_t size = slotRecordSize(m_slots[i].size);
       const uint8_t zero = 0;
       (void)db->removeResource(kTypeSlot, i);  // a slot that is not there needs no removing
+      const std::vector<uint8_t>& unreadable = m_slots[i].unreadable;
+      if (!unreadable.empty()) {
+        const KVStatus st = db->newResource(kTypeSlot, i, uint32_t(unreadable.size()), unreadable.data());
+        if (st < 0) return KVF_FAIL("app_form_user", st);
+        continue;
+      }
       KVStatus st = db->newResource(kTypeSlot, i, 1, &zero);
       if (st >= 0) st = db->resizeResource(kTypeSlot, i, size);
       if (st < 0) return KVF_FAIL("app_form_user", st);
@@ -151,8 +157,8 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
   for (uint16_t i = 0; i < kSlotCount; ++i) {
     clearSlot(i);
     const uint32_t size = db->getResourceSize(kTypeSlot, i);
-    uint8_t* record = size >= kSlotHeadSize ? db->getResource(kTypeSlot, i) : nullptr;
-    bool ok = record && db->readU32(record, 0) == KVComputeRecordChecksum(record, size);
+    uint8_t* record = size > 0 ? db->getResource(kTypeSlot, i) : nullptr;
+    bool ok = record && size >= kSlotHeadSize && db->readU32(record, 0) == KVComputeRecordChecksum(record, size);
     if (ok) {
       KVFStream in;
       in.mode = kKVFStreamReadDatabase;
@@ -160,17 +166,20 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
       in.size = size;
       in.position = 4;
       in.database = db;
-      ok = serialiseSlot(i, in) >= 0;
+      // The record holds its slot and nothing more: a size that claims less
+      // than is there is damage too, not a shorter game.
+      ok = serialiseSlot(i, in) >= 0 && in.position == size;
     }
-    if (record) db->releaseResource(kTypeSlot, i);
     // A damaged or missing slot is an empty slot; the others and the
-    // profile are still read.
+    // profile are still read. A damaged record is carried over as it is;
+    // one that cannot even be loaded is kept with the file.
     if (!ok) {
       clearSlot(i);
-      // A record that is there but damaged is kept when the database is next written.
-      if (size > 0) damaged = true;
+      if (record) m_slots[i].unreadable.assign(record, record + size);
+      else if (size > 0) damaged = true;
       KVF_FAIL("app_form_user", kKVErrGeneral);
     }
+    if (record) db->releaseResource(kTypeSlot, i);
   }
   if (damaged) {
     if (auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler))) handler->keepBeforeNextSave();
@@ -243,8 +252,12 @@ KVStatus CAppUserForm::renameProfile(int32_t userIndex, const char16_t* newName)
       (void)KVMoveDatabaseFileAside(oldFile);  // a file that cannot be moved is only left behind
     } else {
       CKVFRsrcDatabase old;
-      // A file that cannot be deleted is only left behind.
-      if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk) (void)old.deleteDatabase();
+      std::string saveFolderFile;
+      // Only the save folder's own file goes; one found in a search folder is
+      // the player's and stays. A file that cannot be deleted is only left behind.
+      if (old.open(oldFile, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) == kKVOk &&
+          KVNewDatabasePath(oldFile, saveFolderFile) == kKVOk && old.core()->path() == saveFolderFile)
+        (void)old.deleteDatabase();
     }
   }
   return kKVOk;
@@ -288,6 +301,7 @@ KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm, const ch
   delete[] m_slots[slot].buffer;
   m_slots[slot].buffer = buffer;
   m_slots[slot].size = size;
+  m_slots[slot].unreadable.clear();
   if (description) KVFWStrCopy(m_slots[slot].description, kDescriptionSize, description);
   else describeGame(rootForm, m_slots[slot].description, kDescriptionSize);
   return kKVOk;

@@ -4,6 +4,7 @@
 // user's database "<name>-ML2User".
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "framework/kvf_form.h"
 
 class CAppPreferences;
@@ -29,6 +30,9 @@ class CAppUserForm : public CKVFForm {
     uint8_t* buffer = nullptr;  // the root form's saved state, none when empty
     uint32_t size = 0;
     char16_t description[kDescriptionSize] = {};
+    // A record that was there but could not be read: written back as it was
+    // until a game is saved into the slot.
+    std::vector<uint8_t> unreadable;
   };
 
   CAppUserForm();
@@ -66,6 +70,8 @@ class CAppUserForm : public CKVFForm {
   uint8_t bonusCharacters() const { return m_bonus; }
   void setBonusCharacters(uint8_t flag) { m_bonus = flag ? 1 : 0; }
   const SaveSlot& slot(int32_t index) const { return m_slots[index]; }
+  // Whether the slot's record is there but could not be read.
+  bool slotUnreadable(int32_t index) const { return !m_slots[index].unreadable.empty(); }
   void clearSlots();
   void clearSlot(int32_t index);
   // No bonus flag and all ten slots empty.

@@ -1,4 +1,5 @@
 // The headless back end: no display, no input devices, a virtual clock.
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -13,7 +14,6 @@ namespace pf::headless {
 namespace {
 
 struct State {
-  uint32_t clock = 0;
   std::map<int, ClockListener> listeners;
   int nextListener = 1;
   std::function<bool()> idle;
@@ -29,6 +29,8 @@ struct State {
 // registers once for the whole process.
 std::recursive_mutex gMutex;
 State gState;
+// Read by every timer and sprite many times a frame, so without the lock.
+std::atomic<uint32_t> gClock{0};
 
 int32_t defaultAnswer(uint32_t style) {
   switch (style & kBoxButtonMask) {
@@ -39,18 +41,14 @@ int32_t defaultAnswer(uint32_t style) {
 
 }  // namespace
 
-void setClock(uint32_t ms) {
-  std::lock_guard<std::recursive_mutex> lock(gMutex);
-  gState.clock = ms;
-}
+void setClock(uint32_t ms) { gClock.store(ms, std::memory_order_relaxed); }
 
 void advanceClock(uint32_t ms) {
   std::map<int, ClockListener> listeners;
   uint32_t now;
   {
     std::lock_guard<std::recursive_mutex> lock(gMutex);
-    gState.clock += ms;
-    now = gState.clock;
+    now = gClock.fetch_add(ms, std::memory_order_relaxed) + ms;
     listeners = gState.listeners;
   }
   for (auto& [id, fn] : listeners)
@@ -132,6 +130,7 @@ void reset() {
   auto listeners = std::move(gState.listeners);
   int next = gState.nextListener;
   gState = State();
+  gClock.store(0, std::memory_order_relaxed);
   gState.listeners = std::move(listeners);
   gState.nextListener = next;
   takeFrontRequests();
@@ -141,10 +140,7 @@ namespace {
 
 class HeadlessBackend final : public detail::Backend {
  public:
-  uint32_t milliseconds() override {
-    std::lock_guard<std::recursive_mutex> lock(gMutex);
-    return gState.clock;
-  }
+  uint32_t milliseconds() override { return gClock.load(std::memory_order_relaxed); }
   void sleep(uint32_t ms) override { advanceClock(ms); }
   void poll() override {}
   void wait(int32_t) override {

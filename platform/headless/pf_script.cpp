@@ -40,6 +40,11 @@ bool parseNumber(const std::string& s, long lowest, long highest, long* out) {
 // An id the parser has already checked.
 int32_t idArg(const std::string& s) { return int32_t(std::strtol(s.c_str(), nullptr, 10)); }
 
+std::string notOnTop(const std::string& form, int32_t top) {
+  return "form " + form + " is not on top (" +
+         (top < 0 ? std::string("no form is") : "form " + std::to_string(top) + " is") + ")";
+}
+
 std::string rest(const std::string& line, size_t words) {
   size_t i = 0;
   for (size_t w = 0; w < words; ++w) {
@@ -107,6 +112,13 @@ bool ScriptRunner::loadText(const std::string& text, const std::string& name, st
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!parseLine(line, number, error)) return false;
   }
+  // Nothing can run once the program has ended.
+  for (size_t i = 0; i + 1 < commands_.size(); ++i) {
+    if (commands_[i].verb != "expect-exit") continue;
+    if (error)
+      *error = name_ + ":" + std::to_string(commands_[i].line) + ": expect-exit must be the script's last command";
+    return false;
+  }
   return true;
 }
 
@@ -125,6 +137,9 @@ bool ScriptRunner::parseLine(const std::string& line, int number, std::string* e
   const auto& a = c.args;
   if (c.verb == "tick" || c.verb == "wait") {
     if (a.size() != 1 || !parseNumber(a[0], 0, kMaxCount, &v)) return bad(c.verb + " needs a count 0.." + std::to_string(kMaxCount));
+  } else if (c.verb == "expect-exit") {
+    if (a.size() != 1 || !parseNumber(a[0], 1, kMaxCount, &v))
+      return bad("expect-exit needs a count of ticks 1.." + std::to_string(kMaxCount));
   } else if (c.verb == "pen") {
     long x, y;
     if (a.size() != 3 || (a[0] != "down" && a[0] != "move" && a[0] != "up") ||
@@ -179,12 +194,31 @@ bool ScriptRunner::fail(const Command& c, const std::string& why) {
   return false;
 }
 
+void ScriptRunner::programEnded() {
+  if (ended_) return;
+  ended_ = true;
+  if (awaitingExit_) return;  // the end the script waited for
+  const bool midCommand = pendingMs_ > 0 || pendingKeyUp_ >= 0 || pendingPenUp_;
+  // The last command ran whole (its own effect ended the program), or the
+  // one before the expect-exit did.
+  if (!midCommand && (next_ >= commands_.size() || commands_[next_].verb == "expect-exit")) return;
+  const Command& c = commands_[midCommand ? current_ : next_];
+  std::string shown = c.verb;
+  for (const std::string& word : c.args) shown += " " + word;
+  if (!c.rest.empty() && c.args.empty()) shown += " " + c.rest;
+  error_ = name_ + ":" + std::to_string(c.line) + ": the program ended " + (midCommand ? "during" : "before") + " '" +
+           shown + "' (expect-exit waits for an end the script means)";
+}
+
 void ScriptRunner::install() {
   headless::setIdleHandler([this] { return step(); });
 }
 
 bool ScriptRunner::step() {
   if (ended_) return false;
+  // Back in the loop after the last of expect-exit's time, still running.
+  if (awaitingExit_ && pendingMs_ == 0)
+    return fail(commands_[current_], "the program did not end within " + commands_[current_].args[0] + " ticks");
   // Time still to pass for the current command: one 10 ms step per call, so
   // every timer message gets its turn in the loop.
   if (pendingMs_ > 0) {
@@ -202,12 +236,17 @@ bool ScriptRunner::step() {
     return true;
   }
   while (next_ < commands_.size()) {
+    current_ = next_;
     const Command& c = commands_[next_++];
     const auto& a = c.args;
     if (c.verb == "tick" || c.verb == "wait") {
       const long n = std::strtol(a[0].c_str(), nullptr, 10);
       pendingMs_ = uint32_t(c.verb == "tick" ? n * long(kStepMs) : n);
       if (pendingMs_ > 0) return step();
+    } else if (c.verb == "expect-exit") {
+      awaitingExit_ = true;
+      pendingMs_ = uint32_t(std::strtol(a[0].c_str(), nullptr, 10) * long(kStepMs));
+      return step();
     } else if (c.verb == "pen") {
       const int x = int(std::strtol(a[1].c_str(), nullptr, 10)), y = int(std::strtol(a[2].c_str(), nullptr, 10));
       if (a[0] == "down") headless::penDown(x, y);
@@ -244,6 +283,9 @@ bool ScriptRunner::step() {
       int32_t x = 0, y = 0;
       if (!q.gadgetCentre || !q.gadgetCentre(idArg(a[0]), idArg(a[1]), &x, &y))
         return fail(c, "form " + a[0] + " is not open or has no gadget " + a[1]);
+      // A covered form would not get the pen: whatever covers it would.
+      const int32_t top = q.topForm ? q.topForm() : -1;
+      if (top != idArg(a[0])) return fail(c, notOnTop(a[0], top));
       headless::penDown(x, y);
       pendingMs_ = kTapMs;
       pendingPenUp_ = true;
@@ -253,17 +295,19 @@ bool ScriptRunner::step() {
     } else if (c.verb == "expect-form") {
       const ScreenQuery& q = screenQuery();
       const int32_t top = q.topForm ? q.topForm() : -1;
-      if (top != idArg(a[0])) {
-        const std::string onTop = top < 0 ? "no form is" : "form " + std::to_string(top) + " is";
-        return fail(c, "form " + a[0] + " is not on top (" + onTop + ")");
-      }
+      if (top != idArg(a[0])) return fail(c, notOnTop(a[0], top));
     } else if (c.verb == "expect-text") {
       const ScreenQuery& q = screenQuery();
       std::u16string shown;
-      if (!q.gadgetText || !q.gadgetText(idArg(a[0]), &shown))
-        return fail(c, "the form on top has no gadget " + a[0]);
-      if (shown.find(pf::utf16FromUtf8(c.rest.c_str())) == std::u16string::npos)
-        return fail(c, "gadget " + a[0] + " shows '" + pf::utf8FromUtf16(shown.c_str()) + "', not '" + c.rest + "'");
+      const GadgetText kind = q.gadgetText ? q.gadgetText(idArg(a[0]), &shown) : GadgetText::kNoGadget;
+      if (kind == GadgetText::kNoGadget) return fail(c, "the form on top has no gadget " + a[0]);
+      if (kind == GadgetText::kNoText) return fail(c, "gadget " + a[0] + " of the form on top shows no text to read");
+      if (shown.find(pf::utf16FromUtf8(c.rest.c_str())) == std::u16string::npos) {
+        // A list's lines are read one a line; the message shows them on one.
+        std::string text = pf::utf8FromUtf16(shown.c_str());
+        for (size_t i = 0; (i = text.find('\n', i)) != std::string::npos;) text.replace(i, 1, " | ");
+        return fail(c, "gadget " + a[0] + " shows '" + text + "', not '" + c.rest + "'");
+      }
     } else if (c.verb == "focus") {
       headless::setActive(a[0] == "on");
       return true;

@@ -52,6 +52,19 @@ class SdlBackend final : public Backend {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
+  // Why no desktop was found: nothing names one, or the one named cannot be reached.
+  static std::string noDesktopReason() {
+    std::string named;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+      const char* value = SDL_getenv(variable);
+      if (!value || !*value) continue;
+      if (!named.empty()) named += " nor ";
+      named += std::string(variable) + "=" + value;
+    }
+    if (named.empty()) return "no desktop found (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return "the desktop " + named + " cannot be reached";
+  }
+
   bool start(std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       if (error) *error = std::string("cannot start the display: ") + SDL_GetError();
@@ -64,7 +77,7 @@ class SdlBackend final : public Backend {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
     if (invisible && !(asked && SDL_strstr(asked, driver))) {
-      if (error) *error = "cannot start the display: no desktop found (DISPLAY and WAYLAND_DISPLAY are not set)";
+      if (error) *error = "cannot start the display: " + noDesktopReason();
       return false;
     }
     return true;
@@ -106,6 +119,7 @@ class SdlBackend final : public Backend {
                                options_.displayWidth * scale, options_.displayHeight * scale,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return;
+    sdlicon::set(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_) {

@@ -29,11 +29,23 @@ std::string programFolder() {
 
 const WindowedBackend* load(std::string* error) {
   if (gLoaded) return gLoaded;
-  const std::string path = programFolder() + "/" + kModuleName;
-  // Never unloaded: SDL2 leaves threads and exit handlers behind.
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Beside the program in the build tree, in <prefix>/lib/maralto2 when installed.
+  const std::string folder = programFolder();
+  std::string path, reasons;
+  void* module = nullptr;
+  for (const char* place : {"/", "/../lib/maralto2/"}) {
+    path = folder + place + kModuleName;
+    if (::access(path.c_str(), F_OK) != 0) {
+      reasons += (reasons.empty() ? "" : "; ") + path + " is not there";
+      continue;
+    }
+    // Never unloaded: SDL2 leaves threads and exit handlers behind.
+    module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module) break;
+    reasons += (reasons.empty() ? "" : "; ") + std::string(::dlerror());
+  }
   if (!module) {
-    if (error) *error = std::string("cannot load the window back end: ") + ::dlerror();
+    if (error) *error = "cannot load the window back end: " + reasons;
     return nullptr;
   }
   using Entry = const WindowedBackend* (*)();

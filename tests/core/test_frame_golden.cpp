@@ -4,8 +4,14 @@
 // KV_UPDATE_GOLDEN=1 rewrites the golden (look at it before keeping it).
 #include <gtest/gtest.h>
 
+#include <gtest/gtest-spi.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -119,7 +125,7 @@ TEST(FrameGolden, SpritesTextAndBordersOnAScaledDisplay) {
   const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
   ASSERT_EQ(w, 400);
   ASSERT_EQ(h, 480);
-  ASSERT_NO_FATAL_FAILURE(kvtest::expectFrameMatchesGolden(frame, w, h, "frame_sprites_text.png", true));
+  ASSERT_NO_FATAL_FAILURE(kvtest::expectFrameMatchesGolden(frame, w, h, "frame_sprites_text.png"));
 
   KVStopFont();
   opaque.unload();
@@ -127,6 +133,62 @@ TEST(FrameGolden, SpritesTextAndBordersOnAScaledDisplay) {
   KVStopGraphics();
   KVGetScreen() = KVScreen{};
   pf::stopBackend();
+}
+
+}  // namespace
+
+namespace {
+
+// The golden check itself, in folders of its own: a frame that differs is
+// kept where the failure says, and an update leaves a golden that still holds
+// byte for byte as it was (another encoder may have made it).
+TEST(GoldenCheck, AMismatchKeepsTheFrameDrawnAndAnUpdateWritesOnlyChangedPixels) {
+  namespace fs = std::filesystem;
+  // The check's own switch is thrown below; the run's setting comes back after.
+  struct RestoreSwitch {
+    const bool set = std::getenv("KV_UPDATE_GOLDEN") != nullptr;
+    const std::string value = set ? std::getenv("KV_UPDATE_GOLDEN") : "";
+    ~RestoreSwitch() {
+      if (set) ::setenv("KV_UPDATE_GOLDEN", value.c_str(), 1);
+      else ::unsetenv("KV_UPDATE_GOLDEN");
+    }
+  } restore;
+  ::unsetenv("KV_UPDATE_GOLDEN");
+  const fs::path root = fs::temp_directory_path() / ("kvgolden-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path goldens = root / "golden", drawn = root / "drawn";
+  fs::create_directories(goldens / "walk");
+  const std::vector<uint16_t> frame = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+  std::string error;
+  ASSERT_TRUE(pf::writePng((goldens / "walk" / "a.png").string(), frame.data(), 2, 2, &error)) << error;
+  const auto bytesOf = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The same pixels in other bytes: a text chunk after the header.
+  std::string stored = bytesOf(goldens / "walk" / "a.png");
+  const std::string chunk("\x00\x00\x00\x17tEXtComment\x00another encoder\xc7\xdb\x84\x3b", 35);
+  stored.insert(8 + 25, chunk);
+  std::ofstream(goldens / "walk" / "a.png", std::ios::binary) << stored;
+  ASSERT_EQ(kvtest::goldenDifference(goldens / "walk" / "a.png", frame, 2, 2, &error), 0) << error;
+
+  kvtest::expectFrameMatchesGoldenIn(frame, 2, 2, "walk/a.png", goldens, drawn);
+  EXPECT_FALSE(fs::exists(drawn / "walk" / "a.png")) << "a frame that matches is not kept";
+
+  std::vector<uint16_t> other = frame;
+  other[3] = 0;
+  EXPECT_NONFATAL_FAILURE(kvtest::expectFrameMatchesGoldenIn(other, 2, 2, "walk/a.png", goldens, drawn),
+                          (drawn / "walk" / "a.png").string());
+  EXPECT_EQ(kvtest::goldenDifference(drawn / "walk" / "a.png", other, 2, 2, &error), 0) << "the frame drawn is kept";
+  kvtest::expectFrameMatchesGoldenIn(frame, 2, 2, "walk/a.png", goldens, drawn);
+  EXPECT_FALSE(fs::exists(drawn / "walk" / "a.png")) << "the frame that differed goes once the frame matches";
+
+  ::setenv("KV_UPDATE_GOLDEN", "1", 1);
+  kvtest::expectFrameMatchesGoldenIn(frame, 2, 2, "walk/a.png", goldens, drawn);
+  EXPECT_EQ(bytesOf(goldens / "walk" / "a.png"), stored) << "unchanged pixels, unchanged file";
+  kvtest::expectFrameMatchesGoldenIn(other, 2, 2, "walk/a.png", goldens, drawn);
+  EXPECT_EQ(kvtest::goldenDifference(goldens / "walk" / "a.png", other, 2, 2, &error), 0) << "changed pixels written";
+  fs::remove_all(root);
 }
 
 }  // namespace

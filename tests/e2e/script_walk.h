@@ -11,7 +11,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,7 +65,14 @@ class ScriptWalk : public ::testing::TestWithParam<Mode> {
     kvtest::expectFrameMatchesGolden(frame, int(got.width), int(got.height),
                                      folder_ + "/" + std::string(GetParam().name) + "_" + shot);
   }
-  std::string log() const { return (dir_ / "log.txt").string(); }
+  // What the program said (the failing line of its script among it), for the
+  // failure of a run: its folder goes when the test ends.
+  std::string said() const {
+    std::ifstream in(dir_ / "log.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return "the program said:\n" + text.str();
+  }
   std::filesystem::path dir_;
 
  private:

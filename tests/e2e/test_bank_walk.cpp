@@ -16,7 +16,7 @@ class BankWalk : public e2e::ScriptWalk {
 };
 
 TEST_P(BankWalk, ADepositALoanAndATaskTakenAtTheGovernor) {
-  ASSERT_EQ(run("walk.txt"), 0) << "see " << log();
+  ASSERT_EQ(run("walk.txt"), 0) << said();
   for (const char* shot : {"01_bank_amount", "02_bank_deposit", "03_lender_loan", "04_governor_offer", "05_task_box"})
     expectGolden(std::string(shot) + ".png");
 }

@@ -22,7 +22,7 @@ class FrontDoorWalk : public e2e::ScriptWalk {
 };
 
 TEST_P(FrontDoorWalk, ANewPlayerWalksTheRoadAndComesBack) {
-  ASSERT_EQ(run("walk.txt"), 0) << "see " << log();
+  ASSERT_EQ(run("walk.txt"), 0) << said();
   EXPECT_TRUE(fs::exists(dir_ / "save" / "Anne-ML2User.pdb"));
   // The about screen shows the build date and the current year, so it is
   // only checked to be there.
@@ -32,7 +32,7 @@ TEST_P(FrontDoorWalk, ANewPlayerWalksTheRoadAndComesBack) {
                            "13_title", "14_menu_again", "15_new_game", "16_character_select", "17_title_menu"})
     expectGolden(std::string(shot) + ".png");
 
-  ASSERT_EQ(run("restart.txt"), 0) << "see " << log();
+  ASSERT_EQ(run("restart.txt"), 0) << said();
   expectGolden("20_restored.png");
 }
 

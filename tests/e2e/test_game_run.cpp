@@ -41,10 +41,10 @@ class GameRun : public ::testing::TestWithParam<std::pair<int, int>> {
 TEST_P(GameRun, TheMinimiseButtonStopsTheGame) {
   const int x = GetParam().first - 8;
   const std::string pen = std::to_string(x) + " 6\n";
-  EXPECT_EQ(run("tick 30\nscreenshot first.png\npen down " + pen + "tick 5\npen up " + pen +
-                "tick 50\nscreenshot after.png\n"),
-            0);
+  EXPECT_EQ(run("tick 30\nscreenshot first.png\npen down " + pen + "tick 5\npen up " + pen + "expect-exit 50\n"), 0);
   EXPECT_TRUE(fs::exists(dir_ / "frames" / "first.png"));
+  // A script the program ends before its last line fails.
+  EXPECT_EQ(run("tick 30\npen down " + pen + "tick 5\npen up " + pen + "tick 50\nscreenshot after.png\n"), 1);
   EXPECT_FALSE(fs::exists(dir_ / "frames" / "after.png")) << "the game stopped before the script's end";
 }
 

@@ -19,7 +19,7 @@ class NewGameWalk : public e2e::ScriptWalk {
 };
 
 TEST_P(NewGameWalk, AListedAndAComposedCaptainPutToSea) {
-  ASSERT_EQ(run("walk.txt"), 0) << "see " << log();
+  ASSERT_EQ(run("walk.txt"), 0) << said();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "save" / "QUARTERMAN-ML2User.pdb"));
   for (const char* shot : {"01_select", "02_anne", "03_opening", "04_port", "05_own", "06_composer", "07_composed",
                            "08_port"})

@@ -23,14 +23,14 @@ class PlaythroughWalk : public e2e::ScriptWalk {
 };
 
 TEST_P(PlaythroughWalk, AGameWonSavedAndLoadedComesBackAsItWas) {
-  ASSERT_EQ(run("win.txt"), 0) << "see " << log();
-  ASSERT_EQ(run("win_restart.txt"), 0) << "see " << log();
+  ASSERT_EQ(run("win.txt"), 0) << said();
+  ASSERT_EQ(run("win_restart.txt"), 0) << said();
   for (const char* shot : {"03_sold", "04_storm", "05_battle", "07_home", "09_loaded", "10_tasks"})
     expectGolden(std::string(shot) + ".png");
 }
 
 TEST_P(PlaythroughWalk, AGameLostEntersTheHallOfFame) {
-  ASSERT_EQ(run(std::string("lose_") + GetParam().name + ".txt"), 0) << "see " << log();
+  ASSERT_EQ(run(std::string("lose_") + GetParam().name + ".txt"), 0) << said();
   for (const char* shot : {"11_lost", "12_hall_of_fame"}) expectGolden(std::string(shot) + ".png");
 }
 

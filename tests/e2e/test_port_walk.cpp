@@ -18,7 +18,7 @@ class PortWalk : public e2e::ScriptWalk {
 };
 
 TEST_P(PortWalk, EveryBuildingAndScreenOfThePortOpensAndTheShipSails) {
-  ASSERT_EQ(run("walk.txt"), 0) << "see " << log();
+  ASSERT_EQ(run("walk.txt"), 0) << said();
   for (const char* shot : {"01_port", "02_buildings", "03_tooltip", "04_items", "05_item_info", "06_log", "07_map"})
     expectGolden(std::string(shot) + ".png");
 }

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,10 +43,18 @@ class ProgramTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   // noDisplay: as started without a desktop (no DISPLAY, no Wayland, no driver asked for).
-  RunResult run(const std::string& args, bool noDisplay = false) {
+  // display: the DISPLAY it is started with then ("" none). program: another copy of the program
+  // than the build's.
+  RunResult run(const std::string& args, bool noDisplay = false, const std::string& display = "",
+                const std::string& program = "") {
     const std::string out = (dir_ / "output.txt").string();
-    const std::string env = noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " : "";
-    const std::string cmd = env + std::string(KV_BUILD_DIR) + "/game/maralto2 " + args + " > " + out + " 2>&1";
+    std::string env =
+        noDisplay
+            ? "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+            : "";
+    if (noDisplay && !display.empty()) env += "DISPLAY=" + display + " ";
+    const std::string exe = program.empty() ? std::string(KV_BUILD_DIR) + "/game/maralto2" : program;
+    const std::string cmd = env + exe + " " + args + " > " + out + " 2>&1";
     RunResult r;
     int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -150,6 +160,24 @@ TEST_F(ProgramTest, MissingDataIsNamed) {
   }
 }
 
+// A copy of the program with no data beside it names every folder it looked
+// for its databases in, not only its own.
+TEST_F(ProgramTest, MissingDataNamesEveryFolderLookedIn) {
+  const fs::path prefix = dir_ / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::copy_file(fs::path(KV_BUILD_DIR) / "game/maralto2", prefix / "bin/maralto2");
+  RunResult r =
+      run("--headless " + common(), false, "", "env -u MARALTO2_INSTALLDIR " + (prefix / "bin/maralto2").string());
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("holds none of its databases"), std::string::npos) << r.output;
+  const size_t looked = r.output.find("Looked in ");
+  ASSERT_NE(looked, std::string::npos) << r.output;
+  const std::string list = r.output.substr(looked);
+  for (const fs::path& folder : {dir_ / "save", prefix / "bin/data", prefix / "data", prefix / "share/maralto2",
+                                 prefix / "bin", fs::current_path()})
+    EXPECT_NE(list.find(folder.string()), std::string::npos) << folder << " in " << list;
+}
+
 // A save folder that cannot be written is named once; the new captain signs
 // on as in a folder that can be written.
 TEST_F(ProgramTest, AnUnwritableSaveFolderIsNamedAndTheGameGoesOn) {
@@ -175,6 +203,41 @@ TEST_F(ProgramTest, AnUnwritableSaveFolderIsNamedAndTheGameGoesOn) {
   EXPECT_EQ(sa.str(), sb.str()) << "the same title menu as with a save folder";
 }
 
+// A delivered database that is there but damaged is named in one box, and
+// the game does not start on it.
+TEST_F(ProgramTest, DamagedDataIsNamed) {
+  const fs::path data = fs::path(KV_BUILD_DIR) / "data";
+  struct Case {
+    const char* file;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"Maralto 2-Art.pdb", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+      {"Maralto 2-Layouts.pdb", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+      {"Maralto 2-Core.pdb", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), uint8_t(0x5A)); }},
+      {"Maralto 2-Strings.pdb", [](std::vector<uint8_t>& b) { b[77] = uint8_t(b[77] + 40); }},  // the count
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path folder = dir_ / "data";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(data))
+      if (entry.path().filename() != c.file) fs::create_symlink(entry.path(), folder / entry.path().filename());
+    std::ifstream in(data / c.file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    c.damage(bytes);
+    std::ofstream(folder / c.file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    RunResult r = run("--script " + script("tick 5\n") + " --installdir " + folder.string() + " " + common());
+    EXPECT_EQ(r.code, 1) << r.output;
+    const std::string said = "maralto2: The game's data folder " + folder.string() + " holds a damaged " + c.file + ".";
+    const size_t at = r.output.find(said);
+    EXPECT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("maralto2:", at + 1), std::string::npos) << "said once: " << r.output;
+  }
+}
+
 // A second copy gives way to the running one; a scripted one says so and
 // fails, so that a script never passes without having run.
 TEST_F(ProgramTest, ASecondScriptedCopyFails) {
@@ -198,60 +261,74 @@ TEST_F(ProgramTest, ASecondScriptedCopyFails) {
 // invisibly: it says so and ends with 1, holding nothing.
 TEST_F(ProgramTest, NoDisplayEndsWithExitOne) {
   const std::string save = (dir_ / "save").string();
-  RunResult r = run("--savedir " + save + " --display 240x320", true);
-  EXPECT_EQ(r.code, 1) << r.output;
-  EXPECT_NE(r.output.find("cannot start the display"), std::string::npos) << r.output;
-  EXPECT_FALSE(fs::exists(save + "/maralto2.lock")) << "the save folder is not locked";
+  const struct {
+    const char* display;
+    const char* said;
+  } cases[] = {{"", "no desktop found (DISPLAY and WAYLAND_DISPLAY are not set)"},
+               {":93", "the desktop DISPLAY=:93 cannot be reached"}};
+  for (const auto& c : cases) {
+    RunResult r = run("--savedir " + save + " --display 240x320", true, c.display);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string("cannot start the display: ") + c.said), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(save + "/maralto2.lock")) << "the save folder is not locked";
+  }
 }
 
 // The SDL back end on SDL's offscreen video driver: the window opens, a
 // second start gives way to it, and an interrupt (SDL's quit event, as the
-// window's close button) ends it with exit code 0.
+// window's close button) ends it with exit code 0, its state saved.
 TEST_F(ProgramTest, WindowedRunClosesCleanly) {
-  const std::string save = (dir_ / "save").string();
-  const std::string exe = std::string(KV_BUILD_DIR) + "/game/maralto2";
-  const std::string log = (dir_ / "window.txt").string();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The offscreen driver loads the system's GL libraries, whose own
-    // allocations are never freed; they are not ours to check.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    if (!freopen(log.c_str(), "w", stderr)) _exit(120);
-    execl(exe.c_str(), exe.c_str(), "--savedir", save.c_str(), "--display", "240x320", static_cast<char*>(nullptr));
-    _exit(121);
-  }
-  // The running program writes its process id into the lock file.
-  const std::string lock = save + "/maralto2.lock";
-  const std::string want = std::to_string(child);
-  bool running = false;
-  int status = 0;
-  for (int i = 0; i < 1000 && !running; ++i) {
-    if (waitpid(child, &status, WNOHANG) == child) break;
-    std::ifstream in(lock);
-    std::string pid;
-    running = (in >> pid) && pid == want;
-    if (!running) usleep(10000);
-  }
-  if (!running) {
-    if (waitpid(child, &status, WNOHANG) == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
+  // Ctrl+C, the terminal closing and a polite kill each close it as its window's close button does.
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string save = (dir_ / ("save" + std::to_string(signal))).string();
+    const std::string exe = std::string(KV_BUILD_DIR) + "/game/maralto2";
+    const std::string log = (dir_ / "window.txt").string();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      // The offscreen driver loads the system's GL libraries, whose own
+      // allocations are never freed; they are not ours to check.
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      if (!freopen(log.c_str(), "w", stderr)) _exit(120);
+      execl(exe.c_str(), exe.c_str(), "--savedir", save.c_str(), "--display", "240x320", static_cast<char*>(nullptr));
+      _exit(121);
     }
-    std::ifstream in(log);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (ss.str().find("cannot start the display") != std::string::npos) GTEST_SKIP() << ss.str();
-    FAIL() << "the windowed program did not start: " << ss.str();
+    // The running program writes its process id into the lock file.
+    const std::string lock = save + "/maralto2.lock";
+    const std::string want = std::to_string(child);
+    bool running = false;
+    int status = 0;
+    for (int i = 0; i < 1000 && !running; ++i) {
+      if (waitpid(child, &status, WNOHANG) == child) break;
+      std::ifstream in(lock);
+      std::string pid;
+      running = (in >> pid) && pid == want;
+      if (!running) usleep(10000);
+    }
+    if (!running) {
+      if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+      }
+      std::ifstream in(log);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      if (ss.str().find("cannot start the display") != std::string::npos) GTEST_SKIP() << ss.str();
+      FAIL() << "the windowed program did not start: " << ss.str();
+    }
+    if (signal == SIGINT) {
+      RunResult second = run("--headless --savedir " + save);
+      EXPECT_EQ(second.code, 0) << second.output;
+    }
+    kill(child, signal);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(save + "/Maralto 2-Settings.pdb")) << "the settings were saved";
   }
-  RunResult second = run("--headless --savedir " + save);
-  EXPECT_EQ(second.code, 0) << second.output;
-  kill(child, SIGINT);
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ProgramResources, StartupStringsAreComplete) {

@@ -19,9 +19,9 @@ class SaveLoadWalk : public e2e::ScriptWalk {
 };
 
 TEST_P(SaveLoadWalk, ASavedGameComesBackInItsPortOnItsDay) {
-  ASSERT_EQ(run("walk.txt"), 0) << "see " << log();
+  ASSERT_EQ(run("walk.txt"), 0) << said();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "frames" / "03_loaded.png"));
-  ASSERT_EQ(run("restart.txt"), 0) << "see " << log();
+  ASSERT_EQ(run("restart.txt"), 0) << said();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "frames" / "10_loaded_again.png"));
   for (const char* shot : {"01_port", "03_loaded", "09_restarted", "10_loaded_again"})
     expectGolden(std::string(shot) + ".png");

@@ -59,18 +59,11 @@ class ShipyardWalk : public e2e::ScriptWalk {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
-  // What the program wrote, for a walk that failed (its folder goes with it).
-  std::string logText() const {
-    std::ifstream in(log());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
 };
 
 TEST_P(ShipyardWalk, MendTheHullBuyTheSchoonerAndLookAtTheGuns) {
   ASSERT_NO_FATAL_FAILURE(prepareGame());
-  ASSERT_EQ(run("walk.txt"), 0) << logText();
+  ASSERT_EQ(run("walk.txt"), 0) << said();
   for (const char* shot : {"01_ship", "02_yard", "03_repair", "04_buy", "05_guns", "06_new_ship"})
     expectGolden(std::string(shot) + ".png");
 }

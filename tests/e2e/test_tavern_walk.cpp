@@ -17,7 +17,7 @@ class TavernWalk : public e2e::ScriptWalk {
 };
 
 TEST_P(TavernWalk, ARoundInTheTavernAndAVisitToTheTrader) {
-  ASSERT_EQ(run("walk.txt"), 0) << "see " << log();
+  ASSERT_EQ(run("walk.txt"), 0) << said();
   for (const char* shot : {"01_round", "02_trader", "03_dolls", "04_nothing_to_sell", "05_port"})
     expectGolden(std::string(shot) + ".png");
 }

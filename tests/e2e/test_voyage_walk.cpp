@@ -18,8 +18,8 @@ class VoyageWalk : public e2e::ScriptWalk {
 };
 
 TEST_P(VoyageWalk, AVoyageLeftInMidPassageSailsOnThroughAStormToAPort) {
-  ASSERT_EQ(run("walk.txt"), 0) << "see " << log();
-  ASSERT_EQ(run("restart.txt"), 0) << "see " << log();
+  ASSERT_EQ(run("walk.txt"), 0) << said();
+  ASSERT_EQ(run("restart.txt"), 0) << said();
   for (const char* shot : {"02_heading", "03_sailing", "04_restored", "05_storm", "06_arrived"})
     expectGolden(std::string(shot) + ".png");
 }

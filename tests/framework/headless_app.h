@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -52,12 +53,14 @@ inline const pf::LinkedResourceTable kHeadlessTable = {kHeadlessStrings, 2, null
 inline KVStatus startHeadlessProgram(const std::string& folderPrefix, std::filesystem::path& folder,
                                      const pf::LinkedResourceTable* resources,
                                      int32_t (*startupParameters)(KVStartupParameters*),
-                                     KVFApplicationFactory createApplication, int displayWidth,
-                                     int displayHeight, std::optional<uint32_t> seed = std::nullopt) {
+                                     KVFApplicationFactory createApplication, int displayWidth, int displayHeight,
+                                     std::optional<uint32_t> seed = std::nullopt,
+                                     const std::function<void(const std::filesystem::path&)>& fillFolder = {}) {
   folder = std::filesystem::temp_directory_path() /
            (folderPrefix + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::create_directories(folder);
+  if (fillFolder) fillFolder(folder);
   pf::setFolderOverride("SaveDir", folder.string());
   pf::setFolderOverride("InstallDir", std::string(KV_BUILD_DIR) + "/data");
   pf::setLinkedResources(resources);

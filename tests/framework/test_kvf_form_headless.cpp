@@ -260,7 +260,7 @@ TEST_F(HeadlessForms, ADialogOpensDrawsAndAnswersATap) {
   const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
   ASSERT_EQ(w, 240);
   ASSERT_EQ(h, 320);
-  kvtest::expectFrameMatchesGolden(frame, w, h, "forms_dialog.png", true);
+  kvtest::expectFrameMatchesGolden(frame, w, h, "forms_dialog.png");
 }
 
 // The invisible forms come from the delivered layout database.

@@ -340,7 +340,7 @@ TEST_F(StackTest, DisplayModeChangeRestoresOnlyClassesThatAllowIt) {
     uint16_t forms;
   } cases[] = {
       {"same mode", false, false, kKVOk, 2},  // the unnamed form is not saved
-      {"other mode", true, false, 4, 1},
+      {"other mode", true, false, kKVOk, 1},
       {"no mode record", false, true, kKVOk, 2},
   };
   for (const Case& c : cases) {
@@ -360,9 +360,27 @@ TEST_F(StackTest, DisplayModeChangeRestoresOnlyClassesThatAllowIt) {
       ASSERT_EQ(db.close(), kKVOk);
     }
     clearStack();
+    const std::vector<uint8_t> saved = kvtest::readFile(file());
     EXPECT_EQ(handler->restoreForms(kCreator, kDbName, false, 1190), c.result) << c.what;
     handler->tickForms();
     EXPECT_EQ(handler->getFormCount(), c.forms) << c.what;
+    if (c.otherMode) {
+      // The other mode's screens are held, not damage: written back as they
+      // were, under their mode, with no copy made; and left once a form of
+      // their kind is open at a save.
+      EXPECT_EQ(handler->lastRestore().heldFormIds, std::vector<uint16_t>{1000}) << c.what;
+      EXPECT_EQ(handler->lastRestore().heldMode, 'D') << c.what;
+      ASSERT_EQ(handler->saveForms(kCreator, kDbName), kKVOk) << c.what;
+      EXPECT_EQ(kvtest::readFile(file()), saved) << c.what;
+      EXPECT_EQ(folderFiles(), std::vector<std::string>{"Ann-ML2User.pdb"}) << c.what;
+      ASSERT_TRUE(openState(1000, "frmtitle", 0, 5));
+      ASSERT_EQ(handler->saveForms(kCreator, kDbName), kKVOk) << c.what;
+      CKVResourceDatabaseWin32 db;
+      ASSERT_EQ(db.open(kDbName, kCreator, kUser, false, false), kKVOk);
+      ASSERT_EQ(db.getResourceSize(kKmod, 0), 2u);
+      EXPECT_NE(db.getResource(kKmod, 0)[1], 'D') << c.what;
+      db.discard();
+    }
     clearStack();
   }
 }

@@ -822,7 +822,7 @@ TEST_F(HeadlessGadgets, AFormWithEveryKindDrawsAsItsGoldenFrame) {
   const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
   ASSERT_EQ(w, 240);
   ASSERT_EQ(h, 320);
-  kvtest::expectFrameMatchesGolden(frame, w, h, "gadgets_every_kind.png", true);
+  kvtest::expectFrameMatchesGolden(frame, w, h, "gadgets_every_kind.png");
 }
 
 }  // namespace

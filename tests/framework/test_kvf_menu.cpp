@@ -763,7 +763,7 @@ TEST_F(Menus, AFormWithAnOpenBarAndPopup) {
   const std::vector<uint16_t> pixels = pf::presentedFrame(&w, &h);
   ASSERT_EQ(w, 240);
   ASSERT_EQ(h, 320);
-  kvtest::expectFrameMatchesGolden(pixels, w, h, "menus_bar_popup.png", true);
+  kvtest::expectFrameMatchesGolden(pixels, w, h, "menus_bar_popup.png");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/kv_screen.h"
+#include "framework/kvf_gadget_list.h"
 #include "gadget_fixture.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_screen_query.h"
@@ -28,7 +29,8 @@ TEST_P(ScreenQuery, ATapWhereTheAnswerSaysHitsTheGadget) {
   auto* f = openJson(formWith(710, R"({"id": 5, "kind": "checkbox", "x": 4, "y": 6, "unchecked": 1100,
                                        "checked": 1101, "font": 0, "gap": 0},
                                       {"id": 6, "kind": "label", "x": 0, "y": 20, "font": 0,
-                                       "text": {"id": 7100, "text": "Rum and sails"}})"),
+                                       "text": {"id": 7100, "text": "Rum and sails"}},
+                                      {"id": 8, "kind": "list", "x": 1, "y": 40, "width": 12, "height": 6})"),
                      710);
   ASSERT_NE(f, nullptr);
   tick();
@@ -51,9 +53,19 @@ TEST_P(ScreenQuery, ATapWhereTheAnswerSaysHitsTheGadget) {
   EXPECT_FALSE(q.gadgetCentre(710, 99, &x, &y));
   EXPECT_FALSE(q.gadgetCentre(711, 5, &x, &y));
   std::u16string text;
-  ASSERT_TRUE(q.gadgetText(6, &text));
+  ASSERT_EQ(q.gadgetText(6, &text), pf::GadgetText::kText);
   EXPECT_EQ(text, u"Rum and sails");
-  EXPECT_FALSE(q.gadgetText(99, &text));
+  EXPECT_EQ(q.gadgetText(99, &text), pf::GadgetText::kNoGadget);
+  EXPECT_EQ(q.gadgetText(5, &text), pf::GadgetText::kNoText) << "a check box without a caption has no words";
+  // A list reads as its lines.
+  auto* list = static_cast<CKVFGadgetList*>(f->getGadget(8));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(q.gadgetText(8, &text), pf::GadgetText::kText);
+  EXPECT_EQ(text, u"");
+  ASSERT_EQ(list->addLabelItem(80, 0, 0, u"Bought 4 rum"), kKVOk);
+  ASSERT_EQ(list->addLabelItem(81, 0, 0, u"Sailed for Nassau"), kKVOk);
+  ASSERT_EQ(q.gadgetText(8, &text), pf::GadgetText::kText);
+  EXPECT_EQ(text, u"Bought 4 rum\nSailed for Nassau");
 
   handler->closeAllForms();
   tick();

@@ -1,7 +1,9 @@
 // Shared by the battle tests: the program started headless in the tall
 // display mode J (its layout table, graphics and clock), a battle under the
 // application, a stand-in for the running game, and a host that records the
-// impacts reported to it.
+// impacts reported to it. The battle stands here without its screen, whose
+// rules (the fleet, hits, impacts, the flight) it keeps on its own; the
+// screen's tests open it over the sailing map, as a voyage does.
 #pragma once
 #include <gtest/gtest.h>
 

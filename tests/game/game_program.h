@@ -47,6 +47,20 @@ class GameProgram {
     return st == kKVOk && app_ && app_->initialised && app_->graphics;
   }
 
+  // Starts on a save folder holding copies of the files of FILES, as a
+  // player's folder holds them from the last run: the program signs its last
+  // user in and brings back that user's screens.
+  bool startOn(const std::filesystem::path& files, int displayWidth, int displayHeight) {
+    const KVStatus st = kvtest::startHeadlessProgram(
+        "kvgame-", folder_, &kKVLinkedResources, AppFillStartupParameters, AppCreateApplication, displayWidth,
+        displayHeight, 1, [&](const std::filesystem::path& folder) {
+          for (const auto& e : std::filesystem::directory_iterator(files))
+            std::filesystem::copy_file(e.path(), folder / e.path().filename());
+        });
+    app_ = dynamic_cast<CAppApplication*>(KVFGetApplication());
+    return st == kKVOk && app_ && app_->initialised && app_->graphics && run(200);
+  }
+
   CAppApplication* app() const { return app_; }
 
   // A new user of that name created and signed in, as the front door does:

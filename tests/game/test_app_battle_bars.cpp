@@ -4,6 +4,7 @@
 // point the retargeting measures from stays the ship's own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +17,11 @@
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
+#include "game/screens/app_form_map.h"
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
+#include "tests/game/screen_fit.h"
 
 namespace {
 
@@ -55,6 +58,11 @@ class BattleBars : public ::testing::Test {
     program->run(200);
     game->getCaptain()->m_combatRating = 2000;
     game->getCaptain()->m_cannons = COBJCombatShip::kMaxCannons;
+    // Over the sailing map, where the battle is fought (the voyage that
+    // meets it is not what these tests look at).
+    forms->closeFormsAbove(CAppGameForm::kFormId, 0);
+    if (forms->openForm(CAppMapForm::kFormId, new CAppMapForm(), 0) != kKVOk) return nullptr;
+    program->run(50);
     if (forms->openForm(CAppCombatForm::kFormId, new CAppCombatForm(), 0) != kKVOk) return nullptr;
     program->run(50);
     return dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
@@ -198,6 +206,83 @@ TEST_F(BattleBars, TheBarIsErasedWhereItWasDrawnAndShowsAtBothEdges) {
     EXPECT_EQ(b.m_enemyHealth->m_x, 0);  // the left ship's point
     const std::vector<uint16_t> hidden = frameAfter("hidden", [&] { b.m_enemyHealth->hide(); });
     EXPECT_EQ(differing(hidden, none, mode.w, screen), 0);
+  }
+}
+
+// Every ship the captain can sail, the largest (766) too, shows whole in
+// every mode: clear of the special weapons' icons, inside the screen and, in
+// the tall modes, above the panel. KV_SCREEN_FRAMES=DIR writes the fight with
+// the largest ship and every icon shown.
+TEST_F(BattleBars, ThePlayersShipShowsWholeBesideTheIconsInEveryMode) {
+  const char* frames = std::getenv("KV_SCREEN_FRAMES");
+  for (const gametest::DisplaySize& mode : gametest::kDisplaySizes) {
+    SCOPED_TRACE(std::string(1, mode.letter));
+    CAppCombatForm* combat = openBattleIn(mode);
+    ASSERT_NE(combat, nullptr);
+    CAppGameForm* game = dynamic_cast<CAppGameForm*>(program->app()->ui->getFormHandler()->findForm(1100));
+    ASSERT_NE(game, nullptr);
+    COBJCharacter& captain = *game->getCaptain();
+    captain.m_firePots = captain.m_chainShots = captain.m_voodooDolls = 9;
+    CAppCombatBattle& b = *combat->battle();
+    const KVRect area = battleArea(*combat);
+    const KVRect icons[] = {{BattleL(69), BattleL(68), BattleL(161), BattleL(160)},
+                            {BattleL(67), BattleL(66), BattleL(161), BattleL(160)},
+                            {BattleL(65), BattleL(64), BattleL(161), BattleL(160)}};
+    for (const KVRect& icon : icons) EXPECT_TRUE(inside(icon, {0, 0, int16_t(mode.w), int16_t(mode.h)})) << str(icon);
+    CKVFGraphics* g = program->app()->graphics;
+    for (uint16_t type = 754; type <= 766; type = uint16_t(type + 2)) {
+      ASSERT_EQ(b.setupPlayer(type, 50, 10, 30, 30, 8), kKVOk);
+      const COBJCombatShip& p = *b.m_ships[0];
+      // The picture at its lowest bob, and the wave overlays at its foot.
+      const int16_t dy = BattleL(140), dx = BattleL(141);
+      const int16_t waveY = int16_t(p.m_y + p.height() + p.m_overlayOffsetY - dy);
+      const int16_t waveW = int16_t(g->blobWidth(p.m_overlayBase)), waveH = int16_t(g->blobHeight(p.m_overlayBase));
+      const KVRect parts[] = {{p.m_x, p.m_y, p.width(), int16_t(p.height() + p.m_bobRange)},
+                              {int16_t(p.m_x + p.width() - p.m_overlayOffsetX - dx), waveY, waveW, waveH},
+                              {p.m_x, waveY, waveW, waveH}};
+      for (const KVRect& r : parts) {
+        EXPECT_TRUE(inside(r, area)) << type << " " << str(r) << " outside " << str(area);
+        for (const KVRect& icon : icons)
+          EXPECT_FALSE(meets(r, icon)) << type << " " << str(r) << " meets the icon " << str(icon);
+      }
+    }
+    if (frames) {
+      g->setFullRedraw();
+      program->run(40);
+      gametest::writeFrameTo(frames, std::string(1, mode.letter) + "_battle_766");
+    }
+  }
+}
+
+// The player's bar empties from the top: at p % the fill starts
+// (L[168] - L[76] - L[75]) x (100 - p) / 100 rows below the frame's top
+// margin L[76], and only those rows differ from the full bar.
+TEST_F(BattleBars, ThePlayersBarEmptiesFromTheTop) {
+  CAppCombatForm* combat = openBattleIn(gametest::kDisplaySizes[3]);  // J, 480x640
+  ASSERT_NE(combat, nullptr);
+  COBJPlayerHealth& bar = *combat->battle()->m_playerHealth;
+  combat->setActive(1);  // paused: the fight does not set the bar again
+  const int16_t width = 480;
+  bar.m_maximum = 200;
+  bar.setValue(200);
+  program->run(40);
+  const std::vector<uint16_t> full = pf::presentedFrame(nullptr, nullptr);
+  const KVRect r = bar.drawnRect();
+  const int span = BattleL(168) - BattleL(76) - BattleL(75);
+  ASSERT_GT(span, 0);
+  for (uint16_t value : {200, 199, 126, 74, 1, 0}) {
+    bar.setValue(value);
+    program->run(40);
+    const std::vector<uint16_t> now = pf::presentedFrame(nullptr, nullptr);
+    const int empty = span * (100 - bar.m_percentage) / 100;
+    const KVRect emptied{r.x, int16_t(r.y + BattleL(76)), r.width, int16_t(empty)};
+    const KVRect filled{r.x, int16_t(emptied.y + empty), r.width, int16_t(r.y + r.height - emptied.y - empty)};
+    const KVRect lastEmptyRow{r.x, int16_t(emptied.y + empty - 1), r.width, 1};
+    EXPECT_EQ(differing(now, full, width, filled), 0) << value;
+    if (empty > 0) {
+      EXPECT_GT(differing(now, full, width, lastEmptyRow), 0) << value;
+    }
+    EXPECT_EQ(differing(now, full, width, {r.x, r.y, r.width, BattleL(76)}), 0) << value << ": above the fill";
   }
 }
 

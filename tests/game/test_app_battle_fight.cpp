@@ -131,6 +131,88 @@ TEST_F(Fight, AShipWithoutIntactCannonsNeverLosesOne) {
   EXPECT_TRUE(enemy->allCannonsIdle());
 }
 
+// A hit destroys one of the ship's intact guns with 3 chances in 100 (the
+// draw 0..2); every draw of a case gives the same value, so the case does
+// not depend on how many draws come before that one. A gun of the player's
+// ship lost is reported to the battle (which writes it in the log).
+TEST_F(Fight, AHitDestroysAGunThreeTimesInAHundred) {
+  struct Case {
+    uint32_t draw;
+    bool lost;
+  } cases[] = {{0, true}, {2, true}, {3, false}, {99, false}, {102, true}};
+  for (const Case& c : cases)
+    for (int slot : {0, 1}) {
+      battle = std::make_unique<CAppCombatBattle>(program.app());
+      stage({50});
+      COBJCombatShip* ship = battle->m_ships[slot];
+      const std::vector<uint32_t> draws(64, c.draw);
+      script(draws);
+      ship->hit(ship->centreX(), ship->centreY(), kWeaponCannonball);
+      script({});
+      EXPECT_EQ(ship->countIntactCannons(), c.lost ? 1 : 2) << c.draw << " slot " << slot;
+      EXPECT_EQ(battle->m_cannonsLost, c.lost && slot == 0 ? 1u : 0u) << c.draw << " slot " << slot;
+    }
+}
+
+// Overlapping enemies are spread over the screen's width with equal gaps;
+// a fleet wider than the screen loses its last ships until it fits, the
+// rest side by side from the left edge; a fleet without overlaps stays.
+TEST_F(Fight, TheFleetIsSpreadWhenItsShipsOverlap) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> types;
+    std::vector<int16_t> x, placed;
+  } cases[] = {
+      // 755 is 80 wide in this mode. The gap divides the free width by the
+      // ships in the battle (the player's counted) + 1: three enemies leave
+      // (480 - 240) / 5 = 48, two (480 - 160) / 4 = 80.
+      {"three on one spot", {755, 755, 755}, {100, 100, 100}, {48, 176, 304}},
+      {"edges touching", {755, 755}, {10, 90}, {80, 240}},
+      {"apart", {755, 755, 755}, {10, 200, 399}, {10, 200, 399}},
+      // 767 is 128 wide: five make 640, three (384) fit in 480.
+      {"wider than the screen", {767, 767, 767, 767, 767}, {50, 50, 50, 50, 50}, {0, 128, 256}},
+  };
+  for (const Case& c : cases) {
+    battle = std::make_unique<CAppCombatBattle>(program.app());
+    ASSERT_EQ(battle->setupPlayer(754, 50, 10, 30, 30, 2), kKVOk);
+    for (size_t i = 0; i < c.types.size(); ++i) {
+      COBJCombatShip* s = battle->addEnemy(c.types[i], 50, 10, 10, 1, 1);
+      ASSERT_NE(s, nullptr);
+      s->m_x = c.x[i];
+    }
+    battle->layoutEnemies();
+    std::vector<int16_t> placed;
+    for (int i = 1; i < battle->m_shipCount; ++i) placed.push_back(battle->m_ships[i]->m_x);
+    EXPECT_EQ(placed, c.placed) << c.what;
+  }
+}
+
+// Three enemies or more are shuffled: each slot swaps with the previous
+// slot's partner, or with a new draw when that is 0 or the slot itself;
+// one or two keep their order and draw nothing.
+TEST_F(Fight, TheFleetIsShuffledWithThePartnersDrawn) {
+  struct Case {
+    std::vector<uint16_t> types;
+    std::vector<uint32_t> draws;
+    std::vector<uint16_t> order;
+    uint32_t unusedDraw;  // the next draw after the shuffle
+  } cases[] = {
+      {{755, 757, 759}, {2, 3, 1, 7}, {755, 759, 757}, 7},
+      {{755, 757, 759}, {0, 3, 3, 1, 7}, {757, 755, 759}, 7},
+      {{755, 757}, {1, 7}, {755, 757}, 1},
+  };
+  for (const Case& c : cases) {
+    battle = std::make_unique<CAppCombatBattle>(program.app());
+    ASSERT_EQ(battle->setupPlayer(754, 50, 10, 30, 30, 2), kKVOk);
+    for (uint16_t t : c.types) ASSERT_NE(battle->addEnemy(t, 50, 10, 10, 1, 1), nullptr);
+    script(c.draws);
+    battle->shuffleEnemies();
+    EXPECT_EQ(uint32_t(KVRandom(10)), c.unusedDraw);
+    script({});
+    EXPECT_EQ(types(), c.order) << c.draws.size() << " draws";
+  }
+}
+
 TEST_F(Fight, TheSunkEngagedEnemyGivesWayToANeighbourMeasuredFromTheBar) {
   // The rule as the game has it: the left neighbour wins when the right one
   // is the nearer.

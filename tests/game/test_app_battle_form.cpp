@@ -3,18 +3,19 @@
 // loot once, or in the defeat screen that returns to the title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/kv_highscore.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_list.h"
 #include "framework/kvf_highscores.h"
+#include "framework/kvf_menu_handler.h"
 #include "game/screens/app_form_hscore_display.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
 #include "game/app/app_form_registry.h"
-#include "framework/kvf_gadget_list.h"
-#include "framework/kvf_menu_handler.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
@@ -27,6 +28,7 @@
 #include "game/model/world/app_object_log.h"
 #include "game/screens/app_form_map.h"
 #include "game/screens/app_object_hud.h"
+#include "game/screens/app_screen_support.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
 #include "tests/game/world_fixture.h"
@@ -45,10 +47,59 @@ class BattleForm : public ::testing::Test {
     ASSERT_NE(captain, nullptr);
     captain->m_combatRating = 2000;
   }
+  // The sailing map replaces the port as setting sail does, and the battle
+  // opens over it as the map opens it. (The voyage's own encounter is met
+  // in sailIntoBattle; these tests want a fight of a chosen kind at once.)
   CAppCombatForm* openBattle(uint32_t argument) {
+    CAppMapForm* map = openMap();
+    EXPECT_NE(map, nullptr);
     auto* form = new CAppCombatForm();
-    EXPECT_EQ(forms->openForm(CAppCombatForm::kFormId, form, argument), kKVOk);
+    EXPECT_EQ(AppOpenScreen(map, CAppCombatForm::kFormId, form, argument), kKVOk);
     program.run(50);
+    return dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
+  }
+  CAppMapForm* openMap() {
+    if (auto* open = dynamic_cast<CAppMapForm*>(forms->findForm(CAppMapForm::kFormId))) {
+      forms->closeFormsAbove(CAppMapForm::kFormId, 0);
+      program.run(30);
+      return open;
+    }
+    forms->closeFormsAbove(CAppGameForm::kFormId, 0);
+    auto* map = new CAppMapForm();
+    EXPECT_EQ(forms->openForm(CAppMapForm::kFormId, map, 0), kKVOk);
+    program.run(50);
+    return dynamic_cast<CAppMapForm*>(forms->findForm(CAppMapForm::kFormId));
+  }
+  // Sets sail for another port and meets pirates on the voyage's second
+  // step: the map blinks its marker and opens the battle over itself.
+  CAppCombatForm* sailIntoBattle() {
+    game->m_mapTipDue = game->m_sailTipDue = 0;
+    CAppMapForm* map = openMap();
+    if (!map) return nullptr;
+    program.run(1100);  // the map takes its gadgets after a delay
+    const int16_t home = game->getCurrentPort();
+    int16_t to = 0;
+    for (int s = 0; s < 10 && !to; ++s)
+      if (game->getPortIdAt(s) != home && !game->isPortHostile(game->getPortIdAt(s))) to = game->getPortIdAt(s);
+    EXPECT_NE(to, 0);
+    CAppCombatForm* combat = sailTo(map, to, {99, 0, 2});  // no storm; pirates at step 2
+    EXPECT_EQ(map->pirateStep(), 2);
+    EXPECT_EQ(forms->getTopFormId(), CAppCombatForm::kFormId);
+    return combat;
+  }
+  // Sets sail from the map for the port with the voyage's draws given, and
+  // sails on until the battle opens (none after six seconds).
+  CAppCombatForm* sailTo(CAppMapForm* map, int16_t to, std::vector<uint32_t> draws) {
+    KVScriptRandom(draws.data(), uint32_t(draws.size()));
+    GadgetEvent port;
+    port.kind = kGadgetEventButton;
+    port.gadgetId = uint16_t(CAppMapForm::kPortButtonBase + to);
+    map->onGadgetEvent(port);
+    program.run(20);
+    EXPECT_EQ(forms->getTopFormId(), CAppMapForm::kHeadingForm);
+    if (forms->getTopFormId() == CAppMapForm::kHeadingForm) press(forms->getTopForm(), 1);
+    KVScriptRandom(nullptr, 0);
+    for (int i = 0; i < 600 && !forms->findForm(CAppCombatForm::kFormId); ++i) program.run(10);
     return dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
   }
   void press(CKVFForm* form, uint16_t gadget) { gametest::pressAndRun(program, form, gadget); }
@@ -205,6 +256,28 @@ TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
   EXPECT_EQ(again->battle()->m_shipCount, count);
   EXPECT_EQ(again->battle()->m_isAssault, 1);
   EXPECT_EQ(worldtest::save(*again), bytes);
+  // The fort's batteries stand on the shore again, not where the fresh
+  // encounter's ships sailed, and the fleet is spread as a new one.
+  const CAppCombatBattle& fleet = *again->battle();
+  int batteries = 0;
+  for (int i = 1; i < fleet.m_shipCount; ++i) {
+    const COBJCombatShip& s = *fleet.m_ships[i];
+    if (s.m_animated) {
+      EXPECT_LE(s.m_y, BattleL(184)) << "ship " << i;
+      EXPECT_GE(s.m_y, BattleL(184) - BattleL(103)) << "ship " << i;
+    } else {
+      ++batteries;
+      EXPECT_GE(s.m_y + s.height(), BattleL(79)) << "battery " << i;
+      EXPECT_LE(s.m_y + s.height(), BattleL(79) + BattleL(103)) << "battery " << i;
+    }
+    for (int j = 1; j < i; ++j) {
+      const COBJCombatShip& o = *fleet.m_ships[j];
+      EXPECT_TRUE(s.m_x > o.m_x + o.width() || o.m_x > s.m_x + s.width()) << "ships " << j << " and " << i;
+    }
+  }
+  EXPECT_GE(batteries, 1);
+  ASSERT_TRUE(fleet.m_target->shown());
+  EXPECT_TRUE(fleet.m_ships[fleet.m_target->m_slot]->isLive());
 
   // A victory screen restored above the battle pays the gems and loot once.
   auto* won = new CAppCombatPlayerwonForm();
@@ -251,11 +324,24 @@ TEST_F(BattleForm, ThePanelTheLogTheMenusAndTheSkyFollowTheFight) {
   key(combat, kKeyEnter);  // engages the cross's enemy
   program.run(20);
   EXPECT_EQ(menu(), CAppCombatForm::kMenuEngaged);
-  // A gun lost (and written in the log) shows in the list at once.
-  game->m_log->addEntry(u"A gun burst");
-  b->onPlayerCannonLost();
+  // A gun the player's ship loses to a hit is written in the log, and the
+  // list shows it at once. (Every draw 0: the hit destroys the first gun.)
+  const uint8_t guns = b->m_ships[0]->countIntactCannons();
+  ASSERT_GT(guns, 0);
+  const std::vector<uint32_t> zeros(64, 0);
+  KVScriptRandom(zeros.data(), uint32_t(zeros.size()));
+  b->m_ships[0]->hit(b->m_ships[0]->centreX(), b->m_ships[0]->centreY(), kWeaponCannonball);
+  KVScriptRandom(nullptr, 0);
+  EXPECT_EQ(b->m_ships[0]->countIntactCannons(), guns - 1);
   program.run(20);
-  EXPECT_EQ(std::u16string(list->getItemTextAt(0)), u"A gun burst");
+  const std::u16string lost = list->getItemTextAt(0);
+  const std::u16string shipName = captain->m_shipName;
+  const std::u16string texts[] = {u"Lost a cannon to enemy fire.",
+                                  u"A gun of the " + shipName + u" was blown off her carriage.",
+                                  u"An enemy shot wrecked one of our guns."};
+  EXPECT_NE(std::find(std::begin(texts), std::end(texts), lost), std::end(texts))
+      << std::string(lost.begin(), lost.end());
+  EXPECT_EQ(std::u16string(list->getItemTextAt(1)), u"Entry 12");
 
   // The sky: one step every 11 ticks, none while paused.
   const int16_t sky = combat->skyOffset();
@@ -285,6 +371,91 @@ TEST_F(BattleForm, ThePanelTheLogTheMenusAndTheSkyFollowTheFight) {
   program.run(20);
   EXPECT_EQ(b->m_isFleeing, 1);
   EXPECT_EQ(menu(), CAppCombatForm::kMenuIdle);
+}
+
+// Met on a voyage, the fight keeps the fast tick (20 ms) for as long as it
+// runs: a wreck sinks a pixel a tick, ten in 200 ms (two at the slow tick the
+// application falls to when nothing holds it).
+TEST_F(BattleForm, TheBattleMetOnAVoyageRunsAtTheFastTick) {
+  CAppCombatForm* combat = sailIntoBattle();
+  ASSERT_NE(combat, nullptr);
+  CAppCombatBattle* b = combat->battle();
+  if (combat->isPaused()) key(combat, kKeyEnter);
+  ASSERT_FALSE(combat->isPaused());
+  key(combat, kKeyEnter);  // engages the cross's enemy
+  ASSERT_NE(b->m_engagedTarget, 0);
+  COBJCombatShip* wreck = b->m_ships[b->m_engagedTarget];
+  while (!wreck->m_isSunk) wreck->hit(0, 0, kWeaponVoodoo);
+  program.run(4100);  // a wreck lies still for four seconds
+  const uint16_t depth = wreck->m_sinkOffset;
+  ASSERT_GT(depth, 0);
+  program.run(200);
+  ASSERT_FALSE(combat->isPaused());
+  EXPECT_FALSE(wreck->isWrecked());
+  EXPECT_GE(wreck->m_sinkOffset - depth, 9);
+  EXPECT_LE(wreck->m_sinkOffset - depth, 11);
+}
+
+// Flee is offered only while a flight can be made: it leaves the menu once
+// every enemy is sunk (the fight is won) or the player's ship is.
+TEST_F(BattleForm, FleeLeavesTheMenuOnceTheFightIsDecided) {
+  struct Case {
+    const char* what;
+    bool enemiesSink;
+  } cases[] = {{"every enemy sunk", true}, {"the player's ship sunk", false}};
+  for (const Case& c : cases) {
+    CAppCombatForm* combat = openBattle(0);
+    ASSERT_NE(combat, nullptr) << c.what;
+    CAppCombatBattle* b = combat->battle();
+    key(combat, kKeyEnter);  // ends the pause
+    key(combat, kKeyEnter);  // engages the cross's enemy
+    program.run(20);
+    ASSERT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuEngaged) << c.what;
+    if (c.enemiesSink) {
+      for (int i = 1; i < b->m_shipCount; ++i)
+        while (!b->m_ships[i]->m_isSunk) b->m_ships[i]->hit(0, 0, kWeaponVoodoo);
+    } else {
+      while (!b->m_ships[0]->m_isSunk) b->m_ships[0]->hit(0, 0, kWeaponVoodoo);
+    }
+    program.run(60);
+    EXPECT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuIdle) << c.what;
+    MenuEvent flight;
+    flight.kind = kMenuEventItemChosen;
+    flight.itemId = CAppCombatForm::kMenuFlight;
+    combat->onMenuEvent(flight);
+    EXPECT_EQ(b->m_isFleeing, 0) << c.what;
+  }
+}
+
+// A flight past the screen's edge returns to the map and adds 10 to the
+// combat score, never above 16000.
+TEST_F(BattleForm, AFlightPastTheEdgeAddsTenToTheScore) {
+  struct Case {
+    uint16_t score, after;
+  } cases[] = {{100, 110}, {15995, 16000}};
+  for (const Case& c : cases) {
+    // A small fleet, so that the ship outlives its flight; the score the
+    // flight adds to is the captain's at its end.
+    captain->m_combatRating = 100;
+    captain->m_hull = captain->getMaxHull();
+    CAppCombatForm* combat = openBattle(0);
+    ASSERT_NE(combat, nullptr) << c.score;
+    captain->m_combatRating = c.score;
+    key(combat, kKeyEnter);           // ends the pause
+    key(combat, kKeyEnter);           // engages the cross's enemy
+    const uint32_t straight[] = {0};  // r <= 30: the flight heads for the edge
+    KVScriptRandom(straight, 1);
+    MenuEvent flight;
+    flight.kind = kMenuEventItemChosen;
+    flight.itemId = CAppCombatForm::kMenuFlight;
+    combat->onMenuEvent(flight);
+    KVScriptRandom(nullptr, 0);
+    ASSERT_EQ(combat->battle()->m_isFleeing, 1) << c.score;
+    for (int i = 0; i < 600 && forms->findForm(CAppCombatForm::kFormId); ++i) program.run(100);
+    ASSERT_EQ(forms->findForm(CAppCombatForm::kFormId), nullptr) << c.score << ": sunk while fleeing?";
+    EXPECT_EQ(forms->getTopFormId(), CAppMapForm::kFormId);
+    EXPECT_EQ(captain->m_combatRating, c.after) << c.score;
+  }
 }
 
 // In the wide modes the fight takes the whole screen: no log, no purse.
@@ -363,18 +534,7 @@ TEST_F(BattleForm, AForcedEncounterMeetsTheFleetItsTaskNames) {
     auto* map = new CAppMapForm();
     ASSERT_EQ(forms->openForm(CAppMapForm::kFormId, map, 0), kKVOk);
     program.run(1100);
-    const uint32_t draws[] = {0, 2, 3};  // the storm called off, the fight at step 3
-    KVScriptRandom(draws, 3);
-    GadgetEvent port;
-    port.kind = kGadgetEventButton;
-    port.gadgetId = uint16_t(CAppMapForm::kPortButtonBase + to);
-    map->onGadgetEvent(port);
-    program.run(20);
-    ASSERT_EQ(forms->getTopFormId(), CAppMapForm::kHeadingForm);
-    press(forms->getTopForm(), 1);
-    KVScriptRandom(nullptr, 0);
-    for (int i = 0; i < 600 && !forms->findForm(CAppCombatForm::kFormId); ++i) program.run(10);
-    auto* combat = dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
+    CAppCombatForm* combat = sailTo(map, to, {0, 2, 3});  // the storm called off, the fight at step 3
     ASSERT_NE(combat, nullptr) << strength;
     if (strength) {
       ASSERT_EQ(combat->battle()->m_shipCount, 2);

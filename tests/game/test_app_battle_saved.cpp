@@ -129,14 +129,20 @@ TEST_F(SavedBattle, TheAssaultsPicturesFollowTheFlagAndAreReleasedByTheBattle) {
     ASSERT_EQ(worldtest::load(*b, bytes), kKVOk);
     EXPECT_EQ(b->m_assaultSetsLoaded, 3);
   }
-  // A record that names sets without the assault flag loads none.
+  // An assault's record with its flag cleared names sets but loads none.
+  // The flag lies before the reserved fields (4 + 2 + 2), the player's
+  // slot and the sets; after them come the fortress (4), isOver, gems,
+  // fleet factor, sky tick (4), loot (2) and isFleeing: 28 bytes from the end.
+  const size_t flagAt = bytes.size() - 28, setsAt = flagAt + 1 + 4 + 2 + 2 + 1;
+  ASSERT_EQ(bytes[flagAt], 1);
+  ASSERT_EQ(bytes[setsAt] << 8 | bytes[setsAt + 1], 350);
+  std::vector<uint8_t> unflagged = bytes;
+  unflagged[flagAt] = 0;
   auto sea = make(1);
-  std::vector<uint8_t> clean = worldtest::save(*sea);
-  const size_t flagAt = clean.size() - 26;
-  clean[flagAt] = 0;
-  worldtest::putU16(clean, flagAt + 1 + 4 + 2 + 2 + 1, 350);
-  ASSERT_EQ(worldtest::load(*sea, clean), kKVOk);
+  ASSERT_EQ(worldtest::load(*sea, unflagged), kKVOk);
+  EXPECT_EQ(sea->m_isAssault, 0);
   EXPECT_EQ(sea->m_assaultBlobSets[0], 0);
+  EXPECT_EQ(sea->m_fortressBlobs[0], 0);
   EXPECT_EQ(sea->m_assaultSetsLoaded, 0);
 }
 

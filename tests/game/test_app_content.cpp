@@ -380,17 +380,16 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   for (uint16_t id : {2750, 2751, 2752, 2753, 2780, 2781, 2782, 2783, 3000, 3001, 3015, 3017, 3019, 3181}) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 5) << "string " << id;
   }
-  // The battle's pictures the code names (its sets lie 3000 above the
-  // names): the drifting strip as tall as the mode's and at least as wide
+  // The battle's pictures the code names: the drifting strip as tall as the mode's and at least as wide
   // (two copies a strip's width apart cover the screen), the pause sign,
   // the idol, the bars and the icons; its menus and texts.
-  for (uint16_t set : {3279, 3280, 3302}) ASSERT_EQ(g->loadBlobSet(set, 0), kKVOk) << "set " << set;
+  for (uint16_t set : {279, 280, 302}) ASSERT_EQ(g->loadBlobSet(set, 0), kKVOk) << "set " << set;
   EXPECT_GE(g->blobWidth(1900), AppLayoutValue(kLayoutBattleSkyWidth));
   EXPECT_EQ(g->blobHeight(1900), AppLayoutValue(kLayoutBattleSkyHeight));
   EXPECT_GE(AppLayoutValue(kLayoutBattleSkyWidth), W);
   for (uint16_t id : {3505, 2063, 2064, 1920, 1921, 1922, 1923, 1928, 1929, 1932, 1935})
     EXPECT_NE(g->getBlob(id), nullptr) << "blob " << id;
-  for (uint16_t set : {3279, 3280, 3302}) g->releaseBlobSet(set);
+  for (uint16_t set : {279, 280, 302}) g->releaseBlobSet(set);
   {
     CKVFResourceLock menus;
     for (uint16_t id : {8, 9}) EXPECT_NE(menus.lock(KV_FOURCC('k', 'M', 'N', 'U'), id), nullptr) << "menu " << id;

@@ -245,10 +245,11 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   EXPECT_EQ(user->slot(5).buffer, nullptr);
   EXPECT_EQ(user->slot(5).description[0], 0);
 
-  // Written back: the filled record byte for byte, the damaged one empty.
+  // Written back byte for byte, the damaged record too: it is not the
+  // player's to lose by a save into another slot.
   ASSERT_EQ(user->saveProfile(0), kKVOk);
   EXPECT_EQ(readSlot(u"Ann-ML2User", 3), filled);
-  EXPECT_EQ(readSlot(u"Ann-ML2User", 5), empty);
+  EXPECT_EQ(readSlot(u"Ann-ML2User", 5), damaged);
 
   // A record claiming more game than it holds is an empty slot too.
   std::vector<uint8_t> tooShort = slotRecord(u"x", {9, 9});

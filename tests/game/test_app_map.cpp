@@ -236,8 +236,11 @@ TEST_F(MapVoyage, AStormBlowsTheShipOffCourseCostsAWeekOrIsOutrun) {
     std::vector<uint32_t> outcome;  // the draws once the storm has blinked
     bool lost;
     uint32_t weeks;
-  } cases[] = {
-      {"blown off course", {10}, true, 1}, {"outrun", {90, 60}, false, 1}, {"a week lost", {90, 10}, false, 2}};
+  } cases[] = {{"blown off course", {10}, true, 1}, {"blown off at the last draw of the chance", {79}, true, 1},
+               {"outrun", {90, 60}, false, 1},      {"outrun at the first draw past the chance", {80, 50}, false, 1},
+               {"a week lost", {90, 10}, false, 2}, {"a week lost at the last draw of it", {80, 49}, false, 2}};
+  // No item names a chance of being blown off course: the default one holds.
+  ASSERT_EQ(game->getModifier(3) & 0xFF, 0);
   for (const auto& c : cases) {
     const uint32_t before = days();
     const int16_t from = game->getCurrentPort();
@@ -265,6 +268,58 @@ TEST_F(MapVoyage, AStormBlowsTheShipOffCourseCostsAWeekOrIsOutrun) {
     EXPECT_EQ(days() - before, 7 * c.weeks) << c.what;
     map = openMap();
   }
+}
+
+// Where the voyage's storm and pirates are drawn: a draw up to the chance
+// (the modifier's hundredths, so a chance of 0 still strikes 1 in 100)
+// strikes, one past it does not; the step is drawn along the route, a draw
+// of 0 giving the storm step 1 and the pirates step 2, the pirates drawn
+// again where the storm already is.
+TEST_F(MapVoyage, TheStormAndThePiratesAreDrawnUpToTheirChances) {
+  open(0);
+  const uint32_t storm = uint32_t(game->getModifier(4) / 100), pirates = uint32_t(game->getModifier(5) / 100);
+  ASSERT_LT(storm, 98u);
+  ASSERT_LT(pirates, 98u);
+  const struct {
+    const char* what;
+    std::vector<uint32_t> draws;
+    uint16_t stormStep, pirateStep;
+  } cases[] = {
+      {"a storm at the chance's last draw", {storm, 4, 99}, 4, 0},
+      {"no storm a draw past it", {storm + 1, 99}, 0, 0},
+      {"a storm step of 0 becomes 1", {storm, 0, 99}, 1, 0},
+      {"pirates at the chance's last draw", {99, pirates, 5}, 0, 5},
+      {"no pirates a draw past it", {99, pirates + 1}, 0, 0},
+      {"a pirate step of 0 becomes 2", {99, pirates, 0}, 0, 2},
+      {"pirates drawn again off the storm's step", {storm, 3, pirates, 3, 6}, 3, 6},
+  };
+  uint32_t length = 0;
+  const auto check = [&](const char* what, const std::vector<uint32_t>& draws, uint16_t stormStep,
+                         uint16_t pirateStep) {
+    sail(to, draws);
+    ASSERT_TRUE(map->isSailing()) << what;
+    length = map->routeLength();
+    ASSERT_GT(length, 8u) << what;
+    EXPECT_EQ(map->stormStep(), stormStep) << what;
+    EXPECT_EQ(map->pirateStep(), pirateStep) << what;
+    // Abandoned before the first cell: the next voyage starts from home.
+    map->markClosing();
+    program.run(20);
+    ASSERT_EQ(game->getCurrentPort(), home);
+    map = openMap();
+  };
+  for (const auto& c : cases) check(c.what, c.draws, c.stormStep, c.pirateStep);
+  // The step is drawn below the route's length less one: a draw of that
+  // much comes round to 0.
+  check("the storm's draw of the route's length less one", {storm, length - 1, 99}, 1, 0);
+  check("the pirates' draw of the route's length less one", {99, pirates, length - 1}, 0, 2);
+  check("the pirates' last step", {99, pirates, length - 2}, 0, uint16_t(length - 2));
+  // The doll of calm waters takes the storms' chance to 0: a draw of 0
+  // still brings one.
+  game->m_captain->addItem(712, -1);
+  ASSERT_EQ(game->getModifier(4) / 100, 0);
+  check("a storm at a chance of 0", {0, 4, 99}, 4, 0);
+  check("no storm past a chance of 0", {1, 99}, 0, 0);
 }
 
 TEST_F(MapVoyage, BlownOffCourseTheDrawsAreBoundedAndFallBackToThePortOfDeparture) {

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,17 @@ TEST(PathFinder, OwnsOneRouteAtATime) {
   ASSERT_NE(search(finder, b, &length), nullptr);
 }
 
+// Land on that share of a sized grid's cells, and the start and the goal
+// anywhere on it.
+void scatter(Grid& g, std::mt19937& rng, int landPercent) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int i = 0; i < g.rows * g.columns; ++i) g.cells.push_back(percent(rng) < landPercent ? 1 : 0);
+  g.startX = std::uniform_int_distribution<int>(0, g.columns - 1)(rng);
+  g.startY = std::uniform_int_distribution<int>(0, g.rows - 1)(rng);
+  g.goalX = std::uniform_int_distribution<int>(0, g.columns - 1)(rng);
+  g.goalY = std::uniform_int_distribution<int>(0, g.rows - 1)(rng);
+}
+
 // Grids of at most 900 cells fit the node lists, so the search finds a route
 // whenever there is one; it need not be the shortest, except on open sea.
 TEST(PathFinder, FindsAValidRouteWheneverOneExists) {
@@ -203,12 +216,7 @@ TEST(PathFinder, FindsAValidRouteWheneverOneExists) {
     g.rows = std::uniform_int_distribution<int>(1, 30)(rng);
     g.columns = std::uniform_int_distribution<int>(1, 30)(rng);
     const int landPercent = seed % 5 == 0 ? 0 : std::uniform_int_distribution<int>(5, 45)(rng);
-    std::uniform_int_distribution<int> percent(0, 99);
-    for (int i = 0; i < g.rows * g.columns; ++i) g.cells.push_back(percent(rng) < landPercent ? 1 : 0);
-    g.startX = std::uniform_int_distribution<int>(0, g.columns - 1)(rng);
-    g.startY = std::uniform_int_distribution<int>(0, g.rows - 1)(rng);
-    g.goalX = std::uniform_int_distribution<int>(0, g.columns - 1)(rng);
-    g.goalY = std::uniform_int_distribution<int>(0, g.rows - 1)(rng);
+    scatter(g, rng, landPercent);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     const int fewest = fewestSteps(g);
@@ -300,6 +308,84 @@ TEST(PathFinder, EndsWhenTheNodeListsOverflow) {
     ASSERT_GE(fewestSteps(g), 0);
     ASSERT_EQ(routeFault(g, route, length), "");
   }
+}
+
+// Every voyage between two ports of the shipped map, and the routes of many
+// random grids (overflowing ones too), exactly as they were recorded: a change
+// of the search's order of work (its ties above all) would change a route the
+// game sails. KV_UPDATE_GOLDEN=1 records them again.
+std::string routeText(const CAppPathCell* route, uint16_t length) {
+  if (!route) return "none";
+  std::string t = std::to_string(length) + ":";
+  for (int i = 0; i < length; ++i) t += " " + std::to_string(route[i].x) + "," + std::to_string(route[i].y);
+  return t;
+}
+
+uint64_t digest(uint64_t h, const std::string& text) {
+  for (const char c : text) h = (h ^ uint8_t(c)) * 1099511628211ull;
+  return h;
+}
+
+TEST(PathFinder, RoutesAreTheRecordedOnes) {
+  std::ifstream in(std::string(KV_SOURCE_DIR) + "/resources/data/map.txt");
+  Grid map;
+  map.rows = 60;
+  map.columns = 100;
+  std::vector<std::pair<int, int>> ports;
+  std::string line;
+  for (int row = 0; row < map.rows && std::getline(in, line);) {
+    if (line.empty() || line[0] == ';') continue;
+    for (int column = 0; column < map.columns && column < int(line.size()); ++column) {
+      const char c = line[size_t(column)];
+      map.cells.push_back(c == '#' || c == '@' ? 1 : 0);
+      // A voyage starts and ends in the cell above a port's.
+      if (c == '@' || c == 'o') ports.emplace_back(column, row - 1);
+    }
+    ++row;
+  }
+  ASSERT_EQ(map.cells.size(), 6000u);
+  ASSERT_EQ(ports.size(), 20u);
+
+  std::ostringstream out;
+  CAppPathFinder finder;
+  for (const auto& a : ports)
+    for (const auto& b : ports) {
+      if (a == b) continue;
+      map.startX = a.first, map.startY = a.second, map.goalX = b.first, map.goalY = b.second;
+      uint16_t length = 0;
+      const CAppPathCell* route = search(finder, map, &length);
+      out << a.first << "," << a.second << " to " << b.first << "," << b.second << " " << routeText(route, length)
+          << "\n";
+    }
+  // Random grids up to the widest, a third of them overflowing the lists.
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned seed = 0; seed < 600; ++seed) {
+    std::mt19937 rng(seed);
+    Grid g;
+    const int most = seed % 3 == 0 ? 255 : 60;
+    g.rows = std::uniform_int_distribution<int>(1, most)(rng);
+    g.columns = std::uniform_int_distribution<int>(1, most)(rng);
+    const int landPercent = std::uniform_int_distribution<int>(0, 40)(rng);
+    scatter(g, rng, landPercent);
+    uint16_t length = 0;
+    h = digest(h, routeText(search(finder, g, &length), length) + "\n");
+  }
+  out << "random grids " << std::hex << h << "\n";
+
+  const std::string path = std::string(KV_TEST_DATA_DIR) + "/golden/routes.txt";
+  if (std::getenv("KV_UPDATE_GOLDEN")) {
+    std::ofstream(path) << out.str();
+    GTEST_SKIP() << "recorded " << path;
+  }
+  std::ifstream recorded(path);
+  ASSERT_TRUE(recorded) << path;
+  std::istringstream now(out.str());
+  std::string want, got;
+  for (int n = 1; std::getline(recorded, want); ++n) {
+    ASSERT_TRUE(std::getline(now, got)) << "line " << n;
+    ASSERT_EQ(got, want) << "line " << n;
+  }
+  EXPECT_FALSE(std::getline(now, got)) << "more routes than recorded";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "game/screens/app_port_buildings.h"
@@ -55,6 +56,50 @@ TEST(PortBuildings, KeypadLinksResolveToTheFirstButtonOfEachKind) {
     port::neighbours(c.port, c.kind, kinds, out);
     EXPECT_EQ(std::vector<uint16_t>(out, out + 4), c.links) << c.what;
   }
+}
+
+// The keypad links of every port and kind as the port plans give them: up,
+// right, down, left; a digit is a building kind, M the port-menu button, -
+// nothing; an empty cell links nowhere. Each building kind k stands as
+// button 30 + k, so a kind link reads as that button.
+TEST(PortBuildings, EveryPortsKeypadLinksAreThoseOfThePortPlans) {
+  // Kinds: bank, governor, market, lender, shipyard, tavern, warehouse.
+  const char* const plans[20][port::kKindCount] = {
+      {"1 3 5 1", "M 0 6 -", "0 3 M 5", "1 - 2 0", "", "1 2 M 6", "1 5 M -"},
+      {"", "M 5 6 -", "1 5 M 6", "", "5 3 M 5", "1 4 M 2", "1 2 M -"},
+      {"1 1 6 5", "M - 0 5", "5 6 M 5", "", "6 - M 6", "1 0 2 -", "0 4 4 2"},
+      {"", "M - 2 3", "1 - M 5", "1 1 6 -", "", "3 2 M 6", "3 5 M -"},
+      {"1 1 2 -", "M 5 0 0", "0 4 M 0", "", "5 - M 2", "1 - 4 1", ""},
+      {"1 - 2 5", "M 0 5 -", "0 - M 4", "", "5 2 M -", "1 0 4 1", ""},
+      {"1 - 2 2", "M 5 5 -", "1 0 4 5", "", "5 5 M -", "1 2 4 1", ""},
+      {"1 - 2 5", "M 5 5 -", "5 0 M 3", "5 2 M -", "", "1 0 2 1", ""},
+      {"1 - M 5", "M - 0 3", "3 5 M -", "1 1 2 -", "", "1 0 M 2", ""},
+      {"5 - M 2", "M 0 5 -", "5 0 M 5", "", "", "1 2 2 -", ""},
+      {"M 1 2 -", "M - 5 0", "0 5 M -", "", "", "1 - M 2", ""},
+      {"1 2 5 5", "M 0 0 -", "1 6 M 0", "", "", "0 0 M -", "1 - 2 2"},
+      {"1 1 2 -", "M 3 5 0", "0 5 4 4", "1 - 4 5", "2 2 M -", "1 3 4 2", ""},
+      {"1 1 2 -", "M - 5 0", "0 5 4 4", "1 - 4 5", "2 2 M -", "1 3 4 2", ""},
+      {"1 1 4 5", "M - 0 3", "5 4 M -", "M 5 5 -", "5 0 M 2", "3 0 2 3", ""},
+      {"", "M 3 2 -", "1 4 M -", "1 - 4 1", "3 - M 2", "", ""},
+      {"", "M 3 4 -", "3 - M 3", "1 2 2 4", "1 3 M -", "", ""},
+      {"M - 5 1", "M 0 2 -", "1 5 M 1", "", "", "0 - M 2", ""},
+      {"1 - 2 2", "M 0 2 5", "1 0 M 5", "", "", "1 2 2 -", ""},
+      {"M 1 2 -", "M - 5 0", "0 5 M -", "", "", "1 - M 2", ""},
+  };
+  uint8_t kinds[port::kMaxButtons];
+  for (int i = 0; i < port::kMaxButtons; ++i) kinds[i] = i < port::kKindCount ? uint8_t(i) : uint8_t(port::kNoKind);
+  for (int16_t p = 6; p <= 25; ++p)
+    for (uint8_t k = 0; k < port::kKindCount; ++k) {
+      const std::string cell = plans[p - 6][k];
+      std::vector<uint16_t> want(4, N);
+      for (size_t i = 0; i < 4 && !cell.empty(); ++i) {
+        const char c = cell[2 * i];
+        want[i] = c == 'M' ? M : c == '-' ? N : uint16_t(30 + (c - '0'));
+      }
+      uint16_t out[4];
+      port::neighbours(p, k, kinds, out);
+      EXPECT_EQ(std::vector<uint16_t>(out, out + 4), want) << "port " << p << ", kind " << int(k);
+    }
 }
 
 // Every link the table gives, in every port where each kind has a button,

@@ -218,6 +218,23 @@ TEST_F(PortScene, AnItemWalksWaitsAndWalksAgainByItsScript) {
   EXPECT_EQ(item.frameCount(), 3);
 }
 
+// A record holding two sequences of one id: the jump of the load takes the
+// first of them, a jump while the item runs the last.
+TEST_F(PortScene, AJumpToATwiceUsedSequenceTakesTheFirstWhileLoadingAndTheLastLater) {
+  linkRecords({record(26, {{27, {move(dataX(20), dataY(50), 0), wait(10), jump(28)}},
+                           {29, {move(dataX(20), dataY(50), 0), jump(28)}},
+                           {28, {show(kSetA, 1), wait(1000)}},
+                           {28, {show(kSetB, 1), wait(1000)}}})});
+  COBJSceneItem loading(app), running(app);
+  ASSERT_EQ(loading.load(26, 29), kKVOk);
+  EXPECT_EQ(loading.blobSet(), kSetA);
+  ASSERT_EQ(running.load(26, 27), kKVOk);
+  EXPECT_EQ(running.baseBlob(), 0) << "no picture before the wait ends";
+  advance(10);
+  running.update();
+  EXPECT_EQ(running.blobSet(), kSetB);
+}
+
 TEST_F(PortScene, WaitsAnimateAfterAPlacementRestAfterAMoveAndZeroParks) {
   linkRecords({record(26, {{27, {move(dataX(20), dataY(50), 0), show(kSetA, 3), wait(10), jump(28)}},
                            {28, {show(kSetA, 3), wait(1000)}}}),

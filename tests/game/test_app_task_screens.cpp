@@ -21,6 +21,7 @@
 #include "game/screens/app_form_game_port.h"
 #include "game/screens/app_form_task_ask.h"
 #include "game/screens/app_form_tasks.h"
+#include "game/screens/app_form_user.h"
 #include "game/screens/app_task_screens.h"
 #include "tests/game/screen_fit.h"
 #include "tests/game/story_tasks.h"
@@ -509,3 +510,25 @@ INSTANTIATE_TEST_SUITE_P(Modes, TaskScreensFit,
                          });
 
 }  // namespace
+
+// A game read back from a slot replaces the ports and their characters under
+// an open task box: the box keeps its own copy of the speaker, so drawing
+// it and saving the screens read nothing that went with the old world.
+TEST_F(TaskScreens, AnOpenTaskBoxOutlivesTheWorldItsSpeakerCameFrom) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+  ASSERT_NE(user, nullptr);
+  ASSERT_EQ(user->saveGameToSlot(1, game, u"before"), kKVOk);
+  COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
+  ASSERT_NE(governor, nullptr);
+  const std::u16string name = text(governor->m_fullName);
+  game->openTaskBox(governor, u"The seas are wide.", u"Aye.", 7);
+  CAppGameTaskOkBoxForm* box = openBox();
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(user->loadGameFromSlot(1, game, false), kKVOk);  // the ports are built anew
+  program.run(40);  // drawn over the new world
+  ASSERT_NE(box->character(), nullptr);
+  EXPECT_EQ(text(box->character()->m_fullName), name);
+  EXPECT_EQ(program.app()->saveCurrentUser(), kKVOk);
+}

@@ -1,13 +1,14 @@
-// The later chapters of the story as the program ships them: every task of
-// the third chapter's second half, the fourth and the fifth chapter plays to
-// its end through the resumers of its waits, with every placeholder filled;
-// the fourth chapter's main task opens the fifth; and in the fifth chapter
-// each captain is offered only the tasks of any captain and his own, until
-// his own final task, which reaches chapter 6 and the bonus flag. And the
-// story's longest speeches fit the task box in every display mode.
+// The story as the program ships it: every one of its tasks, in each of the
+// six chapters, plays to its end through the resumers of its waits, with
+// every placeholder filled; the fourth chapter's main task opens the fifth;
+// and in the fifth chapter each captain is offered only the tasks of any
+// captain and his own, until his own final task, which reaches chapter 6 and
+// the bonus flag. And the story's longest speeches fit the task box in every
+// display mode, and its log lines are the captain's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -97,16 +98,31 @@ class LaterChapters : public ::testing::Test {
   std::unique_ptr<TaskWorld> world_;
 };
 
-// Six games for each task, over different port lists: the port finder must
-// find every port a task asks for in any of them.
+// The chapter of each task: tasks 95..109 are the first chapter's, 77..94
+// the second's, and so on down to the fifth chapter's 0..25; each chapter's
+// first task is its main task.
+constexpr int16_t kFirstOfChapter[6] = {95, 77, 60, 43, 26, 0};
+uint8_t chapterOf(int16_t t) {
+  uint8_t level = 0;
+  while (level < 5 && t < kFirstOfChapter[level]) ++level;
+  return level;
+}
+bool isMainTask(int16_t t) { return t <= 5 || t == kFirstOfChapter[chapterOf(t)]; }
+bool hasScript(int16_t t) {
+  static const char* hex = "0123456789ABCDEF";
+  const char type[5] = {'t', 'T', hex[(t + 1) >> 4], hex[(t + 1) & 15], 0};
+  return pf::findLinkedResource(type, 1) != nullptr;
+}
+
+// Six games for each of the story's tasks, over different port lists: the
+// port finder must find every port a task asks for in any of them. A task
+// that is not shipped fails here.
 TEST_F(LaterChapters, EveryTaskPlaysFromItsAcceptanceToItsEnd) {
-  std::vector<int16_t> tasks;
-  for (int16_t t = 0; t <= 42; ++t) tasks.push_back(t);
-  for (int16_t t = 52; t <= 59; ++t) tasks.push_back(t);
-  for (int16_t t : tasks) {
+  for (int16_t t = 0; t < tf::kTaskCount; ++t) {
     const IndexEntry e = indexEntry(t);
-    ASSERT_EQ(e.level, t <= 25 ? 5 : t <= 42 ? 4 : 3) << t;
-    EXPECT_EQ(e.isMain != 0, t <= 5 || t == 26) << t;
+    ASSERT_EQ(e.level, chapterOf(t)) << "task " << t << " is not shipped in its chapter";
+    ASSERT_TRUE(hasScript(t)) << "task " << t << " has no script";
+    EXPECT_EQ(e.isMain != 0, isMainTask(t)) << t;
     if (t <= 5) {
       ASSERT_GE(e.captain, 0) << t;
       EXPECT_EQ(kFinalOf[e.captain], t) << "a final task belongs to its captain";
@@ -128,7 +144,7 @@ TEST_F(LaterChapters, EveryTaskPlaysFromItsAcceptanceToItsEnd) {
         EXPECT_TRUE(world_->bonusFlag);
         EXPECT_GT(world_->captain->m_money, money) << "a final task pays";
       } else {
-        EXPECT_EQ(world_->captain->m_chapter, t == 26 ? 5 : e.level);
+        EXPECT_EQ(world_->captain->m_chapter, e.level + (e.isMain ? 1 : 0)) << "a main task opens the next chapter";
         EXPECT_FALSE(world_->bonusFlag);
       }
       EXPECT_EQ(world_->captain->m_debt, debt) << "every debt a task takes on is repaid";
@@ -220,6 +236,21 @@ TEST_F(LaterChapters, EveryLogLineOfTheStoryFitsALogEntryWithTheLongestNames) {
     EXPECT_LT(line.size(), size_t(COBJLog::kTextLength)) << std::string(line.begin(), line.end());
   }
   EXPECT_GT(lines, 50);
+}
+
+// The log is the captain's own journal: no line names its writer, whoever
+// plays; and the Dutch form of address is spelled one way throughout.
+TEST_F(LaterChapters, TheLogSpeaksInTheCaptainsOwnVoice) {
+  auto textOf = [](const pf::LinkedResource& r) {
+    const char* text = reinterpret_cast<const char*>(r.data);
+    return std::string(text, strnlen(text, r.size));
+  };
+  const char* const writers[] = {"{player", "Blake", "Whitmore", "Diego", "Duval", "van Dam"};
+  for (uint16_t id = 1; const pf::LinkedResource* r = pf::findLinkedResource("sT75", id); ++id)
+    for (const char* name : writers) EXPECT_EQ(textOf(*r).find(name), std::string::npos) << textOf(*r);
+  for (const char* table : {"sT74", "sT75"})
+    for (uint16_t id = 1; const pf::LinkedResource* r = pf::findLinkedResource(table, id); ++id)
+      EXPECT_EQ(textOf(*r).find("Mijnheer"), std::string::npos) << "Mynheer, as the captain is called: " << textOf(*r);
 }
 
 TEST_P(LongestSpeeches, FitTheTaskBox) {

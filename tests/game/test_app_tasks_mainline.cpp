@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -234,30 +235,20 @@ TEST_F(MainLine, EveryMainTaskIsCompletedInOrderUpToTheBonusFlag) {
     playStory(11 + c, c, mains, played);
     if (HasFatalFailure()) return;
 
-    // The main line as far as it is written.
-    std::vector<int16_t> expected;
-    for (int16_t m : kMainTasks)
-      if (taskShipped(m)) expected.push_back(m);
-      else break;
-    const bool complete = expected.size() == 5 && taskShipped(kFinalTask[c]);
-    if (complete) expected.push_back(kFinalTask[c]);
+    // Every chapter's main task, then the captain's own final task.
+    std::vector<int16_t> expected(std::begin(kMainTasks), std::end(kMainTasks));
+    expected.push_back(kFinalTask[c]);
+    for (int16_t m : expected) EXPECT_TRUE(taskShipped(m)) << "main task " << m << " is not shipped";
     EXPECT_EQ(mains, expected) << "after " << played << " tasks";
     if (mains != expected)
       for (int16_t t : history) std::cout << t << (t == history.back() ? "\n" : " ");
     const int chapter = game->getCaptain()->m_chapter;
-    EXPECT_EQ(chapter, int(expected.size())) << "each main task opens the next chapter";
     // The first four chapters' main tasks open the four locked goods in turn,
     // and from the second on each opens one of the closed ports.
-    for (uint32_t good = 5; good <= 8; ++good)
-      EXPECT_EQ(game->isGoodUnlocked(good), chapter >= int(good) - 4 ? 1 : 0) << "good " << good;
+    for (uint32_t good = 5; good <= 8; ++good) EXPECT_EQ(game->isGoodUnlocked(good), 1) << "good " << good;
     int open = 0;
     for (int slot = 0; slot < COBJPortList::kPorts; ++slot) open += game->isPortOpenAt(slot);
-    EXPECT_GE(open, 5 + std::min(chapter, 4) - 1);
-    if (!complete) {
-      std::cout << "[   NOTE   ] the story is written up to chapter " << chapter << " for captain " << int(c)
-                << "\n";
-      continue;
-    }
+    EXPECT_GE(open, 5 + 4 - 1);
     EXPECT_EQ(chapter, 6);
     EXPECT_EQ(user->bonusCharacters(), 1) << "the last chapter opens the bonus captains";
   }

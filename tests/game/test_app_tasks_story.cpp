@@ -19,6 +19,10 @@ namespace {
 using namespace tasktest;
 namespace fs = std::filesystem;
 
+// The first chapter: its main task, then its fourteen ordinary ones.
+constexpr int16_t kFirstChapterMain = 95;
+constexpr size_t kFirstChapterTasks = 14;
+
 class TaskStory : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(program_.start(240, 320)); }
@@ -47,13 +51,13 @@ class TaskStory : public ::testing::Test {
 
 TEST_F(TaskStory, TheHomePortsOfferIsPlayedFromItsAcceptanceToItsEnd) {
   std::set<int16_t> played;
-  for (uint32_t seed = 1; seed <= 30; ++seed) {
+  for (uint32_t seed = 1; seed <= 300 && played.size() < kFirstChapterTasks; ++seed) {
     newStoryGame(seed);
     COBJTasksManager& m = *world_->manager;
     const int16_t home = world_->home();
     const int16_t offer = world_->ports->getOfferedTask(home);
     ASSERT_NE(offer, -1) << seed;
-    EXPECT_NE(offer, 95) << "the chapter's main task waits for five others";
+    EXPECT_NE(offer, kFirstChapterMain) << "the chapter's main task waits for five others";
     played.insert(offer);
     const Money money = world_->captain->m_money;
 
@@ -75,7 +79,9 @@ TEST_F(TaskStory, TheHomePortsOfferIsPlayedFromItsAcceptanceToItsEnd) {
     EXPECT_NE(next, offer);
     EXPECT_NE(next, -1) << "the start port offers the next task";
   }
-  EXPECT_GE(played.size(), 6u) << "every ordinary task of the first chapter is drawn in thirty games";
+  std::set<int16_t> chapter;
+  for (int16_t t = kFirstChapterMain + 1; t < taskformat::kTaskCount; ++t) chapter.insert(t);
+  EXPECT_EQ(played, chapter) << "every ordinary task of the first chapter is drawn, and played, in some game";
 }
 
 TEST_F(TaskStory, EveryShippedTaskHasAWellFormedScriptAndItsTexts) {

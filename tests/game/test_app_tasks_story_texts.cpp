@@ -1,11 +1,14 @@
 // The story's words as the task box shows them: every speech and answer of
 // the shipped tasks (their dialogues and the words before a forced battle),
 // their placeholders filled with long names, keeps the answer on one line
-// below the words and the box on the screen in every display mode.
+// below the words and the box on the screen in every display mode; and a
+// speech that follows goods brought is heard where its speaker stands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -24,15 +27,16 @@ struct BoxTexts {
   std::string file, speech, answer;
 };
 
-// The speech and answer of every dialogue box of the shipped tasks, and of
-// the boxes before their forced battles.
-void shippedBoxes(std::vector<BoxTexts>& out) {
-  kvtask::Context context;
+// One command of a shipped task: its file, its number, opcode and operands.
+using CommandVisit = std::function<void(const std::string& file, int n, uint16_t op, const uint8_t* operands)>;
+
+// Every command of every shipped task, assembled from its source, in order;
+// a new task starts at command 0. The texts go with them.
+void shippedCommands(const CommandVisit& visit, kvtask::Context& context) {
   std::string error;
   const fs::path root = fs::path(KV_SOURCE_DIR) / "resources";
   ASSERT_TRUE(kvtask::loadWorld((root / "data").string(), context, error)) << error;
   ASSERT_TRUE(kvtask::loadTexts((root / "tasks").string(), context, error)) << error;
-  const kvtask::TextTable& dialogue = context.tables[tf::kDialogue];
   for (const auto& e : fs::directory_iterator(root / "tasks")) {
     if (e.path().extension() != ".task") continue;
     std::ifstream in(e.path(), std::ios::binary);
@@ -44,17 +48,72 @@ void shippedBoxes(std::vector<BoxTexts>& out) {
     size_t at = tf::kScriptHeader;
     for (int i = 0; i < check.count; ++i) {
       const uint16_t op = tf::readU16(task.script.data() + at);
-      const uint8_t* o = task.script.data() + at + tf::kCommandHeader;
+      visit(e.path().filename().string(), i, op, task.script.data() + at + tf::kCommandHeader);
       at += tf::kCommandHeader + tf::operandSize(op);
-      if (op == tf::kOpDialogue)
-        out.push_back({e.path().filename().string(), dialogue.texts[tf::readU16(o + 1)],
-                       dialogue.texts[tf::readU16(o + 3)]});
-      // The box before a forced battle; an answer of 0 leaves the box's own.
-      if (op == tf::kOpBattle)
-        out.push_back({e.path().filename().string(), dialogue.texts[tf::readU16(o + 4)],
-                       tf::readU16(o + 6) ? dialogue.texts[tf::readU16(o + 6)] : std::string()});
     }
   }
+}
+
+// The speech and answer of every dialogue box of the shipped tasks, and of
+// the boxes before their forced battles.
+void shippedBoxes(std::vector<BoxTexts>& out) {
+  kvtask::Context context;
+  shippedCommands(
+      [&](const std::string& file, int, uint16_t op, const uint8_t* o) {
+        const kvtask::TextTable& dialogue = context.tables[tf::kDialogue];
+        if (op == tf::kOpDialogue)
+          out.push_back({file, dialogue.texts[tf::readU16(o + 1)], dialogue.texts[tf::readU16(o + 3)]});
+        // The box before a forced battle; an answer of 0 leaves the box's own.
+        if (op == tf::kOpBattle)
+          out.push_back({file, dialogue.texts[tf::readU16(o + 4)],
+                         tf::readU16(o + 6) ? dialogue.texts[tf::readU16(o + 6)] : std::string()});
+      },
+      context);
+}
+
+// A speech that follows goods in the hold is heard where its speaker
+// stands: the wait before the goods brings the player to the speaker's port
+// (an arrival or a purchase there, or a word with someone there), else the
+// speech would open wherever the last load happened to be bought.
+TEST(StoryScripts, ASpeechAfterTheGoodsIsHeardWhereItsSpeakerStands) {
+  int keyOf[256], portOf[256];  // character -> placement key; key -> port variable
+  int place = -1;               // the port variable where the last wait left the player, -1 anywhere
+  bool goods = false;           // a hold came after that wait
+  int speeches = 0;
+  kvtask::Context context;
+  shippedCommands(
+      [&](const std::string& file, int i, uint16_t op, const uint8_t* o) {
+        if (i == 0) {
+          std::fill(std::begin(keyOf), std::end(keyOf), -1);
+          std::fill(std::begin(portOf), std::end(portOf), -1);
+          place = -1, goods = false;
+        }
+        auto portOfCharacter = [&](uint8_t c) { return keyOf[c] < 0 ? -1 : portOf[keyOf[c]]; };
+        switch (op) {
+          case tf::kOpDefineNpc: keyOf[o[0]] = o[1]; break;
+          case tf::kOpPlaceNpc: portOf[o[0]] = o[1]; break;
+          case tf::kOpArrive:
+          case tf::kOpBuy:
+          case tf::kOpDeposit:
+          case tf::kOpWithdraw: place = o[0], goods = false; break;
+          case tf::kOpTalk: place = portOfCharacter(o[2]), goods = false; break;
+          case tf::kOpBattle:
+          case tf::kOpWinBattles:
+          case tf::kOpRepay: place = -1, goods = false; break;
+          case tf::kOpHold: goods = true; break;
+          case tf::kOpDialogue:
+            if (goods && o[0] != 0) {
+              ++speeches;
+              EXPECT_TRUE(place >= 0 && place == portOfCharacter(o[0]))
+                  << file << ": command " << i << " speaks wherever the goods are bought";
+            }
+            place = -1, goods = false;  // after a box the player goes on from anywhere
+            break;
+          default: break;
+        }
+      },
+      context);
+  EXPECT_GT(speeches, 20);
 }
 
 // Every placeholder becomes a long name of its kind: the longest port

@@ -128,6 +128,39 @@ TEST_F(Tavern, ARoundCostsItsPriceAndBringsATipWhenTheDrawIsAtMostTheChance) {
   }
 }
 
+// With wine or tobacco on the market, a round's tip is of contraband when
+// the draw after the tip's is above 50, of goods otherwise.
+TEST_F(Tavern, ARoundsTipIsOfContrabandOnADrawAboveFifty) {
+  CAppTavernForm* t = openTavern();
+  ASSERT_NE(t, nullptr);
+  g.game->m_modifiers[kAppModifierDrinks] = 1000;  // 10 gold
+  g.game->m_modifiers[kAppModifierTips] = 25;
+  g.game->m_goods[kAppGoodsWine] = 1;
+  const struct {
+    uint32_t draw;
+    bool contraband;
+  } cases[] = {{51, true}, {99, true}, {50, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.draw);
+    captain()->m_money = 10;
+    std::vector<uint32_t> draws(300, 10);
+    draws[0] = 0;  // a tip
+    draws[1] = c.draw;
+    draws[2] = 10;  // goods: a dear tip; contraband: the wine
+    draws[3] = uint32_t(g.game->getCurrentPort() - 6);
+    script(draws);
+    RunningGame::press(t, CAppTavernForm::kRound);
+    KVScriptRandom(nullptr, 0);
+    const CAppTavernForm::Outcome outcome = t->lastTip().outcome;
+    if (c.contraband) {
+      EXPECT_EQ(int(outcome), int(CAppTavernForm::kContrabandTip));
+    } else {
+      EXPECT_NE(int(outcome), int(CAppTavernForm::kContrabandTip));
+      EXPECT_NE(int(outcome), int(CAppTavernForm::kNoTip));
+    }
+  }
+}
+
 TEST_F(Tavern, AContrabandTipNamesNextMonthAndAPortThatForbidsTheGoodWhenTheMonthTurns) {
   CAppTavernForm* t = openTavern();
   ASSERT_NE(t, nullptr);

@@ -311,6 +311,38 @@ TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   EXPECT_EQ(captain->m_money, 10000000 - 3 * 6000 - 4 * 1000 + 99 * 500);
 }
 
+// Each supply's prices as the guns screen shows them, and what its sale
+// pays: half of what it costs.
+TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
+  const struct {
+    const char* what;
+    uint16_t buyPrice, sellPrice, sell;
+    uint8_t COBJCharacter::*count;
+    const char16_t *buys, *sells;
+    int64_t paid;
+  } cases[] = {
+      {"cannons", 3705, 3709, 3725, &COBJCharacter::m_cannons, u"6,000", u"3,000", 3000},
+      {"fire pots", 3706, 3710, 3726, &COBJCharacter::m_firePots, u"1,000", u"500", 500},
+      {"chain shots", 3707, 3711, 3727, &COBJCharacter::m_chainShots, u"1,000", u"500", 500},
+      {"voodoo dolls", 3708, 3712, 3728, &COBJCharacter::m_voodooDolls, u"25,000", u"12,500", 12500},
+  };
+  open(3700, AppNewTradeScreen(3700), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKVFForm* guns = forms->findForm(3700);
+    ASSERT_NE(guns, nullptr);
+    EXPECT_EQ(std::u16string(guns->getGadgetText(c.buyPrice)), c.buys);
+    EXPECT_EQ(std::u16string(guns->getGadgetText(c.sellPrice)), c.sells);
+    captain->*c.count = 2;
+    captain->m_money = 1000;
+    press(c.sell);
+    type("1*");
+    EXPECT_EQ(captain->*c.count, 1);
+    EXPECT_EQ(captain->m_money, 1000 + c.paid);
+    settle();
+  }
+}
+
 TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   buyWarehouse(250);
   captain->m_holds[2] = hold(20, 5, 100);
@@ -420,6 +452,45 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   press(2212);
   type("4*");
   expectHold(warehouse->m_goods[1], 0, 0, 0, "sold out of the warehouse");
+}
+
+// A price above what the hold's goods cost shows in the dear colour, one
+// below it in the cheap colour, an equal one as it was; tobacco banned here
+// this month takes its whole row away, its Buy button too.
+TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
+  const int16_t port = g->getCurrentPort();
+  const int64_t fish = g->m_market->getPrice(port, 614);
+  ASSERT_GT(fish, 1);
+  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  const auto fontOf = [&](CKVFForm* form, uint16_t id) {
+    auto* label = dynamic_cast<CKVFGadgetLabel*>(form->getGadget(id));
+    return label ? int(label->getFont()) : -1;
+  };
+  const int plain = fontOf(market, 3580);
+  ASSERT_GE(plain, 0);
+  market->markClosing();
+  program.run(50);
+  const struct {
+    int64_t paid;
+    int font;
+  } cases[] = {{fish - 1, 80}, {fish + 1, 160}, {fish, plain}};
+  for (const auto& c : cases) {
+    captain->m_holds[0] = hold(2, uint32_t(c.paid), uint64_t(2 * c.paid));
+    market = open(2224, AppNewTradeScreen(2224), 0);
+    EXPECT_EQ(fontOf(market, 3580), c.font) << "paid " << c.paid << " against " << fish;
+    market->markClosing();
+    program.run(50);
+  }
+
+  g->m_goods[7] = 1;
+  market = open(2200, AppNewTradeScreen(2200), 0);
+  EXPECT_NE(market->getGadget(2208), nullptr) << "tobacco on sale while it is not banned";
+  market->markClosing();
+  program.run(50);
+  g->m_market->m_contrabandPorts[COBJMarket::kTobaccoFirst] = port;
+  market = open(2200, AppNewTradeScreen(2200), 0);
+  for (uint16_t id : {3567, 3587, 3597, 2208, 2218}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
+  EXPECT_NE(market->getGadget(2209), nullptr) << "wine is not banned";
 }
 
 // The centre of a gadget of the top form, on the display.

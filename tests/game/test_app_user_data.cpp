@@ -3,6 +3,7 @@
 // cannot be read, failed saves, the leftovers of a crash in a save, and the
 // captains list.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_settings.h"
+#include "core/kv_startup.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
@@ -27,11 +30,13 @@
 #include "game/model/app_preferences.h"
 #include "game/screens/app_form_create_user.h"
 #include "game/screens/app_form_rename_user.h"
+#include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_select_user.h"
 #include "game/screens/app_form_user.h"
 #include "game_program.h"
 #include "platform/pf_files.h"
 #include "platform/pf_headless.h"
+#include "platform/pf_window.h"
 #include "tests/core/db_test_support.h"
 
 namespace {
@@ -114,6 +119,48 @@ void leaveBobDatabase(gametest::GameProgram& program) {
   program.run(100);
 }
 
+// Ann's database with a game in slot 2, then damaged by hand: the bytes of
+// the damaged file go to damaged. The folder stays for further starts.
+// The save folder a first start left, with no user in it.
+fs::path folderOfAFirstStart() {
+  gametest::GameProgram first;
+  EXPECT_TRUE(first.start(240, 320));
+  first.keepFolder();
+  return first.folder();
+}
+
+// A folder left by a first run in which Ann saved a game in slot 2; while
+// playing, a game was running at the exit, which wrote it into her log.
+fs::path folderWithAnn(bool playing = false) {
+  gametest::GameProgram first;
+  EXPECT_TRUE(first.start(240, 320));
+  first.keepFolder();
+  signOnAnnWithSlot2(first);
+  if (playing) {
+    EXPECT_EQ(formsOf(first)->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
+  }
+  return first.folder();
+}
+
+fs::path annWithDamage(const std::function<void(CKVFRsrcDatabase&)>& damage, std::vector<uint8_t>& damaged) {
+  const fs::path folder = folderWithAnn();
+  pf::setFolderOverride("SaveDir", folder.string());
+  {
+    CKVFRsrcDatabase db;
+    EXPECT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
+    damage(db);
+    EXPECT_EQ(db.close(), kKVOk);
+  }
+  pf::clearFolderOverrides();
+  damaged = kvtest::readFile((folder / "Ann-ML2User.pdb").string());
+  return folder;
+}
+
+void flipFirstFormRecord(CKVFRsrcDatabase& db) {
+  db.getResource(kForm, 0)[0] ^= 0x10;
+  db.releaseResource(kForm, 0);
+}
+
 }  // namespace
 
 // Creating a user whose database is already there leaves the current user's
@@ -183,34 +230,15 @@ TEST(UserData, DamagedFormRecordsKeepTheSlotsAndTheFile) {
   const Case cases[] = {
       {"the user form's record retyped", retype},
       {"an empty first form record", [](CKVFRsrcDatabase& db) { ASSERT_EQ(db.resizeResource(kForm, 0, 0), kKVOk); }},
-      {"a flipped bit in the first form record",
-       [](CKVFRsrcDatabase& db) {
-         db.getResource(kForm, 0)[0] ^= 0x10;
-         db.releaseResource(kForm, 0);
-       }},
+      {"a flipped bit in the first form record", flipFirstFormRecord},
       {"no form records at all",
        [](CKVFRsrcDatabase& db) {
          for (uint16_t id = 0; db.getResourceSize(kForm, id) > 0; ++id) ASSERT_EQ(db.removeResource(kForm, id), kKVOk);
        }},
   };
   for (const Case& c : cases) {
-    fs::path folder;
-    {
-      gametest::GameProgram first;
-      ASSERT_TRUE(first.start(240, 320));
-      first.keepFolder();
-      folder = first.folder();
-      signOnAnnWithSlot2(first);
-    }
-    {
-      pf::setFolderOverride("SaveDir", folder.string());
-      CKVFRsrcDatabase db;
-      ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk) << c.what;
-      c.damage(db);
-      ASSERT_EQ(db.close(), kKVOk) << c.what;
-      pf::clearFolderOverrides();
-    }
-    const std::vector<uint8_t> damaged = kvtest::readFile((folder / "Ann-ML2User.pdb").string());
+    std::vector<uint8_t> damaged;
+    const fs::path folder = annWithDamage(c.damage, damaged);
     gametest::GameProgram second;
     ASSERT_TRUE(second.start(240, 320));
     EXPECT_EQ(second.app()->getCurrentUser(), 0) << c.what;
@@ -246,13 +274,7 @@ TEST(UserData, AnUnreadableDatabaseIsNeverReplaced) {
       {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
   };
   for (const Case& c : cases) {
-    fs::path folder;
-    {
-      gametest::GameProgram first;
-      ASSERT_TRUE(first.start(240, 320));
-      first.keepFolder();
-      folder = first.folder();
-    }
+    const fs::path folder = folderOfAFirstStart();
     const fs::path ann = folder / "Ann-ML2User.pdb";
     c.make(ann);
     std::FILE* probe = std::fopen(ann.c_str(), "rb");
@@ -292,14 +314,7 @@ TEST(UserData, FailedProfileAndSettingsSavesAreShown) {
       if (e.is_regular_file()) files[e.path().filename().string()] = kvtest::readFile(e.path().string());
     return files;
   };
-  fs::path folder;
-  {
-    gametest::GameProgram first;
-    ASSERT_TRUE(first.start(240, 320));
-    first.keepFolder();
-    folder = first.folder();
-    signOnAnnWithSlot2(first);
-  }
+  const fs::path folder = folderWithAnn();
   const auto before = snapshot(folder);
   {
     gametest::GameProgram second;
@@ -323,19 +338,25 @@ TEST(UserData, FailedProfileAndSettingsSavesAreShown) {
   EXPECT_EQ(snapshot(folder), before);
   gametest::GameProgram again;
   ASSERT_TRUE(again.start(240, 320));
+  again.keepFolder();
   EXPECT_EQ(again.app()->getCurrentUser(), 0);
+  // A save folder named unwritable at the start (nothing will be saved) gets no more boxes.
+  KVSetSaveFolderUnwritable(true);
+  pf::headless::clearBoxes();
+  pf::setWriteFailureAfter(0);
+  again.app()->requestQuit();
+  EXPECT_FALSE(again.run(500));
+  pf::setWriteFailureAfter(SIZE_MAX);
+  KVSetSaveFolderUnwritable(false);
+  for (const auto& box : pf::headless::boxes()) ADD_FAILURE() << std::string(box.text.begin(), box.text.end());
+  std::error_code ec;
+  fs::remove_all(folder, ec);
 }
 
 // A user database that drops out of the list because it cannot be read is
 // named to the player once, not at every rebuild of the list.
 TEST(UserData, ADroppedUserDatabaseIsNamedOnce) {
-  fs::path folder;
-  {
-    gametest::GameProgram first;
-    ASSERT_TRUE(first.start(240, 320));
-    first.keepFolder();
-    folder = first.folder();
-  }
+  const fs::path folder = folderOfAFirstStart();
   kvtest::writeFile((folder / "Cy-ML2User.pdb").string(), std::vector<uint8_t>(90, 0xEE));
   gametest::GameProgram second;
   ASSERT_TRUE(second.start(240, 320));
@@ -350,17 +371,12 @@ TEST(UserData, ADroppedUserDatabaseIsNamedOnce) {
 // What a save cut short by a crash leaves is removed at the next start; other
 // files stay.
 TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
-  fs::path folder;
-  {
-    gametest::GameProgram first;
-    ASSERT_TRUE(first.start(240, 320));
-    first.keepFolder();
-    folder = first.folder();
-  }
+  const fs::path folder = folderOfAFirstStart();
   const std::vector<std::pair<std::string, bool>> files = {
       {"Ann-ML2User.pdb.tmp-a1B2c3", false}, {"settings.pdb.tmp-XXXXXX", false},
       {"notes.tmp-1", true},                 {".tmp-abcdef", true},
-      {"Ann-ML2User.pdb.tmp-abcdefg", true},
+      {"Ann-ML2User.pdb.tmp-abcdefg", true},  {".maralto2-probe-Q1w2E3", false},
+      {".maralto2-probe-", true},             {"x.maralto2-probe-Q1w2E3", true},
   };
   for (const auto& f : files) kvtest::writeFile((folder / f.first).string(), {1, 2, 3});
   gametest::GameProgram second;
@@ -410,4 +426,296 @@ TEST(UserData, TheCaptainsListKeepsOneChoice) {
 
   for (const char16_t* blank : {u"", u" ", u"          "}) EXPECT_EQ(select->checkNewName(blank), 6u);
   EXPECT_EQ(select->checkNewName(u" Al"), 0u);
+}
+
+// A database kept before its next write is still in place when that write
+// fails (a full disk): the captain is listed at the next start, and the copy
+// beside it is made only by a write that succeeds.
+TEST(UserData, AKeptDatabaseSurvivesAFailedWrite) {
+  std::vector<uint8_t> damaged;
+  const fs::path folder = annWithDamage(flipFirstFormRecord, damaged);
+  const fs::path ann = folder / "Ann-ML2User.pdb";
+  {
+    gametest::GameProgram second;
+    ASSERT_TRUE(second.start(240, 320));
+    second.keepFolder();
+    ASSERT_EQ(second.app()->getCurrentUser(), 0);
+    pf::setWriteFailureAfter(0);
+    EXPECT_LT(second.app()->saveCurrentUser(), 0);
+    second.app()->requestQuit();
+    EXPECT_FALSE(second.run(500));
+    pf::setWriteFailureAfter(SIZE_MAX);
+    EXPECT_EQ(kvtest::readFile(ann.string()), damaged);
+    EXPECT_FALSE(fs::exists(folder / "Ann-ML2User.pdb.damaged"));
+  }
+  gametest::GameProgram third;
+  ASSERT_TRUE(third.start(240, 320));
+  ASSERT_EQ(third.app()->getCurrentUser(), 0);
+  ASSERT_NE(userFormOf(third), nullptr);
+  EXPECT_EQ(std::u16string(userFormOf(third)->slot(2).description), u"Ann's voyage");
+  EXPECT_EQ(third.app()->saveCurrentUser(), kKVOk);
+  EXPECT_EQ(kvtest::readFile((folder / "Ann-ML2User.pdb.damaged").string()), damaged);
+  EXPECT_EQ(slotsIn(u"Ann-ML2User"), onlySlot2(u"Ann's voyage"));
+}
+
+// A user database found in a search folder is read, and the saves and a
+// rename write into the save folder; the file found stays as it was.
+TEST(UserData, ADatabaseInASearchFolderIsNeverRemoved) {
+  for (const bool rename : {false, true}) {
+    const fs::path folder = folderWithAnn();
+    const fs::path extra = kvtest::makeTempFolder();
+    fs::rename(folder / "Ann-ML2User.pdb", extra / "Ann-ML2User.pdb");
+    const std::vector<uint8_t> found = kvtest::readFile((extra / "Ann-ML2User.pdb").string());
+    pf::setFolderOverride("SaveDir0", extra.string());
+    {
+      gametest::GameProgram second;
+      ASSERT_TRUE(second.start(240, 320));
+      second.keepFolder();
+      ASSERT_EQ(second.app()->getCurrentUser(), 0) << rename;
+      if (rename) {
+        second.app()->requestRenameUser(u"Anna", 0);
+        second.run(300);
+        EXPECT_TRUE(fs::exists(folder / "Anna-ML2User.pdb"));
+      } else {
+        EXPECT_EQ(second.app()->saveCurrentUser(), kKVOk);
+        EXPECT_TRUE(fs::exists(folder / "Ann-ML2User.pdb"));
+      }
+    }
+    EXPECT_EQ(kvtest::readFile((extra / "Ann-ML2User.pdb").string()), found) << rename;
+    std::error_code ec;
+    fs::remove_all(extra, ec);
+    fs::remove_all(folder, ec);
+  }
+}
+
+namespace {
+
+std::vector<KVPdbEntryInfo> tableOf(const std::vector<uint8_t>& file) {
+  KVPdbHeader h;
+  std::vector<KVPdbEntryInfo> entries;
+  EXPECT_EQ(KVParsePdb(file.data(), file.size(), file.size(), true, h, entries), kKVOk);
+  return entries;
+}
+
+// Where an entry's data lie in a database file, from its table.
+KVPdbEntryInfo entryOf(const std::vector<uint8_t>& file, uint32_t type, uint16_t id) {
+  for (const KVPdbEntryInfo& e : tableOf(file))
+    if (e.type == type && e.id == id) return e;
+  ADD_FAILURE() << "no such entry";
+  return {};
+}
+
+size_t tableIndexOf(const std::vector<uint8_t>& file, uint32_t type, uint16_t id) {
+  const KVPdbEntryInfo wanted = entryOf(file, type, id);
+  for (size_t i = 0;; ++i)
+    if (KVReadBE32(file.data() + kKVPdbHeaderSize + i * kKVResourceEntrySize + 6) == wanted.offset) return i;
+}
+
+void resum(std::vector<uint8_t>& file, const KVPdbEntryInfo& e) {
+  kvtest::put32(file, e.offset, KVComputeRecordChecksum(file.data() + e.offset, e.size));
+}
+
+// The top form record: the running game's root.
+uint16_t topFormRecord(const std::vector<uint8_t>& file) {
+  uint16_t id = 0;
+  for (const KVPdbEntryInfo& e : tableOf(file))
+    if (e.type == kForm && e.id > id) id = e.id;
+  return id;
+}
+
+}  // namespace
+
+// One kind of damage to a user database in which a game is running and slot
+// 2 holds a saved one: the start ends on the title with Ann aboard, one box
+// says what was lost, everything else is read, and what was damaged is kept
+// (the file beside the new one, or a damaged slot's record as it was).
+TEST(UserData, DamageToTheLogCostsOnlyWhatIsDamaged) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char16_t* box;  // what the one box says
+    bool slot2Read;
+    bool fileKept;  // else the damaged slot's record is written back
+    bool gameBack;  // else the title shows
+  };
+  const Case cases[] = {
+      {"the entry count zeroed", [](std::vector<uint8_t>& f) { kvtest::put16(f, 76, 0); },
+       u"Part of its table was damaged.", true, true, true},
+      {"an offset past the end",
+       [](std::vector<uint8_t>& f) {
+         const size_t i = tableIndexOf(f, kSlot, 7);
+         kvtest::put32(f, kKVPdbHeaderSize + i * kKVResourceEntrySize + 6, 0x7FFFFF00);
+       },
+       u"one of its records could not be found", true, true, true},
+      {"the file cut by three bytes", [](std::vector<uint8_t>& f) { f.resize(f.size() - 3); },
+       u"The running game could not be restored", true, true, false},
+      {"a byte of the running game's record",
+       [](std::vector<uint8_t>& f) { f[entryOf(f, kForm, topFormRecord(f)).offset + 30] ^= 0x21; },
+       u"The running game could not be restored", true, true, false},
+      {"the user's own record garbled under a good checksum",
+       [](std::vector<uint8_t>& f) {
+         const KVPdbEntryInfo e = entryOf(f, kForm, 0);
+         for (uint32_t i = 20; i < e.size; ++i) f[e.offset + i] = 0xFF;
+         resum(f, e);
+       },
+       u"The captain's own record could not be read", true, true, false},
+      {"a slot whose size field says 1",
+       [](std::vector<uint8_t>& f) {
+         const KVPdbEntryInfo e = entryOf(f, kSlot, 2);
+         kvtest::put16(f, e.offset + 4, 1);
+         resum(f, e);
+       },
+       u"Saved game 3 could not be read", false, false, true},
+      {"an entry id given twice",
+       [](std::vector<uint8_t>& f) {
+         const size_t i = tableIndexOf(f, kSlot, 3);
+         kvtest::put16(f, kKVPdbHeaderSize + i * kKVResourceEntrySize + 4, 2);
+       },
+       u"Part of its table was damaged.", true, true, true},
+      {"a byte of a saved game", [](std::vector<uint8_t>& f) { f[entryOf(f, kSlot, 2).offset + 220] ^= 0x08; },
+       u"Saved game 3 could not be read", false, false, true},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = folderWithAnn(true);
+    const fs::path ann = folder / "Ann-ML2User.pdb";
+    std::vector<uint8_t> file = kvtest::readFile(ann.string());
+    const KVPdbEntryInfo slot2 = entryOf(file, kSlot, 2);
+    const std::vector<uint8_t> slot2Before(file.begin() + slot2.offset, file.begin() + slot2.offset + slot2.size);
+    c.damage(file);
+    kvtest::writeFile(ann.string(), file);
+    const std::vector<uint8_t> slot2Damaged(file.begin() + slot2.offset, file.begin() + slot2.offset + slot2.size);
+
+    gametest::GameProgram second;  // removes the folder when it ends
+    ASSERT_TRUE(second.start(240, 320));
+    second.run(100);
+    CAppApplication* app = second.app();
+    ASSERT_NE(app, nullptr) << c.what;
+    EXPECT_EQ(app->getCurrentUser(), 0) << c.what;
+    CKVFFormHandler* forms = formsOf(second);
+    const std::vector<uint16_t> stack = stackOf(forms);
+    ASSERT_GE(stack.size(), 2u) << c.what;
+    EXPECT_EQ(stack[0], kAppFormUser) << c.what;
+    if (c.gameBack) {
+      EXPECT_NE(forms->findForm(kAppFormGameRoot), nullptr) << c.what;
+    } else {
+      EXPECT_EQ(stack[1], kAppFormTitle) << c.what;
+      EXPECT_EQ(forms->findForm(kAppFormGameRoot), nullptr) << c.what;
+    }
+    EXPECT_EQ(stack.size(), forms->getFormCount()) << c.what << ": no form is left closing";
+    const auto boxes = pf::headless::boxes();
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_NE(boxes[0].text.find(c.box), std::u16string::npos) << c.what << ": " << std::string(boxes[0].text.begin(), boxes[0].text.end());
+    CAppUserForm* user = userFormOf(second);
+    ASSERT_NE(user, nullptr) << c.what;
+    EXPECT_EQ(std::u16string(user->slot(2).description), c.slot2Read ? u"Ann's voyage" : u"") << c.what;
+    EXPECT_EQ(user->slotUnreadable(2), !c.slot2Read) << c.what;
+    // The load screen says which slot could not be read.
+    ASSERT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk) << c.what;
+    const char16_t* shown = forms->getTopForm()->getGadgetText(CAppSaveLoadSlotsForm::kFirstSlotGadget + 2);
+    EXPECT_EQ(std::u16string(shown ? shown : u"").find(u"could not be read") != std::u16string::npos, !c.slot2Read)
+        << c.what;
+    forms->closeForm(kAppFormSlots);
+    second.run(20);
+
+    ASSERT_EQ(app->saveCurrentUser(), kKVOk) << c.what;
+    const fs::path aside = folder / "Ann-ML2User.pdb.damaged";
+    EXPECT_EQ(fs::exists(aside), c.fileKept) << c.what;
+    if (c.fileKept) {
+      EXPECT_EQ(kvtest::readFile(aside.string()), file) << c.what;
+    }
+    const std::vector<uint8_t> after = kvtest::readFile(ann.string());
+    const KVPdbEntryInfo written = entryOf(after, kSlot, 2);
+    EXPECT_EQ(std::vector<uint8_t>(after.begin() + written.offset, after.begin() + written.offset + written.size),
+              c.slot2Read ? slot2Before : slot2Damaged)
+        << c.what;
+  }
+}
+
+// A game left running in one display is held, not damaged, by a start in
+// another: the player is told which display holds it, no copy is made, and
+// it comes back in its own display.
+TEST(UserData, AGameInAnotherDisplayIsHeldAndNamed) {
+  const fs::path folder = folderWithAnn(true);
+  for (int start = 0; start < 2; ++start) {
+    gametest::GameProgram other;
+    ASSERT_TRUE(other.start(480, 640));
+    other.keepFolder();
+    other.run(100);
+    ASSERT_EQ(other.app()->getCurrentUser(), 0);
+    CKVFFormHandler* forms = formsOf(other);
+    EXPECT_EQ(forms->findForm(kAppFormGameRoot), nullptr);
+    EXPECT_NE(forms->findForm(kAppFormTitle), nullptr);
+    const auto boxes = pf::headless::boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(u"left in the 240x320 display"), std::u16string::npos);
+    EXPECT_EQ(std::u16string(userFormOf(other)->slot(2).description), u"Ann's voyage");
+  }
+  EXPECT_FALSE(fs::exists(folder / "Ann-ML2User.pdb.damaged"));
+  gametest::GameProgram again;
+  ASSERT_TRUE(again.start(240, 320));
+  again.run(100);
+  EXPECT_NE(formsOf(again)->findForm(kAppFormGameRoot), nullptr);
+  EXPECT_TRUE(pf::headless::boxes().empty());
+}
+
+// The terminal closing, Ctrl+C and a polite kill each end the game as
+// closing its window does: the running game is written into the log.
+TEST(UserData, EachStopSignalClosesTheGameAsItsWindowDoes) {
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    gametest::GameProgram program;
+    ASSERT_TRUE(program.start(240, 320));
+    ASSERT_TRUE(program.signIn(u"Ann"));
+    ASSERT_EQ(formsOf(program)->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
+    pf::installStopSignals();
+    ASSERT_EQ(::raise(signal), 0);
+    EXPECT_FALSE(program.run(500)) << signal;
+    for (const int s : {SIGHUP, SIGINT, SIGTERM}) ::signal(s, SIG_DFL);
+    pf::setFolderOverride("SaveDir", program.folder().string());
+    CKVFRsrcDatabase db;
+    ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadOnly), kKVOk) << signal;
+    bool gameSaved = false;
+    for (uint16_t id = 0; const uint8_t* record = db.getResource(kForm, id); ++id)
+      gameSaved = gameSaved || KVReadBE16(record + 6) == kAppFormGameRoot;
+    EXPECT_TRUE(gameSaved) << signal << ": the running game was written";
+    db.discard();
+    pf::clearFolderOverrides();
+  }
+}
+
+// What stands under a captain's log's name or the lock's and is no plain
+// file is named in a box; the game goes on, hanging on nothing.
+TEST(UserData, WhatIsNoFileIsNamed) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char16_t* said;
+  };
+  const Case cases[] = {
+      {"a folder as the log", "Ann-ML2User.pdb", [](const fs::path& p) { fs::create_directory(p); },
+       u"Ann-ML2User.pdb (not a file)"},
+      {"a FIFO as the log", "Ann-ML2User.pdb", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       u"Ann-ML2User.pdb (not a file)"},
+      {"a link to nothing as the log", "Ann-ML2User.pdb",
+       [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }, u"Ann-ML2User.pdb (not a file)"},
+      {"a folder as the lock", "maralto2.lock", [](const fs::path& p) { fs::create_directory(p); },
+       u"would not be stopped"},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = folderOfAFirstStart();
+    fs::remove(folder / c.name);  // the lock file the first run left
+    c.make(folder / c.name);
+    ::testing::internal::CaptureStderr();
+    gametest::GameProgram second;
+    ASSERT_TRUE(second.start(240, 320)) << c.what;
+    (void)::testing::internal::GetCapturedStderr();
+    const auto boxes = pf::headless::boxes();
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_NE(boxes[0].text.find(c.said), std::u16string::npos) << c.what;
+    // Signing the captain on again finds the name taken and asks, never waits.
+    int16_t index = -1;
+    ASSERT_EQ(second.app()->preferences->addUser(u"Ann", &index), 1) << c.what;
+    second.app()->requestCreateUser(u"Ann", uint16_t(index), kAppFormTitle, kKVNoId);
+    second.run(100);
+  }
 }

@@ -88,6 +88,32 @@ TEST_F(WorldCaptain, EachCaptainStartsWithTheNumbersOfItsRecordAndItsShipType) {
   EXPECT_EQ(orphan.m_shipType, 0) << "nothing is set up";
 }
 
+TEST_F(WorldCaptain, TheRecordsAmountsAreUnsignedThousands) {
+  // Captain 0's record with amounts past 32,767 thousand, found before the
+  // delivered one.
+  const pf::LinkedResource* delivered = pf::findLinkedResource("kSET", 4100);
+  ASSERT_NE(delivered, nullptr);
+  std::vector<uint8_t> record(delivered->data, delivered->data + delivered->size);
+  ASSERT_GE(record.size(), 5127u);
+  const auto put = [&](size_t at, uint16_t v) {
+    record[at] = uint8_t(v);
+    record[at + 1] = uint8_t(v >> 8);
+  };
+  put(5121, 40000);
+  put(5123, 32768);
+  put(5125, 65535);
+  std::vector<pf::LinkedResource> table{{"kSET", 4100, record.data(), uint32_t(record.size())}};
+  table.insert(table.end(), kKVLinkedResources.resources,
+               kKVLinkedResources.resources + kKVLinkedResources.resourceCount);
+  pf::LinkedResourceTable linked = kKVLinkedResources;
+  linked.resources = table.data();
+  linked.resourceCount = table.size();
+  pf::setLinkedResources(&linked);
+  auto c = captain(0);
+  EXPECT_EQ(std::make_tuple(c->m_money, c->m_savings, c->m_debt),
+            std::make_tuple(int64_t(40000000), int64_t(32768000), int64_t(65535000)));
+}
+
 TEST_F(WorldCaptain, TheComposedCaptainGetsCaptainZerosShipAndAHomePortWithAWarehouse) {
   COBJNpc npc(&world);
   const char16_t name[] = u"Ann Bonny";

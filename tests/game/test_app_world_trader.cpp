@@ -77,7 +77,7 @@ TEST_F(Trader, PicksDollsFromTheDrawsAndSkipsOwnedOfferedAndRepeatedOnes) {
   }
 }
 
-TEST_F(Trader, DrawsAtMost250TimesThenScansForWhatTheDrawsMissed) {
+TEST_F(Trader, DrawsAtMost250TimesAndLeavesThePlacesTheyMissedEmpty) {
   COBJTrader trader(world_.get());
   ownAllDollsBut({});
   // 251 draws scripted: the last one is still there after the trader's 250.
@@ -95,15 +95,15 @@ TEST_F(Trader, DrawsAtMost250TimesThenScansForWhatTheDrawsMissed) {
   trader.pickItems();
   EXPECT_EQ(stockOf(trader), (std::vector<uint16_t>{720, 712, 0}));
 
-  // Draws that only ever hit 712 leave 720 to the scan. (Both were on
-  // offer, so nothing is left: the stock empties.)
+  // Both were on offer, so nothing is left: the stock empties.
   script(std::vector<uint32_t>(250, 4));
   trader.pickItems();
   EXPECT_EQ(stockOf(trader), (std::vector<uint16_t>{0, 0, 0}));
-  trader.m_stock[0] = trader.m_stock[1] = 0;
+  // Draws that only ever hit 712 leave 720 unoffered: the places the 250
+  // draws missed stay empty.
   script(std::vector<uint32_t>(250, 4));
   trader.pickItems();
-  EXPECT_EQ(stockOf(trader), (std::vector<uint16_t>{712, 720, 0}));
+  EXPECT_EQ(stockOf(trader), (std::vector<uint16_t>{712, 0, 0}));
 }
 
 TEST_F(Trader, NewStockNeverRepeatsTheStockBeforeIt) {

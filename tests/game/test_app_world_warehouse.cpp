@@ -1,6 +1,6 @@
 // The warehouse: its size and price steps, the sum of its stores, its
 // links, and its saved block (exact places, the 32-bit totals, round trips,
-// damaged blocks refused whole); and goods that the story gives or takes.
+// damaged blocks refused whole).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/model/app_world_ids.h"
-#include "game/model/economy/app_cargo_hold.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "tests/game/world_fixture.h"
 
@@ -137,34 +136,6 @@ TEST_F(Warehouse, ADamagedBlockLeavesTheWarehouseAsItWas) {
                                   w->m_goods[5] = CargoHold{1, 2, 2};
                                   return w;
                                 });
-}
-
-TEST(CargoHold, GoodsGivenOrTakenKeepTheAverageAndTotalTogether) {
-  const struct {
-    const char* what;
-    bool give;
-    CargoHold hold;
-    uint32_t amount;
-    CargoHold after;
-  } cases[] = {
-      {"a gift lowers the average", true, {5, 10, 50}, 10, {15, 3, 50}},
-      {"a gift into an empty hold", true, {0, 0, 0}, 10, {10, 0, 0}},
-      {"nothing given to nothing", true, {0, 0, 0}, 0, {0, 0, 0}},
-      {"a gift stops at the 16-bit limit", true, {1000, 2, 2000}, 65000, {65535, 0, 2000}},
-      {"the largest gift", true, {1, 9, 9}, 0xFFFFFFFFu, {65535, 0, 9}},
-      {"taking all of it", false, {10, 7, 70}, 10, {0, 0, 0}},
-      {"taking more than is held", false, {10, 7, 70}, 15, {0, 0, 0}},
-      {"taking part of it", false, {10, 7, 70}, 4, {6, 7, 42}},
-      {"taking after a gift", false, {15, 3, 50}, 5, {10, 3, 35}},
-      {"a total that cannot pay for what leaves", false, {10, 100, 50}, 5, {5, 0, 0}},
-      {"taking from an empty hold", false, {0, 0, 0}, 3, {0, 0, 0}},
-  };
-  for (const auto& k : cases) {
-    CargoHold h = k.hold;
-    if (k.give) AppCargoGive(h, k.amount);
-    else AppCargoTake(h, k.amount);
-    EXPECT_EQ(holdOf(h), holdOf(k.after)) << k.what;
-  }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -77,6 +79,39 @@ TEST_F(Instance, RefusesLinksAndOtherKindsOfFile) {
     EXPECT_EQ(readAll(target), "keep me");
     EXPECT_FALSE(fs::exists(dir_ / "precious.txt.x"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A lock file whose pid is stale names an unrelated process: the second
+// start asks only the copy that holds the lock now, which is found from the
+// lock itself.
+TEST_F(Instance, OnlyTheHolderOfTheLockIsAskedToTheFront) {
+  const pid_t stranger = ::fork();
+  ASSERT_GE(stranger, 0);
+  if (stranger == 0) {
+    ::signal(SIGUSR1, SIG_DFL);  // SIGUSR1 would end it
+    ::pause();
+    ::_exit(0);
+  }
+  ASSERT_EQ(pf::acquireInstance(dir_.string()), pf::InstanceResult::Acquired);
+  pf::releaseInstance();
+  (void)pf::takeFrontRequests();
+  const int fd = ::open(lock().c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const std::string stale = std::to_string(stranger) + "\n";
+  ASSERT_EQ(::pwrite(fd, stale.data(), stale.size(), 0), ssize_t(stale.size()));
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);  // held by this process, as a running copy would
+  EXPECT_EQ(pf::acquireInstance(dir_.string()), pf::InstanceResult::OtherRunning);
+  ::close(fd);
+  EXPECT_EQ(pf::takeFrontRequests(), 1) << "the holder (this process) was asked";
+  ::kill(stranger, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(stranger, &status, 0), stranger);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM) << "the stranger was never signalled";
 }
 
 }  // namespace

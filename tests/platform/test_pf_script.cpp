@@ -40,6 +40,9 @@ TEST(Script, MistakesNameTheFileAndLine) {
       {"expect-form title\n", "s.txt:1: expected: expect-form FORM"},
       {"expect-text 20\n", "s.txt:1: expected: expect-text GADGET TEXT"},
       {"tick 2 # two\ntick 2 3\n", "s.txt:2: tick needs a count"},
+      {"expect-exit\n", "s.txt:1: expect-exit needs a count of ticks"},
+      {"expect-exit 0\n", "s.txt:1: expect-exit needs a count of ticks"},
+      {"tick 1\nexpect-exit 5\ntick 1\n", "s.txt:2: expect-exit must be the script's last command"},
   };
   for (const Case& c : cases) {
     pf::ScriptRunner r;
@@ -137,7 +140,7 @@ TEST(Script, AMissingBoxFailsTheRun) {
 
 // A screen of two forms for the commands that address the screen by ids:
 // form 1400 on top with gadget 7 at (100, 50) .. (140, 70) showing
-// "Options", form 1000 below it.
+// "Options", a list 8 of two lines and a picture 9; form 1000 below it.
 class ScriptScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -147,16 +150,19 @@ class ScriptScreen : public ::testing::Test {
     pf::createMainWindow(u"c", u"t", [](pf::WindowHandle, uint32_t, uint32_t, uint32_t) -> intptr_t { return 0; });
     pf::ScreenQuery q;
     q.gadgetCentre = [](int32_t form, int32_t gadget, int32_t* x, int32_t* y) {
-      if ((form != 1400 && form != 1000) || gadget != 7) return false;
+      if ((form != 1400 && form != 1000) || gadget < 7 || gadget > 9) return false;
       *x = 120;
       *y = 60;
       return true;
     };
     q.topForm = []() -> int32_t { return 1400; };
     q.gadgetText = [](int32_t gadget, std::u16string* text) {
-      if (gadget != 7) return false;
-      *text = u"Options";
-      return true;
+      switch (gadget) {
+        case 7: *text = u"Options"; return pf::GadgetText::kText;
+        case 8: *text = u"Rum 12\nSugar 40"; return pf::GadgetText::kText;
+        case 9: return pf::GadgetText::kNoText;
+        default: return pf::GadgetText::kNoGadget;
+      }
     };
     pf::setScreenQuery(q);
   }
@@ -201,18 +207,56 @@ TEST_F(ScriptScreen, ChecksPassOrNameWhatTheScreenShows) {
     const char* error;  // empty: the script passes
   };
   const Case cases[] = {
-      {"tap 1000 7\nexpect-form 1400\nexpect-text 7 Options\nexpect-text 7 tion\n", ""},
-      {"tap 1400 8\n", "s:1: form 1400 is not open or has no gadget 8"},
+      {"tap 1400 7\nexpect-form 1400\nexpect-text 7 Options\nexpect-text 7 tion\n", ""},
+      {"tap 1400 6\n", "s:1: form 1400 is not open or has no gadget 6"},
+      {"tap 1000 7\n", "s:1: form 1000 is not on top (form 1400 is)"},
+      {"expect-text 8 Sugar 40\nexpect-text 8 Rum\n", ""},
+      {"expect-text 8 Rum 40\n", "s:1: gadget 8 shows 'Rum 12 | Sugar 40', not 'Rum 40'"},
+      {"expect-text 9 Rum\n", "s:1: gadget 9 of the form on top shows no text to read"},
       {"tap 1500 7\n", "s:1: form 1500 is not open or has no gadget 7"},
       {"tick 1\nexpect-form 1500\n", "s:2: form 1500 is not on top (form 1400 is)"},
       {"expect-text 7 Sound\n", "s:1: gadget 7 shows 'Options', not 'Sound'"},
-      {"expect-text 9 Options\n", "s:1: the form on top has no gadget 9"},
+      {"expect-text 10 Options\n", "s:1: the form on top has no gadget 10"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.script), c.error) << c.script;
   // Without a screen to ask, nothing is there.
   pf::setScreenQuery(pf::ScreenQuery());
   EXPECT_EQ(run("expect-form 1400\n"), "s:1: form 1400 is not on top (no form is)");
   EXPECT_EQ(run("tap 1400 7\n"), "s:1: form 1400 is not open or has no gadget 7");
+}
+
+// The program may end only where the script means it to: at its quit, at
+// its end, or inside its expect-exit. Anything else leaves lines unchecked.
+TEST_F(ScriptScreen, AProgramEndingBeforeTheScriptsEndFailsIt) {
+  struct Case {
+    const char* script;
+    int steps;          // idle turns of the loop before the program ends
+    const char* error;  // empty: the script passes
+  };
+  const Case cases[] = {
+      {"tick 1\nexpect-form 1400\n", 1, "s:2: the program ended before 'expect-form 1400'"},
+      {"tick 1\ntick 70\nexpect-form 1400\n", 4, "s:2: the program ended during 'tick 70'"},
+      {"tap 1400 7\ntick 70\n", 3, "s:2: the program ended before 'tick 70'"},
+      {"tap 1400 7\ntick 70\n", 4, "s:2: the program ended during 'tick 70'"},
+      {"tap 1400 7\ntick 70\n", 1, "s:1: the program ended during 'tap 1400 7'"},
+      {"expect-text 7 Options\n", 0, "s:1: the program ended before 'expect-text 7 Options'"},
+      {"tap 1400 7\n", 3, ""},  // the tap was whole: what it did ended the program
+      {"tick 1\nquit\nexpect-form 1500\n", 2, ""},
+      {"tick 1\n", 2, ""},
+      {"tap 1400 7\nexpect-exit 70\n", 10, ""},
+      {"tap 1400 7\nexpect-exit 70\n", 3, ""},  // the pen-up ended it
+      {"tap 1400 7\nexpect-exit 70\n", 2, "s:1: the program ended during 'tap 1400 7'"},
+      {"tap 1400 7\nexpect-exit 5\n", 200, "s:2: the program did not end within 5 ticks"},
+  };
+  for (const Case& c : cases) {
+    pf::ScriptRunner r;
+    std::string error;
+    ASSERT_TRUE(r.loadText(c.script, "s", &error)) << error;
+    for (int i = 0; i < c.steps && r.step(); ++i) {}
+    r.programEnded();
+    EXPECT_EQ(r.error().substr(0, std::string(c.error).size()), c.error) << c.script;
+    EXPECT_EQ(r.error().empty(), *c.error == 0) << c.script << ": " << r.error();
+  }
 }
 
 }  // namespace

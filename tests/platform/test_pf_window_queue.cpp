@@ -150,6 +150,29 @@ TEST_F(QueueTest, ClockListenersHearEveryAdvance) {
   EXPECT_EQ(total, 35u);
 }
 
+// A block presented in one step is kept when later drawing is presented
+// around it: the drawn picture catches up before it is drawn into again.
+TEST_F(QueueTest, ABlockPresentedInOneStepStaysUnderLaterDrawing) {
+  const uint16_t ones[4] = {1, 1, 1, 1};  // 2 x 2
+  const uint16_t five = 5;
+  pf::blitAndPresent(ones, 2, 2, 2, 0, 0, 2, 2, 0, 0);
+  int w = 0, h = 0;
+  EXPECT_EQ(pf::presentedFrame(&w, &h)[size_t(1) * 480 + 1], 1);
+  EXPECT_EQ(pf::presentedFrameCount(), 1u);
+  pf::fillDisplay(10, 10, 1, 1, 7);
+  pf::blitToDisplay(&five, 1, 1, 1, 0, 0, 1, 1, 0, 0);
+  // Presented with the fill waiting: the whole block between the two goes.
+  pf::blitAndPresent(&five, 1, 1, 1, 0, 0, 1, 1, 3, 3);
+  const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
+  EXPECT_EQ(frame[0], 5);
+  EXPECT_EQ(frame[size_t(1) * 480 + 1], 1);
+  EXPECT_EQ(frame[size_t(3) * 480 + 3], 5);
+  EXPECT_EQ(frame[size_t(10) * 480 + 10], 7);
+  EXPECT_EQ(pf::presentedFrameCount(), 2u);
+  pf::blitAndPresent(&five, 1, 1, 1, 0, 0, 1, 1, 20, 20);
+  EXPECT_EQ(pf::displayPixels()[size_t(20) * 480 + 20], 5);
+}
+
 TEST_F(QueueTest, DisplayBlitsAreClipped) {
   int listened = 0;
   uint16_t corner = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/kv_app_hooks.h"
+#include "core/kv_resource.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "core/kv_window.h"
@@ -45,6 +46,20 @@ inline CAppApplication* startHeadlessGame(const std::string& saveFolder, const s
   if (KVInitInstance(1, 1) != kKVOk) return nullptr;
   auto* app = dynamic_cast<CAppApplication*>(KVFGetApplication());
   return app && app->initialised && app->graphics && app->ui ? app : nullptr;
+}
+
+// Quits the program started above, lets it close, and takes the back end
+// down, so that the next start begins afresh.
+inline void stopHeadlessGame() {
+  if (auto* app = KVFGetApplication()) app->requestQuit();
+  for (int t = 0; t < 50 && KVPumpMessages(); ++t) pf::headless::advanceClock(10);
+  KVSetAppHooks(KVAppHooks());
+  KVResetShell();
+  KVGetResourceManager().reset();
+  pf::stopBackend();
+  pf::headless::reset();
+  pf::clearFolderOverrides();
+  pf::setLinkedResources(nullptr);
 }
 
 }  // namespace kvsupport

@@ -22,16 +22,34 @@ bool writeFile(const fs::path& path, const std::string& bytes) {
   return bool(out);
 }
 
+bool renderSvg(const RenderJob& job, const std::string& rsvg, std::string& error) {
+  const std::string cmd = quoted(rsvg) + " -w " + std::to_string(job.width) + " -h " + std::to_string(job.height) +
+                          " -o " + quoted(job.png.string()) + " " + quoted(job.svg.string());
+  std::error_code ec;
+  if (std::system(cmd.c_str()) != 0) {
+    fs::remove(job.png, ec);
+    error = "rendering " + job.svg.string() + " failed";
+    return false;
+  }
+  // rsvg-convert writes an empty picture, and says nothing, for what it
+  // cannot draw (a picture inside the SVG without the loader for its kind).
+  kvpack::Image image;
+  if (!kvpack::readPng(job.png.string(), image, error)) return false;
+  for (size_t i = 3; i < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 0) return true;
+  fs::remove(job.png, ec);
+  error = job.svg.string() + " renders wholly transparent";
+  return false;
+}
+
 bool renderSvgs(const std::vector<RenderJob>& jobs, const std::string& rsvg, const char* tool) {
   std::atomic<size_t> next{0};
   std::atomic<bool> ok{true};
   auto work = [&] {
     for (size_t i; ok && (i = next++) < jobs.size();) {
-      const RenderJob& j = jobs[i];
-      const std::string cmd = quoted(rsvg) + " -w " + std::to_string(j.width) + " -h " + std::to_string(j.height) +
-                              " -o " + quoted(j.png.string()) + " " + quoted(j.svg.string());
-      if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "%s: rendering %s failed\n", tool, j.svg.c_str());
+      std::string error;
+      if (!renderSvg(jobs[i], rsvg, error)) {
+        std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
         ok = false;
       }
     }

@@ -26,14 +26,9 @@ std::string open(int w, int h) {
          "' viewBox='0 0 " + std::to_string(w) + " " + std::to_string(h) + "'>";
 }
 
-// The battle's picture sets lie this far above the ids the battle names
-// (the fortress's 350 and 351 excepted), clear of the port scenery's sets;
-// the game adds the same shift when it loads them.
-constexpr uint16_t kSetShift = 3000;
-
+// The battle's picture sets are packed under the ids the battle names.
 ArtSprite sprite(uint16_t set, uint16_t id, int w, int h, const std::string& body) {
-  const uint16_t packed = set == 350 || set == 351 ? set : uint16_t(set + kSetShift);
-  return {packed, id, w, h, open(w, h) + body + "</svg>"};
+  return {set, id, w, h, open(w, h) + body + "</svg>"};
 }
 
 struct ShipLook {

@@ -8,13 +8,13 @@ brown ink and pale watercolour washes, faint enough that the keeper's talk
 and the counter's lines read over it. A mode's picture is the part of the
 sheet that fills the page below its title tab, cut from the bottom centre so
 that the floor and the counter are always in it. A zlib blob holds at most 32,767
-pixels, so a mode's picture is cut into strips from the top, each a file that
-shows its part of the room's sheet (ROOM.svg); the strips' names carry the
-sheet's digest, so a changed sheet renders again. Run from the repository
-root:
+pixels, so a mode's picture is cut into strips from the top. Each strip is a
+picture of its own that carries the whole drawing and shows its part through
+its view box: a strip that pointed at the sheet would render empty, without
+a word, where the renderer cannot load pictures inside pictures. The sheet
+(ROOM.svg) is kept for review. Run from the repository root:
     tools/buildingart/buildingart.py
 """
-import hashlib
 import math
 import os
 
@@ -31,11 +31,8 @@ INK = "#5a3d22"
 PAPER = "#ecdcb4"
 
 
-def head(note):
-    # Drawn at twice its units, so that the large modes' strips stay sharp.
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{2 * SHEET_W:.0f}" height="{2 * SHEET_H:.0f}" '
-            f'viewBox="0 0 {SHEET_W:.0f} {SHEET_H:.0f}">\n<!-- {note} -->\n'
-            '<defs>\n'
+def defs():
+    return ('<defs>\n'
             '  <filter id="grain" x="0" y="0" width="100%" height="100%">\n'
             '    <feTurbulence type="fractalNoise" baseFrequency="0.6" numOctaves="2" seed="5" result="n"/>\n'
             '    <feColorMatrix in="n" type="matrix" values="0 0 0 0 0.35  0 0 0 0 0.25  0 0 0 0 0.12  0 0 0 0.10 0"/>\n'
@@ -50,8 +47,7 @@ def head(note):
 
 
 def tail():
-    return (f'<rect x="-20" y="-20" width="{SHEET_W + 40}" height="{SHEET_H + 40}" filter="url(#grain)"/>\n'
-            '</svg>\n')
+    return f'<rect x="-20" y="-20" width="{SHEET_W + 40}" height="{SHEET_H + 40}" filter="url(#grain)"/>\n'
 
 
 def wash(d, colour, opacity):
@@ -276,7 +272,7 @@ SEAL = """<svg xmlns="http://www.w3.org/2000/svg" width="56" height="64" viewBox
 """
 
 
-def strip(name, digest, mode, k):
+def strip(drawing, mode, k):
     """Strip k of a mode: its pixel size and the part of the sheet it shows."""
     w, h = MODES[mode]
     n = STRIPS[mode]
@@ -284,24 +280,24 @@ def strip(name, digest, mode, k):
     sh = min(-(-h // n), h - top)
     x, y, bw, bh = crop(w, h)
     scale = bw / w
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" '
             f'width="{w}" height="{sh}" viewBox="{x:.2f} {y + top * scale:.2f} {bw:.2f} {sh * scale:.2f}">\n'
-            f'<!-- Strip {k + 1} of {n} of the {mode} picture; sheet {digest}. -->\n'
-            f'<image xlink:href="{name}.svg" x="0" y="0" width="{SHEET_W:.0f}" height="{SHEET_H:.0f}"/>\n'
-            '</svg>\n'), (w, sh)
+            f'<!-- Strip {k + 1} of {n} of the {mode} picture. -->\n' + drawing + '</svg>\n'), (w, sh)
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
     sizes = []
     for name, (draw, note) in ROOMS.items():
-        sheet = head(note) + draw() + tail()
-        digest = hashlib.sha1(sheet.encode()).hexdigest()[:12]
+        drawing = defs() + draw() + tail()
+        # Drawn at twice its units, so that it reads as sharp as the large modes' strips.
+        sheet = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{2 * SHEET_W:.0f}" height="{2 * SHEET_H:.0f}" '
+                 f'viewBox="0 0 {SHEET_W:.0f} {SHEET_H:.0f}">\n<!-- {note} -->\n' + drawing + '</svg>\n')
         with open(os.path.join(OUT, f"{name}.svg"), "w") as f:
             f.write(sheet)
         for mode in MODES:
             for k in range(STRIPS[mode]):
-                text, (w, h) = strip(name, digest, mode, k)
+                text, (w, h) = strip(drawing, mode, k)
                 with open(os.path.join(OUT, f"{name}_{mode}{k}.svg"), "w") as f:
                     f.write(text)
                 sizes.append(f"    {name}_{mode}{k} buildings/{name}_{mode}{k}.svg {w} {h}")

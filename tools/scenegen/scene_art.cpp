@@ -612,7 +612,9 @@ std::vector<SceneSprite> sceneSprites() {
     add(uint16_t(1366 + fr), 337, 12, 16,
         walker(1, 1) + line(fr ? "M6,6 L12,1 V12" : "M6,6 L12,2 V13", 0.5));
   }
-  // The cart and its ox, both ways.
+  // The cart and its ox, both ways. The cart, the birds, the clouds, the
+  // smoke, the crates and the landmarks lie 3000 above the ids they were
+  // drawn for, clear of the sea battle's sets 237..302.
   for (int dir = 0; dir < 2; ++dir)
     for (int fr = 0; fr < 2; ++fr) {
       std::string b = rect(1, 4, 16, 7, "#8a5a34");
@@ -620,25 +622,25 @@ std::vector<SceneSprite> sceneSprites() {
       b += line(fr ? "M9,8.7 V15.3 M5.7,12 H12.3" : "M6.7,9.7 L11.3,14.3 M11.3,9.7 L6.7,14.3", 0.5);
       b += path("M18,6 h7 a2,2 0 0 1 2,3 v2 h-9 Z", "#c9b28a", 0.6);
       b += line(fr ? "M19,11 l-1,4 M25,11 l1,4" : "M19,11 l1,4 M25,11 l-1,4", 0.7);
-      add(uint16_t(1370 + dir * 2 + fr), uint16_t(240 + dir), 28, 16, dir ? mirror(28, b) : b);
+      add(uint16_t(1370 + dir * 2 + fr), uint16_t(3240 + dir), 28, 16, dir ? mirror(28, b) : b);
     }
   for (int kind = 0; kind < 2; ++kind)
-    for (int fr = 0; fr < 2; ++fr) add(uint16_t(1380 + kind * 2 + fr), uint16_t(245 + kind), 10, 8, bird(kind, fr));
-  add(1384, 247, 48, 16, cloud(0));
-  add(1385, 248, 64, 20, cloud(1));
+    for (int fr = 0; fr < 2; ++fr) add(uint16_t(1380 + kind * 2 + fr), uint16_t(3245 + kind), 10, 8, bird(kind, fr));
+  add(1384, 3247, 48, 16, cloud(0));
+  add(1385, 3248, 64, 20, cloud(1));
   for (int fr = 0; fr < 3; ++fr)
-    add(uint16_t(1386 + fr), 249, 12, 18,
-        path(f("M5,18 C%d,14 %d,10 6,8 C%d,5 %d,2 7,0 C%d,3 %d,7 8,9 C%d,12 %d,15 7,18 Z", 2 + fr, 3 - fr, 9 - fr, 4 + fr,
-               10, 6 + fr, 10 - fr, 8),
+    add(uint16_t(1386 + fr), 3249, 12, 18,
+        path(f("M5,18 C%d,14 %d,10 6,8 C%d,5 %d,2 7,0 C%d,3 %d,7 8,9 C%d,12 %d,15 7,18 Z", 2 + fr, 3 - fr, 9 - fr,
+               4 + fr, 10, 6 + fr, 10 - fr, 8),
              "#d8d2c4", 0.4));
-  add(1391, 251, 20, 14, rect(1, 5, 8, 8, "#b38657") + rect(10, 7, 8, 6, "#a07044") + rect(5, 0, 8, 5, "#c99a64"));
+  add(1391, 3251, 20, 14, rect(1, 5, 8, 8, "#b38657") + rect(10, 7, 8, 6, "#a07044") + rect(5, 0, 8, 5, "#c99a64"));
 
-  // Each port's landmark (sets 280..299) and emblem (the overlays 258..277).
+  // Each port's landmark (sets 3280..3299) and emblem (the overlays 258..277).
   const uint16_t overlayOfPort[20] = {265, 261, 273, 275, 259, 274, 276, 268, 277, 260,
                                       266, 263, 264, 258, 262, 270, 271, 272, 267, 269};
   for (int port = 6; port <= 25; ++port) {
     for (int fr = 0; fr < 2; ++fr)
-      add(uint16_t(1400 + 2 * (port - 6) + fr), uint16_t(280 + port - 6), 48, 44, shift(0, 0, landmark(port, fr)));
+      add(uint16_t(1400 + 2 * (port - 6) + fr), uint16_t(3280 + port - 6), 48, 44, shift(0, 0, landmark(port, fr)));
     const uint16_t overlay = overlayOfPort[port - 6];
     add(uint16_t(800 + overlay - 258), overlay, 34, 16, emblem(port));
   }

@@ -76,9 +76,6 @@ void COBJTrader::pickItems() {
     const uint16_t id = uint16_t(kFirstDoll + KVRandom(kDrawnDolls));
     if (isOfferable(id, picked, count)) picked[count++] = id;
   }
-  // Unlucky draws must not leave a place empty while a doll could fill it.
-  for (uint16_t id = kFirstDoll; id < kFirstDoll + kDrawnDolls && count < kStockSize; ++id)
-    if (isOfferable(id, picked, count)) picked[count++] = id;
   for (int i = 0; i < kStockSize; ++i) m_stock[i] = picked[i];
 }
 

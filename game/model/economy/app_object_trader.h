@@ -34,7 +34,7 @@ class COBJTrader : public CKVFObject {
 
   // New stock: dolls the captain owns in none of his item slots and that are
   // neither on offer now nor already picked, drawn at random up to 250 times;
-  // places still open after that are filled by scanning the dolls in order.
+  // places the draws did not fill stay empty.
   void pickItems();
 
   uint16_t m_stock[kStockSize] = {};  // display order; the buy screen clears a sold one to 0

@@ -166,11 +166,12 @@ void COBJTasksManager::runTask(int16_t taskIndex) {
 }
 
 void COBJTasksManager::notifyPortArrival(int16_t portId) {
-  for (int i = 0; i < kRunning; ++i) {
-    COBJTask* t = m_runningTasks[i];
+  int16_t waiting[kRunning];
+  for (int i = 0, n = waitingTasks(15, waiting); i < n; ++i) {
+    COBJTask* t = runningTask(waiting[i]);
     if (!t || t->m_waitState != 15 || t->m_waitArgs[0] != portId) continue;
     t->clearWait();
-    runTask(t->m_taskIndex);
+    runTask(waiting[i]);
   }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include "framework/kvf_object.h"
 
 class CAppTaskWorld;
@@ -101,7 +102,9 @@ class COBJTasksManager : public CKVFObject {
   void resumeTask(int16_t taskIndex);
   void resumeAfterPurchase(int16_t portId, uint8_t goodsIndex, uint16_t amount);
   void resumeAfterSale(int16_t portId, uint8_t goodsIndex, uint16_t amount);
-  void resumeAfterTrade();
+  // Every task waiting for goods that the hold now holds goes on, through
+  // `resume` when one is given (the goods dialog's, which tells the player).
+  void resumeAfterTrade(const std::function<void(int16_t)>& resume = {});
   void resumeAfterBattleWon();
   void resumeAfterWithdrawal(int16_t portId, uint32_t amount);
   void resumeAfterDeposit(int16_t portId, uint32_t amount);
@@ -129,6 +132,10 @@ class COBJTasksManager : public CKVFObject {
   // The task's script, whole and well-formed, or none (reported).
   const uint8_t* openScript(int16_t taskIndex, uint32_t& size) const;
   int slotOf(int16_t taskIndex) const;
+  // The tasks waiting in the state, in slot order. A run may complete a
+  // task and close up the slots, so a resumer lists them before any runs on.
+  int waitingTasks(int8_t state, int16_t (&out)[kRunning]) const;
+  bool holdIsMet(int16_t taskIndex) const;
   CAppTaskWorld* world() const;
 
   // Command 1, 2 and 3 while a task starts, over their operands.

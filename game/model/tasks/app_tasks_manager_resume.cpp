@@ -5,6 +5,21 @@
 #include "game/model/tasks/app_task_world.h"
 #include "game/model/world/app_object_character.h"
 
+int COBJTasksManager::waitingTasks(int8_t state, int16_t (&out)[kRunning]) const {
+  int n = 0;
+  for (COBJTask* t : m_runningTasks)
+    if (t && t->m_waitState == state) out[n++] = t->m_taskIndex;
+  return n;
+}
+
+bool COBJTasksManager::holdIsMet(int16_t taskIndex) const {
+  const COBJTask* t = runningTask(taskIndex);
+  CAppTaskWorld* w = world();
+  const COBJCharacter* captain = w ? w->getCaptain() : nullptr;
+  if (!t || !captain || t->m_waitState != 18 || t->m_waitArgs[0] < 0 || t->m_waitArgs[0] > 9) return false;
+  return captain->m_holds[t->m_waitArgs[0]].quantity >= uint16_t(t->m_waitArgs[1]);
+}
+
 void COBJTasksManager::resumeTask(int16_t taskIndex) {
   COBJTask* t = runningTask(taskIndex);
   if (!t) return;
@@ -27,22 +42,18 @@ void COBJTasksManager::resumeAfterSale(int16_t portId, uint8_t goodsIndex, uint1
   t->m_waitArgs[3] = int16_t(raised > t->m_waitArgs[2] ? t->m_waitArgs[2] : raised);
 }
 
-void COBJTasksManager::resumeAfterTrade() {
-  const int16_t index = findGoodsTask();
-  const COBJTask* t = runningTask(index);
-  CAppTaskWorld* w = world();
-  const COBJCharacter* captain = w ? w->getCaptain() : nullptr;
-  if (!t || !captain || t->m_waitArgs[0] < 0 || t->m_waitArgs[0] > 9) return;
-  if (captain->m_holds[t->m_waitArgs[0]].quantity >= uint16_t(t->m_waitArgs[1])) resumeTask(index);
+void COBJTasksManager::resumeAfterTrade(const std::function<void(int16_t)>& resume) {
+  int16_t waiting[kRunning];
+  for (int i = 0, n = waitingTasks(18, waiting); i < n; ++i) {
+    if (!holdIsMet(waiting[i])) continue;
+    if (resume) resume(waiting[i]);
+    else resumeTask(waiting[i]);
+  }
 }
 
 void COBJTasksManager::resumeAfterBattleWon() {
-  // Runs may complete tasks and close up the slots, so the waiting ones are listed first.
   int16_t waiting[kRunning];
-  int n = 0;
-  for (COBJTask* t : m_runningTasks)
-    if (t && t->m_waitState == 21) waiting[n++] = t->m_taskIndex;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0, n = waitingTasks(21, waiting); i < n; ++i) {
     COBJTask* t = runningTask(waiting[i]);
     if (!t || t->m_waitState != 21) continue;
     --t->m_waitArgs[3];
@@ -52,13 +63,6 @@ void COBJTasksManager::resumeAfterBattleWon() {
 
 void COBJTasksManager::resumeAfterWithdrawal(int16_t portId, uint32_t amount) {
   for (COBJTask* t : m_runningTasks) {
-    if (!t || t->m_waitState != 23 || t->m_waitArgs[0] != portId) continue;
-    const int64_t left = int64_t(t->m_waitArgs[3]) - amount;
-    t->m_waitArgs[3] = int16_t(left < 0 ? 0 : left);
-    if (t->m_waitArgs[3] < 1) resumeTask(t->m_taskIndex);
-    break;
-  }
-  for (COBJTask* t : m_runningTasks) {
     if (!t || t->m_counterPort != portId) continue;
     if (t->m_counterCurrent >= 0) {
       const int64_t raised = int64_t(t->m_counterCurrent) + amount;
@@ -66,16 +70,21 @@ void COBJTasksManager::resumeAfterWithdrawal(int16_t portId, uint32_t amount) {
     }
     break;
   }
+  int16_t waiting[kRunning];
+  for (int i = 0, n = waitingTasks(23, waiting); i < n; ++i) {
+    COBJTask* t = runningTask(waiting[i]);
+    if (!t || t->m_waitState != 23 || t->m_waitArgs[0] != portId) continue;
+    const int64_t left = int64_t(t->m_waitArgs[3]) - amount;
+    t->m_waitArgs[3] = int16_t(left < 0 ? 0 : left);
+    if (t->m_waitArgs[3] < 1) resumeTask(waiting[i]);
+  }
 }
 
 void COBJTasksManager::resumeAfterDeposit(int16_t portId, uint32_t amount) {
   for (COBJTask* t : m_runningTasks) {
-    if (!t || t->m_waitState != 23 || t->m_waitArgs[0] != portId) continue;
-    if (t->m_waitArgs[3] < t->m_waitArgs[1]) {
-      const int64_t raised = int64_t(t->m_waitArgs[3]) + amount;
-      t->m_waitArgs[3] = int16_t(raised > t->m_waitArgs[1] ? t->m_waitArgs[1] : raised);
-    }
-    break;
+    if (!t || t->m_waitState != 23 || t->m_waitArgs[0] != portId || t->m_waitArgs[3] >= t->m_waitArgs[1]) continue;
+    const int64_t raised = int64_t(t->m_waitArgs[3]) + amount;
+    t->m_waitArgs[3] = int16_t(raised > t->m_waitArgs[1] ? t->m_waitArgs[1] : raised);
   }
   for (COBJTask* t : m_runningTasks) {
     if (!t || t->m_counterPort != portId || t->m_counterCurrent < 0) continue;

@@ -167,10 +167,10 @@ KVStatus COBJCharacter::createFromCharacter(int16_t n, uint8_t gameMode) {
   m_items[0] = ItemSlot{record->shipFitting, kNoTimer};
   m_items[1] = ItemSlot{record->personalItem, kNoTimer};
   if (m_shipRecord) takeShipValues();
-  // The amounts are signed 16-bit thousands.
-  setMoney(Money(int16_t(record->money)) * 1000);
-  m_savings = Money(int16_t(record->savings)) * 1000;
-  m_debt = Money(int16_t(record->debt)) * 1000;
+  // The amounts are unsigned 16-bit thousands.
+  setMoney(Money(record->money) * 1000);
+  m_savings = Money(record->savings) * 1000;
+  m_debt = Money(record->debt) * 1000;
   m_homePort = record->homePort;
   m_chapter = 0;
   m_combatRating = (n == 3 || n == 5) ? 200 : n == 4 ? 500 : 100;

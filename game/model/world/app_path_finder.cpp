@@ -1,5 +1,6 @@
 #include "game/model/world/app_path_finder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -12,35 +13,88 @@ constexpr int kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 }  // namespace
 
-int CAppPathFinder::NodeList::find(uint16_t x, uint16_t y) const {
-  for (int i = 0; i < end; ++i)
-    if (nodes[i].x == x && nodes[i].y == y) return i;
-  return -1;
-}
-
 int CAppPathFinder::NodeList::firstFree() const {
   if (count >= kCapacity) return -1;
-  for (int i = 0; i < kCapacity; ++i)
-    if (nodes[i].x == kFreeCell) return i;
+  for (int w = 0; w < kWords; ++w)
+    if (free[w]) return w * 64 + __builtin_ctzll(free[w]);
   return -1;
 }
 
 void CAppPathFinder::NodeList::put(int slot, const Node& n) {
   nodes[slot] = n;
   ++count;
-  if (slot >= end) end = uint16_t(slot + 1);
+  slotOf[n.x + columns * n.y] = int16_t(slot);
+  free[slot / 64] &= ~(uint64_t(1) << (slot % 64));
 }
 
-void CAppPathFinder::NodeList::clear(Node* storage) {
+void CAppPathFinder::NodeList::clear(Node* storage, int16_t* index, uint8_t gridRows, uint8_t gridColumns) {
   nodes = storage;
+  slotOf = index;
+  rows = gridRows;
+  columns = gridColumns;
   for (int i = 0; i < kCapacity; ++i) nodes[i] = Node{kFreeCell, kFreeCell, 0, 0, kFreeCell, kFreeCell};
-  end = 0;
+  std::fill(slotOf, slotOf + size_t(rows) * columns, int16_t(-1));
+  for (int w = 0; w < kWords; ++w) free[w] = ~uint64_t(0);
+  if (kCapacity % 64) free[kWords - 1] = (uint64_t(1) << (kCapacity % 64)) - 1;
   count = 0;
 }
 
 void CAppPathFinder::NodeList::release(int slot) {
+  slotOf[nodes[slot].x + columns * nodes[slot].y] = -1;
   nodes[slot] = Node{kFreeCell, kFreeCell, 0, 0, kFreeCell, kFreeCell};
+  free[slot / 64] |= uint64_t(1) << (slot % 64);
   --count;
+}
+
+void CAppPathFinder::OpenOrder::clear() {
+  size = 0;
+  std::fill(at, at + kCapacity, int16_t(-1));
+}
+
+void CAppPathFinder::OpenOrder::up(int i) {
+  const uint16_t slot = heap[i];
+  while (i > 0) {
+    const int parent = (i - 1) / 2;
+    if (key[heap[parent]] <= key[slot]) break;
+    place(i, heap[parent]);
+    i = parent;
+  }
+  place(i, slot);
+}
+
+void CAppPathFinder::OpenOrder::down(int i) {
+  const uint16_t slot = heap[i];
+  for (;;) {
+    int child = 2 * i + 1;
+    if (child >= size) break;
+    if (child + 1 < size && key[heap[child + 1]] < key[heap[child]]) ++child;
+    if (key[slot] <= key[heap[child]]) break;
+    place(i, heap[child]);
+    i = child;
+  }
+  place(i, slot);
+}
+
+void CAppPathFinder::OpenOrder::insert(int slot, uint32_t k) {
+  key[slot] = k;
+  place(size, uint16_t(slot));
+  up(size++);
+}
+
+void CAppPathFinder::OpenOrder::update(int slot, uint32_t k) {
+  key[slot] = k;
+  up(at[slot]);
+  down(at[slot]);
+}
+
+void CAppPathFinder::OpenOrder::remove(int slot) {
+  const int i = at[slot];
+  at[slot] = -1;
+  if (--size == i) return;
+  const uint16_t moved = heap[size];
+  place(i, moved);
+  up(i);
+  down(at[moved]);
 }
 
 void CAppPathFinder::freePath() {
@@ -69,26 +123,21 @@ const CAppPathCell* CAppPathFinder::findPath(const uint8_t* grid, uint8_t rows, 
   m_goalY = goalY;
   m_lengthOut = lengthOut;
 
+  const size_t cells = size_t(rows) * columns;
   std::unique_ptr<Node[]> open(new (std::nothrow) Node[kCapacity]);
   std::unique_ptr<Node[]> closed(new (std::nothrow) Node[kCapacity]);
-  if (open && closed) {
-    m_open.clear(open.get());
-    m_closed.clear(closed.get());
-    m_open.put(0, Node{startX, startY, 0, estimate(startX, startY), kFreeCell, kFreeCell});
+  std::unique_ptr<int16_t[]> index(new (std::nothrow) int16_t[2 * cells]);
+  std::unique_ptr<OpenOrder> order(new (std::nothrow) OpenOrder);
+  if (open && closed && index && order) {
+    m_open.clear(open.get(), index.get(), rows, columns);
+    m_closed.clear(closed.get(), index.get() + cells, rows, columns);
+    m_order = order.get();
+    m_order->clear();
+    putOpen(0, Node{startX, startY, 0, estimate(startX, startY), kFreeCell, kFreeCell});
 
     while (m_open.count > 0) {
       // The lowest g + h; among equal values the highest slot.
-      int bestSlot = -1;
-      int bestF = 0;
-      for (int i = 0; i < m_open.end; ++i) {
-        const Node& n = m_open.nodes[i];
-        if (n.x == kFreeCell) continue;
-        const int f = n.g + n.h;
-        if (bestSlot < 0 || f <= bestF) {
-          bestSlot = i;
-          bestF = f;
-        }
-      }
+      const int bestSlot = m_order->best();
       const Node best = m_open.nodes[bestSlot];
       if (best.x == goalX && best.y == goalY) {
         buildPath(best);
@@ -103,11 +152,13 @@ const CAppPathCell* CAppPathFinder::findPath(const uint8_t* grid, uint8_t rows, 
       const int closedSlot = m_closed.firstFree();
       if (closedSlot < 0) break;
       m_closed.put(closedSlot, best);
+      m_order->remove(bestSlot);
       m_open.release(bestSlot);
     }
   }
   m_open = NodeList{};
   m_closed = NodeList{};
+  m_order = nullptr;
   m_grid = nullptr;
   m_lengthOut = nullptr;
   return m_path;
@@ -123,13 +174,19 @@ void CAppPathFinder::consider(const Node& best, uint16_t x, uint16_t y) {
   const Node n{x, y, g, estimate(x, y), best.x, best.y};
   if (inOpen >= 0) {
     m_open.nodes[inOpen] = n;
+    m_order->update(inOpen, orderKey(n, inOpen));
     return;
   }
   // A full open list drops the new node; a closed one keeps its older g.
   const int slot = m_open.firstFree();
   if (slot < 0) return;
   if (inClosed >= 0) m_closed.release(inClosed);
+  putOpen(slot, n);
+}
+
+void CAppPathFinder::putOpen(int slot, const Node& n) {
   m_open.put(slot, n);
+  m_order->insert(slot, orderKey(n, slot));
 }
 
 bool CAppPathFinder::buildPath(const Node& goal) {

@@ -42,26 +42,53 @@ class CAppPathFinder {
     uint16_t parentX, parentY;
   };
 
-  // A fixed-size list of nodes; a free slot has x = kFreeCell. end is one past
-  // the highest slot used in this search, which bounds the scans.
+  // A fixed-size list of nodes; a free slot has x = kFreeCell. Each cell's
+  // slot (or -1) is kept beside it, and the free slots as bits, so that
+  // neither a look-up nor a new node scans the list.
   struct NodeList {
+    static constexpr int kWords = (kCapacity + 63) / 64;
     Node* nodes = nullptr;
-    uint16_t end = 0;
+    int16_t* slotOf = nullptr;  // by cell, x + columns * y
+    uint16_t columns = 0, rows = 0;
     uint16_t count = 0;
-    int find(uint16_t x, uint16_t y) const;
+    uint64_t free[kWords] = {};
+    int find(uint16_t x, uint16_t y) const { return x < columns && y < rows ? slotOf[x + columns * y] : -1; }
     int firstFree() const;
-    void clear(Node* storage);
+    void clear(Node* storage, int16_t* index, uint8_t gridRows, uint8_t gridColumns);
     void put(int slot, const Node& n);
     void release(int slot);
   };
 
+  // The open nodes ordered by f = g + h, and among equal values the higher
+  // slot first: the order in which a scan of the list would pick them.
+  struct OpenOrder {
+    uint16_t heap[kCapacity];
+    int16_t at[kCapacity];  // by slot: its place in the heap, or -1
+    uint16_t size = 0;
+    uint32_t key[kCapacity];
+    void clear();
+    void insert(int slot, uint32_t k);
+    void update(int slot, uint32_t k);
+    void remove(int slot);
+    int best() const { return size ? heap[0] : -1; }
+    void up(int i);
+    void down(int i);
+    void place(int i, uint16_t slot) {
+      heap[i] = slot;
+      at[slot] = int16_t(i);
+    }
+  };
+  static uint32_t orderKey(const Node& n, int slot) { return (uint32_t(n.g + n.h) << 10) | uint32_t(1023 - slot); }
+
   uint16_t estimate(uint16_t x, uint16_t y) const;
   void consider(const Node& best, uint16_t x, uint16_t y);
+  void putOpen(int slot, const Node& n);
   bool buildPath(const Node& goal);
 
   CAppPathCell* m_path = nullptr;
   NodeList m_open;
   NodeList m_closed;
+  OpenOrder* m_order = nullptr;
   uint8_t m_rows = 0;
   uint8_t m_columns = 0;
   uint16_t m_startX = 0, m_startY = 0;

@@ -1,0 +1,212 @@
+// The handheld's keys on the screens a player meets, sent as the desktop
+// sends them (through the window's key messages): each key that has a meaning
+// on a screen does it there, and every menu can be closed by its soft key,
+// back to the screen it was opened from, with nothing else started.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_ui.h"
+#include "game/battle/app_form_game_combat.h"
+#include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
+#include "game/screens/app_form_map.h"
+#include "game/screens/app_form_portmenu.h"
+#include "platform/pf_headless.h"
+#include "platform/pf_keys.h"
+#include "platform/pf_screen_query.h"
+#include "tests/game/game_program.h"
+#include "tests/game/running_game.h"
+
+namespace {
+
+enum class Screen {
+  Port,
+  PortMenu,
+  GameMenuFromPort,
+  Map,
+  GameMenuOverMap,
+  Battle,
+  GameMenuOverBattle,
+  TitleMenu,
+  Title
+};
+
+// A key as the desktop sends it; 'h' arrives as the typed character 104.
+enum class Key { SoftLeft, SoftRight, MenuKey, Back, HighScores };
+
+struct Case {
+  Screen screen;
+  Key key;
+  uint16_t top;  // the form on top afterwards
+};
+
+const char* nameOf(Screen s) {
+  static const char* names[] = {"port",
+                                "port menu",
+                                "game menu from the port",
+                                "chart",
+                                "game menu over the chart",
+                                "battle",
+                                "game menu over the battle",
+                                "title menu",
+                                "title"};
+  return names[int(s)];
+}
+
+const char* nameOf(Key k) {
+  static const char* names[] = {"F1", "F2", "F3", "Escape", "h"};
+  return names[int(k)];
+}
+
+constexpr uint16_t kPortMenuButton = 3505, kGameMenuButton = 3509, kSetSail = 3507;
+
+class ScreenKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.start(240, 320));
+    ASSERT_TRUE(program.signIn(u"Keys"));
+    forms = program.app()->ui->getFormHandler();
+  }
+  // A new game in its port, started as the character select starts it:
+  // above the user form.
+  void startInPort() {
+    forms->closeFormsAbove(kAppFormUser, 0);
+    program.run(50);
+    ASSERT_NE(game = gametest::openNewGame(forms), nullptr);
+    // The first-visit tips are the tips tests' concern; here they would only
+    // stand in front of the screens.
+    for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+    gametest::closeOpeningScreens(program, forms);
+    program.run(1200);  // the port takes menu commands after its first second
+    for (int n = 0; n < 3 && top() == kAppFormGameOk; ++n) tap(kAppFormGameOk, 1);  // a box of the landing, read
+    ASSERT_EQ(top(), kAppFormPort);
+  }
+
+  uint16_t top() const {
+    CKVFForm* f = forms->getTopForm();
+    return f ? f->getFormId() : 0;
+  }
+  bool isOpen(uint16_t id) const {
+    CKVFForm* f = forms->findForm(id);
+    return f && !f->isClosing();
+  }
+  // A tap at the centre of a gadget of the form on top, as the pen gives it.
+  void tap(uint16_t form, uint16_t gadget) {
+    ASSERT_EQ(top(), form);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(pf::screenQuery().gadgetCentre && pf::screenQuery().gadgetCentre(form, gadget, &x, &y));
+    program.tap(x, y);
+    program.run(200);
+  }
+  void press(Key k) {
+    if (k == Key::HighScores) {
+      pf::headless::typeText(u"h");
+    } else {
+      const uint32_t vk = k == Key::SoftLeft    ? pf::kVkSoftLeft
+                          : k == Key::SoftRight ? pf::kVkSoftRight
+                          : k == Key::MenuKey   ? pf::kVkApps
+                                                : pf::kVkEscape;
+      pf::headless::keyDown(vk);
+      program.run(100);
+      pf::headless::keyUp(vk);
+    }
+    program.run(200);
+  }
+
+  // Opens the screen the way the player reaches it from the port.
+  void open(Screen s) {
+    switch (s) {
+      case Screen::Port: break;
+      case Screen::PortMenu: tap(kAppFormPort, kPortMenuButton); break;
+      case Screen::GameMenuFromPort:
+        open(Screen::PortMenu);
+        tap(CAppPortMenuForm::kFormId, kGameMenuButton);
+        break;
+      case Screen::Map:
+        tap(kAppFormPort, kSetSail);
+        if (top() == kAppFormGameOk) tap(kAppFormGameOk, 1);  // the first voyage's tip, read
+        program.run(600);                                     // the chart takes menu commands after half a second
+        ASSERT_EQ(top(), CAppMapForm::kFormId);
+        break;
+      case Screen::GameMenuOverMap:
+        open(Screen::Map);
+        press(Key::SoftLeft);  // its Menu
+        break;
+      case Screen::Battle:
+        open(Screen::Map);
+        // The chart opens the battle above itself when pirates strike (a
+        // voyage's draw); here it is opened the same way at once.
+        ASSERT_EQ(forms->openForm(CAppCombatForm::kFormId, new CAppCombatForm(), 0), kKVOk);
+        program.run(600);
+        break;
+      case Screen::GameMenuOverBattle:
+        open(Screen::Battle);
+        press(Key::SoftLeft);  // its Menu
+        break;
+      case Screen::TitleMenu:
+        open(Screen::GameMenuOverMap);
+        tap(kAppFormGameMenu, 3001);  // back to the title, which opens its menu
+        break;
+      case Screen::Title:
+        open(Screen::TitleMenu);
+        press(Key::SoftLeft);  // the title menu's Back
+        break;
+    }
+  }
+
+  gametest::GameProgram program;
+  CKVFFormHandler* forms = nullptr;
+  CAppGameForm* game = nullptr;
+};
+
+// Where a screen is shown its key does what it says; a key the screen gives
+// no meaning leaves it as it was.
+TEST_F(ScreenKeys, EachSoftKeyAndTheHighScoreKeyDoWhatTheScreenSays) {
+  const Case cases[] = {
+      // The port has no soft-key menu: its keys move along the buildings.
+      {Screen::Port, Key::SoftLeft, kAppFormPort},
+      {Screen::Port, Key::MenuKey, kAppFormPort},
+      {Screen::Port, Key::Back, kAppFormPort},
+      // Back to where each menu was opened from.
+      {Screen::PortMenu, Key::SoftLeft, kAppFormPort},
+      {Screen::PortMenu, Key::SoftRight, CAppPortMenuForm::kFormId},
+      {Screen::PortMenu, Key::Back, CAppPortMenuForm::kFormId},
+      {Screen::GameMenuFromPort, Key::SoftLeft, kAppFormPort},  // the port menu gave way to it
+      {Screen::GameMenuFromPort, Key::MenuKey, kAppFormGameMenu},
+      {Screen::Map, Key::SoftLeft, kAppFormGameMenu},
+      {Screen::Map, Key::SoftRight, CAppMapForm::kFormId},
+      {Screen::GameMenuOverMap, Key::SoftLeft, CAppMapForm::kFormId},
+      {Screen::GameMenuOverMap, Key::SoftRight, kAppFormGameMenu},
+      {Screen::GameMenuOverMap, Key::MenuKey, kAppFormGameMenu},
+      {Screen::GameMenuOverMap, Key::Back, kAppFormGameMenu},
+      {Screen::GameMenuOverMap, Key::HighScores, kAppFormHighScores},
+      {Screen::Battle, Key::SoftLeft, kAppFormGameMenu},
+      {Screen::Battle, Key::SoftRight, CAppCombatForm::kFormId},
+      {Screen::GameMenuOverBattle, Key::SoftLeft, CAppCombatForm::kFormId},
+      {Screen::GameMenuOverBattle, Key::Back, kAppFormGameMenu},
+      {Screen::TitleMenu, Key::SoftLeft, kAppFormTitle},
+      {Screen::TitleMenu, Key::MenuKey, kAppFormTitleMenu},
+      {Screen::TitleMenu, Key::HighScores, kAppFormHighScores},
+      {Screen::Title, Key::SoftLeft, kAppFormTitleMenu},
+      {Screen::Title, Key::HighScores, kAppFormHighScores},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(nameOf(c.screen)) + ", " + nameOf(c.key));
+    ASSERT_NO_FATAL_FAILURE(startInPort());
+    ASSERT_NO_FATAL_FAILURE(open(c.screen));
+    const bool battle = isOpen(CAppCombatForm::kFormId);
+    press(c.key);
+    EXPECT_EQ(top(), c.top);
+    // Nothing was started: no new game, and the battle beneath is still there.
+    EXPECT_FALSE(isOpen(kAppFormNewGame));
+    EXPECT_FALSE(isOpen(kAppFormCharacterSelect));
+    if (battle) {
+      EXPECT_TRUE(isOpen(CAppCombatForm::kFormId));
+    }
+  }
+}
+
+}  // namespace
