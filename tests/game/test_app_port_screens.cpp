@@ -488,14 +488,16 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
       for (int i = 0; i < port->scene()->itemCount(); ++i) {
         const COBJSceneItem* item = port->scene()->item(i);
         if (!item) continue;
-        if (item->blobSet() >= 280 && item->blobSet() <= 299)
+        if (item->blobSet() >= 3280 && item->blobSet() <= 3299) {  // the landmarks
           EXPECT_EQ(overlap(itemRect(*item), date), 0) << where << " landmark under the date panel";
+        }
         if (item->blobSet() != 328) continue;
         for (int b = 0; b < port->scene()->buildingCount(); ++b) {
           const COBJSceneItem* building = port->scene()->buildingItem(b);
-          if (building && overlap(itemRect(*item), itemRect(*building)) > 0)
+          if (building && overlap(itemRect(*item), itemRect(*building)) > 0) {
             EXPECT_GT(i, int(port->scene()->buildingIndex(b))) << where << " moored ship under building "
                                                                 << building->itemId();
+          }
         }
       }
       std::vector<KVRect> buildings;
