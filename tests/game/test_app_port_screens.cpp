@@ -488,7 +488,7 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
       for (int i = 0; i < port->scene()->itemCount(); ++i) {
         const COBJSceneItem* item = port->scene()->item(i);
         if (!item) continue;
-        if (item->blobSet() >= 280 && item->blobSet() <= 299) {
+        if (item->blobSet() >= 3280 && item->blobSet() <= 3299) {  // the landmarks
           EXPECT_EQ(overlap(itemRect(*item), date), 0) << where << " landmark under the date panel";
         }
         if (item->blobSet() != 328) continue;
