@@ -147,6 +147,10 @@ TEST(MoneyPanel, EveryAmountAndLabelFitsItsBoxClearOfTheOtherPartsInEveryMode) {
     };
     for (const auto& s : screens) {
       SCOPED_TRACE(s.name);
+      // The battle is fought over the sailing map.
+      if (s.id == CAppCombatForm::kFormId) {
+        ASSERT_EQ(forms->openForm(2800, AppNewMapForm(), 0), kKVOk);
+      }
       ASSERT_EQ(forms->openForm(s.id, s.make(), 0), kKVOk);
       program.run(60);
       CKVFForm* screen = forms->findForm(s.id);
