@@ -177,6 +177,8 @@ void BM_Blit(benchmark::State& state) {
   for (auto _ : state) draw();
   const double drawNs = kvbench::bestNs(draw);
   report(state, drawNs, copy, target.pixels.data());
+  // Blends and the 4444 sprites: at most four times the copy.
+  if (state.range(0) >= kAlpha) state.counters["x_memcpy_vs_goal"] = state.counters["x_memcpy"] / 4.0;
   KVDrawToScreen();
 }
 BENCHMARK(BM_Blit)->ArgsProduct({benchmark::CreateDenseRange(0, k4444Alpha, 1), {32, 48, 64}})->ArgNames({"kind", "size"});

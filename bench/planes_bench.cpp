@@ -127,6 +127,8 @@ void BM_DrawRotated(benchmark::State& state) {
   const double drawNs = kvbench::bestNs(draw), copyNs = kvbench::bestNs(copy);
   state.counters["ns/px"] = drawNs / (double(w) * h);
   state.counters["x_memcpy"] = drawNs / copyNs;
+  // A turned plane: at most ten times the copy.
+  if (angle != 0) state.counters["x_memcpy_vs_goal"] = drawNs / copyNs / 10.0;
   KVFreePlane(&source);
 }
 BENCHMARK(BM_DrawRotated)->ArgsProduct({{0, 20, 32}, {0, 1, 2, 3}})->ArgNames({"angle", "kind"});

@@ -513,3 +513,28 @@ KVStatus KVNewDatabasePath(const KVChar* name, std::string& path) {
 }
 
 CKVRecordDatabaseWin32* KVNewRecordDatabase() { return new (std::nothrow) CKVRecordDatabaseWin32; }
+
+bool KVDatabaseFileExists(const KVChar* name) {
+  for (int loc = 0; loc < kKVDatabaseLocations; ++loc) {
+    std::string p;
+    if (KVBuildDatabasePath(p, name, true, loc, false) == kKVOk && pf::pathExists(p)) return true;
+  }
+  return false;
+}
+
+bool KVIsResourceDatabaseWhole(const KVChar* name, uint32_t creator, uint32_t type) {
+  for (int loc = 0; loc < kKVDatabaseLocations; ++loc) {
+    std::string p;
+    if (KVBuildDatabasePath(p, name, true, loc, false) != kKVOk || !pf::pathExists(p)) continue;
+    // The first file of the name is the one the game would read.
+    pf::ReadFile f;
+    if (!f.open(p)) return false;
+    uint8_t head[kKVPdbHeaderSize];
+    KVPdbHeader h;
+    if (!f.readAt(0, head, sizeof head) || KVParsePdbHeader(head, sizeof head, h) != kKVOk) return false;
+    if (h.creator != creator || h.type != type || !sameName(h, name)) return false;
+    std::vector<KVPdbEntryInfo> table;
+    return readTable(f, true, h, table) == kKVOk;  // each entry runs to the next or the end: all inside the file
+  }
+  return false;
+}

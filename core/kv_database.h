@@ -274,6 +274,13 @@ class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
 // The file that a new database of that name is written to.
 [[nodiscard]] KVStatus KVNewDatabasePath(const KVChar* name, std::string& path);
 
+// Whether the first file of that database name over locations 0..12 holds a
+// whole resource database of that creator and type: its header, its table
+// and every entry's data within the file. false also when no file is there.
+bool KVIsResourceDatabaseWhole(const KVChar* name, uint32_t creator, uint32_t type);
+// Whether a file of that database name is in any location.
+bool KVDatabaseFileExists(const KVChar* name);
+
 // New closed database objects; none when memory runs out. The caller owns them.
 CKVResourceDatabaseWin32* KVNewResourceDatabase();
 CKVRecordDatabaseWin32* KVNewRecordDatabase();

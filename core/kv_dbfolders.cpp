@@ -125,6 +125,15 @@ bool hasPdbExtension(const std::string& name) {
 }
 }  // namespace
 
+std::vector<std::string> KVDatabaseNamesThatAreNoFiles(int location) {
+  std::vector<std::string> files, others, out;
+  const std::string folder = KVDatabaseLocationFolder(location);
+  if (folder.empty() || !pf::listFiles(folder, files, &others)) return out;
+  for (std::string& n : others)
+    if (hasPdbExtension(n)) out.push_back(std::move(n));
+  return out;
+}
+
 KVStatus CKVCoreDatabaseWin32::findFile(bool restart, int location, std::string& fileName) {
   fileName.clear();
   if (restart || !mSearch) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "core/kv_types.h"
 
 constexpr int kKVDatabaseLocations = 13;
@@ -24,6 +25,9 @@ bool KVIsSafeDatabaseName(const KVChar* name);
 
 // The folder of a location, "" when it has none.
 std::string KVDatabaseLocationFolder(int location);
+// What in that location's folder has a database's file name but is no file
+// (a folder, a FIFO, a link to nothing): those names, sorted.
+std::vector<std::string> KVDatabaseNamesThatAreNoFiles(int location);
 
 // The file name for a database name: UTF-8, with ".pdb" when asked.
 // "" when the name is not safe.

@@ -18,11 +18,13 @@
 #include "platform/pf_folders.h"
 #include "platform/pf_instance.h"
 #include "platform/pf_window.h"
+#include "platform/pf_utf8.h"
 
 KVStartupParameters gKVStartup;
 KVShellState gKVShell;
 
 namespace {
+bool gSaveFolderUnwritable = false;
 bool gHoldsInstanceLock = false;
 KVStatus gStartStatus = kKVOk;
 
@@ -43,6 +45,10 @@ void handleLoopMessage(const pf::Message& message) {
   }
 }
 }  // namespace
+
+
+void KVSetSaveFolderUnwritable(bool unwritable) { gSaveFolderUnwritable = unwritable; }
+bool KVIsSaveFolderUnwritable() { return gSaveFolderUnwritable; }
 
 void KVResetShell() {
   std::memset(&gKVStartup, 0, sizeof gKVStartup);
@@ -178,7 +184,7 @@ KVStatus KVStopApplication() {
   // The settings file is written here, once; the one before stays when it fails.
   const KVDatabaseHandle* settings = KVSettingsHandle();
   const bool settingsOpen = settings && settings->database && settings->database->isOpen();
-  if (KVClosePreferences() < 0 && settingsOpen)
+  if (KVClosePreferences() < 0 && settingsOpen && !gSaveFolderUnwritable)
     KVShowApplicationMessage(u"Maralto 2 could not save its settings. The settings saved before are kept as they "
                              u"were. Check that the save folder can be written to and that the disk has room.");
   return kKVOk;
@@ -206,9 +212,16 @@ int32_t KVActivateExistingInstance(const char16_t*, const char16_t*) {
       pf::removeLeftoverTemporaries(folder);
       return 0;
     case pf::InstanceResult::Failed:
-    default:
-      // A folder we cannot lock in should not keep the game from starting.
+    default: {
+      // A folder we cannot lock in should not keep the game from starting,
+      // but the player hears what it costs.
+      const std::u16string lock = pf::utf16FromUtf8((folder + "/maralto2.lock").c_str());
+      KVShowApplicationMessage((u"Maralto 2 could not take its lock file " + lock +
+                                u". The game runs, but a second copy started on the same save folder would not be "
+                                u"stopped, and the two could write over each other's saved games.")
+                                   .c_str());
       return 0;
+    }
   }
 }
 

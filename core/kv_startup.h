@@ -111,3 +111,8 @@ bool KVPumpMessages(int32_t* exitCode = nullptr, int32_t maxMessages = -1);
 // Clears the start-up record and the shell state (WinMain's first step;
 // tests call it between runs).
 void KVResetShell();
+
+// The save folder was found unwritable before the start and the player was
+// told that nothing will be saved: a save failing then is no news.
+void KVSetSaveFolderUnwritable(bool unwritable);
+bool KVIsSaveFolderUnwritable();

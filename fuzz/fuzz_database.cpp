@@ -45,11 +45,14 @@ std::string folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   volatile uint32_t sink = 0;
   for (bool resource : {true, false}) {
-    KVPdbHeader h;
-    std::vector<KVPdbEntryInfo> entries;
-    if (KVParsePdb(data, size, size, resource, h, entries) == kKVOk)
-      for (const KVPdbEntryInfo& e : entries)
-        for (uint32_t i = 0; i < e.size; i += 64) sink = sink + data[e.offset + i];
+    for (bool mend : {false, true}) {
+      KVPdbHeader h;
+      std::vector<KVPdbEntryInfo> entries;
+      KVPdbRepair repair;
+      if (KVParsePdb(data, size, size, resource, h, entries, mend ? &repair : nullptr) == kKVOk)
+        for (const KVPdbEntryInfo& e : entries)
+          for (uint32_t i = 0; i < e.size; i += 64) sink = sink + data[e.offset + i];
+    }
   }
 
   // The file path: open (full and lazy), load, edit and write back.
@@ -74,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
       }
     }
-    {
+    for (bool mend : {false, true}) {
       CKVResourceDatabaseWin32 full;
+      full.repairTables(mend);  // as user databases are read
       if (full.open(u"Fuzz", creator, type, false, true) == kKVOk) {
         (void)full.addResource(1, 1, 4, "edit");
         (void)full.close();

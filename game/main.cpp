@@ -109,6 +109,20 @@ bool checkDeliveredData() {
   return missing.canRun;
 }
 
+// A delivered database that is there but damaged is named before anything
+// reads it: the game cannot run on it.
+bool checkDeliveredDataWhole() {
+  const std::vector<std::u16string> damaged = AppFindDamagedData();
+  if (damaged.empty()) return true;
+  const std::string folder = pf::folderSetting("InstallDir");
+  std::u16string text = u"The game's data folder " + pf::utf16FromUtf8(folder.empty() ? "(none)" : folder.c_str()) +
+                        (damaged.size() == 1 ? u" holds a damaged " : u" holds damaged ");
+  for (size_t i = 0; i < damaged.size(); ++i) text += (i ? u", " : u"") + damaged[i];
+  text += u". The game cannot run on it: install the game again.";
+  tell(text, true);
+  return false;
+}
+
 // A save folder that cannot be written is named once; the game goes on
 // without saving.
 void checkSaveFolder() {
@@ -117,6 +131,7 @@ void checkSaveFolder() {
   if (pf::canWriteInFolder(folder, &why)) return;
   tell(u"The save folder " + pf::utf16FromUtf8(folder.c_str()) + u" cannot be written (" +
        pf::utf16FromUtf8(why.c_str()) + u"). The game runs, but nothing will be saved.", false);
+  KVSetSaveFolderUnwritable(true);
 }
 
 }  // namespace
@@ -204,7 +219,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "maralto2: --audio-out needs --headless and a file it can write: '%s'\n", o.audioOut.c_str());
     return 2;
   }
-  if (!checkDeliveredData()) {
+  if (!checkDeliveredDataWhole() || !checkDeliveredData()) {
     pf::stopBackend();
     return 1;
   }

@@ -171,7 +171,16 @@ ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
 
 bool ReadFile::open(const std::string& path) {
   close();
-  file_ = std::fopen(path.c_str(), "rb");
+  // Only a regular file is read: a FIFO in its place would wait for a writer for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) ::close(fd);
   return file_ != nullptr;
 }
 
@@ -199,16 +208,19 @@ bool makeFolders(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-bool listFiles(const std::string& folder, std::vector<std::string>& names) {
+bool listFiles(const std::string& folder, std::vector<std::string>& names, std::vector<std::string>* others) {
   names.clear();
+  if (others) others->clear();
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   if (ec) return false;
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     std::error_code fileEc;
     if (it->is_regular_file(fileEc)) names.push_back(it->path().filename().string());
+    else if (others) others->push_back(it->path().filename().string());
   }
   std::sort(names.begin(), names.end());
+  if (others) std::sort(others->begin(), others->end());
   return true;
 }
 

@@ -34,8 +34,9 @@ class ReadFile {
 // Makes the folder and its parents; true when it exists afterwards.
 bool makeFolders(const std::string& path);
 // The names of the regular files in a folder, sorted; false when the folder
-// cannot be read.
-bool listFiles(const std::string& folder, std::vector<std::string>& names);
+// cannot be read. others: the names of what else is there (folders, FIFOs,
+// links to nothing).
+bool listFiles(const std::string& folder, std::vector<std::string>& names, std::vector<std::string>* others = nullptr);
 
 enum class ReadStatus { ok, cannotRead, tooLarge, noMemory };
 

@@ -143,3 +143,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/pictures/renders.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/buildings/bank_renders.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/buildings/shipyard_renders.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/buildings/tavern_renders.cmake)
+# The pictures of the outcome pages (victory, defeat, loading over a running
+# game): blobs 2910..2912 of set 1.
+foreach(outcome victory defeat load)
+  list(APPEND KV_ART_RENDERS outcome_${outcome}_small ui/outcome_${outcome}.svg 96 64
+                             outcome_${outcome}_large ui/outcome_${outcome}.svg 192 128)
+endforeach()

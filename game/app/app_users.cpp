@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/kv_dbfolders.h"
+#include "core/kv_startup.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_rsrc_database.h"
@@ -154,6 +155,17 @@ void CAppApplication::reportDroppedUsers() {
       if (!files.empty()) files += u", ";
       files += std::u16string(database) + u".pdb";
     }
+    // A folder, a FIFO or a link to nothing under a captain's log's name is named too.
+    for (const std::string& name : KVDatabaseNamesThatAreNoFiles(location)) {
+      char16_t database[CAppPreferences::kFileNameSize] = {};
+      char16_t user[CAppPreferences::kNameSize];
+      if (KVUtf8ToWide(name.substr(0, name.size() - 4).c_str(), database, CAppPreferences::kFileNameSize) >=
+              size_t(CAppPreferences::kFileNameSize) - 1 ||
+          !CAppPreferences::userNameFromDatabase(database, user))
+        continue;
+      if (!files.empty()) files += u", ";
+      files += std::u16string(database) + u".pdb (not a file)";
+    }
   }
   if (files.empty()) return;
   droppedUsersReported = true;
@@ -163,6 +175,7 @@ void CAppApplication::reportDroppedUsers() {
 }
 
 void CAppApplication::reportSaveFailure(SaveFailure what) {
+  if (KVIsSaveFolderUnwritable()) return;  // the player was told at the start
   KVFShowMessage(what == kAppSaveFailedProfile
                      ? u"Maralto 2 could not save the captain's log. The log saved before is kept as it "
                        u"was. Check that the save folder can be written to and that the disk has room."

@@ -1,5 +1,6 @@
 #include "game/model/app_delivered_data.h"
 
+#include "core/kv_database.h"
 #include "core/kv_dbfolders.h"
 #include "core/kv_resource.h"
 #include "core/kv_startup.h"
@@ -41,3 +42,13 @@ AppMissingData AppFindMissingData() {
 }
 
 size_t AppDeliveredDataCount() { return sizeof kDelivered / sizeof kDelivered[0]; }
+
+std::vector<std::u16string> AppFindDamagedData() {
+  KVStartupParameters record{};
+  AppFillStartupParameters(&record);
+  std::vector<std::u16string> damaged;
+  for (const Delivered& d : kDelivered)
+    if (KVDatabaseFileExists(d.name) && !KVIsResourceDatabaseWhole(d.name, record.creator, kKVTypeKRES))
+      damaged.push_back(std::u16string(d.name) + u".pdb");
+  return damaged;
+}

@@ -15,3 +15,8 @@ struct AppMissingData {
 AppMissingData AppFindMissingData();
 // How many databases are delivered.
 size_t AppDeliveredDataCount();
+
+// The delivered databases that are there but not whole (a cut file, a
+// damaged table, a file of that name that is no database of the game's):
+// "<name>.pdb" of each.
+std::vector<std::u16string> AppFindDamagedData();

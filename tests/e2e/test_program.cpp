@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +201,41 @@ TEST_F(ProgramTest, AnUnwritableSaveFolderIsNamedAndTheGameGoesOn) {
   sb << b.rdbuf();
   EXPECT_FALSE(sa.str().empty());
   EXPECT_EQ(sa.str(), sb.str()) << "the same title menu as with a save folder";
+}
+
+// A delivered database that is there but damaged is named in one box, and
+// the game does not start on it.
+TEST_F(ProgramTest, DamagedDataIsNamed) {
+  const fs::path data = fs::path(KV_BUILD_DIR) / "data";
+  struct Case {
+    const char* file;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"Maralto 2-Art.pdb", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+      {"Maralto 2-Layouts.pdb", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+      {"Maralto 2-Core.pdb", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), uint8_t(0x5A)); }},
+      {"Maralto 2-Strings.pdb", [](std::vector<uint8_t>& b) { b[77] = uint8_t(b[77] + 40); }},  // the count
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path folder = dir_ / "data";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(data))
+      if (entry.path().filename() != c.file) fs::create_symlink(entry.path(), folder / entry.path().filename());
+    std::ifstream in(data / c.file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    c.damage(bytes);
+    std::ofstream(folder / c.file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    RunResult r = run("--script " + script("tick 5\n") + " --installdir " + folder.string() + " " + common());
+    EXPECT_EQ(r.code, 1) << r.output;
+    const std::string said = "maralto2: The game's data folder " + folder.string() + " holds a damaged " + c.file + ".";
+    const size_t at = r.output.find(said);
+    EXPECT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("maralto2:", at + 1), std::string::npos) << "said once: " << r.output;
+  }
 }
 
 // A second copy gives way to the running one; a scripted one says so and

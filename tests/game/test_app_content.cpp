@@ -204,6 +204,12 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     auto text = [&](uint32_t id, const std::string& what) {
       if (id == kKVFNone) return;
       EXPECT_GT(app->resourceManager->getStringLength(uint16_t(id)), 0) << "form " << l.id << " " << what << " " << id;
+      // Wrapped text ends at an empty line: whatever follows one is never shown.
+      std::vector<char16_t> shown(size_t(app->resourceManager->getStringLength(uint16_t(id))) + 2, 0);
+      app->resourceManager->getString(uint16_t(id), shown.data(), uint16_t(shown.size()));
+      const std::u16string t(shown.data());
+      EXPECT_TRUE(t.find(u"\n\n") == std::u16string::npos && (t.empty() || t[0] != u'\n'))
+          << "form " << l.id << " " << what << " " << id << " holds an empty line";
     };
     for (uint16_t id : lh.framePieces) blob(id, "frame blob");
     for (uint16_t id : lh.titlePieces) blob(id, "title blob");

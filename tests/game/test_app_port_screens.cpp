@@ -475,16 +475,28 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
         port->getGadgetBounds(g, r);
         kept.push_back({g, r});
       }
-      // The port's landmark (sets 280..299) stands whole beside the date panel.
+      // The port's landmark (sets 280..299) stands whole beside the date
+      // panel, and a ship moored by the quay (set 328), nearer than the
+      // buildings of the waterfront, is drawn over those it overlaps.
       const CKVFGraphics* gfx = running.program.app()->graphics;
       const KVRect date{int16_t(AppLayoutValue(kLayoutScreenLandscapeOffsetX) + AppLayoutValue(kLayoutDatePortPanelX)),
                         AppLayoutValue(kLayoutDatePanelY), int16_t(gfx->blobWidth(502)), int16_t(gfx->blobHeight(502))};
+      auto itemRect = [&](const COBJSceneItem& item) {
+        return KVRect{int16_t(item.x() + AppLayoutValue(kLayoutScreenLandscapeOffsetX)), item.screenY(),
+                      item.rectWidth(), int16_t(gfx->blobHeight(uint16_t(item.baseBlob())))};
+      };
       for (int i = 0; i < port->scene()->itemCount(); ++i) {
         const COBJSceneItem* item = port->scene()->item(i);
-        if (!item || item->blobSet() < 280 || item->blobSet() > 299) continue;
-        const KVRect r{int16_t(item->x() + AppLayoutValue(kLayoutScreenLandscapeOffsetX)), item->screenY(), item->rectWidth(),
-                       int16_t(gfx->blobHeight(uint16_t(item->baseBlob())))};
-        EXPECT_EQ(overlap(r, date), 0) << where << " landmark under the date panel";
+        if (!item) continue;
+        if (item->blobSet() >= 280 && item->blobSet() <= 299)
+          EXPECT_EQ(overlap(itemRect(*item), date), 0) << where << " landmark under the date panel";
+        if (item->blobSet() != 328) continue;
+        for (int b = 0; b < port->scene()->buildingCount(); ++b) {
+          const COBJSceneItem* building = port->scene()->buildingItem(b);
+          if (building && overlap(itemRect(*item), itemRect(*building)) > 0)
+            EXPECT_GT(i, int(port->scene()->buildingIndex(b))) << where << " moored ship under building "
+                                                                << building->itemId();
+        }
       }
       std::vector<KVRect> buildings;
       for (int i = 0; i < port->scene()->buildingCount(); ++i) {

@@ -44,14 +44,15 @@ struct Where {
   int loot, gems;           // the victory screen's, -1 without one
 };
 
+// The save folders this build writes, and those of earlier builds whose
+// bytes differ (the battle's picture sets 3000 above their ids, the victory
+// screen's own copy of the gems), each with where its game stood.
 const Where kKept[] = {
     {"select", 1400, -1, 0, 0, 0, 0, 0, -1, 0, {}, -1, -1},
     {"port", 2700, 6, 1, 1, 600, 400, 1, -1, 0, {}, -1, -1},
     {"voyage", 2800, 6, 1, 1, 1000, 0, 0, 7, 13, {}, -1, -1},
     {"battle", 2900, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 4, 299}}, -1, -1},
     {"victory", 2901, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 32, 255}, {755, 0, 299}}, 1, 0},
-    // Earlier builds' folders: the same games (that build's slower battle
-    // tick left the victory's ship one hull point more).
     {"earlier/battle", 2900, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 4, 299}}, -1, -1},
     {"earlier/victory", 2901, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 0, 299}}, 1, 0},
 };
@@ -68,22 +69,11 @@ void expectGame(CAppGameForm& game, const Where& w) {
   EXPECT_EQ(game.m_lenderVisited, 0);
 }
 
-// The save folders this build writes, and those of earlier builds whose
-// bytes differ (the battle's picture sets 3000 above their ids, the victory
-// screen's own copy of the gems): all of them come back.
-std::vector<std::pair<std::filesystem::path, const Where*>> keptFolders() {
-  const std::filesystem::path saves = std::filesystem::path(KV_TEST_DATA_DIR) / "saves";
-  std::vector<std::pair<std::filesystem::path, const Where*>> folders;
-  for (const Where& w : kKept) folders.push_back({saves / w.folder, &w});
-  return folders;
-}
-
 TEST(SavedGames, EachKeptSaveFolderComesBackWhereItsGameStood) {
-  for (const auto& [folder, where] : keptFolders()) {
-    const Where& w = *where;
-    SCOPED_TRACE(folder.string());
+  for (const Where& w : kKept) {
+    SCOPED_TRACE(w.folder);
     gametest::GameProgram program;
-    ASSERT_TRUE(program.startOn(folder, 240, 320));
+    ASSERT_TRUE(program.startOn(std::filesystem::path(KV_TEST_DATA_DIR) / "saves" / w.folder, 240, 320));
     CKVFFormHandler* forms = program.app()->ui->getFormHandler();
     ASSERT_NE(forms->getTopForm(), nullptr);
     EXPECT_EQ(forms->getTopForm()->getFormId(), w.top);

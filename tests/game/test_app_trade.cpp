@@ -318,30 +318,27 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
     const char* what;
     uint16_t buyPrice, sellPrice, sell;
     uint8_t COBJCharacter::*count;
-    int64_t buys, sells;
+    const char16_t *buys, *sells;
+    int64_t paid;
   } cases[] = {
-      {"cannons", 3705, 3709, 3725, &COBJCharacter::m_cannons, 6000, 3000},
-      {"fire pots", 3706, 3710, 3726, &COBJCharacter::m_firePots, 1000, 500},
-      {"chain shots", 3707, 3711, 3727, &COBJCharacter::m_chainShots, 1000, 500},
-      {"voodoo dolls", 3708, 3712, 3728, &COBJCharacter::m_voodooDolls, 25000, 12500},
-  };
-  const auto wide = [](int64_t v) {
-    const std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
+      {"cannons", 3705, 3709, 3725, &COBJCharacter::m_cannons, u"6,000", u"3,000", 3000},
+      {"fire pots", 3706, 3710, 3726, &COBJCharacter::m_firePots, u"1,000", u"500", 500},
+      {"chain shots", 3707, 3711, 3727, &COBJCharacter::m_chainShots, u"1,000", u"500", 500},
+      {"voodoo dolls", 3708, 3712, 3728, &COBJCharacter::m_voodooDolls, u"25,000", u"12,500", 12500},
   };
   open(3700, AppNewTradeScreen(3700), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CKVFForm* guns = forms->findForm(3700);
     ASSERT_NE(guns, nullptr);
-    EXPECT_EQ(std::u16string(guns->getGadgetText(c.buyPrice)), wide(c.buys));
-    EXPECT_EQ(std::u16string(guns->getGadgetText(c.sellPrice)), wide(c.sells));
+    EXPECT_EQ(std::u16string(guns->getGadgetText(c.buyPrice)), c.buys);
+    EXPECT_EQ(std::u16string(guns->getGadgetText(c.sellPrice)), c.sells);
     captain->*c.count = 2;
     captain->m_money = 1000;
     press(c.sell);
     type("1*");
     EXPECT_EQ(captain->*c.count, 1);
-    EXPECT_EQ(captain->m_money, 1000 + c.sells);
+    EXPECT_EQ(captain->m_money, 1000 + c.paid);
     settle();
   }
 }

@@ -17,6 +17,7 @@
 #include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_settings.h"
+#include "core/kv_startup.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
@@ -29,6 +30,7 @@
 #include "game/model/app_preferences.h"
 #include "game/screens/app_form_create_user.h"
 #include "game/screens/app_form_rename_user.h"
+#include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_select_user.h"
 #include "game/screens/app_form_user.h"
 #include "game_program.h"
@@ -119,6 +121,14 @@ void leaveBobDatabase(gametest::GameProgram& program) {
 
 // Ann's database with a game in slot 2, then damaged by hand: the bytes of
 // the damaged file go to damaged. The folder stays for further starts.
+// The save folder a first start left, with no user in it.
+fs::path folderOfAFirstStart() {
+  gametest::GameProgram first;
+  EXPECT_TRUE(first.start(240, 320));
+  first.keepFolder();
+  return first.folder();
+}
+
 // A folder left by a first run in which Ann saved a game in slot 2; while
 // playing, a game was running at the exit, which wrote it into her log.
 fs::path folderWithAnn(bool playing = false) {
@@ -264,13 +274,7 @@ TEST(UserData, AnUnreadableDatabaseIsNeverReplaced) {
       {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
   };
   for (const Case& c : cases) {
-    fs::path folder;
-    {
-      gametest::GameProgram first;
-      ASSERT_TRUE(first.start(240, 320));
-      first.keepFolder();
-      folder = first.folder();
-    }
+    const fs::path folder = folderOfAFirstStart();
     const fs::path ann = folder / "Ann-ML2User.pdb";
     c.make(ann);
     std::FILE* probe = std::fopen(ann.c_str(), "rb");
@@ -334,19 +338,25 @@ TEST(UserData, FailedProfileAndSettingsSavesAreShown) {
   EXPECT_EQ(snapshot(folder), before);
   gametest::GameProgram again;
   ASSERT_TRUE(again.start(240, 320));
+  again.keepFolder();
   EXPECT_EQ(again.app()->getCurrentUser(), 0);
+  // A save folder named unwritable at the start (nothing will be saved) gets no more boxes.
+  KVSetSaveFolderUnwritable(true);
+  pf::headless::clearBoxes();
+  pf::setWriteFailureAfter(0);
+  again.app()->requestQuit();
+  EXPECT_FALSE(again.run(500));
+  pf::setWriteFailureAfter(SIZE_MAX);
+  KVSetSaveFolderUnwritable(false);
+  for (const auto& box : pf::headless::boxes()) ADD_FAILURE() << std::string(box.text.begin(), box.text.end());
+  std::error_code ec;
+  fs::remove_all(folder, ec);
 }
 
 // A user database that drops out of the list because it cannot be read is
 // named to the player once, not at every rebuild of the list.
 TEST(UserData, ADroppedUserDatabaseIsNamedOnce) {
-  fs::path folder;
-  {
-    gametest::GameProgram first;
-    ASSERT_TRUE(first.start(240, 320));
-    first.keepFolder();
-    folder = first.folder();
-  }
+  const fs::path folder = folderOfAFirstStart();
   kvtest::writeFile((folder / "Cy-ML2User.pdb").string(), std::vector<uint8_t>(90, 0xEE));
   gametest::GameProgram second;
   ASSERT_TRUE(second.start(240, 320));
@@ -361,13 +371,7 @@ TEST(UserData, ADroppedUserDatabaseIsNamedOnce) {
 // What a save cut short by a crash leaves is removed at the next start; other
 // files stay.
 TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
-  fs::path folder;
-  {
-    gametest::GameProgram first;
-    ASSERT_TRUE(first.start(240, 320));
-    first.keepFolder();
-    folder = first.folder();
-  }
+  const fs::path folder = folderOfAFirstStart();
   const std::vector<std::pair<std::string, bool>> files = {
       {"Ann-ML2User.pdb.tmp-a1B2c3", false}, {"settings.pdb.tmp-XXXXXX", false},
       {"notes.tmp-1", true},                 {".tmp-abcdef", true},
@@ -605,6 +609,13 @@ TEST(UserData, DamageToTheLogCostsOnlyWhatIsDamaged) {
     ASSERT_NE(user, nullptr) << c.what;
     EXPECT_EQ(std::u16string(user->slot(2).description), c.slot2Read ? u"Ann's voyage" : u"") << c.what;
     EXPECT_EQ(user->slotUnreadable(2), !c.slot2Read) << c.what;
+    // The load screen says which slot could not be read.
+    ASSERT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk) << c.what;
+    const char16_t* shown = forms->getTopForm()->getGadgetText(CAppSaveLoadSlotsForm::kFirstSlotGadget + 2);
+    EXPECT_EQ(std::u16string(shown ? shown : u"").find(u"could not be read") != std::u16string::npos, !c.slot2Read)
+        << c.what;
+    forms->closeForm(kAppFormSlots);
+    second.run(20);
 
     ASSERT_EQ(app->saveCurrentUser(), kKVOk) << c.what;
     const fs::path aside = folder / "Ann-ML2User.pdb.damaged";
@@ -668,5 +679,43 @@ TEST(UserData, EachStopSignalClosesTheGameAsItsWindowDoes) {
     EXPECT_TRUE(gameSaved) << signal << ": the running game was written";
     db.discard();
     pf::clearFolderOverrides();
+  }
+}
+
+// What stands under a captain's log's name or the lock's and is no plain
+// file is named in a box; the game goes on, hanging on nothing.
+TEST(UserData, WhatIsNoFileIsNamed) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char16_t* said;
+  };
+  const Case cases[] = {
+      {"a folder as the log", "Ann-ML2User.pdb", [](const fs::path& p) { fs::create_directory(p); },
+       u"Ann-ML2User.pdb (not a file)"},
+      {"a FIFO as the log", "Ann-ML2User.pdb", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       u"Ann-ML2User.pdb (not a file)"},
+      {"a link to nothing as the log", "Ann-ML2User.pdb",
+       [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }, u"Ann-ML2User.pdb (not a file)"},
+      {"a folder as the lock", "maralto2.lock", [](const fs::path& p) { fs::create_directory(p); },
+       u"would not be stopped"},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = folderOfAFirstStart();
+    fs::remove(folder / c.name);  // the lock file the first run left
+    c.make(folder / c.name);
+    ::testing::internal::CaptureStderr();
+    gametest::GameProgram second;
+    ASSERT_TRUE(second.start(240, 320)) << c.what;
+    (void)::testing::internal::GetCapturedStderr();
+    const auto boxes = pf::headless::boxes();
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_NE(boxes[0].text.find(c.said), std::u16string::npos) << c.what;
+    // Signing the captain on again finds the name taken and asks, never waits.
+    int16_t index = -1;
+    ASSERT_EQ(second.app()->preferences->addUser(u"Ann", &index), 1) << c.what;
+    second.app()->requestCreateUser(u"Ann", uint16_t(index), kAppFormTitle, kKVNoId);
+    second.run(100);
   }
 }

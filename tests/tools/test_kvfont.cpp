@@ -27,7 +27,7 @@ std::vector<kvfont::GlyphImage> rasterised(int pixelSize, int spacing) {
 }
 
 TEST(KvFont, GlyphsShareOneLineHeightAndKeepTheirShapes) {
-  if (!std::filesystem::exists(kTypeface)) GTEST_SKIP() << "fonts-dejavu-core not installed";
+  if (!std::filesystem::exists(kTypeface)) GTEST_SKIP() << "fonts-dejavu-extra not installed";
   for (auto [size, spacing] : {std::pair{11, 1}, std::pair{22, 2}}) {
     const auto glyphs = rasterised(size, spacing);
     ASSERT_EQ(glyphs.size(), kMap.size());
@@ -56,7 +56,7 @@ TEST(KvFont, GlyphsShareOneLineHeightAndKeepTheirShapes) {
 }
 
 TEST(KvFont, ApostropheSitsCentredSoItsMirrorOpensAQuote) {
-  if (!std::filesystem::exists(kTypeface)) GTEST_SKIP() << "fonts-dejavu-core not installed";
+  if (!std::filesystem::exists(kTypeface)) GTEST_SKIP() << "fonts-dejavu-extra not installed";
   const auto glyphs = rasterised(22, 2);
   const auto& q = glyphs[kMap.find(U'\'')];
   int left = q.width, right = -1;
@@ -70,7 +70,7 @@ TEST(KvFont, ApostropheSitsCentredSoItsMirrorOpensAQuote) {
 }
 
 TEST(KvFont, BlobSetRoundTripsThroughTheValidator) {
-  if (!std::filesystem::exists(kTypeface)) GTEST_SKIP() << "fonts-dejavu-core not installed";
+  if (!std::filesystem::exists(kTypeface)) GTEST_SKIP() << "fonts-dejavu-extra not installed";
   const auto glyphs = rasterised(11, 1);
   const std::vector<kvfont::FontColour> colours = {{0, 0x20, 0x10, 0x00}, {80, 0x10, 0x60, 0x20}};
   std::vector<uint8_t> set;
@@ -97,7 +97,7 @@ TEST(KvFont, BlobSetRoundTripsThroughTheValidator) {
 }
 
 TEST(KvFont, ValidatorRefusesDamagedSets) {
-  if (!std::filesystem::exists(kTypeface)) GTEST_SKIP() << "fonts-dejavu-core not installed";
+  if (!std::filesystem::exists(kTypeface)) GTEST_SKIP() << "fonts-dejavu-extra not installed";
   const auto glyphs = rasterised(11, 1);
   std::vector<uint8_t> set;
   std::string error;
