@@ -12,13 +12,13 @@
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_ui.h"
 #include "core/kv_resource.h"
 #include "core/kv_system.h"
 #include "game/app/app_form_registry.h"
 #include "game/battle/app_object_scene.h"
 #include "game/battle/app_object_scene_item.h"
-#include "framework/kvf_graphics.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
@@ -495,8 +495,8 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
         for (int b = 0; b < port->scene()->buildingCount(); ++b) {
           const COBJSceneItem* building = port->scene()->buildingItem(b);
           if (building && overlap(itemRect(*item), itemRect(*building)) > 0) {
-            EXPECT_GT(i, int(port->scene()->buildingIndex(b))) << where << " moored ship under building "
-                                                                << building->itemId();
+            EXPECT_GT(i, int(port->scene()->buildingIndex(b)))
+                << where << " moored ship under building " << building->itemId();
           }
         }
       }
