@@ -14,6 +14,28 @@ namespace {
 
 constexpr size_t kStringChars = 1024;  // string-table handles hold 2048 bytes
 
+// The text of a resource as a handle reads it: the first max - 1 characters
+// copied as copyText copies them (with a destination), the length as
+// getTextLength gives it.
+uint16_t readResourceText(uint32_t type, const uint8_t* data, uint32_t size, uint16_t max, KVChar* destination) {
+  if (!data) return 0;
+  const bool copy = max > 0 && destination;
+  size_t n = 0;
+  if (type == kKVTypeTSTR) {
+    for (const size_t chars = size / 2; n < chars; ++n) {
+      KVChar c;
+      std::memcpy(&c, data + n * 2, 2);
+      if (!c) break;
+      if (copy && n + 1 < max) destination[n] = c;
+    }
+  } else {
+    for (; n < size && data[n]; ++n)
+      if (copy && n + 1 < max) destination[n] = KVCp1252ToWide(data[n]);
+  }
+  if (copy) destination[std::min<size_t>(n, max - 1u)] = 0;
+  return uint16_t(std::min<size_t>(n, 0xFFFF));
+}
+
 }  // namespace
 
 // ---- handle ----
@@ -108,6 +130,15 @@ uint16_t CKVResource::copyText(uint16_t max, KVChar* destination) {
   return n;
 }
 
+// ---- sources ----
+
+int32_t CKVResourceSource::readText(uint32_t type, uint16_t id, uint16_t max, KVChar* destination) {
+  KVResourceHandle h = getResource(type, id);
+  if (!h) return -1;
+  h->copyText(max, destination);
+  return h->getTextLength();
+}
+
 // ---- program resources ----
 
 KVResourceHandle CKVResourceSourceEXE::getResource(uint32_t type, uint16_t id) {
@@ -158,6 +189,15 @@ KVResourceHandle CKVResourceSourcePDB::getResource(uint32_t type, uint16_t id) {
   if (!h) return nullptr;
   h->assign(this, block.get(), mDatabase->getResourceSize(type, id), type, id, block);
   return h;
+}
+
+int32_t CKVResourceSourcePDB::readText(uint32_t type, uint16_t id, uint16_t max, KVChar* destination) {
+  if (id == kKVNoId || !mDatabase) return -1;
+  KVSharedBlock block = mDatabase->shareResource(type, id);
+  if (!block) return -1;
+  const uint16_t n = readResourceText(type, block.get(), mDatabase->getResourceSize(type, id), max, destination);
+  (void)mDatabase->releaseResource(type, id);  // as a handle gives it back
+  return n;
 }
 
 KVStatus CKVResourceSourcePDB::releaseResource(CKVResource& handle) {
@@ -211,6 +251,21 @@ KVResourceHandle CKVResourceManager::getResource(uint32_t type, uint16_t id) {
 KVResourceHandle CKVResourceManager::getString(uint16_t id) {
   if (KVResourceHandle h = getResource(kKVTypeSTR, id)) return h;
   return getResource(kKVTypeTSTR, id);
+}
+
+int32_t CKVResourceManager::readString(uint16_t id, uint16_t max, KVChar* destination) {
+  // The order getString looks in: a database's kSTR, then the program's tSTR,
+  // each by its remapped id first.
+  for (const uint32_t type : {kKVTypeSTR, kKVTypeTSTR}) {
+    const uint16_t to = remapId(type, id);
+    if (to < kKVNoId)
+      for (auto& s : mSources)
+        if (const int32_t n = s->readText(type, to, max, destination); n >= 0) return n;
+    if (id == kKVNoId) continue;
+    for (auto& s : mSources)
+      if (const int32_t n = s->readText(type, id, max, destination); n >= 0) return n;
+  }
+  return -1;
 }
 
 KVStatus CKVResourceManager::loadIdRemapList(CKVResourceSource& source) {

@@ -85,6 +85,11 @@ class CKVResourceSource {
   virtual ~CKVResourceSource() = default;
   // A new handle for (type, id), or none.
   virtual KVResourceHandle getResource(uint32_t type, uint16_t id) = 0;
+  // What a handle for (type, id) would give as text: its getTextLength, and
+  // with a destination its copyText; -1 when there is no such resource.
+  // Sources that can answer without making a handle do so: text is read
+  // every frame.
+  virtual int32_t readText(uint32_t type, uint16_t id, uint16_t max, KVChar* destination);
   // Takes a handle's resource back and empties the handle.
   // Teardown: nothing is left to undo when it fails; callers need not check.
   virtual KVStatus releaseResource(CKVResource& handle) = 0;
@@ -113,6 +118,7 @@ class CKVResourceSourcePDB : public CKVResourceSource {
   CKVResourceSourcePDB(const KVChar* name, uint32_t creator, uint32_t type, bool writable);
   ~CKVResourceSourcePDB() override;
   KVResourceHandle getResource(uint32_t type, uint16_t id) override;
+  int32_t readText(uint32_t type, uint16_t id, uint16_t max, KVChar* destination) override;
   // Teardown: nothing is left to undo when it fails; callers need not check.
   KVStatus releaseResource(CKVResource& handle) override;
   [[nodiscard]] KVStatus preload(const KVPreloadNode* list) override;
@@ -134,6 +140,8 @@ class CKVResourceManager {
   KVResourceHandle getResource(uint32_t type, uint16_t id);
   // kSTR of a database first, else the program's tSTR.
   KVResourceHandle getString(uint16_t id);
+  // readText of the string getString finds; -1 when there is none.
+  int32_t readString(uint16_t id, uint16_t max, KVChar* destination);
   uint16_t remapId(uint32_t type, uint16_t id) const;
   int hasGraphicsMode(uint16_t mode) const;
 

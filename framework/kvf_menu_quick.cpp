@@ -1,6 +1,7 @@
 #include "framework/kvf_menu_quick.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "framework/kvf_font_manager.h"
@@ -74,12 +75,19 @@ void CKVFMenuQuickButton::draw(int16_t fade, uint16_t font) const {
   if (m_label == kKVNoId || !m_resources || !m_fonts) return;
   const uint16_t n = m_resources->getStringLength(m_label);
   if (n == 0) return;
-  std::vector<KVChar> text(size_t(n) + 1, 0);
-  m_resources->getString(m_label, text.data(), uint16_t(std::min<uint32_t>(uint32_t(n) + 1, 0xFFFF)));
+  // Labels are short: drawn every frame, they need no heap.
+  KVChar shortText[64] = {};
+  std::vector<KVChar> longText;
+  KVChar* text = shortText;
+  if (size_t(n) + 1 > std::size(shortText)) {
+    longText.assign(size_t(n) + 1, 0);
+    text = longText.data();
+  }
+  m_resources->getString(m_label, text, uint16_t(std::min<uint32_t>(uint32_t(n) + 1, 0xFFFF)));
   if (text[0] == 0) return;
   const int32_t d = height() - m_fonts->getLineHeight(font);
   const int32_t offset = d > 0 ? (d + 1) / 2 : d / 2;
-  m_fonts->drawText(text.data(), m_x, int16_t(m_y + offset), width(), 1, font, uint8_t(alpha));
+  m_fonts->drawText(text, m_x, int16_t(m_y + offset), width(), 1, font, uint8_t(alpha));
 }
 
 CKVFMenuQuick::CKVFMenuQuick(CKVFObject* parent) : CKVFMenu(parent) {}

@@ -39,18 +39,13 @@ CKVFResourceManager::Entry* CKVFResourceManager::findOrCreate(uint32_t type, uin
 }
 
 uint16_t CKVFResourceManager::getStringLength(uint16_t id) {
-  KVResourceHandle s = m_core->getString(id);
-  return s ? s->getTextLength() : 0;
+  const int32_t n = m_core->readString(id, 0, nullptr);
+  return n < 0 ? 0 : uint16_t(n);
 }
 
 void CKVFResourceManager::getString(uint16_t id, KVChar* buffer, uint16_t capacity) {
   if (!buffer || capacity < 1) return;
-  KVResourceHandle s = m_core->getString(id);
-  if (!s) {
-    buffer[0] = 0;
-    return;
-  }
-  s->copyText(capacity, buffer);
+  if (m_core->readString(id, capacity, buffer) < 0) buffer[0] = 0;
 }
 
 KVStatus CKVFResourceManager::loadPlane(uint16_t id) {

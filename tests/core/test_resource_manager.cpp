@@ -273,6 +273,43 @@ TEST(ResourceManager, DatabasesFoundLaterAreSearchedFirst) {
   EXPECT_EQ(missing.getResource(kPLN, 1), nullptr);
 }
 
+// Text read straight from a database (no handle made) is what a handle
+// gives: the same characters, the same cut at the capacity, the same length;
+// a string the database lacks comes from the program's table, and a string
+// nobody has is -1.
+TEST(ResourceManager, StringReadWithoutAHandleMatchesTheHandle) {
+  TempSaveDir tmp;
+  const uint32_t kSTR = KV_FOURCC("kSTR");
+  {
+    CKVResourceDatabaseWin32 db;
+    ASSERT_EQ(db.create(u"Texts", kCreator, KV_FOURCC("KRES")), kKVOk);
+    ASSERT_EQ(db.open(u"Texts", kCreator, KV_FOURCC("KRES"), false, false), kKVOk);
+    const std::vector<std::vector<uint8_t>> texts = {
+        {'g', 'o', 'l', 'd', 0}, {'a', 'b', 'c'}, {'a', 0, 'z'}, {0x80, 0xE9, 0}, {0}, {}};
+    for (size_t i = 0; i < texts.size(); ++i)
+      ASSERT_EQ(db.addResource(kSTR, uint16_t(10 + i), uint32_t(texts[i].size()), texts[i].data()), kKVOk);
+    ASSERT_EQ(db.close(), kKVOk);
+  }
+  LinkedTable linked;
+  CKVResourceManager m;
+  m.addSource(std::make_unique<CKVResourceSourceEXE>());
+  ASSERT_EQ(m.addSourceDatabases(kCreator, KV_FOURCC("KRES")), 0);
+  for (uint16_t id : {10, 11, 12, 13, 14, 15, 7420}) {
+    KVResourceHandle h = m.getString(id);
+    ASSERT_TRUE(h) << id;
+    for (uint16_t max : {0, 1, 2, 3, 8}) {
+      KVChar fromHandle[8], direct[8];
+      std::fill(std::begin(fromHandle), std::end(fromHandle), KVChar(0x7777));
+      std::fill(std::begin(direct), std::end(direct), KVChar(0x7777));
+      h->copyText(max, fromHandle);
+      EXPECT_EQ(m.readString(id, max, direct), h->getTextLength()) << id << " " << max;
+      EXPECT_TRUE(std::equal(std::begin(direct), std::end(direct), std::begin(fromHandle))) << id << " " << max;
+    }
+  }
+  EXPECT_EQ(m.readString(99, 8, nullptr), -1);
+  EXPECT_EQ(m.readString(6, 8, nullptr), -1);  // an empty program string counts as missing
+}
+
 // A held handle stays valid while the graphics mode changes and the caches drop.
 TEST(ResourceManager, HandleOutlivesCacheDrop) {
   TempSaveDir tmp;
