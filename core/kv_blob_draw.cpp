@@ -76,6 +76,16 @@ KVStatus KVDrawBlobPointer(const KVBlob* blob, int32_t x, int32_t y, uint32_t fl
   return drawClipped(target, blob, x, y, flags, alpha);
 }
 
+KVStatus KVDrawBlobPointers(int32_t count, const KVBlobAt* items, uint32_t flags, uint32_t alpha) {
+  const KVPlane* target = KVGetDrawPlane();
+  if (!target || !target->pixels) return kKVErrGeneral;
+  for (int32_t i = 0; i < count; ++i) {
+    const KVBlob* blob = items[i].blob;
+    if (blob && blob->active) (void)drawClipped(target, blob, items[i].x, items[i].y, flags, alpha);
+  }
+  return kKVOk;
+}
+
 KVStatus KVDrawBlobs(int32_t count, const KVBlobEntry* entries) {
   const KVPlane* target = KVGetDrawPlane();
   if (!target || !target->pixels) return kKVErrGeneral;

@@ -28,6 +28,14 @@ struct KVBlobEntry {
   int16_t y;
 };
 [[nodiscard]] KVStatus KVDrawBlobs(int32_t count, const KVBlobEntry* entries);
+// Blobs by record, each drawn as KVDrawBlobPointer draws it, in order, with
+// one set of flags and alpha; missing or inactive blobs are stepped over.
+struct KVBlobAt {
+  const KVBlob* blob;
+  int16_t x;
+  int16_t y;
+};
+KVStatus KVDrawBlobPointers(int32_t count, const KVBlobAt* items, uint32_t flags, uint32_t alpha);
 
 // Hit test: a point hits where the blob drawn at blobX, blobY (unflipped)
 // puts a pixel: blobX <= x < blobX + width, blobY <= y < blobY + height and

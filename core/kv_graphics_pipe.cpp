@@ -12,8 +12,8 @@
 
 KVGraphicsPipe::KVGraphicsPipe(uint32_t capacity) {
   mBuffer = new (std::nothrow) uint8_t[capacity ? capacity : 1];
-  // At most one record handle per smallest record that fits.
-  mRecordCapacity = capacity / sizeof(KVDrawBlobOperation) + 1;
+  // At most one record handle per smallest record or list entry that fits.
+  mRecordCapacity = capacity / sizeof(KVDrawBlobsEntry) + 1;
   mRecords = new (std::nothrow) const KVBlob*[mRecordCapacity];
   if (!mBuffer || !mRecords) {
     delete[] mBuffer;
@@ -94,6 +94,31 @@ KVStatus KVGraphicsPipe::addBlobRecord(const KVBlob* record, int16_t x, int16_t 
   const KVDrawBlobOperation r{kKVPipeDrawBlob, sizeof(KVDrawBlobOperation), handle,
                               uint16_t(flags | kKVPipeBlobRecord), x, y, alpha};
   std::memcpy(at, &r, sizeof r);
+  return kKVOk;
+}
+
+KVStatus KVGraphicsPipe::addBlobRecords(const KVBlobAt* items, uint32_t count, uint16_t flags, uint16_t alpha) {
+  if (alpha == 0 || count == 0) return kKVOk;
+  constexpr uint32_t kHead = sizeof(KVDrawBlobsOperation), kEntry = sizeof(KVDrawBlobsEntry);
+  if (!items || mCapacity < kHead + kEntry) return kKVErrListFull;
+  const uint32_t most = (mCapacity - kHead) / kEntry;
+  while (count) {
+    const uint32_t n = count < most ? count : most;
+    // Room first: a flush empties the record table as well.
+    uint8_t* at = allocate(kHead + n * kEntry);
+    if (!at) return kKVErrListFull;
+    if (mRecordCount + n > mRecordCapacity) return kKVErrListFull;  // cannot happen: one slot per entry
+    const KVDrawBlobsOperation head{kKVPipeDrawBlobs, kHead + n * kEntry, uint16_t(flags & ~kKVPipeBlobRecord), alpha,
+                                    n};
+    std::memcpy(at, &head, kHead);
+    for (uint32_t i = 0; i < n; ++i) {
+      mRecords[mRecordCount] = items[i].blob;
+      const KVDrawBlobsEntry e{mRecordCount++, items[i].x, items[i].y};
+      std::memcpy(at + kHead + i * kEntry, &e, kEntry);
+    }
+    items += n;
+    count -= n;
+  }
   return kKVOk;
 }
 
@@ -178,6 +203,25 @@ void KVGraphicsPipe::execute(const uint8_t* at, uint32_t type, uint32_t size) {
       } else {
         KVDrawBlob(int16_t(r.blob), r.x, r.y, flags, r.alpha);
       }
+      return;
+    }
+    case kKVPipeDrawBlobs: {
+      if (size < sizeof(KVDrawBlobsOperation)) return;
+      const auto r = read<KVDrawBlobsOperation>(at);
+      const uint32_t count = std::min<uint32_t>(r.count, (size - sizeof r) / sizeof(KVDrawBlobsEntry));
+      // The handles resolved a few at a time, drawn with one target lookup.
+      KVBlobAt items[64];
+      int32_t n = 0;
+      for (uint32_t i = 0; i < count; ++i) {
+        const auto e = read<KVDrawBlobsEntry>(at + sizeof r + i * sizeof(KVDrawBlobsEntry));
+        if (e.record >= mRecordCount) continue;
+        items[n++] = KVBlobAt{mRecords[e.record], e.x, e.y};
+        if (n == 64) {
+          (void)KVDrawBlobPointers(n, items, r.flags, r.alpha);  // no target: nothing to draw on
+          n = 0;
+        }
+      }
+      if (n) (void)KVDrawBlobPointers(n, items, r.flags, r.alpha);
       return;
     }
     case kKVPipeFillRectangle: {

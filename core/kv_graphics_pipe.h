@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "core/kv_blob.h"
+#include "core/kv_blob_draw.h"
 #include "core/kv_types.h"
 
 // Operation records, back to back in the buffer in the machine's byte order.
@@ -16,6 +17,7 @@ enum : uint32_t {
   kKVPipePlaneTransform = 3,
   kKVPipePlane = 4,
   kKVPipeGradient = 5,
+  kKVPipeDrawBlobs = 6,
 };
 
 // Flag bit 0 of a draw-blob record: field blob holds a record handle.
@@ -29,6 +31,20 @@ struct KVDrawBlobOperation {
   int16_t x;
   int16_t y;
   uint16_t alpha;
+};
+// Several blobs by record with one set of flags and alpha: the header, then
+// count entries.
+struct KVDrawBlobsOperation {
+  uint32_t type;
+  uint32_t size;
+  uint16_t flags;
+  uint16_t alpha;
+  uint32_t count;
+};
+struct KVDrawBlobsEntry {
+  uint32_t record;  // a record handle
+  int16_t x;
+  int16_t y;
 };
 struct KVFillRectangleOperation {
   uint32_t type;
@@ -80,6 +96,8 @@ struct KVGradientOperation {
   uint16_t alpha;
 };
 static_assert(sizeof(KVDrawBlobOperation) == 20);
+static_assert(sizeof(KVDrawBlobsOperation) == 16);
+static_assert(sizeof(KVDrawBlobsEntry) == 8);
 static_assert(sizeof(KVFillRectangleOperation) == 24);
 static_assert(sizeof(KVPlaneTransformOperation) == 28);
 static_assert(sizeof(KVPlaneOperation) == 28);
@@ -102,6 +120,10 @@ class KVGraphicsPipe {
   KVStatus addBlob(int16_t id, int16_t x, int16_t y, uint16_t flags, uint16_t alpha);
   // The record must outlive the next flush (owners flush before unloading).
   KVStatus addBlobRecord(const KVBlob* record, int16_t x, int16_t y, uint16_t flags, uint16_t alpha);
+  // The records drawn in order as addBlobRecord would draw each, queued as
+  // few records as the pipe's size allows (the same rules for the records'
+  // lives).
+  KVStatus addBlobRecords(const KVBlobAt* items, uint32_t count, uint16_t flags, uint16_t alpha);
   KVStatus addFillRectangle(uint16_t colour, int16_t x, int16_t y, uint16_t width, uint16_t height, uint16_t flags,
                             uint16_t alpha);
   KVStatus addFillRectangleRect(uint16_t colour, const KVRect& rect, uint16_t flags, uint16_t alpha);

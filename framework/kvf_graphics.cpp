@@ -229,6 +229,10 @@ void CKVFGraphics::queueBlobPtr(KVBlob* blob, int16_t x, int16_t y, uint16_t fla
   m_pipe->addBlobRecord(blob, x, y, flags, coreAlpha(alpha));
 }
 
+void CKVFGraphics::queueBlobPtrs(const KVBlobAt* items, uint32_t count, uint16_t flags, uint8_t alpha) {
+  if (m_pipe) m_pipe->addBlobRecords(items, count, flags, coreAlpha(alpha));
+}
+
 // Primitives
 
 void CKVFGraphics::fillRect(const KVRect& r, uint16_t flags, uint8_t alpha, uint16_t colour) {

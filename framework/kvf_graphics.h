@@ -11,6 +11,7 @@
 #include "framework/kvf_redraw_grid.h"
 
 struct KVBlob;
+struct KVBlobAt;
 struct KVPlane;
 class KVGraphicsPipe;
 class CKVFResourceManager;
@@ -73,6 +74,8 @@ class CKVFGraphics : public CKVFObject {
   uint16_t blobHeight(uint16_t id) const;
   void drawBlob(uint16_t id, int16_t x, int16_t y, uint16_t flags, uint8_t alpha);
   void queueBlobPtr(KVBlob* blob, int16_t x, int16_t y, uint16_t flags, uint8_t alpha);
+  // Many small blobs at once: one pipe record for the lot, drawn in order.
+  void queueBlobPtrs(const KVBlobAt* items, uint32_t count, uint16_t flags, uint8_t alpha);
 
   // Primitives (RGB565 colours; fill flag 0x4000 additive).
   void fillRect(const KVRect& r, uint16_t flags, uint8_t alpha, uint16_t colour);

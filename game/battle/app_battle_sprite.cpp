@@ -30,7 +30,25 @@ void CAppBattleSprite::unlinkServices() {
   m_metrics = nullptr;
 }
 
-uint32_t CAppBattleSprite::now() const { return m_metrics ? m_metrics->getTime() : 0; }
+namespace {
+uint32_t gTickNow = 0;
+bool gTickNowSet = false;
+}  // namespace
+
+BattleTickClock::BattleTickClock(uint32_t now) : m_outerNow(gTickNow), m_outerSet(gTickNowSet) {
+  gTickNow = now;
+  gTickNowSet = true;
+}
+
+BattleTickClock::~BattleTickClock() {
+  gTickNow = m_outerNow;
+  gTickNowSet = m_outerSet;
+}
+
+uint32_t CAppBattleSprite::now() const {
+  if (!m_metrics) return 0;
+  return gTickNowSet ? gTickNow : m_metrics->getTime();
+}
 
 int16_t CAppBattleSprite::blobW(uint16_t id) const { return m_graphics ? int16_t(m_graphics->blobWidth(id)) : 0; }
 

@@ -40,5 +40,20 @@ class CAppBattleSprite : public CKVFObject {
   CKVFMetrics* m_metrics = nullptr;
 };
 
+// One reading of the clock for a whole battle tick: while one lives, every
+// battle object's now() answers it instead of asking the clock again (the
+// guns, shots and puffs ask thousands of times a tick). Scopes nest.
+class BattleTickClock {
+ public:
+  explicit BattleTickClock(uint32_t now);
+  ~BattleTickClock();
+  BattleTickClock(const BattleTickClock&) = delete;
+  BattleTickClock& operator=(const BattleTickClock&) = delete;
+
+ private:
+  uint32_t m_outerNow;
+  bool m_outerSet;
+};
+
 // LayoutTable entry n of the current display mode.
 int16_t BattleL(uint16_t n);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/kv_blob.h"
+#include "core/kv_blob_draw.h"
 #include "framework/kvf_graphics.h"
 
 namespace {
@@ -134,9 +135,16 @@ void BattleTrail::update(int16_t px, int16_t py, bool moved) {
   }
 }
 
+void BattleTrailPictures::resolve(CKVFGraphics* g, uint16_t pictureBase) {
+  graphics = g;
+  base = pictureBase;
+  const KVBlob* size = g ? g->getBlob(COBJCannonballTrail::kSizePicture) : nullptr;
+  w = size ? int16_t(size->width) : 0;
+  h = size ? int16_t(size->height) : 0;
+  for (int f = 0; f < kFrames; ++f) frames[f] = g ? g->getBlob(uint16_t(pictureBase + f)) : nullptr;
+}
+
 void BattleTrail::draw(uint16_t pictureBase) {
-  // Hundreds of trails draw every frame: the puffs' size and their three
-  // pictures are looked up once for the six, not once per puff.
   CKVFGraphics* g = nullptr;
   for (auto* p : m_puffs)
     if (p && p->m_graphics) {
@@ -144,27 +152,37 @@ void BattleTrail::draw(uint16_t pictureBase) {
       break;
     }
   if (!g) return;
-  const KVBlob* size = g->getBlob(COBJCannonballTrail::kSizePicture);
-  const int16_t w = size ? int16_t(size->width) : 0, h = size ? int16_t(size->height) : 0;
-  KVBlob* pictures[4] = {};
-  bool looked[4] = {};
+  BattleTrailPictures pictures;
+  pictures.resolve(g, pictureBase);
+  draw(pictures);
+}
+
+void BattleTrail::draw(const BattleTrailPictures& pictures) {
+  // Hundreds of trails draw every frame: the six puffs go to the pipe as one
+  // record, with the pictures the frame looked up.
+  CKVFGraphics* g = pictures.graphics;
+  if (!g) return;
+  KVBlobAt batch[kPuffs];
+  uint32_t n = 0;
+  auto send = [&] {
+    if (n) g->queueBlobPtrs(batch, n, 0, 255);
+    n = 0;
+  };
   for (auto* p : m_puffs) {
     if (!p || p->m_graphics != g) {
-      if (p) p->draw(pictureBase);
+      send();
+      if (p) p->draw(pictures.base);
       continue;
     }
-    if (!p->isRunning() || p->m_x == 0 || !g->needsRedraw(p->m_x, p->m_y, w, h)) continue;
-    const uint16_t id = uint16_t(pictureBase + p->m_frame);
-    if (p->m_frame >= 4) {
-      g->drawBlob(id, p->m_x, p->m_y, 0, 255);
+    if (!p->isRunning() || p->m_x == 0 || !g->needsRedraw(p->m_x, p->m_y, pictures.w, pictures.h)) continue;
+    if (p->m_frame >= BattleTrailPictures::kFrames) {
+      send();
+      g->drawBlob(uint16_t(pictures.base + p->m_frame), p->m_x, p->m_y, 0, 255);
       continue;
     }
-    if (!looked[p->m_frame]) {
-      pictures[p->m_frame] = g->getBlob(id);
-      looked[p->m_frame] = true;
-    }
-    g->queueBlobPtr(pictures[p->m_frame], p->m_x, p->m_y, 0, 255);
+    if (KVBlob* b = pictures.frames[p->m_frame]) batch[n++] = KVBlobAt{b, p->m_x, p->m_y};
   }
+  send();
 }
 
 COBJCannonball::COBJCannonball(CKVFObject* parent) : CAppBattleSprite(parent) {

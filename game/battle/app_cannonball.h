@@ -4,6 +4,8 @@
 #pragma once
 #include "game/battle/app_battle_sprite.h"
 
+struct KVBlob;
+
 // The flight: 200 ticks on a nearly straight line with an integer lift of at
 // most 6 pixels; all arithmetic signed 32-bit, divisions towards zero.
 struct BattleFlight {
@@ -68,6 +70,17 @@ class COBJCannonballTrail : public CAppBattleSprite {
   uint8_t m_frame = 0;
 };
 
+// What the trails of one frame draw with: the graphics, the puffs' redraw
+// size and the pictures base + 1 .. base + 3, looked up once for them all.
+struct BattleTrailPictures {
+  static constexpr int kFrames = 4;
+  CKVFGraphics* graphics = nullptr;
+  int16_t w = 0, h = 0;
+  uint16_t base = 0;
+  KVBlob* frames[kFrames] = {};
+  void resolve(CKVFGraphics* g, uint16_t pictureBase);
+};
+
 // Six puffs behind a projectile; at most one starts per update, where no
 // puff stands, and none while the projectile has not moved.
 class BattleTrail {
@@ -78,6 +91,7 @@ class BattleTrail {
   void update(int16_t px, int16_t py, bool moved);
   void startAll(int16_t x, int16_t y);
   void draw(uint16_t pictureBase);
+  void draw(const BattleTrailPictures& pictures);
   bool idle() const;
   bool complete() const;
   COBJCannonballTrail* puff(int i) const { return m_puffs[i]; }

@@ -106,6 +106,15 @@ void COBJFirePot::update() {
 
 void COBJFirePot::draw() {
   m_trail.draw(kPicture);
+  drawPot();
+}
+
+void COBJFirePot::draw(const BattleTrailPictures& trailPictures) {
+  m_trail.draw(trailPictures);
+  drawPot();
+}
+
+void COBJFirePot::drawPot() {
   if (m_flight.flying() && m_flight.x != 0 && needsRedraw())
     drawBlob(uint16_t(m_blobId + m_frame), m_flight.x, m_flight.y, 255);
 }

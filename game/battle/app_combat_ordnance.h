@@ -41,6 +41,8 @@ class COBJFirePot : public CAppBattleSprite {
   void launch(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
   void update();  // move, then the trail
   void draw();    // the trail, then the pot
+  // The same with the trail's pictures looked up by the caller.
+  void draw(const BattleTrailPictures& trailPictures);
   bool needsRedraw() const;
   void invalidate() const;
   bool flying() const { return m_flight.flying(); }
@@ -55,6 +57,7 @@ class COBJFirePot : public CAppBattleSprite {
 
  private:
   void move();
+  void drawPot();
 };
 
 class COBJTiki : public CAppBattleSprite {

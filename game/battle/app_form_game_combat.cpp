@@ -244,6 +244,7 @@ void CAppCombatForm::onVictory() {
 
 KVStatus CAppCombatForm::onUpdate() {
   if (m_isPaused || !m_battle) return kKVOk;
+  const BattleTickClock clock(m_battle->now());
   m_battle->tick(this);
   // The fight keeps the application at its fast tick rate while it runs.
   if (CKVFApplication* app = getApplication()) app->tickCounter = 0;
@@ -576,10 +577,12 @@ void CAppCombatForm::onDraw() {
   }
   for (auto* c : b.m_chains)
     if (c) c->draw();
+  BattleTrailPictures potTrails;
+  potTrails.resolve(g, COBJFirePot::kPicture);
   for (auto& volley : b.m_firePots)
     for (auto& group : volley)
       for (auto* pot : group)
-        if (pot->flying()) pot->draw();
+        if (pot->flying()) pot->draw(potTrails);
   clipToBattle(false);
   if (COBJCombatShip* p = b.m_ships[0]) {
     p->draw();

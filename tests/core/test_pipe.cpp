@@ -147,6 +147,47 @@ TEST_F(PipeTest, RecordHandlesAndPlanesGoneBeforeTheFlush) {
   EXPECT_EQ(target.at(0, 0), 0);
 }
 
+// A list of blob records draws what the same records queued one by one
+// draw, in order with the records around it, also when the list is longer
+// than the pipe holds and goes in several parts, clipped as each record is.
+TEST_F(PipeTest, BlobListDrawsAsItsRecordsOneByOne) {
+  std::vector<uint16_t> colours(300);
+  std::vector<KVBlob> blobs;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = uint16_t(0x1000 + i);
+    blobs.push_back(onePixelBlob(&colours[i]));
+  }
+  std::vector<KVBlobAt> items;
+  for (size_t i = 0; i < blobs.size(); ++i)
+    items.push_back(KVBlobAt{&blobs[i], int16_t(int(i * 7) % 40 - 2), int16_t(int(i * 3) % 9 - 1)});
+  items[5].blob = nullptr;  // stepped over
+  Picture one(36, 6), list(36, 6);
+  KVClipBlobsToBounds(1, 0, 34, 6);
+  for (Picture* p : {&one, &list}) {
+    EXPECT_GE(KVDrawToPlanePointer(&p->plane), 0);
+    KVGraphicsPipe pipe(256);
+    ASSERT_EQ(pipe.addFillRectangle(0x0F0F, 0, 0, 36, 6, 0, 256), kKVOk);
+    if (p == &one) {
+      for (const KVBlobAt& b : items) {
+        if (!b.blob) continue;
+        ASSERT_EQ(pipe.addBlobRecord(b.blob, b.x, b.y, 0, 200), kKVOk);
+      }
+    } else {
+      ASSERT_EQ(pipe.addBlobRecords(items.data(), uint32_t(items.size()), 0, 200), kKVOk);
+    }
+    ASSERT_EQ(pipe.addFillRectangle(0xFFFF, 30, 0, 6, 6, 0, 256), kKVOk);
+    ASSERT_EQ(pipe.flush(), kKVOk);
+  }
+  EXPECT_EQ(list.at(0, 0), 0x0F0F);  // outside the clip
+  EXPECT_EQ(list.at(35, 5), 0xFFFF);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 36; ++x) {
+      ASSERT_EQ(list.at(x, y), one.at(x, y)) << x << "," << y;
+    }
+  KVGraphicsPipe tiny(16);  // not even one entry fits
+  EXPECT_EQ(tiny.addBlobRecords(items.data(), 1, 0, 256), kKVErrListFull);
+}
+
 // Turned drawing at angle 0 equals a plane copy centred on the point, both
 // through the pipe's own shortcut and through the sampling loop.
 TEST_F(PipeTest, AngleZeroEqualsACopy) {
