@@ -238,6 +238,14 @@ KV_SIMD_INLINE void copyPixels(uint16_t* d, const uint16_t* src, int32_t n) {
     if (i < n) store16(d + n - 16, load16(src + n - 16));
     return;
   }
+  // Shorter ones (most rows of the small sprites, of every length) as one
+  // masked move of pixel pairs and the odd last pixel: no branch on the
+  // length to mispredict. Masked lanes are neither read nor written.
+  const W pairs = _mm256_cmpgt_epi32(_mm256_set1_epi32(n >> 1), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(d), pairs,
+                         _mm256_maskload_epi32(reinterpret_cast<const int*>(src), pairs));
+  if (n & 1) d[n - 1] = src[n - 1];
+  return;
 #endif
   if (n >= 8) {
     int32_t i = 0;
