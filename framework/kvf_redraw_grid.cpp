@@ -23,6 +23,8 @@ KVStatus RedrawGrid::init(uint16_t screenWidth, uint16_t screenHeight) {
   m_cellHeight = uint16_t((screenHeight + kCells - 1) / kCells);
   if (m_cellWidth == 0) m_cellWidth = 1;  // no screen yet: keep the divisions defined
   if (m_cellHeight == 0) m_cellHeight = 1;
+  m_columnScale = (uint64_t(1) << 32) / m_cellWidth + 1;
+  m_rowScale = (uint64_t(1) << 32) / m_cellHeight + 1;
   std::memset(m_cover, 0, sizeof m_cover);
   m_fullRedraw = 1;
   return kKVOk;
@@ -31,13 +33,13 @@ KVStatus RedrawGrid::init(uint16_t screenWidth, uint16_t screenHeight) {
 int RedrawGrid::columnOf(int32_t x) const {
   if (x < 0) return 0;
   if (x >= m_screenWidth) return kCells - 1;
-  return x / m_cellWidth;
+  return int((uint64_t(x) * m_columnScale) >> 32);
 }
 
 int RedrawGrid::rowOf(int32_t y) const {
   if (y < 0) return 0;
   if (y >= m_screenHeight) return kCells - 1;
-  return y / m_cellHeight;
+  return int((uint64_t(y) * m_rowScale) >> 32);
 }
 
 uint32_t RedrawGrid::blockMask(int c0, int c1) {

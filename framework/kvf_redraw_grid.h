@@ -61,6 +61,10 @@ class RedrawGrid {
   uint16_t m_screenHeight = 0;
   uint16_t m_cellWidth = 1;
   uint16_t m_cellHeight = 1;
+  // x / m_cellWidth as (x * m_columnScale) >> 32, exact for every 16-bit x;
+  // likewise the rows: every sprite asks several times a frame.
+  uint64_t m_columnScale = uint64_t(1) << 32 | 1;
+  uint64_t m_rowScale = uint64_t(1) << 32 | 1;
   uint32_t m_dirty[kCells] = {};
   uint8_t m_fullRedraw = 0;
   // Reserved once so that building the lists each frame allocates nothing.
