@@ -1,5 +1,6 @@
 #include "game/battle/app_battle_sprite.h"
 
+#include "core/kv_blob.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_display_mode.h"
 #include "framework/kvf_graphics.h"
@@ -64,6 +65,18 @@ bool CAppBattleSprite::rectDirty(int16_t x, int16_t y, int16_t w, int16_t h) con
 
 void CAppBattleSprite::drawBlob(uint16_t id, int16_t x, int16_t y, uint8_t alpha) const {
   if (m_graphics) m_graphics->drawBlob(id, x, y, 0, alpha);
+}
+
+void CAppBattleSprite::invalidateBlobRect(uint16_t id, int16_t x, int16_t y) const {
+  if (!m_graphics) return;
+  const KVBlob* b = m_graphics->getBlob(id);
+  m_graphics->invalidate(x, y, b ? int16_t(b->width) : 0, b ? int16_t(b->height) : 0);
+}
+
+bool CAppBattleSprite::blobRectDirty(uint16_t id, int16_t x, int16_t y) const {
+  if (!m_graphics) return false;
+  const KVBlob* b = m_graphics->getBlob(id);
+  return m_graphics->needsRedraw(x, y, b ? int16_t(b->width) : 0, b ? int16_t(b->height) : 0);
 }
 
 int16_t CAppBattleSprite::screenWidth() const { return m_graphics ? m_graphics->screenWidth() : 0; }

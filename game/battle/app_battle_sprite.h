@@ -29,6 +29,9 @@ class CAppBattleSprite : public CKVFObject {
   int16_t blobH(uint16_t id) const;
   void invalidateRect(int16_t x, int16_t y, int16_t w, int16_t h) const;
   bool rectDirty(int16_t x, int16_t y, int16_t w, int16_t h) const;
+  // The same for a rectangle of blob id's size at x, y (one look-up).
+  void invalidateBlobRect(uint16_t id, int16_t x, int16_t y) const;
+  bool blobRectDirty(uint16_t id, int16_t x, int16_t y) const;
   void drawBlob(uint16_t id, int16_t x, int16_t y, uint8_t alpha) const;
   int16_t screenWidth() const;
   int16_t screenHeight() const;

@@ -38,9 +38,9 @@ void CAppBattleEffect::begin(int16_t x, int16_t y) {
   }
 }
 
-void CAppBattleEffect::invalidate() const { invalidateRect(m_x, m_y, blobW(m_sizePicture), blobH(m_sizePicture)); }
+void CAppBattleEffect::invalidate() const { invalidateBlobRect(m_sizePicture, m_x, m_y); }
 
-bool CAppBattleEffect::needsRedraw() const { return rectDirty(m_x, m_y, blobW(m_sizePicture), blobH(m_sizePicture)); }
+bool CAppBattleEffect::needsRedraw() const { return blobRectDirty(m_sizePicture, m_x, m_y); }
 
 void CAppBattleEffect::update() {
   if (!isActive()) return;

@@ -55,7 +55,7 @@ KVStatus COBJCannonballTrail::release() {
   return kKVOk;
 }
 
-void COBJCannonballTrail::invalidate() const { invalidateRect(m_x, m_y, blobW(kSizePicture), blobH(kSizePicture)); }
+void COBJCannonballTrail::invalidate() const { invalidateBlobRect(kSizePicture, m_x, m_y); }
 
 void COBJCannonballTrail::start(int16_t x, int16_t y) {
   m_x = x;
@@ -83,7 +83,7 @@ void COBJCannonballTrail::update() {
 
 void COBJCannonballTrail::draw(uint16_t pictureBase) {
   if (!isRunning() || m_x == 0) return;
-  if (!rectDirty(m_x, m_y, blobW(kSizePicture), blobH(kSizePicture))) return;
+  if (!blobRectDirty(kSizePicture, m_x, m_y)) return;
   drawBlob(uint16_t(pictureBase + m_frame), m_x, m_y, 255);
 }
 
@@ -207,7 +207,7 @@ KVStatus COBJCannonball::release() {
 }
 
 void COBJCannonball::invalidate() const {
-  invalidateRect(m_flight.x, m_flight.y, blobW(m_blobId), blobH(m_blobId));
+  invalidateBlobRect(m_blobId, m_flight.x, m_flight.y);
 }
 
 void COBJCannonball::launch(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
@@ -231,6 +231,6 @@ void COBJCannonball::update() {
 void COBJCannonball::draw() {
   if (isIdle()) return;
   m_trail.draw(kTrailBase);
-  if (m_flight.flying() && m_flight.x != 0 && rectDirty(m_flight.x, m_flight.y, blobW(m_blobId), blobH(m_blobId)))
+  if (m_flight.flying() && m_flight.x != 0 && blobRectDirty(m_blobId, m_flight.x, m_flight.y))
     drawBlob(m_blobId, m_flight.x, m_flight.y, 255);
 }

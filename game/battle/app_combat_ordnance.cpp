@@ -30,9 +30,9 @@ KVStatus COBJChain::release() {
   return kKVOk;
 }
 
-void COBJChain::invalidate() const { invalidateRect(m_flight.x, m_flight.y, blobW(kPicture), blobH(kPicture)); }
+void COBJChain::invalidate() const { invalidateBlobRect(kPicture, m_flight.x, m_flight.y); }
 
-bool COBJChain::needsRedraw() const { return rectDirty(m_flight.x, m_flight.y, blobW(kPicture), blobH(kPicture)); }
+bool COBJChain::needsRedraw() const { return blobRectDirty(kPicture, m_flight.x, m_flight.y); }
 
 void COBJChain::launch(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
   m_flight.launch(x0, y0, x1, y1, now());
@@ -82,9 +82,9 @@ KVStatus COBJFirePot::release() {
   return kKVOk;
 }
 
-void COBJFirePot::invalidate() const { invalidateRect(m_flight.x, m_flight.y, blobW(kPicture), blobH(kPicture)); }
+void COBJFirePot::invalidate() const { invalidateBlobRect(kPicture, m_flight.x, m_flight.y); }
 
-bool COBJFirePot::needsRedraw() const { return rectDirty(m_flight.x, m_flight.y, blobW(kPicture), blobH(kPicture)); }
+bool COBJFirePot::needsRedraw() const { return blobRectDirty(kPicture, m_flight.x, m_flight.y); }
 
 void COBJFirePot::launch(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
   m_flight.launch(x0, y0, x1, y1, now());
@@ -141,9 +141,9 @@ KVStatus COBJTiki::release() {
   return kKVOk;
 }
 
-void COBJTiki::invalidate() const { invalidateRect(m_x, m_y, blobW(kPicture), blobH(kPicture)); }
+void COBJTiki::invalidate() const { invalidateBlobRect(kPicture, m_x, m_y); }
 
-bool COBJTiki::needsRedraw() const { return rectDirty(m_x, m_y, blobW(kPicture), blobH(kPicture)); }
+bool COBJTiki::needsRedraw() const { return blobRectDirty(kPicture, m_x, m_y); }
 
 void COBJTiki::start(int16_t x, int16_t y) {
   m_x = x;
