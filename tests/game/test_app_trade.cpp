@@ -734,12 +734,12 @@ TEST_F(TradeForATask, SellingRaisesWhatIsStillWantedAndBuyingItAllRunsTheTaskOn)
   EXPECT_TRUE(told) << "the captain hears the errand is done";
 }
 
-// The figures of each goods row and its buttons, left to right, stand at
+// The name, figures and buttons of each goods row, left to right, stand at
 // least a space apart, so that no two numbers read as one.
 void expectRowsSpaced(const CKVFForm* screen, const std::string& where, int space) {
   for (uint16_t i = 0; i < 10; ++i) {
     std::vector<std::pair<uint16_t, KVRect>> row;
-    for (uint16_t base : {3580, 3590, 3600, 2201, 2211, 2613}) {
+    for (uint16_t base : {3560, 3580, 3590, 3600, 2201, 2211, 2613}) {
       const uint16_t id = uint16_t(base + i);
       KVRect r{};
       if (!screen->getGadget(id)) continue;
