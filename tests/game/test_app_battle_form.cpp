@@ -298,6 +298,38 @@ TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
   EXPECT_EQ(captain->m_money, money + 7000);
 }
 
+// A restart saves the screen with its menu and restores it: the restored
+// battle engages no enemy, so its menu offers no flight from the first frame,
+// while it still waits for a key.
+TEST_F(BattleForm, ARestoredBattleShowsTheMenuItsFightAllowsAtOnce) {
+  CAppCombatForm* combat = openBattle(0);
+  ASSERT_NE(combat, nullptr);
+  key(combat, kKeyEnter);  // ends the pause
+  key(combat, kKeyEnter);  // engages the cross's enemy
+  program.run(20);
+  ASSERT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuEngaged);
+  std::vector<uint8_t> bytes(combat->serializedSize());
+  KVFStream out;
+  out.mode = kKVFStreamWriteMemory;
+  out.buffer = bytes.data();
+  out.size = uint32_t(bytes.size());
+  ASSERT_EQ(combat->saveState(out, nullptr), kKVOk);
+  forms->closeFormsAbove(CAppCombatForm::kFormId, 1);
+  program.run(50);
+
+  CAppCombatForm* again = openBattle(0);  // a restore opens a fresh encounter first
+  ASSERT_NE(again, nullptr);
+  KVFStream in;
+  in.mode = kKVFStreamReadMemory;
+  in.buffer = bytes.data();
+  in.size = uint32_t(bytes.size());
+  ASSERT_EQ(again->restoreState(in, nullptr), kKVOk);
+  program.run(300);  // the paused screen's slow ticks take the menu it asked for
+  EXPECT_TRUE(again->isPaused());
+  EXPECT_EQ(again->battle()->m_engagedTarget, 0);
+  EXPECT_EQ(again->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuIdle);
+}
+
 // In the tall modes the panel lies below the fight with the newest log
 // entries and the purse; the menu offers the flight only while an enemy is
 // engaged; the game menu pauses the fight until a key; the sky drifts one
