@@ -435,8 +435,12 @@ int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {
   // Showing the bar or pop-up menu pauses the fight.
   if (event.kind == kMenuEventShown && (event.menuId == 13 || event.menuId == 15)) m_isPaused = 1;
   if (event.kind == kMenuEventItemChosen && m_battle) {
-    if (event.itemId == kMenuGame)
+    if (event.itemId == kMenuGame) {
+      // The game menu holds the fight whether or not an enemy is engaged; it
+      // stays held after the menu closes, until a key or a pen-up.
+      m_isPaused = 1;
       (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
+    }
     else if (event.itemId == kMenuFlight && m_battle->startFlight())
       m_isPaused = 0;
     syncMenu();

@@ -209,4 +209,23 @@ TEST_F(ScreenKeys, EachSoftKeyAndTheHighScoreKeyDoWhatTheScreenSays) {
   }
 }
 
+// The game menu holds the fight beneath it, engaged or not, and the fight
+// stays held once the menu has closed, until the player presses a key.
+TEST_F(ScreenKeys, TheGameMenuHoldsTheBattleUntilAKey) {
+  ASSERT_NO_FATAL_FAILURE(startInPort());
+  ASSERT_NO_FATAL_FAILURE(open(Screen::Battle));
+  auto* combat = dynamic_cast<CAppCombatForm*>(forms->findForm(CAppCombatForm::kFormId));
+  ASSERT_NE(combat, nullptr);
+  press(Key::Back);  // any key sets a held fight going
+  ASSERT_EQ(combat->isPaused(), 0);
+  press(Key::SoftLeft);  // its Menu
+  ASSERT_EQ(top(), kAppFormGameMenu);
+  EXPECT_EQ(combat->isPaused(), 1);
+  press(Key::SoftLeft);  // the game menu's Back
+  ASSERT_EQ(top(), CAppCombatForm::kFormId);
+  EXPECT_EQ(combat->isPaused(), 1);
+  press(Key::Back);
+  EXPECT_EQ(combat->isPaused(), 0);
+}
+
 }  // namespace
