@@ -298,6 +298,66 @@ KV_AVX2 inline void addTo8(int32_t* acc, __m256i v) {
   _mm256_storeu_si256(p, _mm256_add_epi32(_mm256_loadu_si256(p), v));
 }
 
+// The blocks of a run that read within the sample, with no test per block:
+// from one 32-byte load when a block's samples lie that close together
+// (Contiguous), else from a gather. Advances at and frac past them and
+// returns the frames done, a multiple of eight. A volume that is not negative
+// keeps each product's sign the sample's, so the multiply-add also adds the
+// rounding of the truncating divides: a negative value's lane holds -1 above
+// it, and the multiplier holds minus the bias there.
+template <int Type, bool Stereo, bool Contiguous>
+KV_AVX2 int32_t mixBlocksAvx2(const uint8_t* base, size_t bytes, size_t& at, uint32_t& frac, uint32_t step, int32_t n,
+                              int32_t* acc, int32_t volume, __m256i pan) {
+  constexpr size_t bps = kBytesPerSample<Type>;
+  const uint32_t step8 = 8 * step;
+  const size_t need = Contiguous ? 32 : size_t((0xFFFFu + uint64_t(7 * step)) >> 16) * bps + 4;
+  if (bytes < need) return 0;
+  const uint64_t phase = (uint64_t(at / bps) << 16) | frac;
+  const uint64_t limit = uint64_t((bytes - need) / bps + 1) << 16;  // the first block start that reads too far
+  if (phase >= limit) return 0;
+  const int32_t blocks = int32_t(std::min<uint64_t>(uint64_t(n / 8), (limit - phase + step8 - 1) / step8));
+  const int32_t st = int32_t(step);
+  const __m256i steps = _mm256_setr_epi32(0, st, 2 * st, 3 * st, 4 * st, 5 * st, 6 * st, 7 * st);
+  constexpr int wordShift = bps == 2 ? 1 : 2, bitShift = bps == 2 ? 4 : 3, sampleBits = int(8 * bps);
+  const __m256i withinMask = _mm256_set1_epi32(bps == 2 ? 1 : 3);
+  const __m256i volBiased = _mm256_set1_epi32(int32_t(uint16_t(volume)) | (Type == kAuSampleS16 ? -255 * 65536 : 0));
+  const __m256i panBiased = _mm256_or_si256(pan, _mm256_set1_epi32(-15 * 65536));
+  const __m256i firstFour = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i lastFour = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+  int32_t i = 0;
+  for (int32_t b = 0; b < blocks; ++b, i += 8) {
+    const __m256i idx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)), steps), 16);
+    // Each sample up to the top of its lane, then down with its sign.
+    __m256i s;
+    if constexpr (Contiguous) {
+      const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + at));
+      const __m256i words = _mm256_permutevar8x32_epi32(block, _mm256_srli_epi32(idx, wordShift));
+      s = _mm256_sllv_epi32(words, _mm256_slli_epi32(_mm256_andnot_si256(idx, withinMask), bitShift));
+    } else {
+      s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base + at), idx, int(bps));
+      s = _mm256_slli_epi32(s, 32 - sampleBits);
+    }
+    if constexpr (Type == kAuSampleU8) s = _mm256_sub_epi32(_mm256_srli_epi32(s, 24), _mm256_set1_epi32(128));
+    else s = _mm256_srai_epi32(s, 32 - sampleBits);
+    if constexpr (!Stereo) {
+      __m256i t = _mm256_madd_epi16(s, volBiased);
+      if constexpr (Type == kAuSampleS16) t = _mm256_srai_epi32(t, 8);
+      addTo8(acc + i, t);
+    } else {
+      __m256i t = s;
+      if constexpr (Type == kAuSampleS16) t = _mm256_srai_epi32(_mm256_madd_epi16(s, volBiased), 8);
+      const __m256i lo = _mm256_permutevar8x32_epi32(t, firstFour);
+      const __m256i hi = _mm256_permutevar8x32_epi32(t, lastFour);
+      addTo8(acc + 2 * i, _mm256_srai_epi32(_mm256_madd_epi16(lo, panBiased), 4));
+      addTo8(acc + 2 * i + 8, _mm256_srai_epi32(_mm256_madd_epi16(hi, panBiased), 4));
+    }
+    const uint32_t next = frac + step8;
+    at += size_t(next >> 16) * bps;
+    frac = next & 0xFFFF;
+  }
+  return i;
+}
+
 // The run eight frames at a time: the eight samples come from one 32-byte
 // load when they lie that close together, else from one gather of four bytes
 // per sample; stops where a fetch could pass the sample's end, and leaves the
@@ -319,6 +379,13 @@ KV_AVX2 uint64_t mixRunAvx2(const uint8_t* base, const uint8_t* end, uint64_t ph
   size_t at = size_t(phase >> 16) * bps;
   uint32_t frac = uint32_t(phase & 0xFFFF);
   int32_t i = 0;
+  // Most blocks lie well inside the sample: how many is one divide, and
+  // they run without a test.
+  if (volume >= 0 && step != 0) {
+    const size_t span = size_t((0xFFFFu + uint64_t(step7)) >> 16) * bps + 4;  // bytes a block reads at most
+    if (span <= 32) i = mixBlocksAvx2<Type, Stereo, true>(base, bytes, at, frac, step, n, acc, volume, pan);
+    else i = mixBlocksAvx2<Type, Stereo, false>(base, bytes, at, frac, step, n, acc, volume, pan);
+  }
   for (; i + 8 <= n; i += 8) {
     const size_t last = size_t((frac + step7) >> 16) * bps;
     if (at + last + 4 > bytes) break;
