@@ -303,16 +303,19 @@ TEST(MixerOutput, WideFetchesStayInsideASampleEndingAtAGuardPage) {
             AuMixer mixer;
             mixer.setOutputRate(22050);
             mixer.setStereo(stereo);
-            mixer.setVoiceCount(1);
-            AuVoice& v = mixer.voice(0);
-            v.setSample(guard - bytes, guard, nullptr, 4096, type);
-            v.trigger(1712);
-            v.step = step;
-            v.fraction = fraction;
-            v.setVolume(100);
-            v.setPan(4);
-            for (int k = 0; k < 20 && !v.idle(); ++k) mixer.render(out, 300);
-            EXPECT_TRUE(v.idle()) << int(type) << " " << step << " " << bytes;
+            // Two voices of one kind, which the mixer may take together.
+            mixer.setVoiceCount(2);
+            for (int i = 0; i < 2; ++i) {
+              AuVoice& v = mixer.voice(i);
+              v.setSample(guard - bytes, guard, nullptr, 4096, type);
+              v.trigger(1712);
+              v.step = step;
+              v.fraction = (fraction + uint32_t(i) * 0x5000) & 0xFFFF;
+              v.setVolume(100);
+              v.setPan(4 + i);
+            }
+            for (int k = 0; k < 20 && !(mixer.voice(0).idle() && mixer.voice(1).idle()); ++k) mixer.render(out, 300);
+            EXPECT_TRUE(mixer.voice(0).idle() && mixer.voice(1).idle()) << int(type) << " " << step << " " << bytes;
           }
         }
       }
