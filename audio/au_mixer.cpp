@@ -618,7 +618,7 @@ void mixPairAnyKind(int kind, AuVoice& a, AuVoice& b, int32_t blocks, int32_t* a
 template <bool Stereo>
 void mixPairs(AuVoice* voices, int32_t count, int32_t* acc, int32_t k, int32_t* done) {
   int waiting[6] = {-1, -1, -1, -1, -1, -1};
-  int32_t blocks[AuMixer::kVoices] = {};
+  int32_t blocks[AuMixer::kVoices];  // each set before it is read
   for (int32_t i = 0; i < count; ++i) {
     int kind = 0;
     blocks[i] = pairableBlocksAnyType<Stereo>(voices[i], k, kind);
@@ -703,7 +703,8 @@ void AuMixer::mix(int16_t* out, int32_t frames) {
   while (frames > 0) {
     int32_t k = std::min(frames, perChunk);
     std::memset(acc, 0, sizeof(int32_t) * size_t(k * channels));
-    int32_t done[kVoices] = {};
+    int32_t done[kVoices];
+    std::fill_n(done, count, 0);
 #if KV_MIX_AVX2
     if (kHasAvx2 && stereo_) mixPairs<true>(voices_, count, acc, k, done);
     else if (kHasAvx2) mixPairs<false>(voices_, count, acc, k, done);
