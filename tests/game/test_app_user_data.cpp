@@ -605,6 +605,8 @@ TEST(UserData, DamageToTheLogCostsOnlyWhatIsDamaged) {
     const auto boxes = pf::headless::boxes();
     ASSERT_EQ(boxes.size(), 1u) << c.what;
     EXPECT_NE(boxes[0].text.find(c.box), std::u16string::npos) << c.what << ": " << std::string(boxes[0].text.begin(), boxes[0].text.end());
+    // A slot beside an entry the table lost keeps its own bytes.
+    EXPECT_EQ(boxes[0].text.find(u"Saved game") == std::u16string::npos, c.slot2Read) << c.what;
     CAppUserForm* user = userFormOf(second);
     ASSERT_NE(user, nullptr) << c.what;
     EXPECT_EQ(std::u16string(user->slot(2).description), c.slot2Read ? u"Ann's voyage" : u"") << c.what;
