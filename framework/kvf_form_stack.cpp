@@ -269,6 +269,12 @@ void CKVFFormHandler::holdRecords(CKVFRsrcDatabase& db, uint16_t from, uint16_t 
 
 void CKVFFormHandler::dropHeldStack() { m_held = HeldStack(); }
 
+std::vector<uint16_t> CKVFFormHandler::heldFormIds() const {
+  std::vector<uint16_t> ids;
+  for (const std::vector<uint8_t>& r : m_held.records) ids.push_back(heldFormId(r));
+  return ids;
+}
+
 uint16_t CKVFFormHandler::heldFormId(const std::vector<uint8_t>& record) {
   return record.size() >= kHeadSize ? uint16_t((record[6] << 8) | record[7]) : kKVNoId;
 }

@@ -36,6 +36,7 @@
 #include "game_program.h"
 #include "platform/pf_files.h"
 #include "platform/pf_headless.h"
+#include "platform/pf_msgbox.h"
 #include "platform/pf_window.h"
 #include "tests/core/db_test_support.h"
 
@@ -651,6 +652,28 @@ TEST(UserData, AGameInAnotherDisplayIsHeldAndNamed) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(u"left in the 240x320 display"), std::u16string::npos);
     EXPECT_EQ(std::u16string(userFormOf(other)->slot(2).description), u"Ann's voyage");
+    // New game asks before it begins a game in its place; No keeps all as it was.
+    ASSERT_EQ(forms->openForm(kAppFormNewGame, AppNewNewGameForm(), 0), kKVOk);
+    pf::headless::queueAnswer(pf::kIdNo);
+    press(forms->getTopForm(), 1701);
+    other.run(50);
+    EXPECT_EQ(forms->findForm(kAppFormCharacterSelect), nullptr);
+    EXPECT_EQ(pf::headless::boxes().size(), 2u);
+    forms->closeForm(kAppFormNewGame);
+    other.run(50);
+  }
+  {
+    // Yes begins it; the kept game goes only once a game begun here is saved.
+    gametest::GameProgram other;
+    ASSERT_TRUE(other.start(480, 640));
+    other.keepFolder();
+    other.run(100);
+    CKVFFormHandler* forms = formsOf(other);
+    ASSERT_EQ(forms->openForm(kAppFormNewGame, AppNewNewGameForm(), 0), kKVOk);
+    pf::headless::queueAnswer(pf::kIdYes);
+    press(forms->getTopForm(), 1701);
+    other.run(50);
+    EXPECT_NE(forms->findForm(kAppFormCharacterSelect), nullptr);
   }
   EXPECT_FALSE(fs::exists(folder / "Ann-ML2User.pdb.damaged"));
   gametest::GameProgram again;
