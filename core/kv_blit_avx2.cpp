@@ -44,7 +44,9 @@ struct TurnAdd {
 // (a pixel covered twice gets the same value both times). Each lane's offset
 // py * width + px comes from one multiply-add of the 16-bit pairs (px, py) and
 // (1, width). Sixteen offsets in a row (an unturned source row) are read at
-// once; others word by word, which beats a gather on the processors we met.
+// once. Others, with a mask, by gathers (four for the pixels and their mask
+// words beat thirty-two word inserts); without one word by word, which beats
+// a gather on the processors we met.
 template <bool Masked, class Op>
 void turnRow(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
              const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, const Op& op) {
@@ -72,6 +74,14 @@ void turnRow(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY
     v = _mm_insert_epi16(v, base[at[6]], 6);
     return _mm_insert_epi16(v, base[at[7]], 7);
   };
+  // Sixteen words by two gathers of the 32-bit pairs that end at them (so no
+  // offset may be 0), their upper halves packed back in order.
+  auto gather = [&](const uint16_t* base, W at0, W at1) {
+    const int* pairs = reinterpret_cast<const int*>(base - 1);
+    const W lo = _mm256_srli_epi32(_mm256_i32gather_epi32(pairs, at0, 2), 16);
+    const W hi = _mm256_srli_epi32(_mm256_i32gather_epi32(pairs, at1, 2), 16);
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+  };
   auto sixteen = [&](int32_t i) {
     const W x = _mm256_add_epi32(_mm256_set1_epi32(rowX + i * c), laneX);
     const W y = _mm256_sub_epi32(_mm256_set1_epi32(rowY - i * s), laneY);
@@ -85,6 +95,10 @@ void turnRow(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY
                         _mm256_cmpeq_epi32(at1, _mm256_add_epi32(_mm256_set1_epi32(a + 8), lane)))) == -1) {
       picked = load16(source + a);
       if (Masked) cover = load16(mask + a);
+    } else if (Masked &&
+               !_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(at0, zero), _mm256_cmpeq_epi32(at1, zero)))) {
+      picked = gather(source, at0, at1);
+      if (Masked) cover = gather(mask, at0, at1);
     } else {
       alignas(32) int32_t at[16];
       _mm256_store_si256(reinterpret_cast<W*>(at), at0);

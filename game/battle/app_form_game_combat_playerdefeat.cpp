@@ -103,3 +103,5 @@ int32_t CAppCombatPlayerDefeatForm::onGadgetEvent(const GadgetEvent& event) {
 }
 
 int32_t CAppCombatPlayerDefeatForm::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }
+
+void CAppCombatPlayerDefeatForm::onDrawBackground() { AppDrawPagePicture(*this, 2911); }

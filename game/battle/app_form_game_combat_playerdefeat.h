@@ -16,6 +16,8 @@ class CAppCombatPlayerDefeatForm : public CKVFForm {
   [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
   int32_t onFormEvent(const FormEvent& event) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
+  // The page's picture over its parchment.
+  void onDrawBackground() override;
   int32_t onMenuEvent(const MenuEvent& event) override;
 
   // The rank title's string for a final worth.

@@ -124,3 +124,5 @@ int32_t CAppCombatPlayerwonForm::onGadgetEvent(const GadgetEvent& event) {
   if (CKVFFormHandler* forms = AppFormsOf(this)) forms->closeFormsAbove(CAppCombatForm::kFormId, 1);
   return kKVHandled;
 }
+
+void CAppCombatPlayerwonForm::onDrawBackground() { AppDrawPagePicture(*this, 2910); }

@@ -19,6 +19,8 @@ class CAppCombatPlayerwonForm : public CKVFForm {
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onFormEvent(const FormEvent& event) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
+  // The page's picture over its parchment.
+  void onDrawBackground() override;
 
   // Fills gadget 20 from the victory texts.
   void buildText();

@@ -1,5 +1,7 @@
 #include "game/battle/app_object_scene.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -153,6 +155,9 @@ void COBJScene::drawOverlay() {
 }
 
 KVStatus COBJScene::serialize(KVFStream& stream) {
+  uint16_t loaded[kMaxBuildings];
+  std::copy(std::begin(m_buildings), std::end(m_buildings), loaded);
+  const uint8_t loadedCount = m_buildingCount;
   KVStatus st = KVFSerializeU8(stream, &m_itemCount, 1);
   uint16_t overlay = m_overlaySet;
   if (st == kKVOk) st = KVFSerializeU16(stream, &overlay, 1);
@@ -168,5 +173,13 @@ KVStatus COBJScene::serialize(KVFStream& stream) {
   if (m_buildingCount > kMaxBuildings) m_buildingCount = kMaxBuildings;
   for (uint16_t& b : m_buildings)
     if (b != kNone && b >= m_itemCount) b = kNone;
+  // A game saved while the scene listed its items in another order names
+  // other items as buildings: the scene's own list of them stands then.
+  for (int i = 0; i < m_buildingCount; ++i)
+    if (m_buildings[i] != kNone && !(m_items[m_buildings[i]] && m_items[m_buildings[i]]->isBuilding())) {
+      std::copy(loaded, loaded + kMaxBuildings, m_buildings);
+      m_buildingCount = loadedCount;
+      break;
+    }
   return kKVOk;
 }

@@ -70,6 +70,7 @@ void CAppMarketForm::fill() {
   setGadgetValue(kWarehouseTab, m_view == kWarehouseView ? 1 : 0);
   if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kWarehouseDecoration});
   if (!AppHasTaskConversation(this, kBuildingKind)) removeAll({kTaskOffer});
+  showShipPicture();
 }
 
 int32_t CAppMarketForm::onFormEvent(const FormEvent& event) {

@@ -2,8 +2,8 @@
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_font_manager.h"
-#include "framework/kvf_resource_manager.h"
 #include "framework/kvf_gadget_button.h"
+#include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
@@ -77,10 +77,8 @@ int32_t CAppTaskAskForm::onFormEvent(const FormEvent& event) {
   if (!paged()) {
     for (int i = 0; i < kLines; ++i) {
       const uint16_t id = uint16_t(kFirstLine + i);
-      if (m_entries[i].taskIndex == -1)
-        removeGadget(id);
-      else
-        setLine(id, m_entries[i].text, lines <= kColumnLines);
+      if (m_entries[i].taskIndex == -1) removeGadget(id);
+      else setLine(id, m_entries[i].text, lines <= kColumnLines);
     }
     return kKVHandled;
   }
@@ -88,14 +86,12 @@ int32_t CAppTaskAskForm::onFormEvent(const FormEvent& event) {
   for (int i = 0; i < kLines; ++i) {
     const uint16_t id = uint16_t(kFirstLine + i);
     const int entry = entryOf(id);
-    if (entry >= 0)
-      setLine(id, m_entries[entry].text, true);
+    if (entry >= 0) setLine(id, m_entries[entry].text, true);
     else if (i == kPageLines) {
       char16_t more[64] = {};
       if (m_resourceManager) m_resourceManager->getString(kMoreString, more, 64);
       setLine(id, more, true);
-    } else
-      removeGadget(id);
+    } else removeGadget(id);
   }
   return kKVHandled;
 }

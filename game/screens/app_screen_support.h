@@ -20,3 +20,7 @@ void AppCloseAboveUserForm(const CKVFForm* from);
 // Passes a menu event on to the application's command handler; 2 without one.
 struct MenuEvent;
 int32_t AppPassCommand(const CKVFForm* from, const MenuEvent& event);
+// A page's picture, drawn by the page over its background at the top of its
+// content (below the title tab), centred: a picture that is no gadget leaves
+// the gadgets a saved page holds as they were.
+void AppDrawPagePicture(CKVFForm& page, uint16_t blobId);

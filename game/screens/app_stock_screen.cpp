@@ -12,7 +12,10 @@ CAppStockForm::CAppStockForm() = default;
 CAppStockForm::~CAppStockForm() = default;
 
 int32_t CAppStockForm::onFormEvent(const FormEvent& event) {
-  if (event.type == kFormEventOpened) fill();
+  if (event.type == kFormEventOpened) {
+    fill();
+    showShipPicture();
+  }
   return kKVHandled;
 }
 

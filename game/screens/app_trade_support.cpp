@@ -62,6 +62,15 @@ void CAppTradeForm::showGoodsInfo(uint16_t goodsIndex) {
   (void)AppOpenScreen(this, kAppFormInfo, AppNewGoodsInfoForm(), uint32_t(kFirstGoodId + goodsIndex));
 }
 
+void CAppTradeForm::showShipPicture() {
+  if (!getGadget(kShipPictureGadget)) return;
+  const COBJCharacter* c = captain();
+  const KVStatus st = c ? m_shipPicture.show(this, kShipPictureGadget, c->m_shipType) : kKVErrMissingOwner;
+  KVRect r{};
+  getGadgetBounds(kShipPictureGadget, r);
+  if (st < 0 || r.height == 0 || r.y + r.height > getContentRect().height) removeGadget(kShipPictureGadget);
+}
+
 COBJWarehouse* CAppTradeForm::warehouse() const {
   CAppGameForm* g = game();
   return g ? g->m_warehouse : nullptr;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include "game/model/world/app_object_character.h"
 #include "game/screens/app_game_screen.h"
+#include "game/screens/app_ship_picture.h"
 
 class CAppGameForm;
 class CKVFGraphics;
@@ -49,8 +50,14 @@ class CAppTradeForm : public CAppGameScreen {
   void showShipName(uint16_t id);
   // The information page of a good above this screen.
   void showGoodsInfo(uint16_t goodsIndex);
+  // The captain's ship as the shipwright drew her (gadget 3611), below the
+  // buttons where the sheet has the room for her (the tall modes); where it
+  // has not, or she cannot be drawn, the gadget goes.
+  void showShipPicture();
 
  private:
+  static constexpr uint16_t kShipPictureGadget = 3611;
+  CAppShipPicture m_shipPicture;
   CKVFGraphics* m_pictures = nullptr;
   bool m_holdsPictures = false;
 };

@@ -262,8 +262,8 @@ TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
       COBJMapPoint marker(app);
       marker.setPort(x, y, id);
       EXPECT_TRUE(clear(marker.x(), marker.y(), marker.blob())) << m.letter << " port " << id << " marker";
-      EXPECT_TRUE(clear(marker.getPortX(), marker.getPortY(), marker.getPortIcon())) << m.letter << " port " << id
-                                                                                        << " plate";
+      EXPECT_TRUE(clear(marker.getPortX(), marker.getPortY(), marker.getPortIcon()))
+          << m.letter << " port " << id << " plate";
     }
     g->releaseBlobSet(3);
     g->setFullRedraw();

@@ -12,13 +12,14 @@
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
+#include "framework/kvf_stream.h"
 #include "framework/kvf_ui.h"
 #include "core/kv_resource.h"
 #include "core/kv_system.h"
 #include "game/app/app_form_registry.h"
 #include "game/battle/app_object_scene.h"
 #include "game/battle/app_object_scene_item.h"
-#include "framework/kvf_graphics.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
@@ -488,14 +489,16 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
       for (int i = 0; i < port->scene()->itemCount(); ++i) {
         const COBJSceneItem* item = port->scene()->item(i);
         if (!item) continue;
-        if (item->blobSet() >= 280 && item->blobSet() <= 299)
+        if (item->blobSet() >= 3280 && item->blobSet() <= 3299) {  // the landmarks
           EXPECT_EQ(overlap(itemRect(*item), date), 0) << where << " landmark under the date panel";
+        }
         if (item->blobSet() != 328) continue;
         for (int b = 0; b < port->scene()->buildingCount(); ++b) {
           const COBJSceneItem* building = port->scene()->buildingItem(b);
-          if (building && overlap(itemRect(*item), itemRect(*building)) > 0)
-            EXPECT_GT(i, int(port->scene()->buildingIndex(b))) << where << " moored ship under building "
-                                                                << building->itemId();
+          if (building && overlap(itemRect(*item), itemRect(*building)) > 0) {
+            EXPECT_GT(i, int(port->scene()->buildingIndex(b)))
+                << where << " moored ship under building " << building->itemId();
+          }
         }
       }
       std::vector<KVRect> buildings;
@@ -517,6 +520,52 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
       }
       gametest::writeFrameTo(frames, std::string(1, m.letter) + "_" + std::to_string(id));
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A port saved by an earlier build, whose Port Royale listed its moored ship
+// before the buildings: the saved state names the items that stood there
+// then (each building's index one further on, the last one the ship's), and
+// the scene keeps its own buildings.
+TEST(PortSceneState, AnEarlierOrderOfItemsKeepsTheScenesOwnBuildings) {
+  gametest::RunningGame running;
+  ASSERT_TRUE(running.start(240, 320));
+  running.game->setCurrentPort(8);
+  running.forms->closeFormsAbove(CAppGameForm::kFormId, 0);
+  running.program.run(20);
+  auto* port = new CAppPortForm();
+  ASSERT_EQ(running.forms->openForm(CAppPortForm::kFormId, port, 0), kKVOk);
+  running.program.run(20);
+  COBJScene* scene = port->scene();
+  ASSERT_NE(scene, nullptr);
+  const int count = scene->buildingCount();
+  ASSERT_GT(count, 0);
+  std::vector<uint16_t> own;
+  for (int i = 0; i < count; ++i) own.push_back(scene->buildingIndex(i));
+
+  uint8_t bytes[256] = {};
+  KVFStream out{kKVFStreamWriteMemory, bytes, sizeof bytes, 0, nullptr};
+  ASSERT_EQ(scene->serialize(out), kKVOk);
+  // The building list follows the item count (u8) and the overlay (u16).
+  const bool bigEndian = (bytes[3] << 8 | bytes[4]) == own[0];
+  ASSERT_TRUE(bigEndian || (bytes[4] << 8 | bytes[3]) == own[0]);
+  for (int i = 0; i < count; ++i) {
+    uint8_t* at = bytes + 3 + 2 * i;
+    const uint16_t earlier = uint16_t(own[size_t(i)] + 1);
+    at[bigEndian ? 0 : 1] = uint8_t(earlier >> 8);
+    at[bigEndian ? 1 : 0] = uint8_t(earlier & 0xFF);
+  }
+  KVFStream in{kKVFStreamReadMemory, bytes, out.position, 0, nullptr};
+  ASSERT_EQ(scene->serialize(in), kKVOk);
+  ASSERT_EQ(scene->buildingCount(), count);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(scene->buildingIndex(i), own[size_t(i)]) << i;
+    ASSERT_NE(scene->buildingItem(i), nullptr);
+    EXPECT_TRUE(scene->buildingItem(i)->isBuilding()) << i;
   }
 }
 

@@ -22,9 +22,9 @@
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/economy/app_trade.h"
-#include "game/model/world/app_object_character.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
+#include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
 #include "game/screens/app_form_game_cargo_buy_sell.h"
 #include "game/screens/app_form_game_guns_and_ammo.h"
@@ -513,8 +513,10 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
     uint16_t screen, button;
     const char* keys;
     const char16_t* logged;
-  } cases[] = {{2224, 2201, "1*", u"Bought 1 crate of Fish for "}, {2224, 2201, "2*", u"Bought 2 crates of Fish for "},
-               {2224, 2211, "1*", u"Sold 1 crate of Fish for "},    {3700, 3721, "1*", u"Bought 1 Cannon for 6,000 gold."},
+  } cases[] = {{2224, 2201, "1*", u"Bought 1 crate of Fish for "},
+               {2224, 2201, "2*", u"Bought 2 crates of Fish for "},
+               {2224, 2211, "1*", u"Sold 1 crate of Fish for "},
+               {3700, 3721, "1*", u"Bought 1 Cannon for 6,000 gold."},
                {3700, 3722, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
                {3700, 3722, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
                {3700, 3726, "1*", u"Sold 1 Fire Pot for 500 gold."}};
@@ -538,6 +540,31 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
   }
 }
 
+// In the tall modes the captain's ship stands below the buttons where the
+// sheet has the room, whole and inside it; a sheet of ten rows leaves her out.
+TEST_F(TradeScreens, TheShipStandsBelowTheButtonsWhereTheSheetHasRoom) {
+  captain->m_holds[9] = hold(3, 100, 300);  // the gems row shows
+  const struct {
+    uint16_t screen;
+    bool shown;
+  } cases[] = {{2224, true}, {3700, true}, {2764, true}, {2760, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), 0);
+    ASSERT_EQ(screen->getGadget(3611) != nullptr, c.shown);
+    if (c.shown) {
+      KVRect ship{}, back{};
+      screen->getGadgetBounds(3611, ship);
+      screen->getGadgetBounds(1, back);
+      EXPECT_GT(ship.width * ship.height, 0);
+      EXPECT_GE(ship.y, back.y + back.height) << "below the buttons";
+      EXPECT_LE(ship.y + ship.height, screen->getContentRect().height);
+    }
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
+}
+
 // Every trading screen opens the page of a good (of a weapon on the guns
 // screen) by a tap on its row, and OK comes back to the same screen.
 TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
@@ -546,9 +573,8 @@ TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
   const struct {
     uint16_t screen, gadget;
     const char16_t* title;
-  } cases[] = {{2224, 3612, u"Fish"},   {2200, 3614, u"Timber"},  {2764, 3613, u"Cotton"},
-               {2625, 3616, u"Sugar"},  {2612, 3614, u"Timber"},  {3700, 3713, u"Cannons"},
-               {3700, 3716, u"Voodoo"}};
+  } cases[] = {{2224, 3612, u"Fish"},   {2200, 3614, u"Timber"},  {2764, 3613, u"Cotton"}, {2625, 3616, u"Sugar"},
+               {2612, 3614, u"Timber"}, {3700, 3713, u"Cannons"}, {3700, 3716, u"Voodoo"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
     CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), c.screen == 2612 ? 1 : 0);
@@ -709,27 +735,27 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     for (int i = 0; i < 10; ++i) g->m_warehouse->m_goods[i] = hold(uint16_t(5 + i), 20, 100 + 20 * i);
     g->m_captain->m_money = 1234567;
     for (const bool rented : {true, false})
-    for (uint16_t id : screens) {
-      if (!rented && id != 2200 && id != 2760 && id != 2612) continue;
-      g->m_warehouse->m_capacity = rented ? 250 : 0;
-      CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewTradeScreen(id);
-      ASSERT_NE(screen, nullptr) << id;
-      if (id == 3670) {
-        ASSERT_EQ(forms->openForm(2224, AppNewTradeScreen(2224), 0), kKVOk);
+      for (uint16_t id : screens) {
+        if (!rented && id != 2200 && id != 2760 && id != 2612) continue;
+        g->m_warehouse->m_capacity = rented ? 250 : 0;
+        CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewTradeScreen(id);
+        ASSERT_NE(screen, nullptr) << id;
+        if (id == 3670) {
+          ASSERT_EQ(forms->openForm(2224, AppNewTradeScreen(2224), 0), kKVOk);
+          program.run(30);
+        }
+        ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;
+        program.run(60);
+        const std::string name = std::string(1, m.mode) + (rented ? "_" : "_away_") + std::to_string(id);
+        gametest::expectGadgetsFit(screen, name, [](const CKVFGadget& g) {
+          const bool info = g.getId() >= 3612 && g.getId() < 3622;
+          return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetCheckbox*>(&g) ||
+                 (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
+        });
+        gametest::writeFrameTo(frames, name);
+        forms->closeFormsAbove(kAppFormPort, 0);
         program.run(30);
       }
-      ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;
-      program.run(60);
-      const std::string name = std::string(1, m.mode) + (rented ? "_" : "_away_") + std::to_string(id);
-      gametest::expectGadgetsFit(screen, name, [](const CKVFGadget& g) {
-        const bool info = g.getId() >= 3612 && g.getId() < 3622;
-        return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetCheckbox*>(&g) ||
-               (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
-      });
-      gametest::writeFrameTo(frames, name);
-      forms->closeFormsAbove(kAppFormPort, 0);
-      program.run(30);
-    }
   }
 }
 

@@ -98,12 +98,12 @@ def drawing():
             label(CLASS_NAME, "@ui.margin", below(PICTURE), None, "@trade.halfLine")]
 
 
-def rows(first_anchor, items):
+def rows(first_anchor, items, row_gap="@front.rowGap"):
     """Caption and figure rows; items: (caption name, figure gadget)."""
     gadgets, previous = [], first_anchor
     for n, (caption, figure) in enumerate(items):
         cap = 7340 + figure  # the caption's gadget id beside its figure
-        gap = "@ui.lineGap" if n == 0 else "@front.rowGap"
+        gap = "@ui.lineGap" if n == 0 else row_gap
         gadgets.append(label(cap, "@ui.margin", below(previous, gap), string(caption)))
         gadgets.append(label(figure, "@trade.col1", level(cap), None, "@trade.halfLine"))
         previous = cap
@@ -130,7 +130,8 @@ def ship_status():
         g.append(label(3552 + k, right_of(PICTURE), below(previous, "@trade.flush")))
         g.append(label(3555 + k, "full", level(3552 + k), None, None, "right"))
         previous = 3552 + k
-    stats, last = rows(CLASS_NAME, STATS)
+    # The status has the tall sheets to itself: its rows stand further apart there.
+    stats, last = rows(CLASS_NAME, STATS, "@ship.statGap")
     g += stats
     g.append(button(1, "half", below(last, "@ui.lineGap"), string("back"), "@front.smallButton", "centre"))
     return form(2750, string("ship_title"),

@@ -151,6 +151,10 @@ def footer(gadgets, last, lines, buttons, tabs=True, xs=None):
     # removes buttons it has no use for (the transfer without a warehouse).
     for n, (gid, caption) in enumerate(buttons):
         gadgets.append(button(gid, xs[n], below(previous, "@trade.buttonGap"), caption))
+    # The captain's ship below the buttons (hung from Back, which no screen
+    # removes); the screen keeps it only where the sheet has the room.
+    gadgets.append({"id": 3611, "kind": "graphic", "x": "half", "y": below(1, "@trade.shipGap"),
+                    "align": "centre", "image": None})
     return gadgets
 
 
