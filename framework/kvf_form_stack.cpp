@@ -66,7 +66,8 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   // is kept beside it. It stays in place until the new file replaces it, so
   // a write that fails leaves everything as it was.
   std::string kept;
-  const bool replacesOld = hadOld && old->core()->path() == db->core()->path();
+  // A table that had to be mended is never the healthy database.
+  const bool replacesOld = hadOld && !old->core()->repaired().damaged && old->core()->path() == db->core()->path();
   if (keep != m_keepBeforeSave.end() || !replacesOld) st = KVKeepDatabaseFileAside(name, kept);
   old->discard();
   if (st < 0) {

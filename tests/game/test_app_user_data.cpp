@@ -744,3 +744,29 @@ TEST(UserData, WhatIsNoFileIsNamed) {
     second.run(100);
   }
 }
+
+// A database whose table had to be mended is never written over without a
+// copy, not even by a reset the player asked for on the import screen.
+TEST(UserData, AResetKeepsAMendedDatabaseBesideTheNewOne) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  leaveBobDatabase(program);
+  signOnAnnWithSlot2(program);
+  const fs::path bob = program.folder() / "Bob-ML2User.pdb";
+  std::vector<uint8_t> bytes = kvtest::readFile(bob.string());
+  kvtest::put16(bytes, 76, 0);  // the entry count
+  kvtest::writeFile(bob.string(), bytes);
+  CAppApplication* app = program.app();
+  int16_t index = -1;
+  ASSERT_EQ(app->preferences->addUser(u"Bob", &index), 1);
+  app->requestCreateUser(u"Bob", uint16_t(index), kAppFormSelectUser, 0);
+  program.run(100);
+  CKVFFormHandler* forms = formsOf(program);
+  ASSERT_EQ(forms->getTopFormId(), kAppFormImportUser);
+  CKVFForm* import = forms->getTopForm();
+  press(import, kAppGadgetCancel);  // "fresh"
+  press(import, kAppGadgetKeepUser);
+  program.run(100);
+  EXPECT_EQ(kvtest::readFile(bob.string() + ".damaged"), bytes);
+  EXPECT_EQ(slotsIn(u"Bob-ML2User"), std::vector<std::u16string>(CAppUserForm::kSlotCount));
+}
