@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "framework/kvf_events.h"
+#include "framework/kvf_factory.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_keyboard.h"
+#include "framework/kvf_gadget_kinds.h"
+#include "framework/kvf_gadget_table.h"
 #include "framework/kvf_stream.h"
 
 CKVFGadgetHandler::CKVFGadgetHandler() : CKVFGadgetHandler(nullptr) {}
@@ -255,12 +259,113 @@ int32_t CKVFGadgetHandler::handleKey(uint32_t code, uint8_t isVirtual) {
   return answer;
 }
 
+namespace {
+
+// The gadget kinds alone (the program's map also holds its forms).
+const KVFFactoryMap& gadgetKinds() {
+  static const KVFFactoryMap kinds = [] {
+    KVFFactoryMap map;
+    KVFRegisterGadgetFactories(map);
+    return map;
+  }();
+  return kinds;
+}
+
+}  // namespace
+
+struct CKVFGadgetHandler::SavedGadget {
+  char name[kKVFObjectNameSize] = {};
+  uint32_t begin = 0, end = 0;  // the kind's own fields
+};
+
+KVStatus CKVFGadgetHandler::walkSaved(KVFStream& stream, uint16_t count, std::vector<SavedGadget>& saved) const {
+  // Every entry holds at least its name.
+  const uint32_t rest = stream.position <= stream.size ? stream.size - stream.position : 0;
+  if (uint32_t(count) * kKVFObjectNameSize > rest) return kKVErrStreamOverrun;
+  saved.reserve(count);
+  for (uint16_t i = 0; i < count; ++i) {
+    SavedGadget entry;
+    KVStatus st = KVFSerializeBytes(stream, kKVFObjectNameSize, reinterpret_cast<uint8_t*>(entry.name));
+    if (st < 0) return st;
+    entry.name[kKVFObjectNameSize - 1] = 0;
+    // A kind the factories do not know can only be read by its own gadget.
+    if (!gadgetKinds().find(entry.name)) return kKVErrMissingOwner;
+    // Made without a parent, the scratch gadget has no form, graphics or
+    // fonts: reading it only fills its own fields.
+    std::unique_ptr<CKVFObject> object(gadgetKinds().create(entry.name));
+    auto* scratch = dynamic_cast<CKVFGadget*>(object.get());
+    if (!scratch) return kKVErrNoMemory;
+    if (auto* table = dynamic_cast<CKVFGadgetTable*>(scratch)) {
+      // Its rows can be read past only against the table they were saved
+      // from: the same one in the same place of an unchanged list.
+      CKVFGadget* same = count == m_gadgets.size() ? m_gadgets[i] : nullptr;
+      auto* from =
+          same && std::strcmp(same->getName(), entry.name) == 0 ? dynamic_cast<CKVFGadgetTable*>(same) : nullptr;
+      if (!from) return kKVErrMissingOwner;
+      table->takeColumnsOf(*from);
+    }
+    entry.begin = stream.position;
+    st = scratch->serialize(stream);
+    if (st < 0) return st;
+    entry.end = stream.position;
+    saved.push_back(entry);
+  }
+  return kKVOk;
+}
+
+KVStatus CKVFGadgetHandler::takeMatched(KVFStream& stream, const std::vector<SavedGadget>& saved, uint16_t focus) {
+  const uint32_t end = stream.position;
+  // The saved entries are taken only when the gadgets were just added to: the
+  // saved kinds in order are a subsequence of the form's, and in one way
+  // alone (the earliest and the latest places each entry could take are the
+  // same). Anything else keeps every gadget as the layout made it. An
+  // unchanged count never gets here with a match, so no table is read.
+  const size_t n = m_gadgets.size();
+  std::vector<size_t> earliest(saved.size()), latest(saved.size());
+  bool embeds = saved.size() <= n;
+  for (size_t i = 0, j = 0; embeds && i < saved.size(); ++i, ++j) {
+    while (j < n && std::strcmp(m_gadgets[j]->getName(), saved[i].name) != 0) ++j;
+    embeds = j < n;
+    if (embeds) earliest[i] = j;
+  }
+  for (size_t i = saved.size(), j = n; embeds && i-- > 0;) {
+    while (j > 0 && std::strcmp(m_gadgets[j - 1]->getName(), saved[i].name) != 0) --j;
+    embeds = j > 0;
+    if (embeds) latest[i] = --j;
+  }
+  if (embeds && earliest == latest && !saved.empty()) {
+    for (size_t i = 0; i < saved.size(); ++i) {
+      stream.position = saved[i].begin;
+      const KVStatus st = m_gadgets[earliest[i]]->serialize(stream);
+      if (st < 0) return KVF_FAIL("kvf_gadget_handler", st);
+      if (stream.position != saved[i].end) return KVF_FAIL("kvf_gadget_handler", kKVErrFormatRefused);
+    }
+    layoutAll();
+  }
+  stream.position = end;
+  // The saved focus may name a gadget the layout no longer has.
+  if (CKVFGadget* g = findEntry(focus); g && g->isFocusable()) setFocus(focus);
+  return kKVOk;
+}
+
 KVStatus CKVFGadgetHandler::serialize(KVFStream& stream) {
   uint16_t count = getCount();
   uint16_t focus = getFocusId();
   KVStatus st = KVFSerializeU16(stream, &count, 1);
   if (st >= 0) st = KVFSerializeU16(stream, &focus, 1);
   if (st < 0) return KVF_FAIL("kvf_gadget_handler", st);
+  if (KVFStreamDirection(stream) == 1) {
+    const uint32_t start = stream.position;
+    std::vector<SavedGadget> saved;
+    const KVStatus walked = walkSaved(stream, count, saved);
+    bool same = walked >= 0 && count == getCount();
+    for (size_t i = 0; same && i < saved.size(); ++i) same = std::strcmp(saved[i].name, m_gadgets[i]->getName()) == 0;
+    if (walked >= 0 && !same) return takeMatched(stream, saved, focus);
+    if (walked < 0 && count != getCount()) return KVF_FAIL("kvf_gadget_handler", walked);
+    // One for one (or a block only the gadgets themselves can read): each
+    // gadget reads its own entry.
+    stream.position = start;
+  }
   if (count != getCount()) return KVF_FAIL("kvf_gadget_handler", kKVErrMissingOwner);
   for (CKVFGadget* g : m_gadgets) {
     uint8_t name[kKVFObjectNameSize] = {};

@@ -54,6 +54,9 @@ class CKVFGadgetHandler : public CKVFObject {
   int32_t handlePen(int32_t action, int16_t x, int16_t y);
   int32_t handleKey(uint32_t code, uint8_t isVirtual);
 
+  // Reading takes a block saved against another layout too: the form's own
+  // state after it still comes back, and the saved gadget states are taken
+  // only where they can be matched to the gadgets without a guess.
   [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
 
   CKVFGadget* keyboardGadget() const { return m_keyboard; }
@@ -63,6 +66,14 @@ class CKVFGadgetHandler : public CKVFObject {
   // gadget that can take the focus. At most as many steps as there are
   // gadgets, so a loop of gadgets that cannot take the focus ends.
   CKVFGadget* walk(CKVFGadget* from, int direction, CKVFGadget** lastReached) const;
+
+  struct SavedGadget;
+  // Reads past `count` saved entries with scratch gadgets of their kinds,
+  // noting each entry's kind and where its fields lie; nothing of the form's
+  // gadgets changes.
+  KVStatus walkSaved(KVFStream& stream, uint16_t count, std::vector<SavedGadget>& saved) const;
+  // The walked block did not match the gadgets one for one.
+  KVStatus takeMatched(KVFStream& stream, const std::vector<SavedGadget>& saved, uint16_t focus);
 
   CKVFGadget* m_keyboard = nullptr;
   std::vector<CKVFGadget*> m_gadgets;  // in the order they were added

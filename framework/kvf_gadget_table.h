@@ -69,6 +69,9 @@ class CKVFGadgetTable : public CKVFGadget {
   uint16_t getRowHeight() const { return m_rowHeight; }
   uint16_t getRowWidth() const { return m_rowWidth; }
   const std::vector<Column>& columns() const { return m_columns; }
+  // A table made only to read past saved rows needs the columns of the one
+  // they were saved from: a row holds one cell per column, which the bytes do not say.
+  void takeColumnsOf(const CKVFGadgetTable& other) { m_columns = other.m_columns; }
   bool showsScrollBar() const { return (m_flags & 2) && m_rows.count() > m_visibleRows; }
 
  private:

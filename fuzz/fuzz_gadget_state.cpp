@@ -15,6 +15,7 @@
 #include "framework/kvf_metrics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
+#include "tests/support/gadget_records.h"
 
 namespace {
 
@@ -35,16 +36,7 @@ struct Rig {
     resolver.table = table;
     resolver.tableSize = 4;
     for (uint8_t kind = 1; kind <= 13; ++kind) {
-      KVFLayoutRecord r;
-      r.id = kind;
-      r.kind = kind;
-      const KVFKindInfo* info = KVFGetKindInfo(kind);
-      for (int i = 0; i < info->fieldCount; ++i) {
-        const KVFFieldConv c = info->fields[i].conv;
-        r.fields[i] = (c == KVFFieldConv::Index) ? 1 : (c == KVFFieldConv::Plain) ? 3 : 0xFFFF;
-      }
-      if (kind == 6) r.keys.resize(3);
-      if (kind == 12) r.columns = {{50, 0, 0}, {50, 2, 1}};
+      const KVFLayoutRecord r = gadgetrecords::plainRecord(kind, kind);
       GadgetDefinition d;
       KVFResolveRecord(resolver, r, 200, 0, 0, 0, 127, d);
       // Hostile input may be refused; only crashes count.

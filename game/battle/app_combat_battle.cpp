@@ -440,20 +440,21 @@ uint8_t CAppCombatBattle::enemyAtPoint(int16_t x, int16_t y) const {
   return kNoSlot;
 }
 
-uint8_t CAppCombatBattle::shipBoxAtPoint(int16_t x, int16_t y) const {
+uint8_t CAppCombatBattle::shipBoxAtPoint(int16_t x, int16_t y, const COBJCombatShip* skipped) const {
   for (int i = 0; i < m_shipCount; ++i) {
     const COBJCombatShip* s = m_ships[i];
-    if (s && s->isLive() && x >= s->m_x && x <= s->m_x + s->width() && y >= s->m_y && y <= s->m_y + s->height())
+    if (s && s != skipped && s->isLive() && x >= s->m_x && x <= s->m_x + s->width() && y >= s->m_y &&
+        y <= s->m_y + s->height())
       return uint8_t(i);
   }
   return kNoSlot;
 }
 
-uint8_t CAppCombatBattle::shipAtPoint(int16_t x, int16_t y) const {
+uint8_t CAppCombatBattle::shipAtPoint(int16_t x, int16_t y, const COBJCombatShip* skipped) const {
   if (!m_graphics) return kNoSlot;
   for (int i = 0; i < m_shipCount; ++i) {
     const COBJCombatShip* s = m_ships[i];
-    if (!s) continue;
+    if (!s || s == skipped) continue;
     if (s->isWrecked() && !(s->m_isSunk && !s->m_animated)) continue;
     if (x < s->m_x || x > s->m_x + s->width() || y < s->m_y || y > s->m_y + s->height()) continue;
     const KVBlob* blob = m_graphics->getBlob(s->currentPicture());
@@ -462,10 +463,10 @@ uint8_t CAppCombatBattle::shipAtPoint(int16_t x, int16_t y) const {
   return kNoSlot;
 }
 
-void CAppCombatBattle::resolveImpact(int16_t x, int16_t y, uint16_t weapon) {
+void CAppCombatBattle::resolveImpact(int16_t x, int16_t y, uint16_t weapon, const COBJCombatShip* shooter) {
   switch (weapon) {
     case kWeaponCannonball: {
-      const uint8_t slot = shipAtPoint(x, y);
+      const uint8_t slot = shipAtPoint(x, y, shooter);
       if (slot != kNoSlot) {
         m_ships[slot]->hit(x, y, weapon);
         return;
@@ -480,7 +481,7 @@ void CAppCombatBattle::resolveImpact(int16_t x, int16_t y, uint16_t weapon) {
     }
     case kWeaponFirePot:
     case kWeaponChainShot: {
-      const uint8_t slot = shipBoxAtPoint(x, y);
+      const uint8_t slot = shipBoxAtPoint(x, y, shooter);
       if (slot != kNoSlot) m_ships[slot]->hit(x, y, weapon);
       return;
     }
@@ -565,7 +566,7 @@ void CAppCombatBattle::collectImpacts() {
     if (!t || !t->finished() || t->m_impactApplied) continue;
     for (auto* u : m_tikis)
       if (u) u->m_impactApplied = 1;
-    resolveImpact(0, 0, kWeaponVoodoo);
+    resolveImpact(0, 0, kWeaponVoodoo, nullptr);
     break;
   }
   for (auto& volley : m_firePots)
@@ -576,7 +577,7 @@ void CAppCombatBattle::collectImpacts() {
       for (auto* pot : group) {
         if (pot->flying() || pot->m_impactApplied || pot->m_flight.x1 == 0 || pot->m_flight.y1 == 0) continue;
         for (auto* q : group) q->m_impactApplied = 1;
-        resolveImpact(pot->m_flight.x1, pot->m_flight.y1, kWeaponFirePot);
+        resolveImpact(pot->m_flight.x1, pot->m_flight.y1, kWeaponFirePot, m_ships[0]);
         break;
       }
 }

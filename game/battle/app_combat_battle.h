@@ -84,15 +84,17 @@ class CAppCombatBattle : public CAppBattleSprite, public CAppCombatHost {
   bool flightAllowed() const;
   bool allEnemiesSunk() const;
   uint8_t enemyAtPoint(int16_t x, int16_t y) const;
-  uint8_t shipBoxAtPoint(int16_t x, int16_t y) const;
+  uint8_t shipBoxAtPoint(int16_t x, int16_t y, const COBJCombatShip* skipped) const;
   void useSpecialWeapon(uint16_t weapon, CAppCombatWorld& world);
   void collectImpacts();
   bool idolsIdle() const;
 
   // --- CAppCombatHost ---
   COBJCombatShip* shipInSlot(uint8_t slot) const override;
-  uint8_t shipAtPoint(int16_t x, int16_t y) const override;
-  void resolveImpact(int16_t x, int16_t y, uint16_t weapon) override;
+  uint8_t shipAtPoint(int16_t x, int16_t y) const override { return shipAtPoint(x, y, nullptr); }
+  // The first ship other than skipped whose picture covers the pixel.
+  uint8_t shipAtPoint(int16_t x, int16_t y, const COBJCombatShip* skipped) const;
+  void resolveImpact(int16_t x, int16_t y, uint16_t weapon, const COBJCombatShip* shooter) override;
   void playSound(int32_t soundId, int32_t volume) override;
   void onPlayerCannonLost() override { ++m_cannonsLost; }
 

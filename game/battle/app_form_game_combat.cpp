@@ -165,8 +165,12 @@ KVStatus CAppCombatForm::serialize(KVFStream& stream) {
   m_panel->setScreen(COBJHUD::Screen::Battle);
   st = m_battle->serialize(stream);
   if (st < 0) return reportFailure(kSource, __LINE__, st);
-  // A restored battle waits for a key or a pen-up.
-  if (KVFStreamDirection(stream) == 1) m_isPaused = 1;
+  // A restored battle waits for a key or a pen-up, engaged with no enemy: its
+  // menu is the one the fight allows, not the saved one.
+  if (KVFStreamDirection(stream) == 1) {
+    m_isPaused = 1;
+    syncMenu();
+  }
   return kKVOk;
 }
 

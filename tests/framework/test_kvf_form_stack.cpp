@@ -174,15 +174,18 @@ TEST_F(StackTest, FormStateSizeAndMemoryRoundTrip) {
   EXPECT_EQ(std::u16string(copy->getGadgetText(1)), u"Land ho");
   EXPECT_EQ(copy->getMenuHandler(), nullptr);
 
-  // A layout that gained a gadget since: refused before the menu id is read.
+  // A layout that gained a gadget since: the form's own state comes back.
+  // Two labels saved for three: which two is not known, so all keep the
+  // layout's text.
   KVFLayout grown = plainLayout();
   for (uint16_t id : {1, 2, 3}) grown.records.push_back(label(id, 6001));
   addLayout(1001, grown);
   StateForm* other = openState(1001, "frmtitle", 0, 5);
   ASSERT_TRUE(other);
   in.position = 0;
-  EXPECT_EQ(other->restoreState(in, nullptr), kKVErrMissingOwner);
-  EXPECT_EQ(other->value, 5u);
+  EXPECT_EQ(other->restoreState(in, nullptr), kKVOk);
+  EXPECT_EQ(other->value, 0xA1B2C3D4u);
+  EXPECT_EQ(std::u16string(other->getGadgetText(1)), u"Ahoy");
   // A buffer too small for the state.
   KVFStream small = out;
   small.position = 0;

@@ -368,13 +368,17 @@ TEST_F(Fight, AVolleyGivesOneImpactPerLiveEnemyAndTheVoodooOnePerUse) {
 TEST_F(Fight, ImpactsFindTheShipOrSplashUntilTheSplashesRunOut) {
   stage({50});
   COBJCombatShip* player = battle->m_ships[0];
-  // A fire pot landing in the player's own box damages the player.
-  battle->resolveImpact(player->m_x, player->m_y, kWeaponFirePot);
-  EXPECT_EQ(player->m_hull, 25);
-  for (int i = 0; i < CAppCombatBattle::kSplashes; ++i) battle->resolveImpact(5, 5, kWeaponCannonball);
+  COBJCombatShip* enemy = battle->m_ships[1];
+  // The player's fire pot passes the player's own box and burns the enemy's.
+  const int16_t playerHull = player->m_hull, enemyHull = enemy->m_hull;
+  battle->resolveImpact(player->m_x, player->m_y, kWeaponFirePot, player);
+  EXPECT_EQ(player->m_hull, playerHull);
+  battle->resolveImpact(enemy->m_x, enemy->m_y, kWeaponFirePot, player);
+  EXPECT_LT(enemy->m_hull, enemyHull);
+  for (int i = 0; i < CAppCombatBattle::kSplashes; ++i) battle->resolveImpact(5, 5, kWeaponCannonball, nullptr);
   for (auto* s : battle->m_splashes) EXPECT_TRUE(s->isActive());
   const int sounds = battle->m_soundCount;
-  battle->resolveImpact(5, 5, kWeaponCannonball);
+  battle->resolveImpact(5, 5, kWeaponCannonball, nullptr);
   EXPECT_EQ(battle->m_soundCount, sounds);
 }
 

@@ -298,6 +298,38 @@ TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
   EXPECT_EQ(captain->m_money, money + 7000);
 }
 
+// A restart saves the screen with its menu and restores it: the restored
+// battle engages no enemy, so its menu offers no flight from the first frame,
+// while it still waits for a key.
+TEST_F(BattleForm, ARestoredBattleShowsTheMenuItsFightAllowsAtOnce) {
+  CAppCombatForm* combat = openBattle(0);
+  ASSERT_NE(combat, nullptr);
+  key(combat, kKeyEnter);  // ends the pause
+  key(combat, kKeyEnter);  // engages the cross's enemy
+  program.run(20);
+  ASSERT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuEngaged);
+  std::vector<uint8_t> bytes(combat->serializedSize());
+  KVFStream out;
+  out.mode = kKVFStreamWriteMemory;
+  out.buffer = bytes.data();
+  out.size = uint32_t(bytes.size());
+  ASSERT_EQ(combat->saveState(out, nullptr), kKVOk);
+  forms->closeFormsAbove(CAppCombatForm::kFormId, 1);
+  program.run(50);
+
+  CAppCombatForm* again = openBattle(0);  // a restore opens a fresh encounter first
+  ASSERT_NE(again, nullptr);
+  KVFStream in;
+  in.mode = kKVFStreamReadMemory;
+  in.buffer = bytes.data();
+  in.size = uint32_t(bytes.size());
+  ASSERT_EQ(again->restoreState(in, nullptr), kKVOk);
+  program.run(300);  // the paused screen's slow ticks take the menu it asked for
+  EXPECT_TRUE(again->isPaused());
+  EXPECT_EQ(again->battle()->m_engagedTarget, 0);
+  EXPECT_EQ(again->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuIdle);
+}
+
 // In the tall modes the panel lies below the fight with the newest log
 // entries and the purse; the menu offers the flight only while an enemy is
 // engaged; the game menu pauses the fight until a key; the sky drifts one
@@ -424,6 +456,75 @@ TEST_F(BattleForm, FleeLeavesTheMenuOnceTheFightIsDecided) {
     flight.itemId = CAppCombatForm::kMenuFlight;
     combat->onMenuEvent(flight);
     EXPECT_EQ(b->m_isFleeing, 0) << c.what;
+  }
+}
+
+// The player's large ship stands before the lower edge of the enemies in the
+// tall modes: a ball the player fires where both pictures lie strikes the
+// enemy, an enemy's ball there strikes the player, and the player's own ball
+// where only the player's ship lies falls into the sea. The fight stays
+// paused so that only the one gun fires; the gun is fired as a broadside
+// fires it, at a box of one pixel.
+TEST_F(BattleForm, AShotNeverStrikesTheShipThatFiredIt) {
+  struct Mode {
+    int width, height;
+  } modes[] = {{240, 320}, {480, 640}};
+  for (const Mode& m : modes) {
+    program.~GameProgram();
+    new (&program) gametest::GameProgram();
+    startIn(m.width, m.height);
+    captain->m_shipType = 766;
+    CAppCombatForm* combat = openBattle(0);
+    ASSERT_NE(combat, nullptr) << m.width;
+    CAppCombatBattle* b = combat->battle();
+    COBJCombatShip* player = b->m_ships[0];
+    // A pixel both the player's ship and an enemy cover, and one only the
+    // player's ship covers.
+    int16_t bothX = -1, bothY = -1, aloneX = -1, aloneY = -1;
+    uint8_t enemy = CAppCombatHost::kNoSlot;
+    for (int16_t y = player->m_y; y <= player->m_y + player->height(); ++y)
+      for (int16_t x = player->m_x; x <= player->m_x + player->width(); ++x) {
+        if (b->shipAtPoint(x, y) != 0) continue;
+        const uint8_t behind = b->shipAtPoint(x, y, player);
+        if (behind != CAppCombatHost::kNoSlot && bothX < 0) bothX = x, bothY = y, enemy = behind;
+        if (behind == CAppCombatHost::kNoSlot && aloneX < 0) aloneX = x, aloneY = y;
+      }
+    ASSERT_GE(bothX, 0) << m.width << ": no enemy stands behind the player's ship";
+    ASSERT_GE(aloneX, 0) << m.width;
+    struct Case {
+      const char* what;
+      uint8_t shooter;
+      int16_t x, y;
+      uint8_t struck;  // kNoSlot: a splash
+    } cases[] = {
+        {"the player's ball where both ships lie", 0, bothX, bothY, enemy},
+        {"the enemy's ball where both ships lie", enemy, bothX, bothY, 0},
+        {"the player's ball where only the player lies", 0, aloneX, aloneY, CAppCombatHost::kNoSlot},
+    };
+    for (const Case& c : cases) {
+      std::vector<int16_t> hulls;
+      for (int i = 0; i < b->m_shipCount; ++i) hulls.push_back(b->m_ships[i]->m_hull);
+      int splashes = 0;
+      for (auto* s : b->m_splashes) splashes += s->isActive() ? 1 : 0;
+      COBJCannon* gun = b->m_ships[c.shooter]->m_cannons[0];
+      ASSERT_NE(gun, nullptr) << c.what;
+      const COBJCombatShip& from = *b->m_ships[c.shooter];
+      KVScriptRandom(nullptr, 0);
+      gun->fire(from.m_x, from.m_y, c.x, c.y, 1, 1, 100, 0);
+      ASSERT_EQ(gun->m_aimX, c.x) << c.what;
+      ASSERT_EQ(gun->m_aimY, c.y) << c.what;
+      for (int i = 0; i < 400 && !gun->isIdle(); ++i) {
+        program.run(10);
+        gun->update();
+      }
+      ASSERT_TRUE(gun->isIdle()) << c.what;
+      for (int i = 0; i < b->m_shipCount; ++i)
+        EXPECT_EQ(b->m_ships[i]->m_hull, hulls[size_t(i)] - (i == c.struck ? 1 : 0))
+            << m.width << " " << c.what << " ship " << i;
+      int after = 0;
+      for (auto* s : b->m_splashes) after += s->isActive() ? 1 : 0;
+      EXPECT_EQ(after > splashes, c.struck == CAppCombatHost::kNoSlot) << m.width << " " << c.what;
+    }
   }
 }
 
