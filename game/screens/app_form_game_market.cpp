@@ -51,9 +51,7 @@ void CAppMarketForm::fill() {
       setNumber(uint16_t(kQuantity + i), q);
       if (q == 0) removeAll({uint16_t(kSell + i)});
       const int64_t p = g->m_market->getPrice(port, int16_t(kFirstGood + i));
-      char16_t price[64] = {};
-      g->formatMoney(p, price, 1);
-      setGadgetText(uint16_t(kPrice + i), price);
+      setPrice(uint16_t(kPrice + i), p);
       if (q != 0) markPrice(uint16_t(kPrice + i), s->averagePrice, p);
     }
     const CargoHold* gems = store(kGems);

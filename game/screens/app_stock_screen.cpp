@@ -24,8 +24,8 @@ void CAppStockForm::showStockRow(uint16_t good, const CargoHold& stock, bool mar
   if (!g || !g->m_market) return;
   const int64_t price = g->m_market->getPrice(currentPort(), int16_t(kFirstGood + good));
   setNumber(uint16_t(kQuantity + good), stock.quantity);
-  setNumber(uint16_t(kAverage + good), stock.averagePrice);
-  setNumber(uint16_t(kPrice + good), price);
+  setPrice(uint16_t(kAverage + good), stock.averagePrice);
+  setPrice(uint16_t(kPrice + good), price);
   if (marked && stock.quantity != 0) markPrice(uint16_t(kPrice + good), stock.averagePrice, price);
 }
 

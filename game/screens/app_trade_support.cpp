@@ -103,11 +103,15 @@ void CAppTradeForm::setNumber(uint16_t id, int64_t value) {
   setGadgetText(id, number);
 }
 
-void CAppTradeForm::setMoney(uint16_t id, int64_t value) {
+void CAppTradeForm::setMoney(uint16_t id, int64_t value) { setGrouped(id, value, false); }
+
+void CAppTradeForm::setPrice(uint16_t id, int64_t value) { setGrouped(id, value, true); }
+
+void CAppTradeForm::setGrouped(uint16_t id, int64_t value, bool capped) {
   CAppGameForm* g = game();
   if (!g) return setNumber(id, value);
   char16_t money[64] = {};
-  g->formatMoney(value, money, 0);
+  g->formatMoney(value, money, capped ? 1 : 0);
   setGadgetText(id, money);
 }
 

@@ -39,6 +39,8 @@ class CAppTradeForm : public CAppGameScreen {
   void setNumber(uint16_t id, int64_t value);
   // A sum of money in the purse's writing (digits grouped, no cap).
   void setMoney(uint16_t id, int64_t value);
+  // A price as the market writes it: grouped, and words near the cap.
+  void setPrice(uint16_t id, int64_t value);
   // A label's number; -1 when the gadget is missing or shows none.
   int64_t readNumber(uint16_t id) const;
   // Font 80 when the price is above what was paid, 160 when below.
@@ -56,6 +58,7 @@ class CAppTradeForm : public CAppGameScreen {
   void showShipPicture();
 
  private:
+  void setGrouped(uint16_t id, int64_t value, bool capped);
   static constexpr uint16_t kShipPictureGadget = 3611;
   CAppShipPicture m_shipPicture;
   CKVFGraphics* m_pictures = nullptr;

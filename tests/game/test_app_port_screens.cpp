@@ -446,7 +446,8 @@ namespace {
 // each building's button lies wholly in the scene the player sees, on the
 // screen and above the panel (in the tall modes the panel's frame crosses the
 // scene's foot), clear of the set-sail, port-menu and recent-log gadgets, and
-// clear of the other buildings: each stands on its own plot. KV_PORT_FRAMES=DIR
+// clear of the other buildings: each stands on its own plot. The port's
+// landmark stands whole in that scene too, clear of every building. KV_PORT_FRAMES=DIR
 // writes each port screen there for review.
 TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
   const char* frames = std::getenv("KV_PORT_FRAMES");
@@ -461,6 +462,12 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
     CKVFFormHandler* forms = running.forms;
     const bool tall = m.letter != 'E' && m.letter != 'K';
     const int16_t panelTop = tall ? AppLayoutValue(kLayoutHudFrameTopY) : int16_t(m.h);
+    auto expectInScene = [&](const KVRect& r, const std::string& at) {
+      EXPECT_GE(r.x, AppLayoutValue(kLayoutScreenLandscapeOffsetX)) << at << " past the scene's left edge";
+      EXPECT_LE(r.x + r.width, m.w) << at << " past the scene's right edge";
+      EXPECT_GE(r.y, 0) << at;
+      EXPECT_LE(r.y + r.height, panelTop) << at << " runs under the panel";
+    };
     for (int16_t id = 6; id <= 25; ++id) {
       running.game->setCurrentPort(id);
       forms->closeFormsAbove(CAppGameForm::kFormId, 0);
@@ -490,7 +497,15 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
         const COBJSceneItem* item = port->scene()->item(i);
         if (!item) continue;
         if (item->blobSet() >= 3280 && item->blobSet() <= 3299) {  // the landmarks
-          EXPECT_EQ(overlap(itemRect(*item), date), 0) << where << " landmark under the date panel";
+          const KVRect r = itemRect(*item);
+          const std::string at = where + " landmark " + std::to_string(item->itemId());
+          EXPECT_EQ(overlap(r, date), 0) << at << " under the date panel";
+          expectInScene(r, at);
+          for (int b = 0; b < port->scene()->buildingCount(); ++b) {
+            const COBJSceneItem* building = port->scene()->buildingItem(b);
+            if (!building) continue;
+            EXPECT_EQ(overlap(r, itemRect(*building)), 0) << at << " over building " << building->itemId();
+          }
         }
         if (item->blobSet() != 328) continue;
         for (int b = 0; b < port->scene()->buildingCount(); ++b) {
@@ -510,10 +525,7 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
         const std::string at = where + " building " + std::to_string(button) + " (kind " +
                                std::to_string(port->buildingKind(i)) + ")";
         EXPECT_GT(r.width, 0) << at;
-        EXPECT_GE(r.x, AppLayoutValue(kLayoutScreenLandscapeOffsetX)) << at;
-        EXPECT_LE(r.x + r.width, m.w) << at;
-        EXPECT_GE(r.y, 0) << at;
-        EXPECT_LE(r.y + r.height, panelTop) << at << " runs under the panel";
+        expectInScene(r, at);
         for (const auto& [g, o] : kept) EXPECT_EQ(overlap(r, o), 0) << at << " over gadget " << g;
         for (const KVRect& o : buildings) EXPECT_EQ(overlap(r, o), 0) << at << " over another building";
         buildings.push_back(r);

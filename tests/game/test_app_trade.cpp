@@ -3,11 +3,13 @@
 // screens above a running game, in every display mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "framework/kvf_events.h"
+#include "framework/kvf_font_manager.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_button.h"
@@ -502,10 +504,33 @@ void tapGadget(gametest::GameProgram& program, CKVFForm* form, uint16_t id, int 
   program.run(50);
 }
 
-// The log of a trade and the guns' prices in the purse's words: one crate
-// and one cannon in the singular, sums grouped, and the guns' dialog does
-// not count crates.
+// The log of a trade and the prices in the purse's words: one crate and one
+// cannon in the singular, sums grouped on the guns screen and in the hold,
+// warehouse and transfer views, and the guns' dialog does not count crates.
 TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
+  buyWarehouse(250);
+  captain->m_holds[9] = hold(3, 12345, 37035);  // gems: the first day's price is 10000
+  warehouse->m_goods[9] = hold(2, 1500, 3000);
+  const struct {
+    uint16_t screen;
+    uint32_t argument;
+    const char16_t *average, *price;
+  } views[] = {{2760, 0, u"12,345", u"10,000"},
+               {2600, 0, u"1,500", u"10,000"},
+               {2612, 0, u"1,500", u"10,000"},
+               {2612, 1, u"12,345", u"10,000"}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(testing::Message() << v.screen << " from " << v.argument);
+    CKVFForm* screen = open(v.screen, AppNewTradeScreen(v.screen), v.argument);
+    ASSERT_NE(screen->getGadgetText(3599), nullptr);
+    ASSERT_NE(screen->getGadgetText(3609), nullptr);
+    EXPECT_EQ(std::u16string(screen->getGadgetText(3599)), v.average);
+    EXPECT_EQ(std::u16string(screen->getGadgetText(3609)), v.price);
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
+  captain->m_holds[9] = CargoHold{};
+
   captain->m_money = 1000000;
   captain->m_cannons = 0;
   captain->m_holds[0] = hold(10, 1, 10);
@@ -709,6 +734,27 @@ TEST_F(TradeForATask, SellingRaisesWhatIsStillWantedAndBuyingItAllRunsTheTaskOn)
   EXPECT_TRUE(told) << "the captain hears the errand is done";
 }
 
+// The name, figures and buttons of each goods row, left to right, stand at
+// least a space apart, so that no two numbers read as one.
+void expectRowsSpaced(const CKVFForm* screen, const std::string& where, int space) {
+  for (uint16_t i = 0; i < 10; ++i) {
+    std::vector<std::pair<uint16_t, KVRect>> row;
+    for (uint16_t base : {3560, 3580, 3590, 3600, 2201, 2211, 2613}) {
+      const uint16_t id = uint16_t(base + i);
+      KVRect r{};
+      if (!screen->getGadget(id)) continue;
+      screen->getGadgetBounds(id, r);
+      if (r.width > 0) row.push_back({id, r});
+    }
+    std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+    for (size_t n = 1; n < row.size(); ++n) {
+      const KVRect& left = row[n - 1].second;
+      EXPECT_GE(row[n].second.x - (left.x + left.width), space)
+          << where << " gadget " << row[n].first << " close after " << row[n - 1].first;
+    }
+  }
+}
+
 // Every trading screen in every display mode, with a warehouse rented and
 // without (its buttons and tabs removed): each gadget lies inside the form's
 // content, below the title, and no two texts, tabs or buttons overlap (the
@@ -731,7 +777,10 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     program.run(100);
     g->m_captain->m_homePort = uint16_t(g->getCurrentPort());
     g->m_warehouse->m_capacity = 250;
-    for (int i = 0; i < 10; ++i) g->m_captain->m_holds[i] = hold(uint16_t(10 + i), 100, 1000 + 100 * i);
+    // The hold paid the dearest each good is sold for, the widest figures
+    // its columns are asked to hold; the warehouse paid little.
+    const uint32_t dearest[10] = {100, 150, 250, 600, 1000, 3000, 6000, 8000, 10000, 25000};
+    for (int i = 0; i < 10; ++i) g->m_captain->m_holds[i] = hold(uint16_t(10 + i), dearest[i], 10ull * dearest[i]);
     for (int i = 0; i < 10; ++i) g->m_warehouse->m_goods[i] = hold(uint16_t(5 + i), 20, 100 + 20 * i);
     g->m_captain->m_money = 1234567;
     for (const bool rented : {true, false})
@@ -752,6 +801,7 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
           return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetCheckbox*>(&g) ||
                  (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
         });
+        expectRowsSpaced(screen, name, program.app()->fontManager->getSpaceWidth(0));
         gametest::writeFrameTo(frames, name);
         forms->closeFormsAbove(kAppFormPort, 0);
         program.run(30);
