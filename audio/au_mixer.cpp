@@ -298,6 +298,104 @@ KV_AVX2 inline void addTo8(int32_t* acc, __m256i v) {
   _mm256_storeu_si256(p, _mm256_add_epi32(_mm256_loadu_si256(p), v));
 }
 
+// A voice in the blocks of eight frames that read within its sample and so
+// need no test: fetched from one 32-byte load when a block's samples lie that
+// close together (Contiguous), else from a gather. A volume that is not
+// negative keeps each product's sign the sample's, so the multiply-add also
+// adds the rounding of the truncating divides: a negative value's lane holds
+// -1 above it, and the multiplier holds minus the bias there.
+template <int Type, bool Stereo, bool Contiguous>
+struct WideBlocks {
+  static constexpr size_t bps = kBytesPerSample<Type>;
+  const uint8_t* base;
+  size_t at;
+  uint32_t frac;
+  uint32_t step8;
+  __m256i steps, volBiased, panBiased;
+
+  KV_AVX2 WideBlocks(const uint8_t* b, size_t a, uint32_t f, uint32_t step, int32_t volume, int32_t left, int32_t right)
+      : base(b), at(a), frac(f), step8(8 * step) {
+    const int32_t st = int32_t(step);
+    steps = _mm256_setr_epi32(0, st, 2 * st, 3 * st, 4 * st, 5 * st, 6 * st, 7 * st);
+    volBiased = _mm256_set1_epi32(int32_t(uint16_t(volume)) | (Type == kAuSampleS16 ? -255 * 65536 : 0));
+    const int32_t l = uint16_t(Type == kAuSampleS16 ? left : left * volume);
+    const int32_t r = uint16_t(Type == kAuSampleS16 ? right : right * volume);
+    panBiased = _mm256_or_si256(_mm256_setr_epi32(l, r, l, r, l, r, l, r), _mm256_set1_epi32(-15 * 65536));
+  }
+
+  // The next block's terms (the first four frames' in lo when stereo, all
+  // eight in lo when mono), then on to the block after.
+  KV_AVX2 inline void next(__m256i& lo, __m256i& hi) {
+    constexpr int wordShift = bps == 2 ? 1 : 2, bitShift = bps == 2 ? 4 : 3, sampleBits = int(8 * bps);
+    const __m256i idx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(frac)), steps), 16);
+    // Each sample up to the top of its lane, then down with its sign.
+    __m256i s;
+    if constexpr (Contiguous) {
+      const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + at));
+      const __m256i words = _mm256_permutevar8x32_epi32(block, _mm256_srli_epi32(idx, wordShift));
+      const __m256i up = _mm256_andnot_si256(idx, _mm256_set1_epi32(bps == 2 ? 1 : 3));
+      s = _mm256_sllv_epi32(words, _mm256_slli_epi32(up, bitShift));
+    } else {
+      s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base + at), idx, int(bps));
+      s = _mm256_slli_epi32(s, 32 - sampleBits);
+    }
+    if constexpr (Type == kAuSampleU8) s = _mm256_sub_epi32(_mm256_srli_epi32(s, 24), _mm256_set1_epi32(128));
+    else s = _mm256_srai_epi32(s, 32 - sampleBits);
+    if constexpr (!Stereo) {
+      lo = _mm256_madd_epi16(s, volBiased);
+      if constexpr (Type == kAuSampleS16) lo = _mm256_srai_epi32(lo, 8);
+    } else {
+      __m256i t = s;
+      if constexpr (Type == kAuSampleS16) t = _mm256_srai_epi32(_mm256_madd_epi16(s, volBiased), 8);
+      const __m256i a = _mm256_permutevar8x32_epi32(t, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+      const __m256i b = _mm256_permutevar8x32_epi32(t, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+      lo = _mm256_srai_epi32(_mm256_madd_epi16(a, panBiased), 4);
+      hi = _mm256_srai_epi32(_mm256_madd_epi16(b, panBiased), 4);
+    }
+    const uint32_t following = frac + step8;
+    at += size_t(following >> 16) * bps;
+    frac = following & 0xFFFF;
+  }
+};
+
+// Whether a block of this step may take its samples from one 32-byte load.
+template <int Type>
+inline bool contiguousBlocks(uint32_t step) {
+  return ((0xFFFFu + 7 * uint64_t(step)) >> 16) * kBytesPerSample<Type> + 4 <= 32;
+}
+
+// How many blocks from at and frac read within the sample's bytes, at most n / 8.
+template <int Type, bool Contiguous>
+inline int32_t wideBlockCount(size_t bytes, size_t at, uint32_t frac, uint32_t step, int32_t n) {
+  constexpr size_t bps = kBytesPerSample<Type>;
+  const size_t need = Contiguous ? 32 : size_t((0xFFFFu + 7 * uint64_t(step)) >> 16) * bps + 4;
+  if (bytes < need || step == 0) return 0;
+  const uint64_t phase = (uint64_t(at / bps) << 16) | frac;
+  const uint64_t limit = uint64_t((bytes - need) / bps + 1) << 16;  // the first block start that reads too far
+  if (phase >= limit) return 0;
+  const uint64_t step8 = 8 * uint64_t(step);
+  return int32_t(std::min<uint64_t>(uint64_t(n / 8), (limit - phase + step8 - 1) / step8));
+}
+
+// The blocks of a run that need no test; advances at and frac past them and
+// returns the frames done.
+template <int Type, bool Stereo, bool Contiguous>
+KV_AVX2 int32_t mixBlocksAvx2(const uint8_t* base, size_t bytes, size_t& at, uint32_t& frac, uint32_t step, int32_t n,
+                              int32_t* acc, int32_t volume, int32_t left, int32_t right) {
+  const int32_t blocks = wideBlockCount<Type, Contiguous>(bytes, at, frac, step, n);
+  WideBlocks<Type, Stereo, Contiguous> v(base, at, frac, step, volume, left, right);
+  constexpr int channels = Stereo ? 2 : 1;
+  for (int32_t b = 0; b < blocks; ++b) {
+    __m256i lo, hi;
+    v.next(lo, hi);
+    addTo8(acc + 8 * channels * b, lo);
+    if constexpr (Stereo) addTo8(acc + 16 * b + 8, hi);
+  }
+  at = v.at;
+  frac = v.frac;
+  return 8 * blocks;
+}
+
 // The run eight frames at a time: the eight samples come from one 32-byte
 // load when they lie that close together, else from one gather of four bytes
 // per sample; stops where a fetch could pass the sample's end, and leaves the
@@ -319,6 +417,13 @@ KV_AVX2 uint64_t mixRunAvx2(const uint8_t* base, const uint8_t* end, uint64_t ph
   size_t at = size_t(phase >> 16) * bps;
   uint32_t frac = uint32_t(phase & 0xFFFF);
   int32_t i = 0;
+  // Most blocks lie well inside the sample: how many is one divide, and
+  // they run without a test.
+  if (volume >= 0) {
+    if (contiguousBlocks<Type>(step))
+      i = mixBlocksAvx2<Type, Stereo, true>(base, bytes, at, frac, step, n, acc, volume, left, right);
+    else i = mixBlocksAvx2<Type, Stereo, false>(base, bytes, at, frac, step, n, acc, volume, left, right);
+  }
   for (; i + 8 <= n; i += 8) {
     const size_t last = size_t((frac + step7) >> 16) * bps;
     if (at + last + 4 > bytes) break;
@@ -380,6 +485,21 @@ inline bool vectorFits(int32_t volume, uint32_t step) {
 }
 #endif
 
+// Samples from pos to the end, a lone trailing byte of a 16-bit sample counted.
+template <int Type>
+inline uint64_t samplesLeft(const uint8_t* pos, const uint8_t* end) {
+  return (uint64_t(end - pos) + kBytesPerSample<Type> - 1) / kBytesPerSample<Type>;
+}
+
+// Of the next frames, those whose sample lies before the end, room samples
+// on; the last of them moves the position to the end or past it.
+inline int32_t runFrames(uint64_t room, uint32_t frac, uint32_t step, int32_t frames) {
+  const uint64_t reach = (room << 16) - frac;
+  // Most runs end with the chunk, which a multiply shows without a divide.
+  const uint64_t remaining = uint64_t(frames);
+  return int32_t(remaining * step < reach ? remaining : std::min(remaining, (reach + step - 1) / step));
+}
+
 template <int Type, bool Stereo>
 void mixVoice(AuVoice& v, int32_t* acc, int32_t frames) {
   constexpr size_t bps = kBytesPerSample<Type>;
@@ -398,13 +518,8 @@ void mixVoice(AuVoice& v, int32_t* acc, int32_t frames) {
       ++i;
       continue;
     }
-    // The frames whose sample lies before the end; the last of them moves
-    // the position to the end or past it.
-    const uint64_t room = (uint64_t(end - pos) + bps - 1) / bps;
-    const uint64_t reach = (room << 16) - frac;
-    // Most runs end with the chunk, which a multiply shows without a divide.
-    const uint64_t remaining = uint64_t(frames - i);
-    const int32_t n = int32_t(remaining * step < reach ? remaining : std::min(remaining, (reach + step - 1) / step));
+    const uint64_t room = samplesLeft<Type>(pos, end);
+    const int32_t n = runFrames(room, frac, step, frames - i);
 #if defined(__SSE2__)
     int32_t* const a = acc + channels * i;
     uint64_t phase;
@@ -435,6 +550,91 @@ void mixVoiceAnyType(AuVoice& v, int32_t* acc, int32_t frames) {
     default: break;  // unknown types are left alone
   }
 }
+
+#if KV_MIX_AVX2
+// Two voices of one kind through their blocks together, so each output
+// frame is loaded and stored once for both.
+template <int Type, bool Stereo, bool Contiguous>
+KV_AVX2 void mixPairAvx2(AuVoice& a, AuVoice& b, int32_t blocks, int32_t* acc) {
+  WideBlocks<Type, Stereo, Contiguous> x(a.position, 0, a.fraction, a.step, a.volume, 15 - a.pan, a.pan);
+  WideBlocks<Type, Stereo, Contiguous> y(b.position, 0, b.fraction, b.step, b.volume, 15 - b.pan, b.pan);
+  constexpr int channels = Stereo ? 2 : 1;
+  for (int32_t j = 0; j < blocks; ++j) {
+    __m256i xl, xh, yl, yh;
+    x.next(xl, xh);
+    y.next(yl, yh);
+    addTo8(acc + 8 * channels * j, _mm256_add_epi32(xl, yl));
+    if constexpr (Stereo) addTo8(acc + 16 * j + 8, _mm256_add_epi32(xh, yh));
+  }
+  a.position += x.at;
+  a.fraction = x.frac;
+  b.position += y.at;
+  b.fraction = y.frac;
+}
+
+// The blocks a voice can run beside another from the start of k frames, and
+// its kind (type and fetch) for the pairing. They stop before the run's last
+// frame, so the voice stays inside its sample for the single pass after.
+template <int Type, bool Stereo>
+int32_t pairableBlocks(const AuVoice& v, int32_t k, int& kind) {
+  if (!vectorFits<Type, Stereo>(v.volume, v.step)) return 0;
+  const int32_t n = runFrames(samplesLeft<Type>(v.position, v.end), v.fraction, v.step, k);
+  const bool contiguous = contiguousBlocks<Type>(v.step);
+  const size_t bytes = size_t(v.end - v.position);
+  const int32_t blocks = contiguous ? wideBlockCount<Type, true>(bytes, 0, v.fraction, v.step, n)
+                                    : wideBlockCount<Type, false>(bytes, 0, v.fraction, v.step, n);
+  kind = 2 * (Type == kAuSampleS16 ? 2 : Type) + (contiguous ? 1 : 0);
+  return std::min(blocks, (n - 1) / 8);
+}
+
+template <bool Stereo>
+int32_t pairableBlocksAnyType(const AuVoice& v, int32_t k, int& kind) {
+  // The states the single pass treats frame by frame, or moves first, stay its own.
+  if (!v.position || v.position < v.start || v.position >= v.end || v.fraction > 0xFFFF || v.step == 0 ||
+      v.step > 0xFFFF0000u || v.volume < 0)
+    return 0;
+  switch (v.sampleType) {
+    case kAuSampleU8: return pairableBlocks<kAuSampleU8, Stereo>(v, k, kind);
+    case kAuSampleS8: return pairableBlocks<kAuSampleS8, Stereo>(v, k, kind);
+    case kAuSampleS16: return pairableBlocks<kAuSampleS16, Stereo>(v, k, kind);
+    default: return 0;
+  }
+}
+
+template <bool Stereo>
+void mixPairAnyKind(int kind, AuVoice& a, AuVoice& b, int32_t blocks, int32_t* acc) {
+  switch (kind) {
+    case 0: mixPairAvx2<kAuSampleU8, Stereo, false>(a, b, blocks, acc); break;
+    case 1: mixPairAvx2<kAuSampleU8, Stereo, true>(a, b, blocks, acc); break;
+    case 2: mixPairAvx2<kAuSampleS8, Stereo, false>(a, b, blocks, acc); break;
+    case 3: mixPairAvx2<kAuSampleS8, Stereo, true>(a, b, blocks, acc); break;
+    case 4: mixPairAvx2<kAuSampleS16, Stereo, false>(a, b, blocks, acc); break;
+    default: mixPairAvx2<kAuSampleS16, Stereo, true>(a, b, blocks, acc); break;
+  }
+}
+
+// Pairs the voices of a kind and mixes each pair's common blocks from the
+// start of k frames; done[i] is the frames voice i has had.
+template <bool Stereo>
+void mixPairs(AuVoice* voices, int32_t count, int32_t* acc, int32_t k, int32_t* done) {
+  int waiting[6] = {-1, -1, -1, -1, -1, -1};
+  int32_t blocks[AuMixer::kVoices];  // each set before it is read
+  for (int32_t i = 0; i < count; ++i) {
+    int kind = 0;
+    blocks[i] = pairableBlocksAnyType<Stereo>(voices[i], k, kind);
+    if (blocks[i] <= 0) continue;
+    const int j = waiting[kind];
+    if (j < 0) {
+      waiting[kind] = int(i);
+      continue;
+    }
+    waiting[kind] = -1;
+    const int32_t common = std::min(blocks[i], blocks[j]);
+    mixPairAnyKind<Stereo>(kind, voices[j], voices[i], common, acc);
+    done[i] = done[j] = 8 * common;
+  }
+}
+#endif
 
 // out = clamp((gain * acc) >> shift, -32767, 32767) for n samples.
 void writeOutput(int16_t* out, const int32_t* acc, int32_t n, int32_t gain, int shift) {
@@ -503,11 +703,18 @@ void AuMixer::mix(int16_t* out, int32_t frames) {
   while (frames > 0) {
     int32_t k = std::min(frames, perChunk);
     std::memset(acc, 0, sizeof(int32_t) * size_t(k * channels));
+    int32_t done[kVoices];
+    std::fill_n(done, count, 0);
+#if KV_MIX_AVX2
+    if (kHasAvx2 && stereo_) mixPairs<true>(voices_, count, acc, k, done);
+    else if (kHasAvx2) mixPairs<false>(voices_, count, acc, k, done);
+#endif
     for (int32_t i = 0; i < count; ++i) {
       AuVoice& v = voices_[i];
       if (!v.position) continue;
-      if (stereo_) mixVoiceAnyType<true>(v, acc, k);
-      else mixVoiceAnyType<false>(v, acc, k);
+      int32_t* const rest = acc + channels * done[i];
+      if (stereo_) mixVoiceAnyType<true>(v, rest, k - done[i]);
+      else mixVoiceAnyType<false>(v, rest, k - done[i]);
     }
 #if KV_MIX_AVX2
     if (kHasAvx2) writeOutputAvx2(out, acc, k * channels, gain, shift);

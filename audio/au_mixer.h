@@ -48,7 +48,9 @@ using AuTickCallback = int32_t (*)(AuMixer* mixer, void* argument, int32_t elaps
 class AuMixer {
  public:
   static constexpr int kVoices = 32;
-  static constexpr int kChunk = 256;
+  // Accumulator samples per pass: a whole song tick at the usual rates, so a
+  // voice's run is seldom cut and its set-up is paid once a tick.
+  static constexpr int kChunk = 2048;
 
   AuMixer();
   ~AuMixer();

@@ -82,8 +82,9 @@ double timeCommand(const std::string& cmd) {
 // 600 s of a module to a 16-bit 22050 Hz stereo WAV, as whole processes:
 // kvrender beside openmpt123 at the same nearest-sample quality, looping the
 // song as kvrender does. Each round runs both; the fastest round of each
-// counts, which keeps other load on the machine out of the ratio.
-// kv/openmpt is the goal's figure: at most 0.333 means three times as fast.
+// counts, which keeps other load on the machine out of the ratio (the
+// medians are beside it). kv/openmpt is the goal's figure: at most 0.333
+// means three times as fast, and kv/openmpt_vs_goal below 1 meets it.
 void renderProcesses600s(benchmark::State& state, const std::string& module) {
   if (!std::filesystem::is_regular_file(module)) {
     state.SkipWithError(("no module at " + module + " (see the benchmark's source)").c_str());
@@ -103,22 +104,30 @@ void renderProcesses600s(benchmark::State& state, const std::string& module) {
   // openmpt123 writes its WAV beside the module.
   const std::string mpt = "openmpt123 --quiet --render --force --filter 1 --no-float --samplerate 22050 "
                           "--repeat -1 --end-time 600 '" + copy + "' >/dev/null 2>&1";
-  double kvBest = 1e9, mptBest = 1e9;
+  std::vector<double> kvTimes, mptTimes;
   for (auto _ : state) {
     const double a = timeCommand(kv), b = timeCommand(mpt);
     if (a < 0 || b < 0) {
       state.SkipWithError(a < 0 ? "kvrender cannot render this module" : "openmpt123 failed");
       break;
     }
-    kvBest = std::min(kvBest, a);
-    mptBest = std::min(mptBest, b);
+    kvTimes.push_back(a);
+    mptTimes.push_back(b);
     state.SetIterationTime(a + b);
   }
   std::filesystem::remove_all(dir);
-  if (kvBest >= 1e9) return;
+  if (kvTimes.empty() || kvTimes.size() != mptTimes.size()) return;
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double kvBest = *std::min_element(kvTimes.begin(), kvTimes.end());
+  const double mptBest = *std::min_element(mptTimes.begin(), mptTimes.end());
   state.counters["kvrender_s"] = kvBest;
   state.counters["openmpt_s"] = mptBest;
   state.counters["kv/openmpt"] = kvBest / mptBest;
+  state.counters["kv/openmpt_vs_goal"] = 3 * kvBest / mptBest;
+  state.counters["kv/openmpt_median"] = median(kvTimes) / median(mptTimes);
 }
 BENCHMARK_CAPTURE(renderProcesses600s, gameModule, kModule)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // A real module of 32 channels, not part of the project: Debian's pingus-data
@@ -129,6 +138,16 @@ std::string module32() {
   return env && *env ? env : "/usr/share/games/pingus/data/music/gd-giirm.s3m";
 }
 BENCHMARK_CAPTURE(renderProcesses600s, module32ch, module32())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+// Two more real modules: 17 channels from Debian's pingus-data and 8 from
+// biniax2-data (./dev bench installs both). Without them these are skipped.
+BENCHMARK_CAPTURE(renderProcesses600s, pingus2_17ch, std::string("/usr/share/games/pingus/data/music/pingus-2.it"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(renderProcesses600s, biniax00, std::string("/usr/share/games/biniax2/music/biniax_common00.it"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

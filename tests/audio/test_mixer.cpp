@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -275,6 +278,50 @@ TEST(MixerOutput, RandomVoiceSetupsMatchTheirChecksum) {
     h = mixHash(c, h);
   }
   EXPECT_EQ(h, 3046986996u);
+}
+
+// Wide fetches (a gather reads four bytes per sample, or one load 32) are not
+// seen by the sanitizers, so each sample here ends where an unreadable page
+// begins: one byte too far stops the test.
+TEST(MixerOutput, WideFetchesStayInsideASampleEndingAtAGuardPage) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  uint8_t* const data = static_cast<uint8_t*>(map);
+  uint8_t* const guard = data + page;
+  Lcg rng{4242};
+  for (size_t i = 0; i < page; ++i) data[i] = uint8_t(rng.next() >> 24);
+  ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+  // Steps from below one sample to far apart, at every fraction of a few.
+  const uint32_t steps[] = {0x8000, 0x10000, 0x1C000, 0x24CCC, 0x3B333, 0x48000, 0x90000, 0x123456, 0x400000};
+  int16_t out[2 * 300];
+  for (uint8_t type : {kAuSampleU8, kAuSampleS8, kAuSampleS16}) {
+    for (bool stereo : {false, true}) {
+      for (uint32_t step : steps) {
+        for (uint32_t bytes : {40u, 97u, 256u, 1001u}) {
+          for (uint32_t fraction = 0; fraction < 0x10000; fraction += 0x1999) {
+            AuMixer mixer;
+            mixer.setOutputRate(22050);
+            mixer.setStereo(stereo);
+            // Two voices of one kind, which the mixer may take together.
+            mixer.setVoiceCount(2);
+            for (int i = 0; i < 2; ++i) {
+              AuVoice& v = mixer.voice(i);
+              v.setSample(guard - bytes, guard, nullptr, 4096, type);
+              v.trigger(1712);
+              v.step = step;
+              v.fraction = (fraction + uint32_t(i) * 0x5000) & 0xFFFF;
+              v.setVolume(100);
+              v.setPan(4 + i);
+            }
+            for (int k = 0; k < 20 && !(mixer.voice(0).idle() && mixer.voice(1).idle()); ++k) mixer.render(out, 300);
+            EXPECT_TRUE(mixer.voice(0).idle() && mixer.voice(1).idle()) << int(type) << " " << step << " " << bytes;
+          }
+        }
+      }
+    }
+  }
+  munmap(map, 2 * page);
 }
 
 struct Spacing {
