@@ -100,6 +100,11 @@ uint16_t KVAlert(uint16_t id) {
 
 uint16_t KVShowAlert(uint16_t id) { return KVAlert(id); }
 
+bool KVAskApplicationQuestion(const char16_t* text) {
+  return pf::messageBox(0, text ? text : u"", u"Application Message",
+                        pf::kBoxYesNo | pf::kBoxIconQuestion | pf::kBoxSetForeground | pf::kBoxTopmost) == pf::kIdYes;
+}
+
 void KVShowApplicationMessage(const char16_t* text) {
   pf::messageBox(0, text ? text : u"", u"Application Message",
                  pf::kBoxOk | pf::kBoxSetForeground | pf::kBoxTopmost);

@@ -27,6 +27,8 @@ uint16_t KVShowAlert(uint16_t id);
 // Shows an alert text "TYPE|caption|text|buttons" (KVAlert after loading).
 uint16_t KVShowAlertText(const char16_t* alert);
 void KVShowApplicationMessage(const char16_t* text);
+// Asks a question with Yes and No; true for Yes.
+bool KVAskApplicationQuestion(const char16_t* text);
 int32_t KVShowBuildDetails(const char16_t* applicationDate, const char16_t* applicationTime);
 [[nodiscard]] KVStatus KVCheckPlatform();
 int32_t KVRunDialog(const char16_t* name);

@@ -87,6 +87,8 @@ class CKVFFormHandler : public CKVFObject {
     std::vector<uint16_t> heldFormIds;  // their form ids, bottom up
   };
   const RestoreReport& lastRestore() const { return m_lastRestore; }
+  // The form ids of the records held now, bottom up (none when nothing is held).
+  std::vector<uint16_t> heldFormIds() const;
   // Forgets the held records: the next save writes the open stack alone.
   void dropHeldStack();
 

@@ -66,7 +66,8 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   // is kept beside it. It stays in place until the new file replaces it, so
   // a write that fails leaves everything as it was.
   std::string kept;
-  const bool replacesOld = hadOld && old->core()->path() == db->core()->path();
+  // A table that had to be mended is never the healthy database.
+  const bool replacesOld = hadOld && !old->core()->repaired().damaged && old->core()->path() == db->core()->path();
   if (keep != m_keepBeforeSave.end() || !replacesOld) st = KVKeepDatabaseFileAside(name, kept);
   old->discard();
   if (st < 0) {
@@ -268,6 +269,12 @@ void CKVFFormHandler::holdRecords(CKVFRsrcDatabase& db, uint16_t from, uint16_t 
 }
 
 void CKVFFormHandler::dropHeldStack() { m_held = HeldStack(); }
+
+std::vector<uint16_t> CKVFFormHandler::heldFormIds() const {
+  std::vector<uint16_t> ids;
+  for (const std::vector<uint8_t>& r : m_held.records) ids.push_back(heldFormId(r));
+  return ids;
+}
 
 uint16_t CKVFFormHandler::heldFormId(const std::vector<uint8_t>& record) {
   return record.size() >= kHeadSize ? uint16_t((record[6] << 8) | record[7]) : kKVNoId;

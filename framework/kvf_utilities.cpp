@@ -219,6 +219,7 @@ void KVFSetLanguage(uint32_t language) { KVSetLanguagePref(uint16_t(language)); 
 uint32_t KVFRandom(uint32_t n) { return n ? uint32_t(KVRandom(n)) % n : 0; }
 
 void KVFShowMessage(const char16_t* text) { KVShowApplicationMessage(text ? text : u""); }
+bool KVFAskYesNo(const char16_t* text) { return KVAskApplicationQuestion(text); }
 
 void KVFShowMessageF(const char16_t* format, ...) {
   char16_t text[1024];

@@ -62,6 +62,8 @@ char16_t* KVFMakeYearRange(char16_t* buffer, size_t capacity, const char16_t* fi
 
 // Message boxes; the program goes on after each is closed.
 void KVFShowMessage(const char16_t* text);
+// A question with Yes and No; true for Yes.
+bool KVFAskYesNo(const char16_t* text);
 void KVFShowMessageF(const char16_t* format, ...);  // cut to 1023 characters
 int32_t KVFShowBuildDetails(const char16_t* date, const char16_t* time);
 

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/pf_signals.h"
+
 namespace pf {
 namespace {
 
@@ -24,14 +26,7 @@ std::atomic<int> gFrontRequests{0};
 
 void onFrontSignal(int) { gFrontRequests.fetch_add(1); }
 
-void installHandler() {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = onFrontSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGUSR1, &sa, nullptr);
-}
+void installHandler() { detail::installSignalHandler(SIGUSR1, onFrontSignal); }
 
 // The process that holds the lock on fd now, from the kernel's own record of
 // the lock (/proc/locks), never from what a file says: a pid written there by

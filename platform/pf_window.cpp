@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-#include <cstring>
 
 #include <deque>
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/pf_clock.h"
 #include "platform/pf_display.h"
 #include "platform/pf_keys.h"
+#include "platform/pf_signals.h"
 
 namespace pf {
 namespace {
@@ -236,12 +236,7 @@ void onStopSignal(int) { gStopSignal = 1; }
 }  // namespace
 
 void installStopSignals() {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = onStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal, &sa, nullptr);
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) detail::installSignalHandler(signal, onStopSignal);
 }
 
 bool peekMessage(Message* out) {

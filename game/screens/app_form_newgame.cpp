@@ -1,8 +1,11 @@
 #include "game/screens/app_form_newgame.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_utilities.h"
 #include "game/app/app_form_registry.h"
 #include "game/screens/app_form_titlemenu.h"
 #include "game/screens/app_screen_support.h"
@@ -22,6 +25,13 @@ int32_t CAppNewGameForm::onGadgetEvent(const GadgetEvent& event) {
     case kStory:
     case kFreeTrade: {
       if (!forms) return kKVHandled;
+      // A game kept for another display is not begun over without a word.
+      const std::vector<uint16_t> held = forms->heldFormIds();
+      if (std::find(held.begin(), held.end(), kAppFormGameRoot) != held.end()) {
+        if (!KVFAskYesNo(u"This captain's running game is kept for another display, where it goes on. Begin a new "
+                         u"game here in its place?"))
+          return kKVHandled;  // it stays until a game begun here is saved
+      }
       if (forms->findForm(kAppFormTitle)) {
         forms->closeFormsAbove(kAppFormTitle, 0);
         forms->drawForms();

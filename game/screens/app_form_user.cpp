@@ -158,7 +158,7 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
     clearSlot(i);
     const uint32_t size = db->getResourceSize(kTypeSlot, i);
     uint8_t* record = size > 0 ? db->getResource(kTypeSlot, i) : nullptr;
-    bool ok = record && size >= kSlotHeadSize && db->readU32(record, 0) == KVComputeRecordChecksum(record, size);
+    bool ok = record && size >= kSlotHeadSize;
     if (ok) {
       KVFStream in;
       in.mode = kKVFStreamReadDatabase;
@@ -166,9 +166,15 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
       in.size = size;
       in.position = 4;
       in.database = db;
+      ok = serialiseSlot(i, in) >= 0;
       // The record holds its slot and nothing more: a size that claims less
-      // than is there is damage too, not a shorter game.
-      ok = serialiseSlot(i, in) >= 0 && in.position == size;
+      // than is there is damage too, not a shorter game. Only where the
+      // table was mended may the bytes of an entry it lost follow a slot
+      // whose own bytes are whole.
+      const uint32_t own = in.position;
+      const bool mended = db->core() && db->core()->repaired().damaged;
+      ok = ok && (own == size || mended) && db->readU32(record, 0) == KVComputeRecordChecksum(record, own);
+      if (!ok) clearSlot(i);
     }
     // A damaged or missing slot is an empty slot; the others and the
     // profile are still read. A damaged record is carried over as it is;

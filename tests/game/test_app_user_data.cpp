@@ -36,6 +36,7 @@
 #include "game_program.h"
 #include "platform/pf_files.h"
 #include "platform/pf_headless.h"
+#include "platform/pf_msgbox.h"
 #include "platform/pf_window.h"
 #include "tests/core/db_test_support.h"
 
@@ -605,6 +606,8 @@ TEST(UserData, DamageToTheLogCostsOnlyWhatIsDamaged) {
     const auto boxes = pf::headless::boxes();
     ASSERT_EQ(boxes.size(), 1u) << c.what;
     EXPECT_NE(boxes[0].text.find(c.box), std::u16string::npos) << c.what << ": " << std::string(boxes[0].text.begin(), boxes[0].text.end());
+    // A slot beside an entry the table lost keeps its own bytes.
+    EXPECT_EQ(boxes[0].text.find(u"Saved game") == std::u16string::npos, c.slot2Read) << c.what;
     CAppUserForm* user = userFormOf(second);
     ASSERT_NE(user, nullptr) << c.what;
     EXPECT_EQ(std::u16string(user->slot(2).description), c.slot2Read ? u"Ann's voyage" : u"") << c.what;
@@ -649,6 +652,28 @@ TEST(UserData, AGameInAnotherDisplayIsHeldAndNamed) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(u"left in the 240x320 display"), std::u16string::npos);
     EXPECT_EQ(std::u16string(userFormOf(other)->slot(2).description), u"Ann's voyage");
+    // New game asks before it begins a game in its place; No keeps all as it was.
+    ASSERT_EQ(forms->openForm(kAppFormNewGame, AppNewNewGameForm(), 0), kKVOk);
+    pf::headless::queueAnswer(pf::kIdNo);
+    press(forms->getTopForm(), 1701);
+    other.run(50);
+    EXPECT_EQ(forms->findForm(kAppFormCharacterSelect), nullptr);
+    EXPECT_EQ(pf::headless::boxes().size(), 2u);
+    forms->closeForm(kAppFormNewGame);
+    other.run(50);
+  }
+  {
+    // Yes begins it; the kept game goes only once a game begun here is saved.
+    gametest::GameProgram other;
+    ASSERT_TRUE(other.start(480, 640));
+    other.keepFolder();
+    other.run(100);
+    CKVFFormHandler* forms = formsOf(other);
+    ASSERT_EQ(forms->openForm(kAppFormNewGame, AppNewNewGameForm(), 0), kKVOk);
+    pf::headless::queueAnswer(pf::kIdYes);
+    press(forms->getTopForm(), 1701);
+    other.run(50);
+    EXPECT_NE(forms->findForm(kAppFormCharacterSelect), nullptr);
   }
   EXPECT_FALSE(fs::exists(folder / "Ann-ML2User.pdb.damaged"));
   gametest::GameProgram again;
@@ -718,4 +743,30 @@ TEST(UserData, WhatIsNoFileIsNamed) {
     second.app()->requestCreateUser(u"Ann", uint16_t(index), kAppFormTitle, kKVNoId);
     second.run(100);
   }
+}
+
+// A database whose table had to be mended is never written over without a
+// copy, not even by a reset the player asked for on the import screen.
+TEST(UserData, AResetKeepsAMendedDatabaseBesideTheNewOne) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  leaveBobDatabase(program);
+  signOnAnnWithSlot2(program);
+  const fs::path bob = program.folder() / "Bob-ML2User.pdb";
+  std::vector<uint8_t> bytes = kvtest::readFile(bob.string());
+  kvtest::put16(bytes, 76, 0);  // the entry count
+  kvtest::writeFile(bob.string(), bytes);
+  CAppApplication* app = program.app();
+  int16_t index = -1;
+  ASSERT_EQ(app->preferences->addUser(u"Bob", &index), 1);
+  app->requestCreateUser(u"Bob", uint16_t(index), kAppFormSelectUser, 0);
+  program.run(100);
+  CKVFFormHandler* forms = formsOf(program);
+  ASSERT_EQ(forms->getTopFormId(), kAppFormImportUser);
+  CKVFForm* import = forms->getTopForm();
+  press(import, kAppGadgetCancel);  // "fresh"
+  press(import, kAppGadgetKeepUser);
+  program.run(100);
+  EXPECT_EQ(kvtest::readFile(bob.string() + ".damaged"), bytes);
+  EXPECT_EQ(slotsIn(u"Bob-ML2User"), std::vector<std::u16string>(CAppUserForm::kSlotCount));
 }
