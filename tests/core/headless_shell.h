@@ -15,6 +15,7 @@
 #include "platform/pf_folders.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
+#include "tests/support/headless_teardown.h"
 
 namespace kvtest {
 
@@ -62,12 +63,7 @@ struct HeadlessShell {
   // program's flags would end the next test's program at its first tick.
   void stop() {
     pf::headless::setIdleHandler(nullptr);
-    KVResetShell();
-    KVGetResourceManager().reset();
-    pf::stopBackend();
-    pf::headless::reset();
-    pf::clearFolderOverrides();
-    pf::setLinkedResources(nullptr);
+    kvsupport::resetHeadlessServices();
     KVClearFixedRandomSeed();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

@@ -21,6 +21,7 @@
 #include "platform/pf_folders.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
+#include "tests/support/headless_teardown.h"
 
 namespace kvtest {
 
@@ -90,12 +91,7 @@ inline KVStatus startHeadlessProgram(const std::string& folderPrefix, std::files
 // neither its stop flag nor its databases.
 inline void stopHeadlessProgram(const std::filesystem::path& folder, bool removeFolder = true) {
   KVSetAppHooks(KVAppHooks());
-  KVResetShell();
-  KVGetResourceManager().reset();
-  pf::stopBackend();
-  pf::headless::reset();
-  pf::clearFolderOverrides();
-  pf::setLinkedResources(nullptr);
+  kvsupport::resetHeadlessServices();
   std::error_code ec;
   if (!folder.empty() && removeFolder) std::filesystem::remove_all(folder, ec);
 }

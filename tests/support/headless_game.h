@@ -18,6 +18,7 @@
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
+#include "tests/support/headless_teardown.h"
 
 namespace kvsupport {
 
@@ -54,12 +55,7 @@ inline void stopHeadlessGame() {
   if (auto* app = KVFGetApplication()) app->requestQuit();
   for (int t = 0; t < 50 && KVPumpMessages(); ++t) pf::headless::advanceClock(10);
   KVSetAppHooks(KVAppHooks());
-  KVResetShell();
-  KVGetResourceManager().reset();
-  pf::stopBackend();
-  pf::headless::reset();
-  pf::clearFolderOverrides();
-  pf::setLinkedResources(nullptr);
+  kvsupport::resetHeadlessServices();
 }
 
 }  // namespace kvsupport
