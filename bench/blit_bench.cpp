@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/kv_blit.h"
@@ -36,13 +37,15 @@ struct Target {
 };
 
 // A sprite whose mask is an ellipse (about 79 percent drawn), or none. 4444
-// pixels are three quarters opaque, the rest of any opacity.
+// pixels are three quarters opaque at random, the rest of any opacity; or,
+// with body set, opaque but for a two-pixel antialiased edge on each side of
+// every row, as a hull or a sail is drawn.
 struct Sprite {
   std::vector<uint16_t> pixels;
   std::vector<uint8_t> runs;
   std::vector<uint32_t> spans;  // the span list, as a loaded set builds it
   KVBlob blob;
-  Sprite(int w, int h, bool masked, uint8_t format) {
+  Sprite(int w, int h, bool masked, uint8_t format, bool body = false) {
     std::mt19937 rng(3);
     for (int y = 0; y < h; ++y) {
       int x0 = 0, x1 = w;
@@ -59,7 +62,12 @@ struct Sprite {
       }
       for (int x = x0; x < x1; ++x) {
         uint16_t p = uint16_t(rng());
-        if (format == kKVBlobFormat4444 && rng() % 4) p |= 0xF;
+        if (format == kKVBlobFormat4444 && body) {
+          const int edge = std::min(x - x0, x1 - 1 - x);
+          p = uint16_t((p & 0xFFF0) | (edge >= 2 ? 15 : 4 + 5 * edge));
+        } else if (format == kKVBlobFormat4444 && rng() % 4) {
+          p |= 0xF;
+        }
         pixels.push_back(p);
       }
     }
@@ -157,14 +165,13 @@ void report(benchmark::State& state, double drawNs, const RunCopy& copy, uint16_
   state.counters["x_memcpy"] = drawNs / copyNs;
 }
 
-// One sprite of each kind and size, beside a memcpy of the runs it draws.
-void BM_Blit(benchmark::State& state) {
-  const KindInfo& k = kKinds[state.range(0)];
-  const int size = int(state.range(1));
-  state.SetLabel(k.name);
+// One sprite of a kind and size, beside a memcpy of the runs it draws.
+void blitCase(benchmark::State& state, int kind, int size, bool body) {
+  const KindInfo& k = kKinds[kind];
+  state.SetLabel(body ? std::string(k.name) + "_body" : std::string(k.name));
   Target target;
-  Sprite sprite(size, size, k.masked, k.format);
-  const int x = state.range(0) == kMirroredClipped ? -size / 4 : 100, y = 100;
+  Sprite sprite(size, size, k.masked, k.format, body);
+  const int x = kind == kMirroredClipped ? -size / 4 : 100, y = 100;
   KVClipBlobsToScreen();
   std::vector<Run> runs;
   addDrawnRuns(sprite.blob, x, y, k.flags, runs);
@@ -178,10 +185,14 @@ void BM_Blit(benchmark::State& state) {
   const double drawNs = kvbench::bestNs(draw);
   report(state, drawNs, copy, target.pixels.data());
   // Blends and the 4444 sprites: at most four times the copy.
-  if (state.range(0) >= kAlpha) state.counters["x_memcpy_vs_goal"] = state.counters["x_memcpy"] / 4.0;
+  if (kind >= kAlpha) state.counters["x_memcpy_vs_goal"] = state.counters["x_memcpy"] / 4.0;
   KVDrawToScreen();
 }
+void BM_Blit(benchmark::State& state) { blitCase(state, int(state.range(0)), int(state.range(1)), false); }
 BENCHMARK(BM_Blit)->ArgsProduct({benchmark::CreateDenseRange(0, k4444Alpha, 1), {32, 48, 64}})->ArgNames({"kind", "size"});
+// The 4444 kinds on a sprite with an opaque body, beside the random ones above.
+void BM_BlitBody(benchmark::State& state) { blitCase(state, int(state.range(0)), int(state.range(1)), true); }
+BENCHMARK(BM_BlitBody)->ArgsProduct({{k4444, k4444Alpha}, {32, 48, 64}})->ArgNames({"kind", "size"});
 
 // A frame of 400 sprites of 32, 48 and 64 pixels queued and flushed through
 // the pipe, some over the edges; one kind, or a game-like mix (mostly opaque,
