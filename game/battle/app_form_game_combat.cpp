@@ -445,8 +445,7 @@ int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {
       // stays held after the menu closes, until a key or a pen-up.
       m_isPaused = 1;
       (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
-    }
-    else if (event.itemId == kMenuFlight && m_battle->startFlight())
+    } else if (event.itemId == kMenuFlight && m_battle->startFlight())
       m_isPaused = 0;
     syncMenu();
   }
