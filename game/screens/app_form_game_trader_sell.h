@@ -2,6 +2,7 @@
 // their price (4024): three rows at a time of a list of up to fifty.
 #pragma once
 #include <cstddef>
+#include "game/layout_ids/trader_sell_ids.h"
 #include "game/screens/app_trader_screens.h"
 
 class CAppTraderSellForm : public CAppTraderScreen {
@@ -12,7 +13,7 @@ class CAppTraderSellForm : public CAppTraderScreen {
   static constexpr int32_t kSoundSold = 4023;
   static constexpr size_t kGreetingSize = 626;
   static constexpr uint16_t kFullTitle = 2422, kFullText = 2423;
-  enum Gadget : uint16_t { kUp = 2404, kDown = 2405 };
+  enum Gadget : uint16_t { kUp = layout_ids::trader_sell::kUp, kDown = layout_ids::trader_sell::kDown };
 
   CAppTraderSellForm();
   ~CAppTraderSellForm() override;
