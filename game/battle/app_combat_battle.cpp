@@ -249,7 +249,7 @@ void CAppCombatBattle::layoutEnemies() {
     return sum;
   };
   if (total() >= sw) {
-    while (m_shipCount > 2 && total() > BattleL(398)) removeLastShip();
+    while (m_shipCount > 2 && total() > BattleL(kLayoutScreenWidth)) removeLastShip();
     int32_t x = 0;
     for (int i = 1; i < m_shipCount; ++i) {
       if (!m_ships[i]) continue;
@@ -289,8 +289,8 @@ void CAppCombatBattle::fireAt(uint8_t slot) {
   if (m_enemyHealth) {
     m_enemyHealth->erase();
     m_enemyHealth->m_gauges = player->gaugeArea();
-    m_enemyHealth->set(int16_t(enemy->m_x + enemy->width() / 2 - BattleL(167) / 2), enemy->m_y, enemy->m_maxHull,
-                       uint16_t(enemy->m_hull));
+    m_enemyHealth->set(int16_t(enemy->m_x + enemy->width() / 2 - BattleL(kLayoutBattleEnemyBarWidth) / 2), enemy->m_y,
+                       enemy->m_maxHull, uint16_t(enemy->m_hull));
   }
   m_engagedTarget = slot;
   if (!player->isWrecked())
@@ -331,8 +331,8 @@ void CAppCombatBattle::putCrossOn(uint8_t slot) {
   const COBJCombatShip* s = shipInSlot(slot);
   if (!m_target || !s) return;
   m_target->erase();
-  m_target->m_x = int16_t(s->m_x + s->width() / 2 - BattleL(163) / 2);
-  m_target->m_y = int16_t(s->m_y + s->height() / 2 - BattleL(162) / 2);
+  m_target->m_x = int16_t(s->m_x + s->width() / 2 - BattleL(kLayoutBattleCrossWidth) / 2);
+  m_target->m_y = int16_t(s->m_y + s->height() / 2 - BattleL(kLayoutBattleCrossHeight) / 2);
   m_target->m_slot = slot;
   m_target->erase();
 }
@@ -522,9 +522,9 @@ void CAppCombatBattle::useSpecialWeapon(uint16_t weapon, CAppCombatWorld& world)
         const COBJCombatShip* e = m_ships[s];
         if (!e || !e->isLive()) continue;
         for (auto* pot : m_firePots[volley][s - 1]) {
-          int16_t dx = int16_t(KVRandom(uint32_t(BattleL(415))));
+          int16_t dx = int16_t(KVRandom(uint32_t(BattleL(kLayoutBattlePotScatterX))));
           if (KVRandom(2) == 1) dx = int16_t(-dx);
-          int16_t dy = int16_t(KVRandom(uint32_t(BattleL(414))));
+          int16_t dy = int16_t(KVRandom(uint32_t(BattleL(kLayoutBattlePotScatterY))));
           if (KVRandom(2) == 1) dy = int16_t(-dy);
           pot->launch(int16_t(p->centreX() + dx), int16_t(p->centreY() + dy), int16_t(e->centreX() + dx),
                       int16_t(e->centreY() + dy));
@@ -550,7 +550,8 @@ void CAppCombatBattle::useSpecialWeapon(uint16_t weapon, CAppCombatWorld& world)
       for (int s = 1; s < m_shipCount && s <= kTikis; ++s) {
         const COBJCombatShip* e = m_ships[s];
         if (e && e->isLive())
-          m_tikis[s - 1]->start(int16_t(e->m_x + e->width() / 2 - BattleL(61) / 2), int16_t(e->m_y - BattleL(60)));
+          m_tikis[s - 1]->start(int16_t(e->m_x + e->width() / 2 - BattleL(kLayoutBattleIdolWidth) / 2),
+                                int16_t(e->m_y - BattleL(kLayoutBattleIdolRise)));
       }
       return;
     }
