@@ -26,7 +26,7 @@ KVStatus COBJCannon::init() {
   const KVStatus st = linkServices(kSource);
   m_ball = new (std::nothrow) COBJCannonball(this);
   for (auto*& s : m_smoke) s = new (std::nothrow) COBJSmoke(this);
-  if (!complete()) return reportFailure(kSource, __LINE__, -9);
+  if (!complete()) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   return st;
 }
 

@@ -90,7 +90,7 @@ void COBJCannonballTrail::draw(uint16_t pictureBase) {
 KVStatus BattleTrail::create(CKVFObject* owner) {
   for (auto*& p : m_puffs) {
     p = new (std::nothrow) COBJCannonballTrail(owner);
-    if (!p) return -9;
+    if (!p) return kKVErrNoMemory;
   }
   return kKVOk;
 }

@@ -67,9 +67,9 @@ KVStatus COBJCombatShip::init() {
   for (auto*& s : m_smoke) s = new (std::nothrow) COBJSmoke(this);
   for (auto*& h : m_hits) h = new (std::nothrow) COBJCannonHit(this);
   for (auto* s : m_smoke)
-    if (!s) return reportFailure(kSource, __LINE__, -9);
+    if (!s) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   for (auto* h : m_hits)
-    if (!h) return reportFailure(kSource, __LINE__, -9);
+    if (!h) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   return kKVOk;
 }
 
@@ -198,7 +198,7 @@ KVStatus COBJCombatShip::createCannons(uint8_t count) {
       delete m_cannons[i];
       m_cannons[i] = nullptr;
       m_cannonCount = uint8_t(i);
-      return reportFailure(kSource, __LINE__, -9);
+      return reportFailure(kSource, __LINE__, kKVErrNoMemory);
     }
     int16_t gx = -1, gy = -1;
     if (m_side == 0) {

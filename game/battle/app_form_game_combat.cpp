@@ -121,15 +121,15 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   CKVFGraphics* graphics = getGraphics();
   CAppGameForm* g = game();
   COBJCharacter* c = captain();
-  if (!graphics || !g || !c) return reportFailure(kSource, __LINE__, -50);
+  if (!graphics || !g || !c) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
   for (uint16_t set : kBattleSets)
     if ((st = graphics->loadBlobSet(set, 0)) < 0) return reportFailure(kSource, __LINE__, st);
   m_battle = new (std::nothrow) CAppCombatBattle(this);
-  if (!m_battle) return reportFailure(kSource, __LINE__, -9);
-  if (!m_battle->isLinked()) return reportFailure(kSource, __LINE__, -50);
+  if (!m_battle) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
+  if (!m_battle->isLinked()) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
   m_battle->setAssault(argument == 1 ? 1 : 0);
   m_panel = new (std::nothrow) COBJHUD(this);
-  if (!m_panel) return reportFailure(kSource, __LINE__, -9);
+  if (!m_panel) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   (void)m_panel->createGadgets(65535);
   m_skyOffset = BattleL(kLayoutBattleSkyX);
   paintBackground();
@@ -158,7 +158,7 @@ void CAppCombatForm::syncMenu() {
 }
 
 KVStatus CAppCombatForm::serialize(KVFStream& stream) {
-  if (!m_battle || !m_panel) return reportFailure(kSource, __LINE__, -50);
+  if (!m_battle || !m_panel) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
   KVStatus st = m_panel->serialize(stream);
   if (st < 0) return reportFailure(kSource, __LINE__, st);
   // Whatever the saved panel said, this one belongs to the battle.
