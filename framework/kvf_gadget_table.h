@@ -14,7 +14,7 @@
 class CKVFGadgetTable : public CKVFGadget {
  public:
   static constexpr const char* kTypeName = "gdtTable";
-  static constexpr uint16_t kNoRow = 0xFFFF;
+  static constexpr uint16_t kNoRow = kKVNoId;
   // Row indexes are u16 with 0xFFFF meaning none.
   static constexpr size_t kMaxRows = 0xFFFE;
 

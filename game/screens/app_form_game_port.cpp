@@ -201,7 +201,7 @@ int32_t CAppPortForm::checkDueItems() {
     timers[i] = g->m_captain->m_items[i].timer;
   }
   const port::DueItems due = port::dueItems(ids, timers, lookUpItem, nullptr);
-  if (due.infoItem != port::kNone) {
+  if (due.infoItem != kKVNoId) {
     (void)AppOpenScreen(this, kItemInfoForm, AppNewGameScreen(kItemInfoForm, port::kNoKind), due.infoItem);
     return 0;
   }

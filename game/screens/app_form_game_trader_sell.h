@@ -9,7 +9,6 @@ class CAppTraderSellForm : public CAppTraderScreen {
  public:
   static constexpr uint16_t kFormId = 4024;
   static constexpr int kListSize = 50;
-  static constexpr uint16_t kNone = 0xFFFF;
   static constexpr int32_t kSoundSold = 4023;
   static constexpr size_t kGreetingSize = 626;
   static constexpr uint16_t kFullTitle = 2422, kFullText = 2423;
@@ -27,7 +26,7 @@ class CAppTraderSellForm : public CAppTraderScreen {
 
   uint8_t scrollPosition() const { return m_scroll; }
   uint8_t count() const { return m_count; }
-  uint16_t entry(int i) const { return i >= 0 && i < kListSize ? m_list[i] : kNone; }
+  uint16_t entry(int i) const { return i >= 0 && i < kListSize ? m_list[i] : kKVNoId; }
   const char16_t* greeting() const { return m_greeting; }
 
  protected:

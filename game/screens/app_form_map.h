@@ -38,7 +38,7 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   static constexpr uint32_t kGadgetDelay = 100, kMenuDelay = 50;  // ticks after the load
   static constexpr uint8_t kStormBlinks = 4;
   static constexpr int kLostPortDraws = 200;
-  static constexpr uint16_t kNoTask = 0xFFFF;  // the saved form of encounter task -1
+  static constexpr uint16_t kNoTask = kKVNoId;  // the saved form of encounter task -1
 
   CAppMapForm();
   ~CAppMapForm() override;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint16_t N = port::kNone;
+constexpr uint16_t N = kKVNoId;
 constexpr uint16_t M = port::kPortMenuButton;
 
 TEST(PortBuildings, KindFollowsTheSpriteSetsRange) {

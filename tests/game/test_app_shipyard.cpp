@@ -99,7 +99,7 @@ TEST(ShipyardRules, EveryShipACaptainOwnsHasItsDrawingAndClass) {
     EXPECT_EQ(p.className, o.className) << o.type;
   }
   for (uint16_t other : {742, 753, 755, 767, 0, 768}) {
-    EXPECT_EQ(shipyard::shipPicture(other).set, shipyard::kNone) << other;
+    EXPECT_EQ(shipyard::shipPicture(other).set, kKVNoId) << other;
     EXPECT_EQ(shipyard::shipPicture(other).className, 0) << other;
   }
 }
