@@ -26,8 +26,8 @@ struct SceneEntry {
 constexpr SceneEntry kScenes[] = {
     {4126, 276}, {4125, 271}, {4124, 277}, {4123, 270}, {4122, 274}, {4121, 272}, {4120, 269},
     {4119, 267}, {4118, 266}, {4117, 263}, {4116, 261}, {4115, 260}, {4114, 259}, {4113, 264},
-    {4112, 258}, {4111, 275}, {4110, 268}, {4109, 262}, {4108, 265}, {4107, 273}, {4127, 0xFFFF},
-    {4131, 0xFFFF}, {4128, 0xFFFF}, {4129, 0xFFFF}, {4130, 0xFFFF},
+    {4112, 258}, {4111, 275}, {4110, 268}, {4109, 262}, {4108, 265}, {4107, 273}, {4127, kKVNoId},
+    {4131, kKVNoId}, {4128, kKVNoId}, {4129, kKVNoId}, {4130, kKVNoId},
 };
 static_assert(sizeof(kScenes) / sizeof(kScenes[0]) == COBJScene::kLastSceneId - COBJScene::kFirstSceneId + 1);
 }  // namespace

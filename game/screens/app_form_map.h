@@ -158,7 +158,7 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   COBJMapPoint* m_portMarkers[10] = {};  // owned, one per slot of the port list
   COBJMapPoint* m_shipMarker = nullptr;  // owned
   int16_t m_lastFocus = -1;
-  uint16_t m_backLinks[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // from the back button to the nearest ports
+  uint16_t m_backLinks[4] = {kKVNoId, kKVNoId, kKVNoId, kKVNoId};  // from the back button to the nearest ports
 };
 
 // What the battle and its victory screen tell the map beneath them; nothing

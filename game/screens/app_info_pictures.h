@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint16_t kAppPictureNone = 0xFFFF;
+constexpr uint16_t kAppPictureNone = kKVNoId;
 constexpr uint16_t kAppBlobSetGoodsIcons = 460;
 constexpr uint16_t kAppBlobGoodsIconFirst = 1840;  // + goods index 0..9
 constexpr uint16_t kAppPictureSetDoll = 210;

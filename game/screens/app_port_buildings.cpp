@@ -93,10 +93,9 @@ uint16_t sailRefusal(int32_t load, int64_t capacityModifier, uint8_t cannons, ui
 }
 
 DueItems dueItems(const uint16_t itemIds[50], const int8_t timers[50], ItemLookup lookup, void* context) {
-  constexpr uint16_t kEmpty = 0xFFFF;
   bool due[50] = {};
   for (int i = 0; i < 50; ++i) {
-    if (itemIds[i] == kEmpty) continue;
+    if (itemIds[i] == kKVNoId) continue;
     int first = 0;
     while (itemIds[first] != itemIds[i]) ++first;
     due[i] = timers[first] == 0;

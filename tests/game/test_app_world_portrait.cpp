@@ -27,7 +27,7 @@ namespace {
 using worldtest::load;
 using worldtest::putU16;
 using worldtest::save;
-constexpr uint16_t kEmpty = 0xFFFF;
+constexpr uint16_t kEmpty = COBJPortrait::kEmpty;
 
 // The owning form of a character, without a screen.
 class OwnerForm : public CKVFForm {

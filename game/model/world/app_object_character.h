@@ -21,7 +21,7 @@ struct CargoHold {
 };
 
 struct ItemSlot {
-  uint16_t itemId = 0xFFFF;  // 0xFFFF: free
+  uint16_t itemId = kKVNoId;  // kKVNoId: free
   int8_t timer = -1;         // -1 none; counts down each week; 0 due
 };
 
