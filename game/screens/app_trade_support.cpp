@@ -12,6 +12,7 @@
 #include "framework/kvf_utilities.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/app_form_game_cargo.h"
@@ -32,7 +33,6 @@ constexpr uint16_t kWarehouseAway = 2604;
 constexpr uint16_t kContract = 2601;
 constexpr uint16_t kPriceAbove = 80;
 constexpr uint16_t kPriceBelow = 160;
-constexpr int32_t kFirstGoodId = 614;
 }  // namespace
 
 CAppTradeForm::CAppTradeForm() : CAppGameScreen(2 * kLineSize) {}
@@ -59,7 +59,7 @@ KVStatus CAppTradeForm::load(uint16_t formId, uint32_t argument) {
 }
 
 void CAppTradeForm::showGoodsInfo(uint16_t goodsIndex) {
-  (void)AppOpenScreen(this, kAppFormInfo, AppNewGoodsInfoForm(), uint32_t(kFirstGoodId + goodsIndex));
+  (void)AppOpenScreen(this, kAppFormInfo, AppNewGoodsInfoForm(), uint32_t(kAppGoodFirst + goodsIndex));
 }
 
 void CAppTradeForm::showShipPicture() {
