@@ -633,7 +633,7 @@ void CAppCombatBattle::setAssault(uint8_t assault) {
 }
 
 KVStatus CAppCombatBattle::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   KVStatus st = kKVOk;
 #define KV_FIELD(call) \
   if ((st = (call)) < 0) return reportFailure(kSource, __LINE__, st)

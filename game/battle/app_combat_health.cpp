@@ -52,7 +52,7 @@ KVStatus CAppCombatBar::serialize(KVFStream& stream) {
   if (st >= 0) st = KVFSerializeU16(stream, &m_value, 1);
   if (st >= 0) st = KVFSerializeU8(stream, &m_percentage, 1);
   if (st < 0) return reportFailure(kSource, __LINE__, st);
-  if (KVFStreamDirection(stream) == 1) {
+  if (KVFStreamReads(stream)) {
     if (m_value > m_maximum) m_value = m_maximum;
     m_percentage = percentageOf(m_value, m_maximum);
   }

@@ -513,7 +513,7 @@ KVRect COBJCombatShip::gaugeArea() const {
 }
 
 KVStatus COBJCombatShip::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   uint8_t cannonCount = m_cannonCount;
   uint16_t hull = uint16_t(m_hull);
   KVStatus st = kKVOk;

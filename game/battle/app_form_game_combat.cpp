@@ -167,7 +167,7 @@ KVStatus CAppCombatForm::serialize(KVFStream& stream) {
   if (st < 0) return reportFailure(kSource, __LINE__, st);
   // A restored battle waits for a key or a pen-up, engaged with no enemy: its
   // menu is the one the fight allows, not the saved one.
-  if (KVFStreamDirection(stream) == 1) {
+  if (KVFStreamReads(stream)) {
     m_isPaused = 1;
     syncMenu();
   }

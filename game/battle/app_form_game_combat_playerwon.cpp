@@ -43,7 +43,7 @@ KVStatus CAppCombatPlayerwonForm::load(uint16_t formId, uint32_t argument) {
 }
 
 KVStatus CAppCombatPlayerwonForm::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   KVStatus st = KVFSerializeU16(stream, &m_loot, 1);
   if (st >= 0) st = KVFSerializeU8(stream, &m_isAssault, 1);
   // The gems are the battle's, restored beneath this screen before it opened.

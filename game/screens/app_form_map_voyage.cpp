@@ -386,7 +386,7 @@ void CAppMapForm::validateRestoredVoyage() {
 
 KVStatus CAppMapForm::serialize(KVFStream& stream) {
   KVStatus st = kKVOk;
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   if (m_panel && (st = m_panel->serialize(stream)) < 0) return KVF_FAIL(kSource, st);
   if (m_grid && (st = m_grid->serialize(stream)) < 0) return KVF_FAIL(kSource, st);
   if ((st = KVFSerializeU8(stream, &m_destColumn, 1)) < 0) return KVF_FAIL(kSource, st);
