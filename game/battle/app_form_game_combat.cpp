@@ -210,8 +210,7 @@ void CAppCombatForm::closeBattle() {
 void CAppCombatForm::addRandomLogText(char which) {
   CAppGameForm* g = game();
   if (!g || !g->m_log) return;
-  const char16_t* text = g->getRandomText(KV_FOURCC('s', 'T', '6', which), KV_FOURCC('s', 'I', '6', which),
-                                          g->getCurrentPort());
+  const char16_t* text = g->getRandomText(AppTextTableOf('6', which), g->getCurrentPort());
   if (text && text[0]) g->m_log->addEntry(text);
 }
 

@@ -30,7 +30,7 @@ void CAppTraderSellForm::fill() {
   CAppGameForm* g = game();
   if (!m_greetingChosen && g)
     KVFWStrCopy(m_greeting, kGreetingSize,
-                g->getRandomText(KV_FOURCC('s', 'T', '4', '6'), KV_FOURCC('s', 'I', '4', '6'), g->getCurrentPort()));
+                g->getRandomText(kAppTextsTraderBuyingBack, g->getCurrentPort()));
   setGadgetText(kSpeech, m_greeting);
 
   m_count = 0;

@@ -268,7 +268,7 @@ void CAppMapForm::arriveInPort() {
   g->endTurn();
   if (g->m_log) {
     const char16_t* text =
-        g->getRandomText(KV_FOURCC('s', 'T', '5', '7'), KV_FOURCC('s', 'I', '5', '7'), m_destination);
+        g->getRandomText(kAppTextsArrivalLog, m_destination);
     if (text && text[0]) g->m_log->addEntry(text);
   }
   g->setCurrentPort(m_destination);
