@@ -20,7 +20,7 @@ void CAppCargoForm::fill() {
   showShipName(kShipName);
   setGadgetValue(kHoldTab, 1);
   setGadgetValue(kWarehouseTab, 0);
-  if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kWarehouseDecoration, kTransfer});
+  if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kTransfer});
   if (c->m_holds[kGems].quantity == 0) removeAll({3621, 3569, 3589, 3599, 3609});
 }
 

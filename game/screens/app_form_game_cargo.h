@@ -7,8 +7,6 @@
 
 class CAppCargoForm : public CAppStockForm {
  public:
-  enum : uint16_t { kWarehouseDecoration = 2608 };
-
   CAppCargoForm();
   ~CAppCargoForm() override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;

@@ -5,6 +5,7 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
+#include "game/layout_ids/guns_and_ammo_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/economy/app_object_market.h"
@@ -16,16 +17,17 @@
 #include "game/screens/app_screen_support.h"
 
 namespace {
-constexpr uint16_t kFirstBuyGood = 2201, kFirstSellGood = 2211;
-constexpr uint16_t kFirstBuySupply = 3721, kFirstSellSupply = 3725;
-constexpr uint16_t kGoodName = 2275, kSupplyName = 2750;
-constexpr uint16_t kStringBuy = 2550, kStringSell = 2551, kStringPrice = 2552, kStringHeld = 2553;
-constexpr uint16_t kStringSeparator = 2227, kStringColon = 2650;
-constexpr uint16_t kLogBuyGoods = 2875, kLogSellGoods = 2876, kLogBuySupply = 2877, kLogSellSupply = 2878;
+namespace ids = layout_ids::quantity;
+constexpr uint16_t kFirstBuyGood = layout_ids::market::kBuy, kFirstSellGood = layout_ids::market::kSell;
+constexpr uint16_t kFirstBuySupply = layout_ids::guns_and_ammo::kFirstBuy;
+constexpr uint16_t kFirstSellSupply = layout_ids::guns_and_ammo::kFirstSell;
+using ids::kGoodName, ids::kSupplyName, ids::kStringBuy, ids::kStringSell, ids::kStringPrice, ids::kStringHeld;
+using ids::kStringSeparator, ids::kStringColon;
+using ids::kLogBuyGoods, ids::kLogSellGoods, ids::kLogBuySupply, ids::kLogSellSupply;
 // One crate, and one of a supply: the lines and names in the singular.
-constexpr uint16_t kLogBuyOneCrate = 2885, kLogSellOneCrate = 2886, kOneSupplyName = 2754;
-constexpr uint16_t kTaskDoneText = 3184, kTaskDoneTitle = 3185;
-constexpr uint16_t kNoMoneyText = 3182, kNoMoneyTitle = 3183, kNoSpaceText = 3186, kNoSpaceTitle = 3187;
+using ids::kLogBuyOneCrate, ids::kLogSellOneCrate, ids::kOneSupplyName;
+using ids::kTaskDoneText, ids::kTaskDoneTitle;
+using ids::kNoMoneyText, ids::kNoMoneyTitle, ids::kNoSpaceText, ids::kNoSpaceTitle;
 constexpr int32_t kSoundBuy = 4003, kSoundSell = 4023;
 constexpr size_t kLogSize = 101;
 constexpr int kCannons = 0;

@@ -3,11 +3,12 @@
 // this port's prices, the hold and warehouse lines, and the ways to the
 // hold view, the transfer screen and the contract.
 #pragma once
+#include "game/layout_ids/warehouse_ids.h"
 #include "game/screens/app_stock_screen.h"
 
 class CAppWarehouseForm : public CAppStockForm {
  public:
-  enum : uint16_t { kContract = 2605 };
+  enum : uint16_t { kContract = layout_ids::warehouse::kContract };
 
   CAppWarehouseForm();
   ~CAppWarehouseForm() override;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include "game/layout_ids/trade_ids.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/app_game_screen.h"
 #include "game/screens/app_ship_picture.h"
@@ -59,7 +60,7 @@ class CAppTradeForm : public CAppGameScreen {
 
  private:
   void setGrouped(uint16_t id, int64_t value, bool capped);
-  static constexpr uint16_t kShipPictureGadget = 3611;
+  static constexpr uint16_t kShipPictureGadget = layout_ids::trade::kShipPicture;
   CAppShipPicture m_shipPicture;
   CKVFGraphics* m_pictures = nullptr;
   bool m_holdsPictures = false;

@@ -18,6 +18,14 @@
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/layout_ids/guns_and_ammo_ids.h"
+#include "game/layout_ids/info_ids.h"
+#include "game/layout_ids/market_ids.h"
+#include "game/layout_ids/quantity_ids.h"
+#include "game/layout_ids/stock_ids.h"
+#include "game/layout_ids/trade_ids.h"
+#include "game/layout_ids/transfer_ids.h"
+#include "game/layout_ids/warehouse_contract_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_world_ids.h"
@@ -40,6 +48,8 @@
 #include "tests/game/screen_fit.h"
 
 namespace {
+
+namespace ids = layout_ids;
 
 CargoHold hold(uint16_t q, uint32_t average, uint64_t total) {
   CargoHold h;
@@ -213,8 +223,8 @@ TEST_F(TradeScreens, APurchaseReopensTheMarketOnceWithTheNewFigures) {
   ASSERT_GT(price, 0);
   const uint16_t before = captain->m_holds[0].quantity;
   CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
-  EXPECT_EQ(std::u16string(market->getGadgetText(3590)), u"0");
-  press(2201);
+  EXPECT_EQ(std::u16string(market->getGadgetText(ids::market::kQuantity)), u"0");
+  press(ids::market::kBuy);
   ASSERT_EQ(top()->getFormId(), 3670);
   type("3*");
   EXPECT_EQ(captain->m_holds[0].quantity, before + 3);
@@ -223,7 +233,7 @@ TEST_F(TradeScreens, APurchaseReopensTheMarketOnceWithTheNewFigures) {
   CKVFForm* fresh = forms->findForm(2224);
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, market);
-  EXPECT_EQ(std::u16string(fresh->getGadgetText(3590)), u"3");
+  EXPECT_EQ(std::u16string(fresh->getGadgetText(ids::market::kQuantity)), u"3");
   program.run(200);
   EXPECT_EQ(forms->findForm(2224), fresh) << "a market that found no change stays";
   EXPECT_NE(g->m_log, nullptr);
@@ -234,9 +244,9 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   const int64_t price = g->m_market->getPrice(port, 614);
   captain->m_money = price - 1;
   open(2224, AppNewTradeScreen(2224), 0);
-  press(2201);
+  press(ids::market::kBuy);
   type("^");
-  EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"0");
+  EXPECT_EQ(std::u16string(top()->getGadgetText(ids::quantity::kEntry)), u"0");
   type("\b1*");
   EXPECT_EQ(top()->getFormId(), kAppFormGameOk) << "short of gold";
   EXPECT_EQ(captain->m_holds[0].quantity, 0);
@@ -245,7 +255,7 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
 
   captain->m_money = 1000000;
   const int64_t free = g->getModifier(1) / 100 - captain->getCargoLoad();
-  press(2201);
+  press(ids::market::kBuy);
   char keys[32];
   snprintf(keys, sizeof keys, "%lld*", static_cast<long long>(free + 1));
   type(keys);
@@ -257,9 +267,9 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   // A hold loaded past 16 bits is full, not empty.
   captain->m_holds[3] = hold(40000, 1, 40000);
   captain->m_holds[4] = hold(25536, 1, 25536);  // 65,536 crates: 16 bits would read 0
-  press(2201);
+  press(ids::market::kBuy);
   type("^");
-  EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"0");
+  EXPECT_EQ(std::u16string(top()->getGadgetText(ids::quantity::kEntry)), u"0");
   type("\b1*");
   EXPECT_EQ(top()->getFormId(), kAppFormGameOk) << "hold full";
   EXPECT_EQ(captain->m_holds[0].quantity, 0);
@@ -270,7 +280,7 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   captain->m_holds[0] = hold(10, 1, 10);
   captain->m_money = COBJCharacter::kMoneyCap - 2 * price - 1;
   program.run(50);  // the market sees the new quantity and reopens
-  press(2211);
+  press(ids::market::kSell);
   type("10*");
   EXPECT_EQ(captain->m_holds[0].quantity, 8) << "only what the purse can take is sold";
   EXPECT_EQ(captain->m_money, COBJCharacter::kMoneyCap - 1);
@@ -282,15 +292,16 @@ TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   const int64_t most = captain->getMaxCannons();
   ASSERT_GT(most, 0);
   open(3700, AppNewTradeScreen(3700), 0);
-  press(3721);
+  press(ids::guns_and_ammo::kFirstBuy);
   type("3*");
   EXPECT_EQ(captain->m_cannons, 3);
   EXPECT_EQ(captain->m_money, 10000000 - 3 * 6000);
-  EXPECT_EQ(std::u16string(top()->getGadgetText(3717)), u"3") << "the guns screen follows at once";
+  EXPECT_EQ(std::u16string(top()->getGadgetText(ids::guns_and_ammo::kFirstCount)), u"3")
+      << "the guns screen follows at once";
   // More cannons than the ship carries: only those up to its most are paid for.
   captain->m_cannons = uint8_t(most - 1);
   captain->m_money = 10000000;
-  press(3721);
+  press(ids::guns_and_ammo::kFirstBuy);
   type("3*");
   EXPECT_EQ(captain->m_cannons, most);
   EXPECT_EQ(captain->m_money, 10000000 - 6000);
@@ -302,12 +313,12 @@ TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   program.run(50);
 
   captain->m_firePots = 95;
-  press(3722);
+  press(ids::guns_and_ammo::kFirstBuy + 1);
   type("^");
-  EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"4");
+  EXPECT_EQ(std::u16string(top()->getGadgetText(ids::quantity::kEntry)), u"4");
   type("*");
   EXPECT_EQ(captain->m_firePots, 99);
-  press(3726);
+  press(ids::guns_and_ammo::kFirstSell + 1);
   type("200*");
   EXPECT_EQ(captain->m_firePots, 0) << "no more sold than the captain has";
   EXPECT_EQ(captain->m_money, 10000000 - 3 * 6000 - 4 * 1000 + 99 * 500);
@@ -318,26 +329,26 @@ TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
 TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
   const struct {
     const char* what;
-    uint16_t buyPrice, sellPrice, sell;
+    uint16_t row;
     uint8_t COBJCharacter::*count;
     const char16_t *buys, *sells;
     int64_t paid;
   } cases[] = {
-      {"cannons", 3705, 3709, 3725, &COBJCharacter::m_cannons, u"6,000", u"3,000", 3000},
-      {"fire pots", 3706, 3710, 3726, &COBJCharacter::m_firePots, u"1,000", u"500", 500},
-      {"chain shots", 3707, 3711, 3727, &COBJCharacter::m_chainShots, u"1,000", u"500", 500},
-      {"voodoo dolls", 3708, 3712, 3728, &COBJCharacter::m_voodooDolls, u"25,000", u"12,500", 12500},
+      {"cannons", 0, &COBJCharacter::m_cannons, u"6,000", u"3,000", 3000},
+      {"fire pots", 1, &COBJCharacter::m_firePots, u"1,000", u"500", 500},
+      {"chain shots", 2, &COBJCharacter::m_chainShots, u"1,000", u"500", 500},
+      {"voodoo dolls", 3, &COBJCharacter::m_voodooDolls, u"25,000", u"12,500", 12500},
   };
   open(3700, AppNewTradeScreen(3700), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CKVFForm* guns = forms->findForm(3700);
     ASSERT_NE(guns, nullptr);
-    EXPECT_EQ(std::u16string(guns->getGadgetText(c.buyPrice)), c.buys);
-    EXPECT_EQ(std::u16string(guns->getGadgetText(c.sellPrice)), c.sells);
+    EXPECT_EQ(std::u16string(guns->getGadgetText(uint16_t(ids::guns_and_ammo::kFirstBuyPrice + c.row))), c.buys);
+    EXPECT_EQ(std::u16string(guns->getGadgetText(uint16_t(ids::guns_and_ammo::kFirstSellPrice + c.row))), c.sells);
     captain->*c.count = 2;
     captain->m_money = 1000;
-    press(c.sell);
+    press(uint16_t(ids::guns_and_ammo::kFirstSell + c.row));
     type("1*");
     EXPECT_EQ(captain->*c.count, 1);
     EXPECT_EQ(captain->m_money, 1000 + c.paid);
@@ -349,34 +360,34 @@ TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   buyWarehouse(250);
   captain->m_holds[2] = hold(20, 5, 100);
   CKVFForm* view = open(2764, AppNewTradeScreen(2764), 0);
-  ASSERT_NE(view->getGadget(2606), nullptr) << "the home port's hold view leads to the transfer";
-  press(2606);
+  ASSERT_NE(view->getGadget(ids::stock::kTransfer), nullptr) << "the home port's hold view leads to the transfer";
+  press(ids::stock::kTransfer);
   ASSERT_EQ(top()->getFormId(), 2612);
-  press(2615);
+  press(ids::transfer::kRow + 2);
   type("^");
-  EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"20");
+  EXPECT_EQ(std::u16string(top()->getGadgetText(ids::quantity::kEntry)), u"20");
   type("\b\b12*");
   expectHold(captain->m_holds[2], 8, 5, 40, "hold after storing");
   expectHold(warehouse->m_goods[2], 12, 5, 60, "warehouse after storing");
   ASSERT_EQ(count(2612), 1);
-  press(2624);  // the warehouse tab: goods come aboard
+  press(ids::stock::kWarehouseTab);  // the warehouse tab: goods come aboard
   auto* transfer = dynamic_cast<CAppTransferForm*>(forms->findForm(2612));
   ASSERT_NE(transfer, nullptr);
   EXPECT_EQ(transfer->tab(), 0);
-  press(2615);
+  press(ids::transfer::kRow + 2);
   type("12*");
   expectHold(warehouse->m_goods[2], 0, 0, 0, "emptied warehouse");
   expectHold(captain->m_holds[2], 20, 5, 100, "hold after taking aboard");
 
   warehouse->m_goods[3] = hold(240, 2, 480);
   captain->m_holds[3] = hold(30, 2, 60);
-  press(2623);  // back to the hold tab
-  press(2616);
+  press(ids::stock::kHoldTab);  // back to the hold tab
+  press(ids::transfer::kRow + 3);
   type("20*");
   EXPECT_EQ(warehouse->m_goods[3].quantity, 240) << "a move larger than the room moves nothing";
   EXPECT_EQ(captain->m_holds[3].quantity, 30);
   EXPECT_EQ(top()->getFormId(), 2612) << "the transfer shows itself again";
-  press(1);
+  press(ids::stock::kBack);
   EXPECT_EQ(forms->getTopFormId(), AppPickLayout(g, kAppHoldLayouts)) << "back to a fresh hold view";
 }
 
@@ -384,11 +395,11 @@ TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
   buyWarehouse(0);
   captain->m_money = 100000;
   open(2601, AppNewTradeScreen(2601), 0);
-  EXPECT_EQ(top()->getGadget(2603), nullptr) << "no warehouse to go to yet";
-  press(2602);
+  EXPECT_EQ(top()->getGadget(ids::warehouse_contract::kToWarehouse), nullptr) << "no warehouse to go to yet";
+  press(ids::warehouse_contract::kBuy);
   EXPECT_EQ(warehouse->m_capacity, 250);
   EXPECT_EQ(captain->m_money, 0) << "exactly the price leaves nothing";
-  press(2602);
+  press(ids::warehouse_contract::kBuy);
   EXPECT_EQ(top()->getFormId(), kAppFormGameOk) << "short of gold";
   forms->closeForm(kAppFormGameOk);
   program.run(50);
@@ -398,13 +409,13 @@ TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
   } tiers[] = {{1000, 500000}, {2000, 1200000}, {5000, 5000000}, {9999, 10000000}};
   for (const Tier& t : tiers) {
     captain->m_money = t.price;
-    press(2602);
+    press(ids::warehouse_contract::kBuy);
     EXPECT_EQ(std::make_tuple(warehouse->m_capacity, warehouse->m_value, captain->m_money),
               std::make_tuple(t.capacity, uint32_t(t.price), Money(0)));
   }
-  EXPECT_EQ(top()->getGadget(2602), nullptr) << "the largest warehouse has no next size";
-  EXPECT_EQ(top()->getGadget(21), nullptr);
-  EXPECT_NE(top()->getGadget(2603), nullptr);
+  EXPECT_EQ(top()->getGadget(ids::warehouse_contract::kBuy), nullptr) << "the largest warehouse has no next size";
+  EXPECT_EQ(top()->getGadget(ids::warehouse_contract::kNextLine), nullptr);
+  EXPECT_NE(top()->getGadget(ids::warehouse_contract::kToWarehouse), nullptr);
 }
 
 TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
@@ -424,34 +435,36 @@ TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
 TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   captain->m_money = 5000;
   CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
-  EXPECT_EQ(market->getGadget(2211), nullptr) << "nothing to sell";
-  EXPECT_EQ(market->getGadget(3569), nullptr) << "no gems, no gems row";
-  EXPECT_EQ(market->getGadget(2624), nullptr) << "no warehouse bought";
-  EXPECT_NE(market->getGadget(2201), nullptr);
+  EXPECT_EQ(market->getGadget(ids::market::kSell), nullptr) << "nothing to sell";
+  EXPECT_EQ(market->getGadget(ids::market::kCaption + kAppGoodsGems), nullptr) << "no gems, no gems row";
+  EXPECT_EQ(market->getGadget(ids::market::kWarehouseTab), nullptr) << "no warehouse bought";
+  EXPECT_NE(market->getGadget(ids::market::kBuy), nullptr);
   market->markClosing();
   program.run(50);
 
   // Wine banned here this month: its whole row is gone from the full market.
   g->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = g->getCurrentPort();
   market = open(2200, AppNewTradeScreen(2200), 0);
-  for (uint16_t id : {3568, 3588, 3598, 2209, 2219}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
-  EXPECT_NE(market->getGadget(3567), nullptr) << "tobacco is not banned";
+  for (uint16_t row :
+       {ids::market::kCaption, ids::market::kPrice, ids::market::kQuantity, ids::market::kBuy, ids::market::kSell})
+    EXPECT_EQ(market->getGadget(uint16_t(row + kAppGoodsWine)), nullptr) << row;
+  EXPECT_NE(market->getGadget(ids::market::kCaption + kAppGoodsTobacco), nullptr) << "tobacco is not banned";
   market->markClosing();
   program.run(50);
 
   buyWarehouse(250);
   warehouse->m_goods[1] = hold(4, 2, 8);
   market = open(2224, AppNewTradeScreen(2224), 0);
-  ASSERT_NE(market->getGadget(2624), nullptr);
-  press(2623);  // the tab already shown
+  ASSERT_NE(market->getGadget(ids::market::kWarehouseTab), nullptr);
+  press(ids::market::kHoldTab);  // the tab already shown
   EXPECT_EQ(forms->findForm(2224), market);
-  press(2624);
+  press(ids::market::kWarehouseTab);
   auto* view = dynamic_cast<CAppMarketForm*>(forms->findForm(2224));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->view(), CAppMarketForm::kWarehouseView);
-  EXPECT_EQ(std::u16string(view->getGadgetText(3591)), u"4");
-  EXPECT_NE(view->getGadget(2212), nullptr) << "sells from the warehouse";
-  press(2212);
+  EXPECT_EQ(std::u16string(view->getGadgetText(ids::market::kQuantity + 1)), u"4");
+  EXPECT_NE(view->getGadget(ids::market::kSell + 1), nullptr) << "sells from the warehouse";
+  press(ids::market::kSell + 1);
   type("4*");
   expectHold(warehouse->m_goods[1], 0, 0, 0, "sold out of the warehouse");
 }
@@ -468,7 +481,7 @@ TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
     auto* label = dynamic_cast<CKVFGadgetLabel*>(form->getGadget(id));
     return label ? int(label->getFont()) : -1;
   };
-  const int plain = fontOf(market, 3580);
+  const int plain = fontOf(market, ids::market::kPrice);
   ASSERT_GE(plain, 0);
   market->markClosing();
   program.run(50);
@@ -479,20 +492,23 @@ TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
   for (const auto& c : cases) {
     captain->m_holds[0] = hold(2, uint32_t(c.paid), uint64_t(2 * c.paid));
     market = open(2224, AppNewTradeScreen(2224), 0);
-    EXPECT_EQ(fontOf(market, 3580), c.font) << "paid " << c.paid << " against " << fish;
+    EXPECT_EQ(fontOf(market, ids::market::kPrice), c.font) << "paid " << c.paid << " against " << fish;
     market->markClosing();
     program.run(50);
   }
 
   g->m_goods[7] = 1;
   market = open(2200, AppNewTradeScreen(2200), 0);
-  EXPECT_NE(market->getGadget(2208), nullptr) << "tobacco on sale while it is not banned";
+  EXPECT_NE(market->getGadget(ids::market::kBuy + kAppGoodsTobacco), nullptr)
+      << "tobacco on sale while it is not banned";
   market->markClosing();
   program.run(50);
   g->m_market->m_contrabandPorts[COBJMarket::kTobaccoFirst] = port;
   market = open(2200, AppNewTradeScreen(2200), 0);
-  for (uint16_t id : {3567, 3587, 3597, 2208, 2218}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
-  EXPECT_NE(market->getGadget(2209), nullptr) << "wine is not banned";
+  for (uint16_t row :
+       {ids::market::kCaption, ids::market::kPrice, ids::market::kQuantity, ids::market::kBuy, ids::market::kSell})
+    EXPECT_EQ(market->getGadget(uint16_t(row + kAppGoodsTobacco)), nullptr) << row;
+  EXPECT_NE(market->getGadget(ids::market::kBuy + kAppGoodsWine), nullptr) << "wine is not banned";
 }
 
 // The centre of a gadget of the top form, on the display.
@@ -522,10 +538,10 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
   for (const auto& v : views) {
     SCOPED_TRACE(testing::Message() << v.screen << " from " << v.argument);
     CKVFForm* screen = open(v.screen, AppNewTradeScreen(v.screen), v.argument);
-    ASSERT_NE(screen->getGadgetText(3599), nullptr);
-    ASSERT_NE(screen->getGadgetText(3609), nullptr);
-    EXPECT_EQ(std::u16string(screen->getGadgetText(3599)), v.average);
-    EXPECT_EQ(std::u16string(screen->getGadgetText(3609)), v.price);
+    ASSERT_NE(screen->getGadgetText(ids::stock::kAverage + kAppGoodsGems), nullptr);
+    ASSERT_NE(screen->getGadgetText(ids::stock::kPrice + kAppGoodsGems), nullptr);
+    EXPECT_EQ(std::u16string(screen->getGadgetText(ids::stock::kAverage + kAppGoodsGems)), v.average);
+    EXPECT_EQ(std::u16string(screen->getGadgetText(ids::stock::kPrice + kAppGoodsGems)), v.price);
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(30);
   }
@@ -538,20 +554,20 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
     uint16_t screen, button;
     const char* keys;
     const char16_t* logged;
-  } cases[] = {{2224, 2201, "1*", u"Bought 1 crate of Fish for "},
-               {2224, 2201, "2*", u"Bought 2 crates of Fish for "},
-               {2224, 2211, "1*", u"Sold 1 crate of Fish for "},
-               {3700, 3721, "1*", u"Bought 1 Cannon for 6,000 gold."},
-               {3700, 3722, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
-               {3700, 3722, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
-               {3700, 3726, "1*", u"Sold 1 Fire Pot for 500 gold."}};
+  } cases[] = {{2224, ids::market::kBuy, "1*", u"Bought 1 crate of Fish for "},
+               {2224, ids::market::kBuy, "2*", u"Bought 2 crates of Fish for "},
+               {2224, ids::market::kSell, "1*", u"Sold 1 crate of Fish for "},
+               {3700, ids::guns_and_ammo::kFirstBuy, "1*", u"Bought 1 Cannon for 6,000 gold."},
+               {3700, ids::guns_and_ammo::kFirstBuy + 1, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
+               {3700, ids::guns_and_ammo::kFirstBuy + 1, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
+               {3700, ids::guns_and_ammo::kFirstSell + 1, "1*", u"Sold 1 Fire Pot for 500 gold."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), 0);
     if (c.screen == 3700) {
-      EXPECT_EQ(std::u16string(screen->getGadgetText(3705)), u"6,000");
-      EXPECT_EQ(std::u16string(screen->getGadgetText(3708)), u"25,000");
-      EXPECT_EQ(std::u16string(screen->getGadgetText(3712)), u"12,500");
+      EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstBuyPrice)), u"6,000");
+      EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstBuyPrice + 3)), u"25,000");
+      EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstSellPrice + 3)), u"12,500");
     }
     tapGadget(program, screen, c.button);
     ASSERT_EQ(top()->getFormId(), 3670);
@@ -576,11 +592,11 @@ TEST_F(TradeScreens, TheShipStandsBelowTheButtonsWhereTheSheetHasRoom) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
     CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), 0);
-    ASSERT_EQ(screen->getGadget(3611) != nullptr, c.shown);
+    ASSERT_EQ(screen->getGadget(ids::trade::kShipPicture) != nullptr, c.shown);
     if (c.shown) {
       KVRect ship{}, back{};
-      screen->getGadgetBounds(3611, ship);
-      screen->getGadgetBounds(1, back);
+      screen->getGadgetBounds(ids::trade::kShipPicture, ship);
+      screen->getGadgetBounds(ids::trade::kBack, back);
       EXPECT_GT(ship.width * ship.height, 0);
       EXPECT_GE(ship.y, back.y + back.height) << "below the buttons";
       EXPECT_LE(ship.y + ship.height, screen->getContentRect().height);
@@ -598,8 +614,13 @@ TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
   const struct {
     uint16_t screen, gadget;
     const char16_t* title;
-  } cases[] = {{2224, 3612, u"Fish"},   {2200, 3614, u"Timber"},  {2764, 3613, u"Cotton"}, {2625, 3616, u"Sugar"},
-               {2612, 3614, u"Timber"}, {3700, 3713, u"Cannons"}, {3700, 3716, u"Voodoo"}};
+  } cases[] = {{2224, ids::market::kInfo, u"Fish"},
+               {2200, ids::market::kInfo + 2, u"Timber"},
+               {2764, ids::stock::kInfo + 1, u"Cotton"},
+               {2625, ids::stock::kInfo + 4, u"Sugar"},
+               {2612, ids::stock::kInfo + 2, u"Timber"},
+               {3700, ids::guns_and_ammo::kFirstInfo, u"Cannons"},
+               {3700, ids::guns_and_ammo::kFirstInfo + 3, u"Voodoo"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
     CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), c.screen == 2612 ? 1 : 0);
@@ -608,7 +629,7 @@ TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
     ASSERT_EQ(top()->getFormId(), kAppFormInfo) << c.gadget;
     ASSERT_NE(top()->getTitle(), nullptr);
     EXPECT_NE(std::u16string(top()->getTitle()).find(c.title), std::u16string::npos);
-    tapGadget(program, top(), 1);  // OK
+    tapGadget(program, top(), ids::info::kOk);  // OK
     settle();
     EXPECT_EQ(top(), screen) << "back where the page was opened";
     forms->closeFormsAbove(kAppFormPort, 0);
@@ -648,14 +669,14 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   const Money start = captain->m_money;
   const uint16_t layout = AppPickLayout(g, kAppMarketLayouts);
   CKVFForm* market = open(layout, AppNewTradeScreen(layout), 0);
-  tapGadget(program, market, uint16_t(2201 + good));
+  tapGadget(program, market, uint16_t(ids::market::kBuy + good));
   CKVFForm* dialog = top();
   ASSERT_EQ(dialog->getFormId(), 3670);
   KVRect keys{};
-  dialog->getGadgetBounds(10, keys);
+  dialog->getGadgetBounds(ids::quantity::kKeypad, keys);
   const int cell = keys.width / 5;
-  tapGadget(program, dialog, 10, cell * 1 + cell / 2, cell / 2);        // "2"
-  tapGadget(program, dialog, 10, cell * 3 + cell, cell * 2 + cell / 2);  // Deal
+  tapGadget(program, dialog, ids::quantity::kKeypad, cell * 1 + cell / 2, cell / 2);  // "2"
+  tapGadget(program, dialog, ids::quantity::kKeypad, cell * 3 + cell, cell * 2 + cell / 2);  // Deal
   const uint16_t bought = captain->m_holds[good].quantity;
   ASSERT_EQ(bought, 2);
 
@@ -663,7 +684,7 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   forms->closeFormsAbove(kAppFormPort, 0);
   program.run(50);
   open(layout, AppNewTradeScreen(layout), 0);
-  press(uint16_t(2211 + good));
+  press(uint16_t(ids::market::kSell + good));
   type("^*");
   EXPECT_EQ(captain->m_holds[good].quantity, 0);
   EXPECT_GT(captain->m_money, start) << "sold dearer than bought";
@@ -716,16 +737,16 @@ TEST_F(TradeForATask, SellingRaisesWhatIsStillWantedAndBuyingItAllRunsTheTaskOn)
   captain->m_holds[0] = hold(10, 1, 10);
   program.run(50);
   const int logged = logEntries();
-  press(2211);
+  press(ids::market::kSell);
   type("6*");
   EXPECT_EQ(tasks->getWaitArg3(99), 8) << "raised by 6, but never above the task's total";
   EXPECT_EQ(logEntries(), logged) << "a sale the task counts is not logged";
-  press(2201);
+  press(ids::market::kBuy);
   type("7*");
   EXPECT_EQ(tasks->getWaitArg3(99), 1);
   EXPECT_EQ(logEntries(), logged + 1);
   EXPECT_EQ(tasks->findDeliveryTask(g->getCurrentPort()), 99);
-  press(2201);
+  press(ids::market::kBuy);
   type("1*");
   EXPECT_EQ(tasks->findDeliveryTask(g->getCurrentPort()), -1) << "the wait was met and cleared";
   EXPECT_EQ(logEntries(), logged + 1) << "the purchase that serves the task is not logged";
@@ -739,7 +760,8 @@ TEST_F(TradeForATask, SellingRaisesWhatIsStillWantedAndBuyingItAllRunsTheTaskOn)
 void expectRowsSpaced(const CKVFForm* screen, const std::string& where, int space) {
   for (uint16_t i = 0; i < 10; ++i) {
     std::vector<std::pair<uint16_t, KVRect>> row;
-    for (uint16_t base : {3560, 3580, 3590, 3600, 2201, 2211, 2613}) {
+    for (uint16_t base : {ids::stock::kCaption, ids::stock::kQuantity, ids::stock::kAverage, ids::stock::kPrice,
+                          ids::market::kBuy, ids::market::kSell, ids::transfer::kRow}) {
       const uint16_t id = uint16_t(base + i);
       KVRect r{};
       if (!screen->getGadget(id)) continue;
