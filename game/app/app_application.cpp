@@ -11,11 +11,11 @@
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_load_screen.h"
 #include "game/model/app_minimise.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_user.h"
 
@@ -53,9 +53,9 @@ KVStatus CAppApplication::afterTick() {
     if (code != kAppUserErrorTooMany) {
       if (preferences) preferences->setCurrentUser(-1);
       closeAllFormsNow();
-      openForm(kAppFormUser, AppNewUserForm(), 0);
-      openForm(kAppFormTitle, AppNewTitleForm(), 0);
-      openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+      openForm(kAppFormUser, AppNewScreen(kAppFormUser), 0);
+      openForm(kAppFormTitle, AppNewScreen(kAppFormTitle), 0);
+      openForm(kAppFormSelectUser, AppNewScreen(kAppFormSelectUser), 0);
     }
     if (const uint16_t text = AppUserErrorText(code)) showAlert(kAppStringUserErrorTitle, text, kAppStringAlertButton);
     // The error wins: a request of the same tick is dropped.
@@ -92,7 +92,7 @@ void CAppApplication::closeAllFormsNow() {
 }
 
 CKVFForm* CAppApplication::showAlert(uint16_t titleStringId, uint16_t textStringId, uint32_t buttonValue) {
-  if (openForm(kAppFormAlert, AppNewAlertForm(), 0) < 0) return nullptr;
+  if (openForm(kAppFormAlert, AppNewScreen(kAppFormAlert), 0) < 0) return nullptr;
   CKVFForm* alert = ui->getFormHandler()->findForm(kAppFormAlert);
   if (!alert) return nullptr;
   alert->setTitleFromResource(titleStringId);
@@ -102,7 +102,7 @@ CKVFForm* CAppApplication::showAlert(uint16_t titleStringId, uint16_t textString
 }
 
 void CAppApplication::showFatalAlert() {
-  if (openForm(kAppFormFatalAlert, AppNewAlertForm(), 0) < 0) requestQuit();
+  if (openForm(kAppFormFatalAlert, AppNewScreen(kAppFormFatalAlert), 0) < 0) requestQuit();
 }
 
 // ---- start and stop -----------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "game/app/app_form_registry.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_load_screen.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/economy/app_object_market.h"
@@ -104,11 +105,11 @@ KVStatus CAppGameForm::onUpdate() {
   if (!forms) return kKVNotHandled;
   forms->closeFormsAbove(kFormId, 0);
   // Each opening reports its own failure; the next tick tries again.
-  (void)forms->openForm(kAppFormPort, AppNewPortForm(), 0);
+  (void)forms->openForm(kAppFormPort, AppNewScreen(kAppFormPort), 0);
   // The port tip waits for the port itself to come on top: a box opened
   // beneath the introduction would show its edges around it.
   if (isIntroDue()) {
-    CKVFForm* box = AppNewGameOkForm();
+    CKVFForm* box = AppNewScreen(kAppFormGameOk);
     if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0 && m_captain) {
       AppSetGameOkMessage(
           box, nullptr,
@@ -421,7 +422,7 @@ void CAppGameForm::openTaskBox(COBJNpc* character, const char16_t* speech, const
   CKVFApplication* app = getApplication();
   CKVFFormHandler* forms = app && app->ui ? app->ui->getFormHandler() : nullptr;
   if (!forms) return;
-  CKVFForm* box = AppNewTaskBoxForm();
+  CKVFForm* box = AppNewScreen(kAppFormTaskBox);
   // A box that does not open has reported why; the task waits for its answer
   // and the story stands still rather than skipping the conversation.
   if (box && forms->openForm(kAppFormTaskBox, box, 0) >= 0) AppSetTaskBox(box, character, speech, answer, taskIndex);

@@ -5,7 +5,6 @@
 #include "core/kv_types.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_graphics.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/app_shipyard_rules.h"
@@ -58,15 +57,11 @@ void CAppShipyardForm::onDraw() {
 int32_t CAppShipyardForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.kind != kGadgetEventButton) return kKVNotHandled;
   switch (event.gadgetId) {
-    case kRepair:
-      (void)AppOpenScreen(this, CAppShipYardRepairForm::kFormId, new (std::nothrow) CAppShipYardRepairForm(), 0);
-      return kKVHandled;
-    case kBuy:
-      (void)AppOpenScreen(this, CAppShipYardBuyForm::kFormId, new (std::nothrow) CAppShipYardBuyForm(), 0);
-      return kKVHandled;
+    case kRepair: (void)AppOpenScreen(this, CAppShipYardRepairForm::kFormId, 0); return kKVHandled;
+    case kBuy: (void)AppOpenScreen(this, CAppShipYardBuyForm::kFormId, 0); return kKVHandled;
     case kGuns:
       // The guns and shot are one of the trading screens.
-      (void)AppOpenScreen(this, kGunsForm, AppNewTradeScreen(kGunsForm), 0);
+      (void)AppOpenScreen(this, kGunsForm, 0);
       return kKVHandled;
     case kTaskButton: AppOpenTaskOffer(this, kBuildingKind); return kKVHandled;
     case kLeave: markClosing(); return kKVHandled;

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "framework/kvf_events.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/buildings/app_form_game_trader.h"
@@ -64,8 +63,7 @@ int32_t CAppTraderBuyForm::onGadgetEvent(const GadgetEvent& event) {
   const uint16_t id = event.gadgetId;
   if (const int row = rowOf(id, kInfo, 3); row >= 0) {
     const COBJTrader* t = trader();
-    if (t && t->m_stock[row] != COBJTrader::kEmpty)
-      (void)AppOpenScreen(this, kAppFormInfo, AppNewVoodooInfoForm(), t->m_stock[row]);
+    if (t && t->m_stock[row] != COBJTrader::kEmpty) (void)AppOpenScreen(this, kAppScreenVoodooInfo, t->m_stock[row]);
     return kKVHandled;
   }
   if (const int row = rowOf(id, kBuy, 3); row >= 0) {
@@ -73,7 +71,7 @@ int32_t CAppTraderBuyForm::onGadgetEvent(const GadgetEvent& event) {
     return kKVHandled;
   }
   if (id == kBack) {
-    moveTo(CAppTraderForm::kFormId, new (std::nothrow) CAppTraderForm());
+    moveTo(CAppTraderForm::kFormId);
     return kKVHandled;
   }
   return kKVNotHandled;

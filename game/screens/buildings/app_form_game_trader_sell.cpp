@@ -6,7 +6,6 @@
 #include "core/kv_types.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_object_trader.h"
@@ -100,7 +99,7 @@ int32_t CAppTraderSellForm::onGadgetEvent(const GadgetEvent& event) {
   const uint16_t id = event.gadgetId;
   if (const int row = rowOf(id, kInfo, 3); row >= 0) {
     const uint16_t item = entry(m_scroll + row);
-    if (item != kNone) (void)AppOpenScreen(this, kAppFormInfo, AppNewItemInfoForm(), item);
+    if (item != kNone) (void)AppOpenScreen(this, kAppScreenItemInfo, item);
     return kKVHandled;
   }
   if (const int row = rowOf(id, kSell, 1); row >= 0) {
@@ -110,7 +109,7 @@ int32_t CAppTraderSellForm::onGadgetEvent(const GadgetEvent& event) {
   switch (id) {
     case kUp: (void)scroll(-1); return kKVHandled;
     case kDown: (void)scroll(1); return kKVHandled;
-    case kBack: moveTo(CAppTraderForm::kFormId, new (std::nothrow) CAppTraderForm()); return kKVHandled;
+    case kBack: moveTo(CAppTraderForm::kFormId); return kKVHandled;
     default: return kKVNotHandled;
   }
 }

@@ -8,6 +8,7 @@
 #include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_new_screen.h"
 
 CAppApplication* AppOf(const CKVFForm* form) {
   return form ? dynamic_cast<CAppApplication*>(form->getApplication()) : nullptr;
@@ -16,6 +17,11 @@ CAppApplication* AppOf(const CKVFForm* form) {
 CKVFFormHandler* AppFormsOf(const CKVFForm* form) {
   CKVFApplication* app = form ? form->getApplication() : nullptr;
   return app && app->ui ? app->ui->getFormHandler() : nullptr;
+}
+
+KVStatus AppOpenScreen(const CKVFForm* from, uint32_t screen, uint32_t argument) {
+  if (!AppFormsOf(from)) return kKVErrMissingOwner;
+  return AppOpenScreen(from, AppScreenFormId(screen), AppNewScreen(screen, from), argument);
 }
 
 KVStatus AppOpenScreen(const CKVFForm* from, uint16_t formId, CKVFForm* screen, uint32_t argument) {

@@ -13,6 +13,7 @@
 #include "game/app/app_form_registry.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_mapgrid.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
@@ -30,12 +31,6 @@ constexpr int32_t kStormSound = 4020;
 constexpr int8_t kWaitBattle = 13;
 constexpr int kLogTextSize = 126;
 constexpr int kBoxTextSize = 625;
-
-CKVFForm* asForm(CKVFObject* object) {
-  CKVFForm* form = dynamic_cast<CKVFForm*>(object);
-  if (!form) delete object;
-  return form;
-}
 
 }  // namespace
 
@@ -169,13 +164,13 @@ void CAppMapForm::stormEvent() {
   if (r < threshold) {
     pickLostPort();
     outcome = Lost;
-    dialog = asForm(CreateMapLostInStormForm());
+    dialog = AppNewScreen(kAppScreenLostInStorm, this);
   } else if (KVRandom(100) >= 50) {
     outcome = Outrun;
-    dialog = asForm(CreateMapOutRunningForm());
+    dialog = AppNewScreen(kAppScreenOutRunning, this);
   } else {
     outcome = LostTurn;
-    dialog = asForm(CreateMapLostTurnInStormForm());
+    dialog = AppNewScreen(kAppScreenLostTurnInStorm, this);
   }
   m_stormDialogOpen = 1;
   if (CKVFApplication* app = getApplication(); app && app->audioManager)
@@ -207,14 +202,12 @@ void CAppMapForm::pickLostPort() {
   m_destination = g->getCurrentPort();
 }
 
-void CAppMapForm::openBattle(uint32_t argument) {
-  (void)AppOpenScreen(this, kBattleForm, new (std::nothrow) CAppCombatForm(), argument);
-}
+void CAppMapForm::openBattle(uint32_t argument) { (void)AppOpenScreen(this, kBattleForm, argument); }
 
 void CAppMapForm::showBattleTip() {
   CAppGameForm* g = game();
   if (!g || !g->isMapTipDue()) return;
-  CKVFForm* box = AppNewGameOkForm();
+  CKVFForm* box = AppNewScreen(kAppFormGameOk);
   if (box && AppOpenScreen(this, kAppFormGameOk, box, 0) >= 0 && m_resourceManager) {
     char16_t title[kBoxTextSize] = {};
     char16_t text[kBoxTextSize] = {};
@@ -243,7 +236,7 @@ void CAppMapForm::pirateEvent() {
     tasks->getDialogueText(uint16_t(tasks->getWaitArg4(m_encounterTask)), speech, m_encounterTask);
     if (const int16_t a5 = tasks->getWaitArg5(m_encounterTask); a5 != 0)
       tasks->getDialogueText(uint16_t(a5), answer, m_encounterTask);
-    CKVFForm* box = AppNewTaskBoxForm();
+    CKVFForm* box = AppNewScreen(kAppFormTaskBox);
     if (box && AppOpenScreen(this, kAppFormTaskBox, box, 0) >= 0)
       AppSetTaskBox(box, tasks->getTaskNpc(m_encounterTask, uint8_t(tasks->getWaitArg0(m_encounterTask))), speech,
                     answer[0] ? answer : nullptr, -1);
@@ -279,7 +272,7 @@ void CAppMapForm::openPortScreen() {
   CKVFFormHandler* forms = AppFormsOf(this);
   if (!forms) return;
   forms->closeFormsAbove(CAppGameForm::kFormId, 0);
-  (void)forms->openForm(kAppFormPort, AppNewPortForm(), 0);
+  (void)forms->openForm(kAppFormPort, AppNewScreen(kAppFormPort), 0);
 }
 
 const char16_t* CAppMapForm::destinationName() const {

@@ -3,7 +3,6 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/screens/common/app_screen_support.h"
@@ -51,7 +50,7 @@ int32_t CAppPortMenuForm::onGadgetEvent(const GadgetEvent& event) {
   }
   if (event.gadgetId == kGameMenu) {
     markClosing();
-    (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
+    (void)AppOpenScreen(this, kAppFormGameMenu, 0);
     return kKVHandled;
   }
   if (event.gadgetId == kSave || event.gadgetId == kLoad) {
@@ -73,9 +72,9 @@ int32_t CAppPortMenuForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.gadgetId == kBuildings) {
     // The building menu takes the port menu's place.
     markClosing();
-    (void)AppOpenScreen(this, screen, new (std::nothrow) CAppBuildingMenuForm(), 0);
+    (void)AppOpenScreen(this, screen, 0);
   } else {
-    (void)AppOpenScreen(this, screen, AppNewGameScreen(screen, 0xFF), 0);
+    (void)AppOpenScreen(this, screen, 0);
   }
   return kKVNotHandled;
 }

@@ -159,7 +159,7 @@ KVStatus COBJHUD::createGadgets(uint16_t) {
 
 KVStatus COBJHUD::handleGadget(const GadgetEvent& event) {
   if (event.gadgetId != kPortMenuButton || !m_form) return kKVOk;
-  (void)AppOpenScreen(m_form, kPortMenuForm, new (std::nothrow) CAppPortMenuForm(), 0);
+  (void)AppOpenScreen(m_form, kPortMenuForm, 0);
   return kKVOk;
 }
 

@@ -5,7 +5,6 @@
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
@@ -114,8 +113,7 @@ int32_t CAppTaskAskForm::onGadgetEvent(const GadgetEvent& event) {
   if (paged() && event.gadgetId == kFirstLine + kPageLines) {
     // "More": the same offer on its next page, the first after the last.
     markClosing();
-    (void)AppOpenScreen(this, getFormId(), AppNewTaskOfferForm(),
-                        uint32_t(m_building) | uint32_t((m_page + 1) % m_pages) << 8);
+    (void)AppOpenScreen(this, getFormId(), uint32_t(m_building) | uint32_t((m_page + 1) % m_pages) << 8);
     return kKVHandled;
   }
   // Two lines that read alike both run the first task that says it.

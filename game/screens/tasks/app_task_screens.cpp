@@ -1,7 +1,6 @@
 #include "game/screens/tasks/app_task_screens.h"
 
 #include "framework/kvf_form_handler.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
@@ -29,5 +28,5 @@ void AppOpenTaskOffer(CKVFForm* building, uint8_t buildingKind) {
   if (!building) return;
   building->markClosing();
   // An offer that cannot open has reported why; the building is left either way.
-  (void)AppOpenScreen(building, kAppFormTaskOffer, AppNewTaskOfferForm(), buildingKind);
+  (void)AppOpenScreen(building, kAppFormTaskOffer, buildingKind);
 }

@@ -50,7 +50,7 @@ int32_t CAppTransferForm::onGadgetEvent(const GadgetEvent& event) {
   if (handleInfoGadget(event.gadgetId)) return kKVHandled;
   const uint16_t id = event.gadgetId;
   if (id >= kRow && id < kRow + kGoods) {
-    AppOpenScreen(this, CAppTransferMoveForm::kFormId, new (std::nothrow) CAppTransferMoveForm(), id);
+    AppOpenScreen(this, kAppScreenTransferMove, id);
     return kKVHandled;
   }
   switch (id) {
