@@ -15,7 +15,6 @@
 
 namespace {
 constexpr const char* kSource = "app_form_game_shipyard";
-constexpr uint16_t kGunsForm = 3700;
 constexpr uint32_t kGreetings = KV_FOURCC('s', 'T', '4', '1');
 constexpr uint32_t kGreetingsIndex = KV_FOURCC('s', 'I', '4', '1');
 }  // namespace
@@ -61,7 +60,7 @@ int32_t CAppShipyardForm::onGadgetEvent(const GadgetEvent& event) {
     case kBuy: (void)AppOpenScreen(this, CAppShipYardBuyForm::kFormId, 0); return kKVHandled;
     case kGuns:
       // The guns and shot are one of the trading screens.
-      (void)AppOpenScreen(this, kGunsForm, 0);
+      (void)AppOpenScreen(this, kAppFormGuns, 0);
       return kKVHandled;
     case kTaskButton: AppOpenTaskOffer(this, kBuildingKind); return kKVHandled;
     case kLeave: markClosing(); return kKVHandled;

@@ -35,9 +35,9 @@
 namespace {
 
 constexpr const char* kSource = "app_form_game_port";
-constexpr uint16_t kItemInfoForm = 3656;
-constexpr uint16_t kContrabandForm = 4070;
-constexpr uint16_t kMapForm = 2800;
+constexpr uint32_t kItemInfoForm = kAppScreenItemInfo;
+constexpr uint16_t kContrabandForm = kAppFormContraband;
+constexpr uint16_t kMapForm = kAppFormMap;
 constexpr uint16_t kSailTipTitle = 3075, kSailTipText = 3074;
 constexpr uint16_t kPortTipTitle = 3078, kPortTipText = 3079;
 constexpr uint16_t kDatePanelBlob = 502;

@@ -30,14 +30,15 @@ KVStatus CAppPortMenuForm::load(uint16_t formId, uint32_t argument) {
 }
 
 uint16_t CAppPortMenuForm::screenOf(uint16_t gadgetId, const uint8_t unlocked[10]) {
-  static const uint16_t kHolds[5] = {2760, 2763, 2762, 2761, 2764};
+  static const uint16_t kHolds[5] = {kAppFormHold, kAppFormHoldUpTo7, kAppFormHoldUpTo6, kAppFormHoldUpTo5,
+                                     kAppFormHoldUpTo4};
   switch (gadgetId) {
     case kBuildings: return CAppBuildingMenuForm::kFormId;
-    case kItems: return 3650;
-    case kTasks: return 3661;
+    case kItems: return kAppFormItems;
+    case kTasks: return kAppFormTasks;
     case kHold: return port::goodsLayout(unlocked, kHolds);
-    case kLog: return 3660;
-    case kShip: return 2750;
+    case kLog: return kAppFormLog;
+    case kShip: return kAppFormShip;
     default: return 0;
   }
 }

@@ -27,8 +27,6 @@ constexpr uint16_t kStringHold = 2242;
 constexpr uint16_t kStringWarehouse = 2914;
 constexpr uint16_t kStringMoney = 2401;
 constexpr uint16_t kLabelSize = 26;  // the line names are read with at most 25 characters
-constexpr uint16_t kWarehouseAway = 2604;
-constexpr uint16_t kContract = 2601;
 constexpr uint16_t kPriceAbove = 80;
 constexpr uint16_t kPriceBelow = 160;
 constexpr int32_t kFirstGoodId = 614;
@@ -201,8 +199,8 @@ KVStatus AppOpenWarehouseView(const CKVFForm* from) {
 KVStatus AppOpenWarehouseBuilding(const CKVFForm* from) {
   const CAppGameForm* g = AppRunningGame(from);
   if (!g || !g->m_captain || !g->m_warehouse) return kKVErrMissingOwner;
-  if (g->getCurrentPort() != int16_t(g->m_captain->m_homePort)) return AppOpenScreen(from, kWarehouseAway, 0);
-  if (g->m_warehouse->m_capacity == 0) return AppOpenScreen(from, kContract, 0);
+  if (g->getCurrentPort() != int16_t(g->m_captain->m_homePort)) return AppOpenScreen(from, kAppFormWarehouseAway, 0);
+  if (g->m_warehouse->m_capacity == 0) return AppOpenScreen(from, kAppFormWarehouseContract, 0);
   return AppOpenWarehouseView(from);
 }
 
