@@ -53,9 +53,9 @@ KVStatus CAppApplication::afterTick() {
     if (code != kAppUserErrorTooMany) {
       if (preferences) preferences->setCurrentUser(-1);
       closeAllFormsNow();
-      openForm(kAppFormUser, AppNewScreen(kAppFormUser), 0);
-      openForm(kAppFormTitle, AppNewScreen(kAppFormTitle), 0);
-      openForm(kAppFormSelectUser, AppNewScreen(kAppFormSelectUser), 0);
+      openScreen(kAppFormUser, 0);
+      openScreen(kAppFormTitle, 0);
+      openScreen(kAppFormSelectUser, 0);
     }
     if (const uint16_t text = AppUserErrorText(code)) showAlert(kAppStringUserErrorTitle, text, kAppStringAlertButton);
     // The error wins: a request of the same tick is dropped.
@@ -75,14 +75,12 @@ KVStatus CAppApplication::afterTick() {
 
 // ---- forms ------------------------------------------------------------------
 
-KVStatus CAppApplication::openForm(uint16_t formId, CKVFForm* form, uint32_t argument) {
+KVStatus CAppApplication::openScreen(uint32_t screen, uint32_t argument) {
   CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
-  if (!forms) {
-    delete form;
-    return kKVErrMissingOwner;
-  }
+  if (!forms) return kKVErrMissingOwner;
+  CKVFForm* form = AppNewScreen(screen, *this);
   if (!form) return kKVErrNoMemory;
-  return forms->openForm(formId, form, argument);
+  return forms->openForm(AppScreenFormId(screen), form, argument);
 }
 
 void CAppApplication::closeAllFormsNow() {
@@ -92,7 +90,7 @@ void CAppApplication::closeAllFormsNow() {
 }
 
 CKVFForm* CAppApplication::showAlert(uint16_t titleStringId, uint16_t textStringId, uint32_t buttonValue) {
-  if (openForm(kAppFormAlert, AppNewScreen(kAppFormAlert), 0) < 0) return nullptr;
+  if (openScreen(kAppFormAlert, 0) < 0) return nullptr;
   CKVFForm* alert = ui->getFormHandler()->findForm(kAppFormAlert);
   if (!alert) return nullptr;
   alert->setTitleFromResource(titleStringId);
@@ -102,7 +100,7 @@ CKVFForm* CAppApplication::showAlert(uint16_t titleStringId, uint16_t textString
 }
 
 void CAppApplication::showFatalAlert() {
-  if (openForm(kAppFormFatalAlert, AppNewScreen(kAppFormFatalAlert), 0) < 0) requestQuit();
+  if (openScreen(kAppFormFatalAlert, 0) < 0) requestQuit();
 }
 
 // ---- start and stop -----------------------------------------------------------

@@ -112,8 +112,9 @@ class CAppApplication : public CKVFApplication {
   virtual CAppLoadScreen* newLoadScreen();
 
  private:
-  // Reports its own failure; callers may go on without checking.
-  KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
+  // Opens the screen of a form id (AppNewScreen) with the argument; reports
+  // its own failure, callers may go on without checking.
+  KVStatus openScreen(uint32_t screen, uint32_t argument);
   void closeAllFormsNow();
 
  public:

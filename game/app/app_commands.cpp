@@ -8,18 +8,16 @@
 int32_t CAppApplication::handleCommand(const MenuEvent& event) {
   if (event.kind != kMenuEventItemChosen) return kKVNotHandled;
   switch (event.itemId) {
-    case kAppCommandNewGame: openForm(kAppFormNewGame, AppNewScreen(kAppFormNewGame), 0); return kKVHandled;
+    case kAppCommandNewGame: openScreen(kAppFormNewGame, 0); return kKVHandled;
     case kAppCommandQuit: requestQuit(); return kKVHandled;
-    case kAppCommandAbout: openForm(kAppFormAbout, AppNewScreen(kAppFormAbout), 0); return kKVHandled;
-    case kAppCommandHelpPage: openForm(kAppFormHelpPage, AppNewScreen(kAppFormHelpPage), 0); return kKVHandled;
-    case kAppCommandTipsPage: openForm(kAppFormTipsPage, AppNewScreen(kAppFormTipsPage), 0); return kKVHandled;
-    case kAppCommandLoadGame: openForm(kAppFormSlots, AppNewScreen(kAppFormSlots), 0); return kKVHandled;
-    case kAppCommandOptions: openForm(kAppFormOptions, AppNewScreen(kAppFormOptions), 0); return kKVHandled;
-    case kAppCommandSaveGame: openForm(kAppFormSlots, AppNewScreen(kAppFormSlots), 1); return kKVHandled;
-    case kAppCommandUsers: openForm(kAppFormSelectUser, AppNewScreen(kAppFormSelectUser), 0); return kKVHandled;
-    case kAppCommandSaveConfirm:
-      openForm(kAppFormSaveConfirmSlot0, AppNewScreen(kAppFormSaveConfirmSlot0), 0);
-      return kKVHandled;
+    case kAppCommandAbout: openScreen(kAppFormAbout, 0); return kKVHandled;
+    case kAppCommandHelpPage: openScreen(kAppFormHelpPage, 0); return kKVHandled;
+    case kAppCommandTipsPage: openScreen(kAppFormTipsPage, 0); return kKVHandled;
+    case kAppCommandLoadGame: openScreen(kAppFormSlots, 0); return kKVHandled;
+    case kAppCommandOptions: openScreen(kAppFormOptions, 0); return kKVHandled;
+    case kAppCommandSaveGame: openScreen(kAppFormSlots, 1); return kKVHandled;
+    case kAppCommandUsers: openScreen(kAppFormSelectUser, 0); return kKVHandled;
+    case kAppCommandSaveConfirm: openScreen(kAppFormSaveConfirmSlot0, 0); return kKVHandled;
     default: return kKVNotHandled;
   }
 }
