@@ -6,7 +6,6 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_resource_manager.h"
-#include "game/app/app_application.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/app_form_alert.h"
@@ -42,7 +41,8 @@ void showSaveFailed(const CKVFForm* from) {
 
 KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmation) {
   CKVFFormHandler* forms = AppFormsOf(from);
-  CAppApplication* app = AppOf(from);
+  CKVFApplication* app = from ? from->getApplication() : nullptr;
+  CAppPreferences* preferences = AppPreferencesOf(from);
   CAppUserForm* user = userFormOf(from);
   CKVFForm* root = forms ? forms->findForm(kAppFormGameRoot) : nullptr;
   if (!forms || !app || !user || !root) return kKVErrMissingOwner;
@@ -52,7 +52,7 @@ KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmatio
   if (confirmation) confirmation->markClosing();
   KVStatus st = user->saveGameToSlot(slot, root);
   // The user's database is written all the same: it holds the other slots.
-  const KVStatus written = app->preferences ? user->saveProfile(app->preferences->getCurrentUser()) : kKVErrMissingOwner;
+  const KVStatus written = preferences ? user->saveProfile(preferences->getCurrentUser()) : kKVErrMissingOwner;
   if (st >= 0) st = written;
   if (!confirmation) from->markClosing();
   if (notice) notice->markClosing();
