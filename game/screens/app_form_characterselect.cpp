@@ -9,14 +9,14 @@
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_character.h"
 #include "game/model/world/app_object_portrait.h"
 #include "game/screens/app_form_character_composer.h"
 #include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_screen_support.h"
 #include "game/screens/app_form_user.h"
+#include "game/screens/app_new_screens.h"
+#include "game/screens/app_screen_support.h"
 
 namespace {
 

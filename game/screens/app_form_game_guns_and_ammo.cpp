@@ -3,9 +3,9 @@
 #include <new>
 
 #include "framework/kvf_events.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_ids.h"
 #include "game/screens/app_form_game_cargo_buy_sell.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/battle/app_object_scene.h"
 #include "game/battle/app_object_scene_item.h"
 #include "game/model/app_font_manager.h"
@@ -28,6 +27,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_port_list.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_object_hud.h"
 #include "game/screens/app_screen_support.h"
 

@@ -9,10 +9,10 @@
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/app_form_game_shipyard_buy.h"
 #include "game/screens/app_form_game_shipyard_repair.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_screen_support.h"
 #include "game/screens/app_shipyard_rules.h"
 #include "game/screens/app_task_screens.h"
-#include "game/app/app_form_registry.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_shipyard";

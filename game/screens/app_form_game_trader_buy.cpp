@@ -3,10 +3,10 @@
 #include <new>
 
 #include "framework/kvf_events.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/app_form_game_trader.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_screen_support.h"
 
 CAppTraderBuyForm::CAppTraderBuyForm() = default;

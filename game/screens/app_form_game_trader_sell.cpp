@@ -6,13 +6,13 @@
 #include "core/kv_types.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/economy/app_trade.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/app_form_game_trader.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_screen_support.h"
 
 CAppTraderSellForm::CAppTraderSellForm() {

@@ -11,7 +11,6 @@
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_graphics.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
@@ -22,6 +21,7 @@
 #include "game/screens/app_form_gamemenu.h"
 #include "game/screens/app_map_drawing.h"
 #include "game/screens/app_map_markers.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_object_hud.h"
 #include "game/screens/app_screen_support.h"
 

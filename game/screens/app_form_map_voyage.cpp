@@ -10,7 +10,6 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_mapgrid.h"
@@ -18,6 +17,7 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_log.h"
 #include "game/screens/app_form_map.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_object_hud.h"
 #include "game/screens/app_screen_support.h"
 
@@ -30,12 +30,6 @@ constexpr int32_t kStormSound = 4020;
 constexpr int8_t kWaitBattle = 13;
 constexpr int kLogTextSize = 126;
 constexpr int kBoxTextSize = 625;
-
-CKVFForm* asForm(CKVFObject* object) {
-  CKVFForm* form = dynamic_cast<CKVFForm*>(object);
-  if (!form) delete object;
-  return form;
-}
 
 }  // namespace
 
@@ -169,13 +163,13 @@ void CAppMapForm::stormEvent() {
   if (r < threshold) {
     pickLostPort();
     outcome = Lost;
-    dialog = asForm(CreateMapLostInStormForm());
+    dialog = AppNewMapLostInStormForm();
   } else if (KVRandom(100) >= 50) {
     outcome = Outrun;
-    dialog = asForm(CreateMapOutRunningForm());
+    dialog = AppNewMapOutRunningForm();
   } else {
     outcome = LostTurn;
-    dialog = asForm(CreateMapLostTurnInStormForm());
+    dialog = AppNewMapLostTurnInStormForm();
   }
   m_stormDialogOpen = 1;
   if (CKVFApplication* app = getApplication(); app && app->audioManager)

@@ -6,8 +6,8 @@
 
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/screens/app_form_titlemenu.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_screen_support.h"
 
 CAppNewGameForm::CAppNewGameForm() = default;

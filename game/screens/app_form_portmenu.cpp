@@ -1,13 +1,13 @@
 #include "game/screens/app_form_portmenu.h"
 
 #include "framework/kvf_application.h"
-#include "framework/kvf_form_handler.h"
-#include "game/app/app_form_registry.h"
 #include "framework/kvf_events.h"
+#include "framework/kvf_form_handler.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/screens/app_form_buildingmenu.h"
 #include "game/screens/app_form_gamemenu.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_port_buildings.h"
 #include "game/screens/app_screen_support.h"
 

@@ -6,7 +6,6 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_resource_manager.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/app_form_alert.h"
 #include "game/screens/app_form_game_ok.h"
@@ -14,6 +13,7 @@
 #include "game/screens/app_form_save_confirm.h"
 #include "game/screens/app_form_title.h"
 #include "game/screens/app_form_user.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_screen_support.h"
 
 namespace {
@@ -65,7 +65,7 @@ KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmatio
 KVStatus AppLoadGameIntoNewRoot(CKVFForm* from, int32_t slot) {
   CKVFFormHandler* forms = AppFormsOf(from);
   if (!forms) return kKVErrMissingOwner;
-  KVStatus st = AppOpenScreen(from, kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 1);
+  KVStatus st = AppOpenScreen(from, kAppFormGameRoot, AppNewGameForm(), 1);
   CAppUserForm* user = userFormOf(from);
   CKVFForm* root = forms->findForm(kAppFormGameRoot);
   if (st >= 0) st = user && root ? user->loadGameFromSlot(slot, root, false) : kKVErrGeneral;

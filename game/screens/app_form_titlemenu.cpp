@@ -8,8 +8,8 @@
 #include "game/screens/app_form_hscore_display.h"
 #include "game/screens/app_form_newgame.h"
 #include "game/screens/app_form_options.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_screen_support.h"
-#include "game/app/app_form_registry.h"
 
 int32_t AppRunSharedMenuItem(CKVFForm* menu, uint16_t gadgetId, bool* closes) {
   *closes = false;

@@ -3,8 +3,8 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_resource_manager.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_running_game.h"
 #include "game/screens/app_screen_support.h"
 

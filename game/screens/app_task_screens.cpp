@@ -1,10 +1,10 @@
 #include "game/screens/app_task_screens.h"
 
 #include "framework/kvf_form_handler.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_screen_support.h"
 
 CAppGameForm* AppGameOf(const CKVFForm* form) {

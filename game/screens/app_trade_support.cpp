@@ -10,7 +10,6 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_object_warehouse.h"
@@ -20,6 +19,7 @@
 #include "game/screens/app_form_game_transfer.h"
 #include "game/screens/app_form_game_warehouse.h"
 #include "game/screens/app_form_game_warehouse_contract.h"
+#include "game/screens/app_new_screens.h"
 #include "game/screens/app_running_game.h"
 #include "game/screens/app_screen_support.h"
 
