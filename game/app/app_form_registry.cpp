@@ -7,14 +7,14 @@
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_form_game.h"
-#include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_game_task_ok_box.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_form_standin.h"
-#include "game/screens/app_form_title.h"
-#include "game/screens/app_form_titlemenu.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/common/app_form_standin.h"
+#include "game/screens/front_door/app_form_title.h"
+#include "game/screens/front_door/app_form_titlemenu.h"
+#include "game/screens/front_door/app_form_user.h"
+#include "game/screens/map/app_form_map.h"
+#include "game/screens/port/app_form_game_port.h"
+#include "game/screens/tasks/app_form_game_ok.h"
+#include "game/screens/tasks/app_form_game_task_ok_box.h"
 
 // Screens that are not built yet are stand-ins carrying their class's name;
 // each factory becomes `new (std::nothrow) CAppXForm()` when its screen exists.

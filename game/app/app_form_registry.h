@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "game/screens/app_new_screens.h"
+#include "game/screens/common/app_new_screens.h"
 
 class CKVFObject;
 class KVFFactoryMap;
