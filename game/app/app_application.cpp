@@ -17,6 +17,7 @@
 #include "game/model/app_minimise.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
+#include "game/screens/common/app_screen_fillers.h"
 #include "game/screens/front_door/app_form_user.h"
 
 namespace {
@@ -102,6 +103,20 @@ CKVFForm* CAppApplication::showAlert(uint16_t titleStringId, uint16_t textString
 void CAppApplication::showFatalAlert() {
   if (openScreen(kAppFormFatalAlert, 0) < 0) requestQuit();
 }
+
+// ---- what the game's objects reach ------------------------------------------------
+
+CKVFPreferences* CAppApplication::getPreferences() const { return preferences; }
+CKVFHighscores* CAppApplication::getHighscores() const { return highscores; }
+
+void CAppApplication::setMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
+  AppSetGameOkMessage(box, title, message);
+}
+void CAppApplication::setTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
+                                 int16_t taskIndex) {
+  AppSetTaskBox(box, character, speech, answer, taskIndex);
+}
+void CAppApplication::setBonusCharacters(CKVFForm* userForm) { AppSetUserBonusCharacters(userForm); }
 
 // ---- start and stop -----------------------------------------------------------
 

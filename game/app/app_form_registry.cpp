@@ -278,14 +278,3 @@ void AppRegisterFormFactories(KVFFactoryMap& map) {
   for (const Screen& s : kScreens)
     for (uint32_t key = s.first; key <= s.last; ++key) map.insertScreen(key, s.create);
 }
-
-void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
-  if (auto* ok = dynamic_cast<CAppGameOkForm*>(box)) ok->setMessage(title, message);
-}
-void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
-                   int16_t taskIndex) {
-  if (auto* taskBox = dynamic_cast<CAppGameTaskOkBoxForm*>(box)) taskBox->setTask(character, speech, answer, taskIndex);
-}
-void AppSetUserBonusCharacters(CKVFForm* userForm) {
-  if (auto* user = dynamic_cast<CAppUserForm*>(userForm)) user->setBonusCharacters(1);
-}

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class CKVFForm;
-class COBJNpc;
 class CKVFObject;
 class KVFFactoryMap;
 
@@ -53,12 +51,3 @@ int RegisterFactoryCombatPlayerwonForm(KVFFactoryMap& map);
 int RegisterFactoryUserForm(KVFFactoryMap& map);
 int RegisterFactoryGameTaskOkBoxForm(KVFFactoryMap& map);
 int RegisterFactoryGameOkForm(KVFFactoryMap& map);
-
-// Fills a message box made for kAppFormGameOk; title none keeps the layout's.
-void AppSetGameOkMessage(CKVFForm* box, const char16_t* title, const char16_t* message);
-// Fills a task box made for kAppFormTaskBox: the character (none: no
-// portrait), the speech, the answer and the task the answer runs on (-1: none).
-void AppSetTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
-                   int16_t taskIndex);
-// Sets the bonus flag of the user form; nothing for any other form.
-void AppSetUserBonusCharacters(CKVFForm* userForm);

@@ -79,7 +79,7 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner, public CAppTaskWorl
   void setStartScreen(uint8_t argument);
   // A new world: character 0..4 from the captain records, 5 the captain
   // the player composed (customCaptain, read only here). The character
-  // select opens a new form (AppNewGameForm) as 1100 with the game mode as
+  // select opens a new root (kAppFormGameRoot) with the game mode as
   // argument, directly above the user form, and then calls this.
   void newGame(uint8_t character, COBJNpc* customCaptain);
   // Deletes the captain and the port list and makes them anew for the

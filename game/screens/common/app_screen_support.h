@@ -1,15 +1,13 @@
-// What the screens share: the game's application and form handler as seen
-// from a form, and opening a new screen by form id.
+// What the screens share: the game's form handler as seen from a form, and
+// opening a new screen by form id.
 #pragma once
 #include <cstdint>
 #include "core/kv_types.h"
 #include "game/model/app_ids.h"
 
-class CAppApplication;
 class CKVFForm;
 class CKVFFormHandler;
 
-CAppApplication* AppOf(const CKVFForm* form);
 CKVFFormHandler* AppFormsOf(const CKVFForm* form);
 // Opens the screen a key names (a form id, or one of the classes sharing a
 // form id; AppNewScreen) as its form id with the argument; a screen that could

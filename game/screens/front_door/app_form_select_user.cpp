@@ -103,8 +103,7 @@ int32_t CAppSelectUserForm::onGadgetEvent(const GadgetEvent& event) {
     case kAppGadgetAddUser: {
       CAppPreferences* prefs = preferences();
       if (prefs && prefs->getUserCount() < CAppPreferences::kMaxUsers) AppOpenScreen(this, kAppFormCreateUser, 0);
-      else if (m_app)
-        m_app->setPendingError(kAppUserErrorTooMany);
+      else setPendingError(kAppUserErrorTooMany);
       return kKVHandled;
     }
     default:
