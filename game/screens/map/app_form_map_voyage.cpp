@@ -160,22 +160,22 @@ void CAppMapForm::stormEvent() {
   const int32_t low = int32_t(uint8_t(g->getModifier(3) & 0xFF));
   const int32_t threshold = low ? low : 80;
   enum { Lost, Outrun, LostTurn } outcome;
-  CKVFForm* dialog = nullptr;
+  uint32_t dialog;
   if (r < threshold) {
     pickLostPort();
     outcome = Lost;
-    dialog = AppNewScreen(kAppScreenLostInStorm, this);
+    dialog = kAppScreenLostInStorm;
   } else if (KVRandom(100) >= 50) {
     outcome = Outrun;
-    dialog = AppNewScreen(kAppScreenOutRunning, this);
+    dialog = kAppScreenOutRunning;
   } else {
     outcome = LostTurn;
-    dialog = AppNewScreen(kAppScreenLostTurnInStorm, this);
+    dialog = kAppScreenLostTurnInStorm;
   }
   m_stormDialogOpen = 1;
   if (CKVFApplication* app = getApplication(); app && app->audioManager)
     (void)app->audioManager->playNote(kStormSound, 8, 0, 32, 30);
-  if (AppOpenScreen(this, kStormForm, dialog, 0) >= 0) return;
+  if (AppOpenScreen(this, dialog, 0) >= 0) return;
   // Without its dialog the storm still has its way.
   switch (outcome) {
     case Lost: arriveInPort(); break;
