@@ -3,9 +3,9 @@
 #include <new>
 
 #include "core/kv_plane.h"
+#include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_font_manager.h"
-#include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_graphics.h"
@@ -18,10 +18,10 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/app_form_gamemenu.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_object_hud.h"
-#include "game/screens/app_screen_support.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/map/app_form_map.h"
+#include "game/screens/port/app_form_gamemenu.h"
+#include "game/screens/port/app_object_hud.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_combat";
@@ -226,8 +226,7 @@ void CAppCombatForm::onVictory() {
   handBackShip();
   CAppGameForm* g = game();
   COBJCharacter* c = captain();
-  auto* won = new (std::nothrow) CAppCombatPlayerwonForm();
-  (void)AppOpenScreen(this, kVictoryForm, won, m_battle->m_loot);
+  (void)AppOpenScreen(this, kVictoryForm, m_battle->m_loot);
   if (g && g->m_log && getResourceManager()) {
     char16_t line[kLogLineSize] = {};
     getResourceManager()->getString(m_battle->m_gems > 0 ? 2883 : 2882, line, 100);
@@ -274,9 +273,7 @@ KVStatus CAppCombatForm::onUpdate() {
     return kKVOk;
   }
   switch (m_battle->checkOutcome()) {
-    case CAppCombatBattle::kOutcomeDefeat:
-      (void)AppOpenScreen(this, kDefeatForm, new (std::nothrow) CAppCombatPlayerDefeatForm(), 0);
-      break;
+    case CAppCombatBattle::kOutcomeDefeat: (void)AppOpenScreen(this, kDefeatForm, 0); break;
     case CAppCombatBattle::kOutcomeVictory: onVictory(); break;
     default: break;
   }
@@ -449,7 +446,7 @@ int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {
       // The game menu holds the fight whether or not an enemy is engaged; it
       // stays held after the menu closes, until a key or a pen-up.
       m_isPaused = 1;
-      (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
+      (void)AppOpenScreen(this, kAppFormGameMenu, 0);
     } else if (event.itemId == kMenuFlight && m_battle->startFlight())
       m_isPaused = 0;
     syncMenu();

@@ -14,21 +14,21 @@
 #include "framework/kvf_menu_handler.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/app_form_hscore_display.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_object_hud.h"
-#include "game/screens/app_screen_support.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/front_door/app_form_hscore_display.h"
+#include "game/screens/map/app_form_map.h"
+#include "game/screens/port/app_object_hud.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
 #include "tests/game/world_fixture.h"
@@ -607,7 +607,7 @@ TEST_F(BattleForm, AForcedEncounterMeetsTheFleetItsTaskNames) {
   new (&program) gametest::GameProgram();
   ASSERT_TRUE(program.start(240, 320));
   forms = program.app()->ui->getFormHandler();
-  CKVFForm* root = AppNewGameForm();
+  CKVFForm* root = AppNewScreen(kAppFormGameRoot);
   ASSERT_EQ(forms->openForm(1100, root, kAppGameModeStory), kKVOk);
   game = dynamic_cast<CAppGameForm*>(root);
   game->newGame(0, nullptr);
