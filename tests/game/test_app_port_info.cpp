@@ -10,6 +10,11 @@
 #include "core/kv_system.h"
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
+#include "game/layout_ids/contraband_ids.h"
+#include "game/layout_ids/game_ok_ids.h"
+#include "game/layout_ids/info_ids.h"
+#include "game/layout_ids/items_ids.h"
+#include "game/layout_ids/log_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_goods_item.h"
 #include "game/model/data/app_data_items.h"
@@ -32,6 +37,8 @@
 #include "tests/game/port_info_fixture.h"
 
 namespace {
+
+namespace ids = layout_ids;
 
 using gametest::RunningGame;
 
@@ -80,8 +87,8 @@ TEST_F(PortInfo, TheItemsListNamesEachCarriedItemBySlotAndLeavesCursesOut) {
   EXPECT_EQ(info->getFormId(), 3656);
   EXPECT_EQ(info->argument(), 688);
   EXPECT_EQ(info->timer(), 4);
-  RunningGame::press(info, 1);
-  RunningGame::press(items, 1);
+  RunningGame::press(info, ids::info::kOk);
+  RunningGame::press(items, ids::items::kOk);
   g.program.run(30);
   EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
 }
@@ -109,20 +116,20 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
     CDataItem record(nullptr);
     ASSERT_EQ(record.load(c.item), kKVOk);
     EXPECT_EQ(std::u16string(info->getTitle()), std::u16string(record.name));
-    EXPECT_EQ(g.text(info, 20), std::u16string(record.description));
-    EXPECT_EQ(info->getGadgetValue(3655), uint32_t(AppItemPictureSet(record.kind) + kPictureBlobOffset));
-    EXPECT_EQ(has(3656, 4120), c.buttons);
-    EXPECT_EQ(has(3656, 4121), c.buttons);
+    EXPECT_EQ(g.text(info, ids::info::kText), std::u16string(record.description));
+    EXPECT_EQ(info->getGadgetValue(ids::info::kPicture), uint32_t(AppItemPictureSet(record.kind) + kPictureBlobOffset));
+    EXPECT_EQ(has(3656, ids::info::kRenew), c.buttons);
+    EXPECT_EQ(has(3656, ids::info::kDiscard), c.buttons);
     EXPECT_EQ(has(3656, 21), c.line != 0);
     if (c.line == 3000) {
-      EXPECT_EQ(g.text(info, 21), u"Good for 5 more voyages.");
+      EXPECT_EQ(g.text(info, ids::info::kTimer), u"Good for 5 more voyages.");
     }
     if (c.line == 3001 || c.line == 3017) {
-      EXPECT_EQ(g.text(info, 21), g.string(uint16_t(c.line)));
+      EXPECT_EQ(g.text(info, ids::info::kTimer), g.string(uint16_t(c.line)));
     }
     if (c.line == 3019) {
-      EXPECT_NE(g.text(info, 21).find(u"20,000 gold"), std::u16string::npos) << "the renewal price";
-      EXPECT_EQ(g.text(info, 21).find(u"#a"), std::u16string::npos);
+      EXPECT_NE(g.text(info, ids::info::kTimer).find(u"20,000 gold"), std::u16string::npos) << "the renewal price";
+      EXPECT_EQ(g.text(info, ids::info::kTimer).find(u"#a"), std::u16string::npos);
       EXPECT_EQ(info->renewalPrice(), 20000u);
       EXPECT_EQ(info->timerLength(), 10);
     }
@@ -145,7 +152,7 @@ TEST_F(PortInfo, ItemsOfKindsWithoutAPictureShowNoneAndGiveBackWhatTheyHeld) {
     if (c.set != kAppPictureNone) {
       EXPECT_TRUE(graphics->isBlobSetLoaded(c.set));
     }
-    RunningGame::press(info, 1);
+    RunningGame::press(info, ids::info::kOk);
     g.program.run(30);
     if (c.set != kAppPictureNone) {
       EXPECT_FALSE(graphics->isBlobSetLoaded(c.set)) << "the picture set is given back";
@@ -161,18 +168,18 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   auto* items = g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
   auto* info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694);
   ASSERT_NE(info, nullptr);
-  RunningGame::press(info, 4120);
+  RunningGame::press(info, ids::info::kRenew);
   auto* box = dynamic_cast<CAppGameOkForm*>(g.forms->getTopForm());
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(std::u16string(box->title()), g.string(3015));
   EXPECT_EQ(std::u16string(box->message()), g.string(3181));
   EXPECT_EQ(captain()->m_money, 19999);
   EXPECT_EQ(captain()->m_items[0].timer, 0);
-  RunningGame::press(box, 1);
+  RunningGame::press(box, ids::game_ok::kOk);
   g.program.run(30);
   // Exactly the price: nothing left, a full term again, back to the list.
   captain()->setMoney(20000);
-  RunningGame::press(info, 4120);
+  RunningGame::press(info, ids::info::kRenew);
   g.program.run(30);
   EXPECT_EQ(captain()->m_money, 0);
   EXPECT_EQ(captain()->m_items[0].timer, 10);
@@ -181,7 +188,7 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   captain()->setItemTimer(694, 0);
   info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694);
   ASSERT_NE(info, nullptr);
-  RunningGame::press(info, 4121);
+  RunningGame::press(info, ids::info::kDiscard);
   g.program.run(30);
   EXPECT_EQ(captain()->m_items[0].itemId, COBJCharacter::kNoItem);
   EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
@@ -191,7 +198,7 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   (void)g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
   info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 706);
   ASSERT_NE(info, nullptr);
-  RunningGame::press(info, 1);
+  RunningGame::press(info, ids::info::kOk);
   g.program.run(30);
   EXPECT_EQ(captain()->m_items[0].itemId, COBJCharacter::kNoItem);
   EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
@@ -204,20 +211,20 @@ TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
     CDataGoodsItem record(nullptr);
     ASSERT_EQ(record.load(id), kKVOk);
     EXPECT_EQ(std::u16string(info->getTitle()), std::u16string(record.name)) << id;
-    EXPECT_EQ(g.text(info, 20), std::u16string(record.description)) << id;
-    EXPECT_EQ(info->getGadgetValue(3655), uint32_t(AppGoodsPictureSet(id) + kPictureBlobOffset)) << id;
-    EXPECT_FALSE(has(3656, 4120) || has(3656, 4121));
-    RunningGame::press(info, 1);
+    EXPECT_EQ(g.text(info, ids::info::kText), std::u16string(record.description)) << id;
+    EXPECT_EQ(info->getGadgetValue(ids::info::kPicture), uint32_t(AppGoodsPictureSet(id) + kPictureBlobOffset)) << id;
+    EXPECT_FALSE(has(3656, ids::info::kRenew) || has(3656, ids::info::kDiscard));
+    RunningGame::press(info, ids::info::kOk);
     g.program.run(20);
   }
   for (uint16_t id = 768; id <= 771; ++id) {
     auto* info = g.open<CAppWeaponInfoForm>(3656, AppNewScreen(kAppScreenWeaponInfo), id);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(std::u16string(info->getTitle()), g.string(uint16_t(2750 + id - 768))) << id;
-    EXPECT_EQ(g.text(info, 20), g.string(uint16_t(2780 + id - 768))) << id;
-    EXPECT_EQ(info->getGadgetValue(3655), uint32_t(AppWeaponPictureSet(id) + kPictureBlobOffset)) << id;
-    EXPECT_FALSE(has(3656, 4120) || has(3656, 4121));
-    RunningGame::press(info, 1);
+    EXPECT_EQ(g.text(info, ids::info::kText), g.string(uint16_t(2780 + id - 768))) << id;
+    EXPECT_EQ(info->getGadgetValue(ids::info::kPicture), uint32_t(AppWeaponPictureSet(id) + kPictureBlobOffset)) << id;
+    EXPECT_FALSE(has(3656, ids::info::kRenew) || has(3656, ids::info::kDiscard));
+    RunningGame::press(info, ids::info::kOk);
     g.program.run(20);
   }
   auto* doll = g.open<CAppVoodooInfoForm>(3656, AppNewScreen(kAppScreenVoodooInfo), 708);
@@ -226,9 +233,9 @@ TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
   CDataItem record(nullptr);
   ASSERT_EQ(record.load(708), kKVOk);
   EXPECT_EQ(std::u16string(doll->getTitle()), std::u16string(record.name));
-  EXPECT_EQ(g.text(doll, 20), std::u16string(record.offerText));
-  EXPECT_EQ(doll->getGadgetValue(3655), uint32_t(kAppPictureSetDoll + kPictureBlobOffset));
-  EXPECT_FALSE(has(3656, 4120) || has(3656, 4121));
+  EXPECT_EQ(g.text(doll, ids::info::kText), std::u16string(record.offerText));
+  EXPECT_EQ(doll->getGadgetValue(ids::info::kPicture), uint32_t(kAppPictureSetDoll + kPictureBlobOffset));
+  EXPECT_FALSE(has(3656, ids::info::kRenew) || has(3656, ids::info::kDiscard));
 }
 
 // The log written directly: entry w of the writing order (starting at base)
@@ -262,7 +269,7 @@ class LogPages : public PortInfo {
   std::vector<int> shown(CAppLogForm* f) {
     std::vector<int> out;
     for (uint16_t k = 0; k < 7; ++k) {
-      const std::u16string t = g.text(f, uint16_t(4052 + k));
+      const std::u16string t = g.text(f, uint16_t(ids::log::kFirstLine + k));
       int found = -1;
       for (int i = 0; i < 50 && t != u" "; ++i)
         if (t == g.game->m_log->m_entries[i].text) found = i;
@@ -283,13 +290,13 @@ TEST_F(LogPages, AShortLogOpensAtItsStartAndGoesNowhere) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->first(), 0);
   EXPECT_EQ(shown(f), run(0, 3));
-  for (uint16_t button : {4063, 4062}) {
+  for (uint16_t button : {ids::log::kNext, ids::log::kPrevious}) {
     RunningGame::press(f, button);
     EXPECT_EQ(f->first(), 0) << button;
     EXPECT_EQ(shown(f), run(0, 3)) << button;
   }
-  EXPECT_EQ(g.text(f, 4050), date(0));
-  EXPECT_EQ(g.text(f, 4051), date(2));
+  EXPECT_EQ(g.text(f, ids::log::kFirstDate), date(0));
+  EXPECT_EQ(g.text(f, ids::log::kLastDate), date(2));
 }
 
 TEST_F(LogPages, APageOfOneDayShowsTheDateOnce) {
@@ -297,8 +304,8 @@ TEST_F(LogPages, APageOfOneDayShowsTheDateOnce) {
   g.game->m_log->m_entries[1].day = 1;
   CAppLogForm* f = open();
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(g.text(f, 4051), u" ");
-  EXPECT_NE(g.text(f, 4050), u" ");
+  EXPECT_EQ(g.text(f, ids::log::kLastDate), u" ");
+  EXPECT_NE(g.text(f, ids::log::kFirstDate), u" ");
 }
 
 TEST_F(LogPages, AnUnwrappedLogPagesBackToItsStartAndOnToItsNewestEntry) {
@@ -309,8 +316,9 @@ TEST_F(LogPages, AnUnwrappedLogPagesBackToItsStartAndOnToItsNewestEntry) {
     uint16_t button;  // 0: the opening
     int first, count;
   };
-  const Step steps[] = {{0, 13, 7},   {4062, 6, 7},  {4062, 0, 7},  {4062, 0, 7},
-                        {4063, 7, 7}, {4063, 14, 6}, {4063, 14, 6}, {4062, 7, 7}};
+  constexpr uint16_t kBack = ids::log::kPrevious, kOn = ids::log::kNext;
+  const Step steps[] = {{0, 13, 7},  {kBack, 6, 7}, {kBack, 0, 7}, {kBack, 0, 7},
+                        {kOn, 7, 7}, {kOn, 14, 6},  {kOn, 14, 6},  {kBack, 7, 7}};
   for (const Step& s : steps) {
     if (s.button) RunningGame::press(f, s.button);
     EXPECT_EQ(f->first(), s.first) << s.button;
@@ -327,7 +335,7 @@ TEST_F(LogPages, AWrappedRingPagesBackToItsOldestEntryAndOnToItsNewestAcrossTheN
   EXPECT_EQ(f->first(), 3);
   EXPECT_EQ(shown(f), run(3, 7));
   for (int first : {46, 39, 32, 25, 18, 11, 10, 10}) {
-    RunningGame::press(f, 4062);
+    RunningGame::press(f, ids::log::kPrevious);
     EXPECT_EQ(f->first(), first);
     EXPECT_EQ(shown(f), run(first, 7)) << first;
   }
@@ -336,7 +344,7 @@ TEST_F(LogPages, AWrappedRingPagesBackToItsOldestEntryAndOnToItsNewestAcrossTheN
   };
   for (const Step& s :
        {Step{17, 7}, Step{24, 7}, Step{31, 7}, Step{38, 7}, Step{45, 7}, Step{2, 7}, Step{9, 1}, Step{9, 1}}) {
-    RunningGame::press(f, 4063);
+    RunningGame::press(f, ids::log::kNext);
     EXPECT_EQ(f->first(), s.first);
     EXPECT_EQ(shown(f), run(s.first, s.count)) << s.first;
   }
@@ -395,10 +403,10 @@ TEST_F(Customs, TheCatchChanceAndTheDrawDecideWhatIsTaken) {
     EXPECT_EQ(std::u16string(f->getTitle()), std::u16string(f->officer()->m_fullName));
     EXPECT_FALSE(std::u16string(f->officer()->m_fullName).empty());
     EXPECT_EQ(f->officer()->m_portrait->m_class, 3);
-    EXPECT_EQ(f->getGadgetValue(3655), uint32_t(CAppContrabandForm::kPortraitGround));
-    EXPECT_NE(g.text(f, 4010), u"<none>");
-    EXPECT_NE(g.text(f, 1), g.string(6736)) << "the caption comes from the outcome's texts";
-    RunningGame::press(f, 1);
+    EXPECT_EQ(f->getGadgetValue(ids::contraband::kPortrait), uint32_t(CAppContrabandForm::kPortraitGround));
+    EXPECT_NE(g.text(f, ids::contraband::kText), u"<none>");
+    EXPECT_NE(g.text(f, ids::contraband::kOk), g.string(6736)) << "the caption comes from the outcome's texts";
+    RunningGame::press(f, ids::contraband::kOk);
     g.program.run(30);
     EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
   }

@@ -2,12 +2,13 @@
 // is saved with the user's screens, texts included, and comes back centred.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/game_ok_ids.h"
 
 class CAppGameOkForm : public CKVFForm {
  public:
   static constexpr int kTextSize = 625;
-  static constexpr uint16_t kMessageGadget = 20;
-  static constexpr uint16_t kOkGadget = 1;
+  static constexpr uint16_t kMessageGadget = layout_ids::game_ok::kMessage;
+  static constexpr uint16_t kOkGadget = layout_ids::game_ok::kOk;
 
   CAppGameOkForm();
   ~CAppGameOkForm() override;
