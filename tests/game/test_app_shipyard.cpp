@@ -14,6 +14,12 @@
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_ui.h"
+#include "game/layout_ids/guns_and_ammo_ids.h"
+#include "game/layout_ids/ship_ids.h"
+#include "game/layout_ids/ship_screen_ids.h"
+#include "game/layout_ids/shipyard_buy_ids.h"
+#include "game/layout_ids/shipyard_ids.h"
+#include "game/layout_ids/shipyard_repair_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
@@ -35,6 +41,8 @@
 #include "tests/game/screen_fit.h"
 
 namespace {
+
+namespace ids = layout_ids;
 
 TEST(ShipyardRules, TheRepairQuote) {
   const struct {
@@ -152,22 +160,22 @@ TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
   auto* ship = open<CAppShipForm>(kAppFormShip, AppNewScreen(kAppFormShip));
   ASSERT_NE(ship, nullptr);
   EXPECT_EQ(std::u16string(ship->getTitle()), std::u16string(captain->m_shipName));
-  EXPECT_EQ(text(ship, 25), u"21/33 (+3)") << "the oak knees' three points";
-  EXPECT_EQ(text(ship, 26), u"37/75") << "five guns take 25 and the fish 12";
-  EXPECT_EQ(text(ship, 27), u"5 of 6");
-  EXPECT_EQ(text(ship, 28), u"15");
-  EXPECT_EQ(text(ship, 29), u"Oak Knees");
-  EXPECT_EQ(text(ship, 3552), u"Fire Pots");
-  EXPECT_EQ(text(ship, 3555), u"2");
-  EXPECT_EQ(text(ship, 3553), u"Chain Shot");
-  EXPECT_EQ(text(ship, 3556), u"2");
-  EXPECT_EQ(text(ship, 3554), u"") << "no voodoo dolls, no row";
-  EXPECT_EQ(text(ship, 3557), u"");
-  EXPECT_NE(ship->getGadget(3550), nullptr);
-  EXPECT_EQ(text(ship, 3558), u"Sloop");
+  EXPECT_EQ(text(ship, ids::ship::kHull), u"21/33 (+3)") << "the oak knees' three points";
+  EXPECT_EQ(text(ship, ids::ship::kHold), u"37/75") << "five guns take 25 and the fish 12";
+  EXPECT_EQ(text(ship, ids::ship::kCannons), u"5 of 6");
+  EXPECT_EQ(text(ship, ids::ship::kReload), u"15");
+  EXPECT_EQ(text(ship, ids::ship::kFitting), u"Oak Knees");
+  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponName), u"Fire Pots");
+  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponCount), u"2");
+  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponName + 1), u"Chain Shot");
+  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponCount + 1), u"2");
+  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponName + 2), u"") << "no voodoo dolls, no row";
+  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponCount + 2), u"");
+  EXPECT_NE(ship->getGadget(ids::ship::kWeaponsHeading), nullptr);
+  EXPECT_EQ(text(ship, ids::ship::kClassName), u"Sloop");
   EXPECT_EQ(ship->pictureSet(), 1255);
-  EXPECT_EQ(ship->getGadgetValue(3655), 1255u + 2100u);
-  press(ship, 1);
+  EXPECT_EQ(ship->getGadgetValue(ids::ship_screen::kPicture), 1255u + 2100u);
+  press(ship, ids::ship::kBack);
   EXPECT_EQ(forms->findForm(kAppFormShip), nullptr) << "back closes it";
 
   // Without special shot the heading goes too; a hold loaded past 16 bits
@@ -176,10 +184,10 @@ TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
   captain->m_firePots = captain->m_chainShots = 0;
   for (CargoHold& h : captain->m_holds) h.quantity = 6553;
   ship = open<CAppShipForm>(kAppFormShip, AppNewScreen(kAppFormShip));
-  EXPECT_EQ(ship->getGadget(3550), nullptr);
-  EXPECT_EQ(ship->getGadget(3551), nullptr);
-  EXPECT_EQ(text(ship, 3552), u"");
-  EXPECT_EQ(text(ship, 26), u"65555/75");
+  EXPECT_EQ(ship->getGadget(ids::ship::kWeaponsHeading), nullptr);
+  EXPECT_EQ(ship->getGadget(ids::ship::kWeaponsColumn), nullptr);
+  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponName), u"");
+  EXPECT_EQ(text(ship, ids::ship::kHold), u"65555/75");
 }
 
 TEST_F(ShipyardScreens, BuyingAShip) {
@@ -206,11 +214,11 @@ TEST_F(ShipyardScreens, BuyingAShip) {
     auto* buy = open<CAppShipYardBuyForm>(kAppFormShipForSale, new CAppShipYardBuyForm());
     ASSERT_NE(buy, nullptr) << c.what;
     EXPECT_EQ(buy->shipType(), 756) << c.what;
-    EXPECT_EQ(text(buy, 25), u"60") << c.what;
-    EXPECT_EQ(text(buy, 26), u"125") << c.what;
-    EXPECT_EQ(text(buy, 27), u"10") << c.what;
-    EXPECT_EQ(text(buy, 3558), u"Schooner") << c.what;
-    EXPECT_EQ(buy->getGadget(1) != nullptr, c.offered) << c.what;
+    EXPECT_EQ(text(buy, ids::shipyard_buy::kHull), u"60") << c.what;
+    EXPECT_EQ(text(buy, ids::shipyard_buy::kHold), u"125") << c.what;
+    EXPECT_EQ(text(buy, ids::shipyard_buy::kCannons), u"10") << c.what;
+    EXPECT_EQ(text(buy, ids::shipyard_buy::kClassName), u"Schooner") << c.what;
+    EXPECT_EQ(buy->getGadget(ids::shipyard_buy::kBuy) != nullptr, c.offered) << c.what;
     const std::u16string name = std::u16string(buy->getTitle());
     const uint16_t fitting = g->getPortItemOffer(g->getCurrentPort());
     EXPECT_EQ(buy->buyShip(), c.offered) << c.what;
@@ -297,17 +305,17 @@ TEST_F(ShipyardScreens, TheChoiceStaysWithinTheDamageAndShowsItsPrice) {
   captain->m_hull = 31;
   captain->m_money = 1000;
   auto* repair = open<CAppShipYardRepairForm>(kAppFormHullRepair, new CAppShipYardRepairForm());
-  EXPECT_EQ(text(repair, 21), u"31/33");
-  EXPECT_EQ(text(repair, 4007), u"Planks to mend: 2");
-  EXPECT_EQ(text(repair, 4009), u"The yard asks: 908");
+  EXPECT_EQ(text(repair, ids::shipyard_repair::kHull), u"31/33");
+  EXPECT_EQ(text(repair, ids::shipyard_repair::kPoints), u"Planks to mend: 2");
+  EXPECT_EQ(text(repair, ids::shipyard_repair::kPrice), u"The yard asks: 908");
   press(repair, CAppShipYardRepairForm::kMore);
   EXPECT_EQ(repair->chosen(), 2) << "no more than the damage";
   for (int i = 0; i < 3; ++i) press(repair, CAppShipYardRepairForm::kFewer);
   EXPECT_EQ(repair->chosen(), 0) << "no fewer than none";
-  EXPECT_EQ(text(repair, 4009), u"The yard asks: 0");
+  EXPECT_EQ(text(repair, ids::shipyard_repair::kPrice), u"The yard asks: 0");
   press(repair, CAppShipYardRepairForm::kMore);
-  EXPECT_EQ(text(repair, 4007), u"Planks to mend: 1");
-  EXPECT_EQ(text(repair, 4009), u"The yard asks: 454");
+  EXPECT_EQ(text(repair, ids::shipyard_repair::kPoints), u"Planks to mend: 1");
+  EXPECT_EQ(text(repair, ids::shipyard_repair::kPrice), u"The yard asks: 454");
   EXPECT_EQ(repair->pictureSet(), 1255);
 }
 
@@ -316,21 +324,24 @@ TEST_F(ShipyardScreens, TheYardOpensItsScreensAndTheGunsAndLeaves) {
   ASSERT_NE(yard, nullptr);
   const int16_t here = g->getCurrentPort();
   EXPECT_EQ(std::u16string(yard->getTitle()), std::u16string(g->m_portList->getShipyardName(here)));
-  EXPECT_NE(text(yard, 4010), u"") << "the shipwright's greeting";
-  EXPECT_EQ(yard->getGadget(4161), nullptr) << "no task button in free trade";
-  EXPECT_EQ(yard->getGadgetValue(3655), 2200u) << "the portrait ground the shipwright is drawn on";
+  EXPECT_NE(text(yard, ids::shipyard::kGreeting), u"") << "the shipwright's greeting";
+  EXPECT_EQ(yard->getGadget(ids::shipyard::kTaskButton), nullptr) << "no task button in free trade";
+  EXPECT_EQ(yard->getGadgetValue(ids::ship_screen::kPicture), 2200u)
+      << "the portrait ground the shipwright is drawn on";
   EXPECT_EQ(yard->pictureSet(), kKVNoId) << "the yard shows no ship";
   const struct {
     uint16_t gadget, form;
-  } ways[] = {{2301, kAppFormHullRepair}, {2302, kAppFormShipForSale}, {2303, 3700}};
+  } ways[] = {{ids::shipyard::kRepair, kAppFormHullRepair},
+              {ids::shipyard::kBuy, kAppFormShipForSale},
+              {ids::shipyard::kGuns, 3700}};
   for (const auto& w : ways) {
     press(yard, w.gadget);
     EXPECT_EQ(top()->getFormId(), w.form) << w.gadget;
-    press(top(), w.form == 3700 ? 1 : 2);
+    press(top(), w.form == 3700 ? ids::guns_and_ammo::kBack : ids::shipyard_repair::kBack);
     program.run(50);
     EXPECT_EQ(top(), yard) << "back at the yard from " << w.form;
   }
-  press(yard, 1);
+  press(yard, ids::shipyard::kLeave);
   program.run(50);
   EXPECT_EQ(forms->findForm(kAppFormShipyard), nullptr);
 }

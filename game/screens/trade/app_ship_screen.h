@@ -16,7 +16,7 @@ class COBJCharacter;
 class CAppShipScreen : public CKVFForm {
  public:
   static constexpr size_t kLineSize = 160;
-  static constexpr uint16_t kPicture = 3655;
+  static constexpr uint16_t kPicture = layout_ids::ship_screen::kPicture;
   static constexpr uint16_t kStringSeparator = layout_ids::ship_screen::kStringSeparator;
   static constexpr uint16_t kStringPurse = layout_ids::ship_screen::kStringPurse;
 
