@@ -14,6 +14,10 @@
 
 #include "core/kv_system.h"
 #include "framework/kvf_gadget_handler.h"
+#include "game/layout_ids/tavern_screens_ids.h"
+#include "game/layout_ids/trader_buy_ids.h"
+#include "game/layout_ids/trader_rows_ids.h"
+#include "game/layout_ids/trader_sell_ids.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
@@ -33,6 +37,8 @@
 #include "tools/kvtask/kvtask.h"
 
 namespace {
+
+namespace ids = layout_ids;
 
 using gametest::RunningGame;
 
@@ -90,11 +96,11 @@ TEST_F(Tavern, ARoundCostsItsPriceAndBringsATipWhenTheDrawIsAtMostTheChance) {
   g.game->m_modifiers[kAppModifierTips] = 25;
 
   captain()->m_money = 39;
-  const std::u16string greeting = g.text(t, 4010);
+  const std::u16string greeting = g.text(t, ids::tavern_screens::kSpeech);
   RunningGame::press(t, CAppTavernForm::kRound);
   EXPECT_EQ(t->lastTip().outcome, CAppTavernForm::kShortOfMoney);
   EXPECT_EQ(captain()->m_money, 39) << "nothing is paid";
-  EXPECT_NE(g.text(t, 4010), greeting);
+  EXPECT_NE(g.text(t, ids::tavern_screens::kSpeech), greeting);
 
   struct Case {
     uint32_t draw;
@@ -118,7 +124,7 @@ TEST_F(Tavern, ARoundCostsItsPriceAndBringsATipWhenTheDrawIsAtMostTheChance) {
     EXPECT_EQ(logCount(), before + c.logged);
     if (c.logged) {
       const CAppTavernForm::Tip& tip = t->lastTip();
-      const std::u16string said = g.text(t, 4010);
+      const std::u16string said = g.text(t, ids::tavern_screens::kSpeech);
       EXPECT_TRUE(has(said, g.game->getPortName(tip.port))) << "the speech names the port";
       EXPECT_TRUE(has(said, g.string(CAppGameForm::getGoodNameTextId(tip.good))));
       EXPECT_TRUE(has(said, g.string(CAppGameForm::getMonthNameTextId(tip.month))));
@@ -184,7 +190,7 @@ TEST_F(Tavern, AContrabandTipNamesNextMonthAndAPortThatForbidsTheGoodWhenTheMont
     EXPECT_EQ(tip.good, c.good);
     EXPECT_EQ(tip.month, c.next);
     EXPECT_EQ(tip.port, market->getNextContrabandPort(c.good, c.portDraw < 50 ? 1 : 0));
-    const std::u16string said = g.text(t, 4010);
+    const std::u16string said = g.text(t, ids::tavern_screens::kSpeech);
     EXPECT_TRUE(has(said, g.string(CAppGameForm::getMonthNameTextId(c.next))));
     EXPECT_TRUE(has(said, g.game->getPortName(tip.port)));
     EXPECT_TRUE(has(newestLog(), g.string(CAppGameForm::getGoodNameTextId(c.good))));
@@ -296,10 +302,10 @@ TEST_F(Tavern, TheKeysWalkTheButtonsThatRemain) {
   ASSERT_NE(sell, nullptr);
   EXPECT_EQ(focus(sell), CAppTavernScreen::kBack);
   key(sell, kKeyUp);
-  EXPECT_EQ(focus(sell), 4038) << "the third row is gone: up reaches the second's sell";
+  EXPECT_EQ(focus(sell), ids::trader_sell::kSell + 1) << "the third row is gone: up reaches the second's sell";
   key(sell, kKeyLeft);
   key(sell, kKeyUp);
-  EXPECT_EQ(focus(sell), 4025);
+  EXPECT_EQ(focus(sell), ids::trader_rows::kInfo);
   key(sell, kKeyLeft);
   key(sell, kKeyDown);
   key(sell, kKeyDown);
@@ -332,16 +338,16 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
   auto* buy = g.open<CAppTraderBuyForm>(4023, AppNewScreen(4023), 0);
   ASSERT_NE(buy, nullptr);
   EXPECT_EQ(std::u16string(buy->getTitle()), std::u16string(trader->m_character->m_fullName));
-  EXPECT_EQ(buy->getGadget(4029), nullptr) << "the empty place has no row";
-  EXPECT_EQ(buy->getGadget(2407), nullptr);
-  ASSERT_NE(buy->getGadget(4026), nullptr);
-  EXPECT_EQ(g.text(buy, 4032), u"Doll of Heavy Hands");
+  EXPECT_EQ(buy->getGadget(ids::trader_rows::kName + 3), nullptr) << "the empty place has no row";
+  EXPECT_EQ(buy->getGadget(ids::trader_rows::kFrame + 1), nullptr);
+  ASSERT_NE(buy->getGadget(ids::trader_rows::kName), nullptr);
+  EXPECT_EQ(g.text(buy, ids::trader_rows::kName + 6), u"Doll of Heavy Hands");
   char16_t gold[64] = {};
   g.game->formatMoney(price(715), gold, 0);
-  EXPECT_EQ(g.text(buy, 4036), std::u16string(gold));
+  EXPECT_EQ(g.text(buy, ids::trader_rows::kPrice + 2), std::u16string(gold));
 
   // Look: the doll's page above the list.
-  RunningGame::press(buy, 4031);
+  RunningGame::press(buy, ids::trader_rows::kInfo + 6);
   EXPECT_EQ(g.forms->getTopFormId(), 3656);
   EXPECT_EQ(g.forms->getTopForm()->getArgument(), 715u);
   g.forms->closeForm(3656);
@@ -349,7 +355,7 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
 
   // One gold short: a message box, and nothing changes.
   captain()->m_money = price(715) - 1;
-  RunningGame::press(buy, 4033);
+  RunningGame::press(buy, ids::trader_buy::kBuy + 6);
   EXPECT_EQ(g.forms->getTopFormId(), 1150);
   EXPECT_EQ(trader->m_stock[2], 715);
   EXPECT_FALSE(owns(715));
@@ -358,14 +364,14 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
 
   // Exactly the price is enough.
   captain()->m_money = price(715);
-  RunningGame::press(buy, 4033);
+  RunningGame::press(buy, ids::trader_buy::kBuy + 6);
   EXPECT_EQ(captain()->m_money, 0);
   EXPECT_TRUE(owns(715));
   EXPECT_EQ(trader->m_stock[2], 0);
-  EXPECT_EQ(buy->getGadget(4033), nullptr);
-  EXPECT_EQ(buy->getGadget(2408), nullptr);
-  EXPECT_NE(buy->getGadget(4027), nullptr) << "the other row stays";
-  RunningGame::press(buy, 1);
+  EXPECT_EQ(buy->getGadget(ids::trader_buy::kBuy + 6), nullptr);
+  EXPECT_EQ(buy->getGadget(ids::trader_rows::kFrame + 2), nullptr);
+  EXPECT_NE(buy->getGadget(ids::trader_buy::kBuy), nullptr) << "the other row stays";
+  RunningGame::press(buy, ids::trader_rows::kBack);
   g.program.run(20);
   EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 4022}));
 
@@ -373,9 +379,13 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
   trader->m_stock[0] = 0;
   buy = g.open<CAppTraderBuyForm>(4023, AppNewScreen(4023), 0);
   ASSERT_NE(buy, nullptr);
-  for (uint16_t id : {4025, 4026, 4027, 4028, 4031, 4034, 4035, 4036, 2406, 2407, 2408})
+  for (uint16_t id :
+       {ids::trader_rows::kInfo, ids::trader_rows::kName, ids::trader_buy::kBuy, uint16_t(ids::trader_rows::kInfo + 3),
+        uint16_t(ids::trader_rows::kInfo + 6), ids::trader_rows::kPrice, uint16_t(ids::trader_rows::kPrice + 1),
+        uint16_t(ids::trader_rows::kPrice + 2), ids::trader_rows::kFrame, uint16_t(ids::trader_rows::kFrame + 1),
+        uint16_t(ids::trader_rows::kFrame + 2)})
     EXPECT_EQ(buy->getGadget(id), nullptr) << id;
-  EXPECT_FALSE(g.text(buy, 4010).empty());
+  EXPECT_FALSE(g.text(buy, ids::tavern_screens::kSpeech).empty());
 
   // A captain whose every item slot is taken pays for nothing.
   trader->m_stock[1] = 720;
@@ -394,13 +404,13 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
   auto* sell = g.open<CAppTraderSellForm>(4024, AppNewScreen(4024), 0);
   ASSERT_NE(sell, nullptr);
   EXPECT_EQ(sell->count(), 5);
-  const std::u16string greeting = g.text(sell, 4010);
+  const std::u16string greeting = g.text(sell, ids::tavern_screens::kSpeech);
   EXPECT_EQ(greeting, std::u16string(sell->greeting()));
   EXPECT_EQ(sell->getGadget(CAppTraderSellForm::kUp), nullptr);
   ASSERT_NE(sell->getGadget(CAppTraderSellForm::kDown), nullptr);
   char16_t half[64] = {};
   g.game->formatMoney(price(710) / 2, half, 0);
-  EXPECT_EQ(g.text(sell, 4034), std::u16string(half)) << "the trader pays half";
+  EXPECT_EQ(g.text(sell, ids::trader_rows::kPrice), std::u16string(half)) << "the trader pays half";
 
   struct Step {
     uint16_t press;
@@ -418,7 +428,7 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
     EXPECT_EQ(sell->scrollPosition(), s.scroll);
     EXPECT_EQ(sell->getGadget(CAppTraderSellForm::kUp) != nullptr, s.up);
     EXPECT_EQ(sell->getGadget(CAppTraderSellForm::kDown) != nullptr, s.down);
-    EXPECT_EQ(g.text(sell, 4010), greeting) << "the screen keeps its own greeting";
+    EXPECT_EQ(g.text(sell, ids::tavern_screens::kSpeech), greeting) << "the screen keeps its own greeting";
   }
   EXPECT_EQ(sell->scroll(1), kKVOk);
   EXPECT_EQ(sell->scrollPosition(), 2) << "no further than the last three";
@@ -426,7 +436,7 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
   // Row 1 at scroll 2 is the fourth doll.
   const uint16_t sold = sell->entry(3);
   EXPECT_EQ(sold, 713);
-  RunningGame::press(sell, 4038);
+  RunningGame::press(sell, ids::trader_sell::kSell + 1);
   EXPECT_EQ(captain()->m_money, 1000 + price(713) / 2);
   EXPECT_FALSE(owns(713));
   EXPECT_TRUE(owns(630));
@@ -437,7 +447,7 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
   // A purse at the cap keeps its doll rather than lose the gold.
   captain()->m_money = COBJCharacter::kMoneyCap - price(710) / 2 + 1;
   const int64_t before = captain()->m_money;
-  RunningGame::press(sell, 4037);
+  RunningGame::press(sell, ids::trader_sell::kSell);
   EXPECT_TRUE(owns(710));
   EXPECT_EQ(captain()->m_money, before);
   EXPECT_EQ(g.forms->getTopFormId(), 1150);
@@ -449,7 +459,10 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
   sell = g.open<CAppTraderSellForm>(4024, AppNewScreen(4024), 0);
   ASSERT_NE(sell, nullptr);
   EXPECT_EQ(sell->count(), 0);
-  for (uint16_t id : {4025, 4026, 4037, 4038, 4039, 2404, 2405, 2406}) EXPECT_EQ(sell->getGadget(id), nullptr) << id;
+  for (uint16_t id : {ids::trader_rows::kInfo, ids::trader_rows::kName, ids::trader_sell::kSell,
+                      uint16_t(ids::trader_sell::kSell + 1), uint16_t(ids::trader_sell::kSell + 2),
+                      ids::trader_sell::kUp, ids::trader_sell::kDown, ids::trader_rows::kFrame})
+    EXPECT_EQ(sell->getGadget(id), nullptr) << id;
 }
 
 // The task buttons of the tavern and the market, in a story game where a

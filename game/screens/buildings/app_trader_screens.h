@@ -5,6 +5,9 @@
 // sell, price and frame per row).
 #pragma once
 #include <cstdint>
+#include "game/layout_ids/trader_buy_ids.h"
+#include "game/layout_ids/trader_rows_ids.h"
+#include "game/layout_ids/trader_sell_ids.h"
 #include "game/screens/buildings/app_tavern_screens.h"
 
 class COBJNpc;
@@ -15,7 +18,14 @@ class CAppTraderScreen : public CAppTavernScreen {
   CAppTraderScreen() : CAppTavernScreen(true) {}
   static constexpr int kRows = 3;
   static constexpr uint8_t kBuildingKind = 7;
-  enum RowGadget : uint16_t { kInfo = 4025, kName = 4026, kBuy = 4027, kPrice = 4034, kSell = 4037, kFrame = 2406 };
+  enum RowGadget : uint16_t {
+    kInfo = layout_ids::trader_rows::kInfo,
+    kName = layout_ids::trader_rows::kName,
+    kBuy = layout_ids::trader_buy::kBuy,
+    kPrice = layout_ids::trader_rows::kPrice,
+    kSell = layout_ids::trader_sell::kSell,
+    kFrame = layout_ids::trader_rows::kFrame
+  };
   static uint16_t infoOf(int row) { return uint16_t(kInfo + 3 * row); }
   static uint16_t nameOf(int row) { return uint16_t(kName + 3 * row); }
   static uint16_t buyOf(int row) { return uint16_t(kBuy + 3 * row); }
