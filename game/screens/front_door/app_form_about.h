@@ -2,13 +2,14 @@
 // 1906 shows the build details, 1 closes.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/about_ids.h"
 
 class CAppAboutForm : public CKVFForm {
  public:
-  static constexpr uint16_t kVersionGadget = 1901;
-  static constexpr uint16_t kBuildDateGadget = 1902;
-  static constexpr uint16_t kYearsGadget = 1905;
-  static constexpr uint16_t kDetailsGadget = 1906;
+  static constexpr uint16_t kVersionGadget = layout_ids::about::kVersionGadget;
+  static constexpr uint16_t kBuildDateGadget = layout_ids::about::kBuildDateGadget;
+  static constexpr uint16_t kYearsGadget = layout_ids::about::kYearsGadget;
+  static constexpr uint16_t kDetailsGadget = layout_ids::about::kDetailsGadget;
 
   CAppAboutForm();
   ~CAppAboutForm() override;

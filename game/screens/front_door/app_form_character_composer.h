@@ -19,11 +19,11 @@ class CAppDialABustForm : public CKVFForm {
   static constexpr uint16_t kAge = 4084;
   static constexpr uint16_t kNewFace = 4085;
   static constexpr uint16_t kStart = 4086;
-  static constexpr uint16_t kGenderLabel = 4087;
-  static constexpr uint16_t kRaceLabel = 4088;
-  static constexpr uint16_t kAgeLabel = 4089;
-  static constexpr uint16_t kNameLabel = 4090;
-  static constexpr uint16_t kPortraitFrame = 3655;
+  static constexpr uint16_t kGenderLabel = layout_ids::character_composer::kGenderLabel;
+  static constexpr uint16_t kRaceLabel = layout_ids::character_composer::kRaceLabel;
+  static constexpr uint16_t kAgeLabel = layout_ids::character_composer::kAgeLabel;
+  static constexpr uint16_t kNameLabel = layout_ids::character_composer::kNameLabel;
+  static constexpr uint16_t kPortraitFrame = layout_ids::character_composer::kPortraitFrame;
   static constexpr uint16_t kFrameBlob = 2200;
   static constexpr uint16_t kTitleString = layout_ids::character_composer::kStringTitle;
   static constexpr uint16_t kGenderStrings =

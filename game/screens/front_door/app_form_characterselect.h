@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include "framework/kvf_form.h"
+#include "game/layout_ids/character_select_ids.h"
 
 class CKVFGraphics;
 class COBJNpc;
@@ -13,11 +14,11 @@ class COBJPortrait;
 
 class CAppCharacterSelectForm : public CKVFForm {
  public:
-  static constexpr uint16_t kFirstCaptainButton = 1801;  // 1801 + captain
-  static constexpr uint16_t kPortraitFrame = 1807;
-  static constexpr uint16_t kTextList = 1808;
-  static constexpr uint16_t kOkButton = 30;
-  static constexpr uint16_t kCancelButton = 31;
+  static constexpr uint16_t kFirstCaptainButton = layout_ids::character_select::kFirstCaptainButton;  // + captain
+  static constexpr uint16_t kPortraitFrame = layout_ids::character_select::kPortraitFrame;
+  static constexpr uint16_t kTextList = layout_ids::character_select::kTextList;
+  static constexpr uint16_t kOkButton = layout_ids::character_select::kOkButton;
+  static constexpr uint16_t kCancelButton = layout_ids::character_select::kCancelButton;
   static constexpr uint16_t kMenuOk = 100;
   static constexpr uint16_t kMenuCancel = 101;
   static constexpr uint16_t kLockBlob = 2201;

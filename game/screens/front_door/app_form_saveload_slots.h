@@ -5,12 +5,13 @@
 #pragma once
 #include <string>
 #include "framework/kvf_form.h"
+#include "game/layout_ids/saveload_slots_ids.h"
 
 class CAppUserForm;
 
 class CAppSaveLoadSlotsForm : public CKVFForm {
  public:
-  static constexpr uint16_t kFirstSlotGadget = 4126;
+  static constexpr uint16_t kFirstSlotGadget = layout_ids::saveload_slots::kFirstSlotGadget;
   static constexpr int kSlots = 10;
 
   CAppSaveLoadSlotsForm();

@@ -12,7 +12,7 @@ class CAppMapHeadingOKForm : public CKVFForm {
   static constexpr uint16_t kFormId = kAppFormMapHeading;
   static constexpr uint16_t kTitleString = layout_ids::map_notices::kStringHeadingTitle;
   static constexpr uint16_t kTextString = layout_ids::map_notices::kStringHeadingText;
-  static constexpr uint16_t kTextGadget = 20;
+  static constexpr uint16_t kTextGadget = layout_ids::map_notices::kText;
   static constexpr int kTextSize = 101;  // the question, at most 100 characters
 
   CAppMapHeadingOKForm();

@@ -4,6 +4,7 @@
 // own class, saved by its own name with the user's screens.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/map_notices_ids.h"
 #include "game/model/app_ids.h"
 
 class CAppMapVoyage;
@@ -11,7 +12,7 @@ class CAppMapVoyage;
 class CAppMapStormForm : public CKVFForm {
  public:
   static constexpr uint16_t kFormId = kAppFormMapStorm;
-  static constexpr uint16_t kTextGadget = 20;
+  static constexpr uint16_t kTextGadget = layout_ids::map_notices::kText;
   static constexpr int kTextSize = 1000;
 
   ~CAppMapStormForm() override;

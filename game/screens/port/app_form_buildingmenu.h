@@ -3,6 +3,7 @@
 // a tap on the building would.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/building_menu_ids.h"
 #include "game/model/app_ids.h"
 
 class CKVFGraphics;
@@ -11,7 +12,7 @@ class CAppBuildingMenuForm : public CKVFForm {
  public:
   static constexpr uint16_t kFormId = kAppFormBuildingMenu;
   static constexpr uint16_t kClose = 1405;
-  static constexpr uint16_t kFirstButton = 3441;
+  static constexpr uint16_t kFirstButton = layout_ids::building_menu::kFirstButton;
   static constexpr int kButtons = 7;
 
   CAppBuildingMenuForm();

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include "framework/kvf_form.h"
+#include "game/layout_ids/port_ids.h"
 #include "game/model/app_ids.h"
 #include "game/scene/app_weather.h"
 #include "game/screens/port/app_port_buildings.h"
@@ -19,7 +20,7 @@ class CAppPortForm : public CKVFForm {
  public:
   static constexpr uint16_t kFormId = kAppFormPort;
   static constexpr const char* kObjectName = "frmport";
-  static constexpr uint16_t kSetSailButton = 3507;
+  static constexpr uint16_t kSetSailButton = layout_ids::port::kSetSailButton;
   static constexpr uint16_t kSetSailCommand = 1006;
   static constexpr uint32_t kInputDelay = 100;  // ticks after the load before commands count
   static constexpr int16_t kNowhere = -31073;   // a pen position on no button

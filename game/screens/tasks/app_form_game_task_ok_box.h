@@ -14,9 +14,9 @@ class CAppGameTaskOkBoxForm : public CKVFForm {
  public:
   static constexpr const char* kObjectName = "frmTaskOK";
   static constexpr int kTextSize = 625;
-  static constexpr uint16_t kPortraitFrame = 3655;
-  static constexpr uint16_t kSpeechLabel = 4010;
-  static constexpr uint16_t kAnswerButton = 30;
+  static constexpr uint16_t kPortraitFrame = layout_ids::task_ok_box::kPortraitFrame;
+  static constexpr uint16_t kSpeechLabel = layout_ids::task_ok_box::kSpeechLabel;
+  static constexpr uint16_t kAnswerButton = layout_ids::task_ok_box::kAnswerButton;
   static constexpr uint16_t kFramePicture = 2200;
   static constexpr uint16_t kStringDefaultAnswer = layout_ids::task_ok_box::kStringDefaultAnswer;
 

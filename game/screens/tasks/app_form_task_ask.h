@@ -10,11 +10,12 @@
 #include <cstdint>
 
 #include "framework/kvf_form.h"
+#include "game/layout_ids/task_ask_ids.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 
 class CAppTaskAskForm : public CKVFForm {
  public:
-  static constexpr uint16_t kFirstLine = 4151;
+  static constexpr uint16_t kFirstLine = layout_ids::task_ask::kFirstLine;
   static constexpr int kLines = COBJTasksManager::kDialogueEntries;
   static constexpr uint16_t kBack = 1;
   // Lines a column holds where the lines stand in two.

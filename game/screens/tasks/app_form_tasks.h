@@ -9,7 +9,7 @@
 class CAppTasksForm : public CKVFForm {
  public:
   static constexpr uint16_t kTitle = 2503;
-  static constexpr uint16_t kFirstLine = 4102;
+  static constexpr uint16_t kFirstLine = layout_ids::tasks::kFirstLine;
   static constexpr int kLines = 10;
   static constexpr uint16_t kNext = 4112;
   static constexpr uint16_t kPrevious = 4113;
