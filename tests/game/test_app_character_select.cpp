@@ -15,6 +15,8 @@
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
+#include "game/layout_ids/character_composer_ids.h"
+#include "game/layout_ids/character_select_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
@@ -29,6 +31,8 @@
 #include "game_program.h"
 
 namespace {
+
+namespace ids = layout_ids;
 
 std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(); }
 std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
@@ -100,7 +104,7 @@ TEST_F(CharacterScreens, EachButtonShowsItsCaptainAndLocksHoldWithoutTheBonus) {
     for (int8_t n = 5; n >= 0; --n) {
       CDataCharacter record(nullptr);
       ASSERT_EQ(record.load(n), kKVOk);
-      press(select, uint16_t(1801 + n));
+      press(select, uint16_t(ids::character_select::kFirstCaptainButton + n));
       EXPECT_EQ(select->captain(), n);
       const bool locked = n >= 4 && !bonus;
       EXPECT_EQ(select->isLocked(n), locked) << int(n);
@@ -108,12 +112,15 @@ TEST_F(CharacterScreens, EachButtonShowsItsCaptainAndLocksHoldWithoutTheBonus) {
           << int(n) << " bonus " << int(bonus);
       CKVFGadget* focused = select->getGadgetHandler()->getFocused();
       ASSERT_NE(focused, nullptr);
-      EXPECT_EQ(focused->getId(), 1801 + n) << "the chosen captain's button takes the focus";
+      EXPECT_EQ(focused->getId(), ids::character_select::kFirstCaptainButton + n)
+          << "the chosen captain's button takes the focus";
       const COBJPortrait* face = select->portrait();
       ASSERT_NE(face, nullptr);
       if (n < 5) {
         EXPECT_EQ(face->m_layerBlobs[0], pictures[n]) << int(n);
-        EXPECT_EQ(text(select->getGadgetText(uint16_t(1801 + n))), text(record.firstName)) << int(n);
+        EXPECT_EQ(text(select->getGadgetText(uint16_t(ids::character_select::kFirstCaptainButton + n))),
+                  text(record.firstName))
+            << int(n);
       } else {
         EXPECT_TRUE(face->m_layerSets[0] == 410 || face->m_layerSets[0] == 439) << "a composed face";
       }
@@ -126,7 +133,7 @@ TEST_F(CharacterScreens, ALockedCaptainExplainsItselfAndDoesNotStart) {
   for (int8_t n : {4, 5}) {
     CAppCharacterSelectForm* select = openSelect(0);
     ASSERT_NE(select, nullptr);
-    press(select, uint16_t(1801 + n));
+    press(select, uint16_t(ids::character_select::kFirstCaptainButton + n));
     press(select, CAppCharacterSelectForm::kOkButton);
     auto* box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
     ASSERT_NE(box, nullptr) << int(n);
@@ -149,7 +156,7 @@ TEST_F(CharacterScreens, StartingHandsTheCaptainAndTheModeToANewGame) {
   for (const Case& c : cases) {
     CAppCharacterSelectForm* select = openSelect(c.mode);
     ASSERT_NE(select, nullptr);
-    press(select, uint16_t(1801 + c.captain));
+    press(select, uint16_t(ids::character_select::kFirstCaptainButton + c.captain));
     if (c.byMenu) choose(select, CAppCharacterSelectForm::kMenuOk);
     else press(select, CAppCharacterSelectForm::kOkButton);
     auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(1100));
@@ -178,7 +185,7 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
   setBonus(1);
   CAppCharacterSelectForm* select = openSelect(1);
   ASSERT_NE(select, nullptr);
-  press(select, 1806);
+  press(select, ids::character_select::kFirstCaptainButton + CAppDialABustForm::kCaptain);
   press(select, CAppCharacterSelectForm::kOkButton);
   EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800, 4080}));
   auto* composer = dynamic_cast<CAppDialABustForm*>(forms->getTopForm());
@@ -193,11 +200,12 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
   EXPECT_TRUE(composer->gender() == 1 || composer->gender() == 2);
   EXPECT_EQ(npc->m_gender, composer->gender());
   EXPECT_NE(npc->m_fullName[0], 0);
-  EXPECT_EQ(text(composer->getGadgetText(4090)), text(npc->m_fullName));
+  EXPECT_EQ(text(composer->getGadgetText(ids::character_composer::kNameLabel)), text(npc->m_fullName));
   EXPECT_EQ(text(composer->getTitle()), string(2940));
   EXPECT_EQ(composer->getGadgetValue(3655), 2200u);
   auto labelsMatch = [&] {
-    EXPECT_EQ(text(composer->getGadgetText(4087)), string(composer->gender() == 1 ? 2950 : 2951));
+    EXPECT_EQ(text(composer->getGadgetText(ids::character_composer::kGenderLabel)),
+              string(composer->gender() == 1 ? 2950 : 2951));
   };
   auto faceMatches = [&] {
     EXPECT_EQ(npc->m_portrait->m_gender, composer->gender());
@@ -206,8 +214,8 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
     EXPECT_NE(npc->m_portrait->m_layerBlobs[0], COBJPortrait::kEmpty);
   };
   labelsMatch();
-  EXPECT_EQ(text(composer->getGadgetText(4088)), string(2955));
-  EXPECT_EQ(text(composer->getGadgetText(4089)), string(2957));
+  EXPECT_EQ(text(composer->getGadgetText(ids::character_composer::kRaceLabel)), string(2955));
+  EXPECT_EQ(text(composer->getGadgetText(ids::character_composer::kAgeLabel)), string(2957));
   faceMatches();
 
   // Each option steps through its values and comes back to the first; every
@@ -217,12 +225,14 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
     std::vector<int> values;         // after each press
     std::vector<uint16_t> strings;  // the label's text after each press
   };
-  const Step steps[] = {{4083, 4088, {5, 1, 2, 3, 4}, {2956, 2952, 2953, 2954, 2955}},
-                        {4084, 4089, {1, 2, 3, 0}, {2959, 2960, 2958, 2957}}};
+  const Step steps[] = {
+      {ids::character_composer::kRace, ids::character_composer::kRaceLabel, {5, 1, 2, 3, 4}, {2956, 2952, 2953, 2954, 2955}},
+      {ids::character_composer::kAge, ids::character_composer::kAgeLabel, {1, 2, 3, 0}, {2959, 2960, 2958, 2957}}};
   for (const Step& s : steps)
     for (size_t i = 0; i < s.values.size(); ++i) {
       press(composer, s.gadget);
-      EXPECT_EQ(s.gadget == 4083 ? composer->race() : composer->age(), s.values[i]) << s.gadget << " press " << i + 1;
+      EXPECT_EQ(s.gadget == ids::character_composer::kRace ? composer->race() : composer->age(), s.values[i])
+          << s.gadget << " press " << i + 1;
       EXPECT_EQ(text(composer->getGadgetText(s.label)), string(s.strings[i])) << s.gadget << " press " << i + 1;
       labelsMatch();
       faceMatches();
@@ -231,17 +241,17 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
   // The gender turns the name and the face with it.
   for (int i = 0; i < 2; ++i) {
     const uint8_t before = composer->gender();
-    press(composer, 4082);
+    press(composer, ids::character_composer::kGender);
     EXPECT_EQ(composer->gender(), before == 1 ? 2 : 1);
     EXPECT_EQ(npc->m_gender, composer->gender()) << "a name drawn for the new gender";
-    EXPECT_EQ(text(composer->getGadgetText(4090)), text(npc->m_fullName));
+    EXPECT_EQ(text(composer->getGadgetText(ids::character_composer::kNameLabel)), text(npc->m_fullName));
     labelsMatch();
     faceMatches();
   }
-  press(composer, 4081);
+  press(composer, ids::character_composer::kNewName);
   EXPECT_EQ(npc->m_gender, composer->gender()) << "a new name keeps the gender";
-  EXPECT_EQ(text(composer->getGadgetText(4090)), text(npc->m_fullName));
-  press(composer, 4085);
+  EXPECT_EQ(text(composer->getGadgetText(ids::character_composer::kNameLabel)), text(npc->m_fullName));
+  press(composer, ids::character_composer::kNewFace);
   faceMatches();
 
   // Start: the select's mode, the composed name and face on the captain.
@@ -263,7 +273,7 @@ TEST_F(CharacterScreens, TheComposersBackReturnsToTheSelect) {
   setBonus(1);
   CAppCharacterSelectForm* select = openSelect(0);
   ASSERT_NE(select, nullptr);
-  press(select, 1806);
+  press(select, ids::character_select::kFirstCaptainButton + CAppDialABustForm::kCaptain);
   press(select, CAppCharacterSelectForm::kOkButton);
   ASSERT_EQ(forms->getTopFormId(), 4080);
   press(forms->getTopForm(), CAppDialABustForm::kBack);
@@ -292,7 +302,7 @@ TEST_P(CharacterTextsFit, InTheList) {
     auto* list = dynamic_cast<CKVFGadgetList*>(select->getGadget(CAppCharacterSelectForm::kTextList));
     ASSERT_NE(list, nullptr);
     for (int8_t n = 0; n < 6; ++n) {
-      press(select, uint16_t(1801 + n));
+      press(select, uint16_t(ids::character_select::kFirstCaptainButton + n));
       ASSERT_EQ(list->itemCount(), 1);
       EXPECT_GE(list->getVisibleRows(), 1) << "captain " << int(n) << " bonus " << int(bonus);
       EXPECT_LE(list->getItemGadgetAt(0)->rect().height + 2, list->rect().height) << "captain " << int(n);

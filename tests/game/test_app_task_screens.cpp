@@ -14,6 +14,9 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
+#include "game/layout_ids/governor_ids.h"
+#include "game/layout_ids/task_ask_ids.h"
+#include "game/layout_ids/tasks_ids.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
@@ -29,6 +32,7 @@
 
 namespace {
 
+namespace ids = layout_ids;
 
 std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(); }
 
@@ -66,13 +70,14 @@ TEST_F(TaskScreens, TheOfferListsTheBuildingsLinesAndTheChosenLineRunsItsTaskOn)
     SCOPED_TRACE(int(c.building));
     CKVFForm* offer = openScreen(kAppFormTaskOffer, AppNewScreen(kAppFormTaskOffer), c.building);
     ASSERT_NE(offer, nullptr);
-    EXPECT_EQ(offer->getGadget(4151) != nullptr, c.line);
-    for (uint16_t id = 4152; id <= 4160; ++id) EXPECT_EQ(offer->getGadget(id), nullptr) << id;
+    EXPECT_EQ(offer->getGadget(ids::task_ask::kFirstLine) != nullptr, c.line);
+    for (uint16_t id = ids::task_ask::kFirstLine + 1; id <= ids::task_ask::kFirstLine + 9; ++id)
+      EXPECT_EQ(offer->getGadget(id), nullptr) << id;
     ASSERT_NE(offer->getGadget(CAppTaskAskForm::kBack), nullptr);
     if (c.line) {
-      EXPECT_EQ(text(offer->getGadgetText(4151)), u"It was an honour, Your Excellency.");
+      EXPECT_EQ(text(offer->getGadgetText(ids::task_ask::kFirstLine)), u"It was an honour, Your Excellency.");
     }
-    press(offer, c.line ? 4151 : CAppTaskAskForm::kBack);
+    press(offer, c.line ? ids::task_ask::kFirstLine : CAppTaskAskForm::kBack);
     EXPECT_TRUE(offer->isClosing());
     program.run(20);
   }
@@ -101,7 +106,7 @@ TEST_F(TaskScreens, ABuildingsTaskButtonLeadsToTheOfferOfThatBuilding) {
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(offer->getFormId(), kAppFormTaskOffer);
   EXPECT_EQ(offer->building(), 5);
-  EXPECT_NE(offer->getGadget(4151), nullptr);
+  EXPECT_NE(offer->getGadget(ids::task_ask::kFirstLine), nullptr);
 }
 
 // The shipyard's own task button: there while someone waits in the yard,
@@ -129,7 +134,7 @@ TEST_F(TaskScreens, TheShipyardsTaskButtonLeadsToTheYardsOffer) {
   auto* offer = dynamic_cast<CAppTaskAskForm*>(forms->getTopForm());
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(offer->building(), 4);
-  EXPECT_NE(offer->getGadget(4151), nullptr);
+  EXPECT_NE(offer->getGadget(ids::task_ask::kFirstLine), nullptr);
 }
 
 // A task taken in the governor's residence and finished in the bank of the
@@ -157,9 +162,9 @@ TEST_F(TaskScreens, ATaskTakenAtTheGovernorsIsFinishedInTheBank) {
   program.run(20);
   CKVFForm* governor = forms->getTopForm();
   ASSERT_EQ(governor->getFormId(), 2500);
-  ASSERT_NE(governor->getGadget(2501), nullptr) << "the offer is on the table";
+  ASSERT_NE(governor->getGadget(ids::governor::kAccept), nullptr) << "the offer is on the table";
   EXPECT_EQ(governor->getGadget(kAppGadgetTaskButton), nullptr) << "nobody waits for a word here";
-  press(governor, 2501);
+  press(governor, ids::governor::kAccept);
   program.run(20);
   while (answerBox()) {
   }
@@ -178,8 +183,8 @@ TEST_F(TaskScreens, ATaskTakenAtTheGovernorsIsFinishedInTheBank) {
   program.run(20);
   CKVFForm* offer = forms->getTopForm();
   ASSERT_EQ(offer->getFormId(), kAppFormTaskOffer);
-  ASSERT_NE(offer->getGadget(4151), nullptr);
-  press(offer, 4151);
+  ASSERT_NE(offer->getGadget(ids::task_ask::kFirstLine), nullptr);
+  press(offer, ids::task_ask::kFirstLine);
   program.run(20);
   while (answerBox()) {
   }
@@ -225,15 +230,16 @@ TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
     EXPECT_EQ(tasks->shownSlot(), s.slot);
     int used = 0;
     for (int i = 0; i < CAppTasksForm::kLines; ++i) {
-      const bool filled = !text(tasks->getGadgetText(uint16_t(4102 + i))).empty();
+      const bool filled = !text(tasks->getGadgetText(uint16_t(ids::tasks::kFirstLine + i))).empty();
       used += filled;
       EXPECT_EQ(filled, i >= CAppTasksForm::kLines - s.lines) << "the lines stand at the bottom, line " << i;
     }
     EXPECT_EQ(used, s.lines);
   }
   press(tasks, CAppTasksForm::kPrevious);
-  EXPECT_EQ(text(tasks->getGadgetText(4110)), u"A pleasure, Your Excellency.") << "the newest first";
-  EXPECT_EQ(text(tasks->getGadgetText(4111)), u"Always glad to be of service.");
+  EXPECT_EQ(text(tasks->getGadgetText(ids::tasks::kFirstLine + 8)), u"A pleasure, Your Excellency.")
+      << "the newest first";
+  EXPECT_EQ(text(tasks->getGadgetText(ids::tasks::kFirstLine + 9)), u"Always glad to be of service.");
 }
 
 TEST_F(TaskScreens, TheTaskBoxComesBackWithItsSpeakerAfterItsStateWasSaved) {
@@ -332,7 +338,7 @@ std::vector<int> checkOfferPage(CKVFForm* offer, const COBJTasksManager::Dialogu
   const int32_t wholeRoom = content.width - 8 * AppLayoutValue(kLayoutUiMargin);
   std::vector<KVRect> rects;
   std::vector<int> shown;
-  for (uint16_t id = 4151; id <= 4160; ++id) {
+  for (uint16_t id = ids::task_ask::kFirstLine; id <= ids::task_ask::kFirstLine + 9; ++id) {
     if (!offer->getGadget(id)) continue;
     KVRect r{};
     offer->getGadgetBounds(id, r);
@@ -409,7 +415,7 @@ TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
     auto* offer = dynamic_cast<CAppTaskAskForm*>(forms->getTopForm());
     ASSERT_NE(offer, nullptr);
     uint16_t tenth = 0;
-    for (uint16_t id = 4151; id <= 4160; ++id)
+    for (uint16_t id = ids::task_ask::kFirstLine; id <= ids::task_ask::kFirstLine + 9; ++id)
       if (offer->getGadget(id) && offer->entryOf(id) == 9) tenth = id;
     if (tenth) {
       press(offer, tenth);
@@ -485,7 +491,7 @@ TEST_P(TaskScreensFit, TheJournalStandsAboveTheButtons) {
   press(screen, CAppTasksForm::kPrevious);
   program.run(20);
   KVRect last{}, title{};
-  screen->getGadgetBounds(4111, last);
+  screen->getGadgetBounds(ids::tasks::kFirstLine + 9, last);
   screen->getGadgetBounds(CAppTasksForm::kTitle, title);
   EXPECT_GT(last.y, title.y);
   const KVRect& content = screen->getContentRect();

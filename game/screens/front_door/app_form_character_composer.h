@@ -12,13 +12,13 @@ class COBJNpc;
 
 class CAppDialABustForm : public CKVFForm {
  public:
-  static constexpr uint16_t kBack = 1;
-  static constexpr uint16_t kNewName = 4081;
-  static constexpr uint16_t kGender = 4082;
-  static constexpr uint16_t kRace = 4083;
-  static constexpr uint16_t kAge = 4084;
-  static constexpr uint16_t kNewFace = 4085;
-  static constexpr uint16_t kStart = 4086;
+  static constexpr uint16_t kBack = layout_ids::character_composer::kBack;
+  static constexpr uint16_t kNewName = layout_ids::character_composer::kNewName;
+  static constexpr uint16_t kGender = layout_ids::character_composer::kGender;
+  static constexpr uint16_t kRace = layout_ids::character_composer::kRace;
+  static constexpr uint16_t kAge = layout_ids::character_composer::kAge;
+  static constexpr uint16_t kNewFace = layout_ids::character_composer::kNewFace;
+  static constexpr uint16_t kStart = layout_ids::character_composer::kStart;
   static constexpr uint16_t kGenderLabel = layout_ids::character_composer::kGenderLabel;
   static constexpr uint16_t kRaceLabel = layout_ids::character_composer::kRaceLabel;
   static constexpr uint16_t kAgeLabel = layout_ids::character_composer::kAgeLabel;
