@@ -226,7 +226,8 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
     std::vector<uint16_t> strings;  // the label's text after each press
   };
   const Step steps[] = {
-      {ids::character_composer::kRace, ids::character_composer::kRaceLabel, {5, 1, 2, 3, 4}, {2956, 2952, 2953, 2954, 2955}},
+      {ids::character_composer::kRace, ids::character_composer::kRaceLabel, {5, 1, 2, 3, 4},
+       {2956, 2952, 2953, 2954, 2955}},
       {ids::character_composer::kAge, ids::character_composer::kAgeLabel, {1, 2, 3, 0}, {2959, 2960, 2958, 2957}}};
   for (const Step& s : steps)
     for (size_t i = 0; i < s.values.size(); ++i) {
