@@ -211,7 +211,7 @@ TEST_F(Application, FailuresReachTheApplicationFromBelow) {
   EXPECT_EQ(take(), (Steps{"report kvf_gadget -10", "report kvf_application -9"}));
   // Without an application the status still comes back, unreported.
   Child orphan(nullptr);
-  EXPECT_EQ(orphan.reportFailure("kvf_form", 1, -5), -5);
+  EXPECT_EQ(orphan.reportFailure("kvf_form", 1, kKVErrResourceNotFound), kKVErrResourceNotFound);
   EXPECT_TRUE(take().empty());
 }
 
