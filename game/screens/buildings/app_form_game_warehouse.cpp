@@ -29,7 +29,7 @@ void CAppWarehouseForm::fill() {
       if (!g->isGoodUnlocked(i))
         removeAll({uint16_t(kInfo + i), uint16_t(kCaption + i), uint16_t(kQuantity + i), uint16_t(kAverage + i),
                    uint16_t(2201 + i), uint16_t(2211 + i), uint16_t(kPrice + i)});
-  if (w->m_goods[kGems].quantity == 0) removeAll({3621, 3569, 3589, 3599, 2210, 3609});
+  if (w->m_goods[kGems].quantity == 0) removeRow(kGems, {kInfo, kCaption, kQuantity, kAverage, kPrice});
 }
 
 int32_t CAppWarehouseForm::onGadgetEvent(const GadgetEvent& event) {

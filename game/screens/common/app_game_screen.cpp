@@ -30,6 +30,10 @@ void CAppGameScreen::removeAll(std::initializer_list<uint16_t> ids) {
     if (getGadget(id)) removeGadget(id);
 }
 
+void CAppGameScreen::removeRow(uint16_t row, std::initializer_list<uint16_t> firstIds) {
+  for (uint16_t first : firstIds) removeAll({uint16_t(first + row)});
+}
+
 void CAppGameScreen::text(uint16_t stringId, char16_t* out, size_t capacity) const {
   if (!out || capacity == 0) return;
   out[0] = 0;

@@ -29,6 +29,8 @@ class CAppGameScreen : public CKVFForm {
   COBJCharacter* captain() const;
   int16_t currentPort() const;
   void removeAll(std::initializer_list<uint16_t> ids);
+  // Removes row `row` (from 0) of each family of gadgets, given by its first id.
+  void removeRow(uint16_t row, std::initializer_list<uint16_t> firstIds);
   // A string of the resources, cut to capacity.
   void text(uint16_t stringId, char16_t* out, size_t capacity) const;
   // A message box above this screen with a title and a text string.

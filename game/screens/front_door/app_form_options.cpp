@@ -5,10 +5,13 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form_handler.h"
+#include "game/layout_ids/options_ids.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_audio.h"
 #include "game/screens/front_door/app_form_graphics.h"
 #include "game/screens/front_door/app_form_titlemenu.h"
+
+namespace ids = layout_ids::options;
 
 CAppOptionsForm::CAppOptionsForm() = default;
 CAppOptionsForm::~CAppOptionsForm() = default;
@@ -19,24 +22,24 @@ KVStatus CAppOptionsForm::load(uint16_t formId, uint32_t argument) {
   CKVFApplication* app = getApplication();
   if (!app || !app->graphics) return KVF_FAIL("app_form_options", kKVErrMissingOwner);
   const int32_t device = app->audioManager ? app->audioManager->getDeviceState() : 0;
-  if (device == 0 || device == 2) removeGadget(1501);
+  if (device == 0 || device == 2) removeGadget(ids::kAudio);
   return kKVOk;
 }
 
 int32_t CAppOptionsForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.kind != kGadgetEventButton) return kKVNotHandled;
   switch (event.gadgetId) {
-    case 1: {
+    case ids::kBack: {
       markClosing();
       CKVFFormHandler* forms = AppFormsOf(this);
       if (forms && !forms->findForm(kAppFormGameRoot)) AppOpenScreen(this, kAppFormTitleMenu, 0);
       return kKVHandled;
     }
-    case 1501:
+    case ids::kAudio:
       AppOpenScreen(this, kAppFormAudio, 0);
       markClosing();
       return kKVHandled;
-    case 1502:
+    case ids::kDisplay:
       AppOpenScreen(this, kAppFormGraphics, 0);
       markClosing();
       return kKVHandled;

@@ -21,7 +21,7 @@ void CAppCargoForm::fill() {
   setGadgetValue(kHoldTab, 1);
   setGadgetValue(kWarehouseTab, 0);
   if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kTransfer});
-  if (c->m_holds[kGems].quantity == 0) removeAll({3621, 3569, 3589, 3599, 3609});
+  if (c->m_holds[kGems].quantity == 0) removeRow(kGems, {kInfo, kCaption, kQuantity, kAverage, kPrice});
 }
 
 int32_t CAppCargoForm::onGadgetEvent(const GadgetEvent& event) {

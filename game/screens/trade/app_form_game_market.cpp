@@ -55,12 +55,12 @@ void CAppMarketForm::fill() {
       if (q != 0) markPrice(uint16_t(kPrice + i), s->averagePrice, p);
     }
     const CargoHold* gems = store(kGems);
-    if (!gems || gems->quantity == 0) removeAll({3621, 3569, 3589, 3599});
+    if (!gems || gems->quantity == 0) removeRow(kGems, {kInfo, kCaption, kPrice, kQuantity});
   }
   if (g->isGoodUnlocked(kWine) && g->m_market->isContrabandThisMonth(port, kWine))
-    removeAll({3620, 3568, 3588, 3598, 2209, 2219});
+    removeRow(kWine, {kInfo, kCaption, kPrice, kQuantity, kBuy, kSell});
   if (g->isGoodUnlocked(kTobacco) && g->m_market->isContrabandThisMonth(port, kTobacco))
-    removeAll({3619, 3567, 3587, 3597, 2208, 2218});
+    removeRow(kTobacco, {kInfo, kCaption, kPrice, kQuantity, kBuy, kSell});
   showHoldLine(kHoldLine);
   showWarehouseLine(kWarehouseLine);
   showMoneyLine(kMoneyLine);
