@@ -14,6 +14,8 @@
 
 #include "core/kv_system.h"
 #include "framework/kvf_gadget_handler.h"
+#include "game/layout_ids/task_ask_ids.h"
+#include "game/layout_ids/task_button_ids.h"
 #include "game/layout_ids/tavern_screens_ids.h"
 #include "game/layout_ids/trader_buy_ids.h"
 #include "game/layout_ids/trader_rows_ids.h"
@@ -510,14 +512,14 @@ TEST_F(TaskButtons, TheMarketAndTheTavernOfferTheTalkOfTheCharacterWaitingThere)
     index_.clear();
     CKVFForm* screen = c.form == 2400 ? AppNewScreen(kAppFormTavern) : AppNewScreen(c.form);
     ASSERT_EQ(forms->openForm(c.form, screen, 0), kKVOk);
-    EXPECT_EQ(screen->getGadget(4161) != nullptr, c.button);
+    EXPECT_EQ(screen->getGadget(ids::task_button::kTaskButton) != nullptr, c.button);
     if (!c.button) continue;
-    press(screen, 4161);
+    press(screen, ids::task_button::kTaskButton);
     EXPECT_TRUE(screen->isClosing()) << "the building gives way to the offer";
     auto* offer = dynamic_cast<CAppTaskAskForm*>(forms->getTopForm());
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->building(), c.kind);
-    EXPECT_NE(offer->getGadget(4151), nullptr);
+    EXPECT_NE(offer->getGadget(ids::task_ask::kFirstLine), nullptr);
   }
 }
 

@@ -2,6 +2,7 @@
 // only a story game's screens may use, and the buildings' task button.
 #pragma once
 #include <cstdint>
+#include "game/layout_ids/task_button_ids.h"
 
 class CKVFForm;
 class CAppGameForm;
@@ -17,6 +18,6 @@ COBJTasksManager* AppStoryTasksOf(const CKVFForm* form);
 // only in a story game while a task character waits in this building of the
 // current port; tapping it opens the task offer for the building and closes
 // the building screen.
-constexpr uint16_t kAppGadgetTaskButton = 4161;
+constexpr uint16_t kAppGadgetTaskButton = layout_ids::task_button::kTaskButton;
 bool AppHasTaskConversation(const CKVFForm* building, uint8_t buildingKind);
 void AppOpenTaskOffer(CKVFForm* building, uint8_t buildingKind);
