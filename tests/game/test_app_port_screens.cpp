@@ -112,27 +112,28 @@ TEST_F(PortScreens, BuildingMenuShowsOnlyThePortsBuildingsAndAlwaysTheMarket) {
   ASSERT_NE(here, nullptr);
   const struct {
     int flag;  // the building the port lacks, -1 none
-    uint16_t gone;
-  } cases[] = {{-1, 0},
-               {COBJPort::kTavern, 3441},
-               {COBJPort::kShipyard, 3442},
-               {COBJPort::kBank, 3443},
-               {COBJPort::kLender, 3444},
-               {COBJPort::kGovernor, 3445},
-               {COBJPort::kWarehouse, 3446}};
+    int gone;  // the menu's button that goes, -1 none
+  } cases[] = {{-1, -1},
+               {COBJPort::kTavern, 0},
+               {COBJPort::kShipyard, 1},
+               {COBJPort::kBank, 2},
+               {COBJPort::kLender, 3},
+               {COBJPort::kGovernor, 4},
+               {COBJPort::kWarehouse, 5}};
   for (const auto& c : cases) {
     for (uint8_t& b : here->m_buildings) b = 1;
     if (c.flag >= 0) here->m_buildings[c.flag] = 0;
     ASSERT_EQ(forms->openForm(3440, new CAppBuildingMenuForm(), 0), kKVOk);
     CKVFForm* menu = forms->getTopForm();
-    for (uint16_t id = 3441; id <= 3447; ++id) EXPECT_EQ(menu->getGadget(id) == nullptr, id == c.gone) << id;
+    for (int i = 0; i < CAppBuildingMenuForm::kButtons; ++i)
+      EXPECT_EQ(menu->getGadget(uint16_t(CAppBuildingMenuForm::kFirstButton + i)) == nullptr, i == c.gone) << i;
     menu->markClosing();
     program.run(20);
   }
   for (uint8_t& b : here->m_buildings) b = 0;
   ASSERT_EQ(forms->openForm(3440, new CAppBuildingMenuForm(), 0), kKVOk);
-  EXPECT_NE(forms->getTopForm()->getGadget(3447), nullptr) << "a port without buildings keeps its market";
-  EXPECT_EQ(forms->getTopForm()->getGadget(3441), nullptr);
+  EXPECT_NE(forms->getTopForm()->getGadget(CAppBuildingMenuForm::kFirstButton + 6), nullptr) << "a port without buildings keeps its market";
+  EXPECT_EQ(forms->getTopForm()->getGadget(CAppBuildingMenuForm::kFirstButton), nullptr);
 }
 
 TEST_F(PortScreens, EnteringABuildingOpensItsScreenAndItsTipOnce) {
@@ -163,7 +164,7 @@ TEST_F(PortScreens, EnteringABuildingOpensItsScreenAndItsTipOnce) {
 TEST_F(PortScreens, BuildingMenuEntersThroughThePortOnceItIsUncovered) {
   tipsSeen();
   ASSERT_EQ(forms->openForm(3440, new CAppBuildingMenuForm(), 0), kKVOk);
-  forms->getTopForm()->onGadgetEvent(press(3447));  // market
+  forms->getTopForm()->onGadgetEvent(press(CAppBuildingMenuForm::kFirstButton + 6));  // market
   program.run(40);
   EXPECT_EQ(forms->findForm(3440), nullptr);
   EXPECT_EQ(top(), 2200) << "the market of all ten goods, as free trade starts";
@@ -385,10 +386,10 @@ TEST_F(PortBuildingButtons, EachBuildingIsAButtonLinkedByThePortsTable) {
   ASSERT_EQ(p->scene()->buildingCount(), 7);
   const uint8_t kinds[] = {0, 1, 2, 3, 5, 6, 0};
   for (int i = 0; i < 7; ++i) {
-    EXPECT_NE(p->getGadget(uint16_t(30 + i)), nullptr) << i;
+    EXPECT_NE(p->getGadget(uint16_t(port::kFirstButton + i)), nullptr) << i;
     EXPECT_EQ(p->buildingKind(i), kinds[i]) << i;
   }
-  EXPECT_EQ(p->getGadget(37), nullptr);
+  EXPECT_EQ(p->getGadget(port::kFirstButton + 7), nullptr);
   const struct {
     uint16_t button;
     std::vector<uint16_t> links;
@@ -402,20 +403,20 @@ TEST_F(PortBuildingButtons, EachBuildingIsAButtonLinkedByThePortsTable) {
 
 TEST_F(PortBuildingButtons, TheTooltipFollowsTheFocusAndStaysOnTheScreen) {
   CAppPortForm* p = visit({{100, 80}, {160, 247}});  // a bank and a shipyard at the right edge
-  ASSERT_NE(p->getGadget(31), nullptr);
+  ASSERT_NE(p->getGadget(port::kFirstButton + 1), nullptr);
   EXPECT_FALSE(p->tooltipShown());
-  p->getGadgetHandler()->setFocus(30);
+  p->getGadgetHandler()->setFocus(port::kFirstButton);
   program.run(20);
   ASSERT_TRUE(p->tooltipShown());
   KVRect bank;
-  p->getGadgetBounds(30, bank);
+  p->getGadgetBounds(port::kFirstButton, bank);
   EXPECT_EQ(p->tooltipX(), bank.x);
 
-  p->getGadgetHandler()->setFocus(31);
+  p->getGadgetHandler()->setFocus(port::kFirstButton + 1);
   program.run(20);
   ASSERT_TRUE(p->tooltipShown());
   KVRect yard;
-  p->getGadgetBounds(31, yard);
+  p->getGadgetBounds(port::kFirstButton + 1, yard);
   EXPECT_LT(p->tooltipX(), yard.x) << "moved left to end at the screen's edge";
   EXPECT_GE(p->tooltipX(), 0);
 
@@ -426,9 +427,9 @@ TEST_F(PortBuildingButtons, TheTooltipFollowsTheFocusAndStaysOnTheScreen) {
 
 TEST_F(PortBuildingButtons, LiftingThePenOverABuildingEntersItOnce) {
   CAppPortForm* p = visit({{129, 60}});
-  ASSERT_NE(p->getGadget(30), nullptr);
+  ASSERT_NE(p->getGadget(port::kFirstButton), nullptr);
   KVRect r;
-  p->getGadgetBounds(30, r);
+  p->getGadgetBounds(port::kFirstButton, r);
   const KVRect& c = p->getContentRect();
   program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
   program.run(30);
