@@ -132,7 +132,8 @@ TEST_F(PortScreens, BuildingMenuShowsOnlyThePortsBuildingsAndAlwaysTheMarket) {
   }
   for (uint8_t& b : here->m_buildings) b = 0;
   ASSERT_EQ(forms->openForm(3440, new CAppBuildingMenuForm(), 0), kKVOk);
-  EXPECT_NE(forms->getTopForm()->getGadget(CAppBuildingMenuForm::kFirstButton + 6), nullptr) << "a port without buildings keeps its market";
+  EXPECT_NE(forms->getTopForm()->getGadget(CAppBuildingMenuForm::kFirstButton + 6), nullptr)
+      << "a port without buildings keeps its market";
   EXPECT_EQ(forms->getTopForm()->getGadget(CAppBuildingMenuForm::kFirstButton), nullptr);
 }
 
