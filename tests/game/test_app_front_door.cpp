@@ -453,9 +453,9 @@ TEST(AudioScreen, TogglesSwitchOffAndCancelRestoresWhatWasSet) {
   audio->setMusicVolume(100);
   auto* screen = open<CAppAudioForm>(program, 1600);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->getGadgetValue(1602), 1u);
-  EXPECT_EQ(screen->getGadgetValue(1603), 78u);
-  EXPECT_EQ(screen->getGadgetValue(1606), 39u);
+  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kSoundOn), 1u);
+  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kSoundVolume), 78u);
+  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kMusicVolume), 39u);
   program.run(50);
 
   // Tapping the ticked sound box switches sound off: the box reports 1.
@@ -466,7 +466,7 @@ TEST(AudioScreen, TogglesSwitchOffAndCancelRestoresWhatWasSet) {
   program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
   program.run(50);
   EXPECT_EQ(audio->isSoundOff(), 1);
-  EXPECT_EQ(screen->getGadgetValue(1602), 0u);
+  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kSoundOn), 0u);
   program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
   program.run(50);
   EXPECT_EQ(audio->isSoundOff(), 0);
@@ -515,8 +515,8 @@ TEST(AudioScreen, DefaultsAreFullVolumeWithSoundAndMusicOn) {
   EXPECT_EQ(audio->isSoundOff(), 0);
   EXPECT_EQ(audio->getSoundVolume(), 256);
   EXPECT_EQ(audio->getMusicVolume(), 256);
-  EXPECT_EQ(screen->getGadgetValue(1603), 100u);
-  EXPECT_EQ(screen->getGadgetValue(1605), 1u);
+  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kSoundVolume), 100u);
+  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kMusicOn), 1u);
 }
 
 }  // namespace

@@ -3,16 +3,17 @@
 // keeps the changes, 101 restores what was set when the screen opened.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/audio_ids.h"
 
 class CKVFAudioManager;
 
 class CAppAudioForm : public CKVFForm {
  public:
-  static constexpr uint16_t kSoundOn = 1602;
-  static constexpr uint16_t kSoundVolume = 1603;
-  static constexpr uint16_t kMusicOn = 1605;
-  static constexpr uint16_t kMusicVolume = 1606;
-  static constexpr uint16_t kDefaults = 1607;
+  static constexpr uint16_t kSoundOn = layout_ids::audio::kSoundOn;
+  static constexpr uint16_t kSoundVolume = layout_ids::audio::kSoundVolume;
+  static constexpr uint16_t kMusicOn = layout_ids::audio::kMusicOn;
+  static constexpr uint16_t kMusicVolume = layout_ids::audio::kMusicVolume;
+  static constexpr uint16_t kDefaults = layout_ids::audio::kDefaults;
   // The audio manager keeps volumes 0..256 (256 full); the sliders show 0..100.
   static constexpr uint32_t kFullVolume = 256;
   static constexpr uint32_t kDefaultVolume = 256;
