@@ -2,13 +2,14 @@
 // ticked 1652 the tips; 1 goes back to the options.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/graphics_ids.h"
 
 class CAppPreferences;
 
 class CAppGraphicsForm : public CKVFForm {
  public:
-  static constexpr uint16_t kNoWeather = 1651;
-  static constexpr uint16_t kNoTips = 1652;
+  static constexpr uint16_t kNoWeather = layout_ids::graphics::kNoWeather;
+  static constexpr uint16_t kNoTips = layout_ids::graphics::kNoTips;
 
   CAppGraphicsForm();
   ~CAppGraphicsForm() override;

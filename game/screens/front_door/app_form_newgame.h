@@ -2,12 +2,13 @@
 // character select with the game mode; 2 goes back.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/new_game_ids.h"
 
 class CAppNewGameForm : public CKVFForm {
  public:
-  static constexpr uint16_t kStory = 1701;
-  static constexpr uint16_t kFreeTrade = 1702;
-  static constexpr uint16_t kBack = 2;
+  static constexpr uint16_t kStory = layout_ids::new_game::kStory;
+  static constexpr uint16_t kFreeTrade = layout_ids::new_game::kFreeTrade;
+  static constexpr uint16_t kBack = layout_ids::new_game::kBack;
 
   CAppNewGameForm();
   ~CAppNewGameForm() override;

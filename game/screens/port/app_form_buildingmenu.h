@@ -11,7 +11,7 @@ class CKVFGraphics;
 class CAppBuildingMenuForm : public CKVFForm {
  public:
   static constexpr uint16_t kFormId = kAppFormBuildingMenu;
-  static constexpr uint16_t kClose = 1405;
+  static constexpr uint16_t kClose = layout_ids::building_menu::kClose;
   static constexpr uint16_t kFirstButton = layout_ids::building_menu::kFirstButton;
   static constexpr int kButtons = 7;
 

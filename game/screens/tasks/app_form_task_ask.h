@@ -17,7 +17,7 @@ class CAppTaskAskForm : public CKVFForm {
  public:
   static constexpr uint16_t kFirstLine = layout_ids::task_ask::kFirstLine;
   static constexpr int kLines = COBJTasksManager::kDialogueEntries;
-  static constexpr uint16_t kBack = 1;
+  static constexpr uint16_t kBack = layout_ids::task_ask::kBack;
   // Lines a column holds where the lines stand in two.
   static constexpr int kColumnLines = 5;
   // Lines of a page where they are paged: the column's last row leads on.

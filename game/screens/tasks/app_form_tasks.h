@@ -8,12 +8,12 @@
 
 class CAppTasksForm : public CKVFForm {
  public:
-  static constexpr uint16_t kTitle = 2503;
+  static constexpr uint16_t kTitle = layout_ids::tasks::kTitle;
   static constexpr uint16_t kFirstLine = layout_ids::tasks::kFirstLine;
   static constexpr int kLines = 10;
-  static constexpr uint16_t kNext = 4112;
-  static constexpr uint16_t kPrevious = 4113;
-  static constexpr uint16_t kBack = 1;
+  static constexpr uint16_t kNext = layout_ids::tasks::kNext;
+  static constexpr uint16_t kPrevious = layout_ids::tasks::kPrevious;
+  static constexpr uint16_t kBack = layout_ids::tasks::kBack;
   static constexpr uint16_t kStringNoTask = layout_ids::tasks::kStringNoTask;
 
   CAppTasksForm();
