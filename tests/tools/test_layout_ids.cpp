@@ -18,6 +18,13 @@ TEST(LayoutIds, TheDeliveredNamesAgreeWithTheLayoutsAndStrings) {
   EXPECT_TRUE(defined.strings.count(6800)) << "the market's title, defined in its layout";
   EXPECT_TRUE(defined.strings.count(7420)) << "the program's title, in the program's string table";
   EXPECT_TRUE(defined.gadgets.at(2200).count(2201));
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(root + "/content/layout_ids")) {
+    kvli::Screen screen;
+    EXPECT_TRUE(kvli::readScreen(e.path().string(), defined, screen, error)) << error;
+    ++files;
+  }
+  EXPECT_GT(files, 20u);
   kvli::Screen market;
   ASSERT_TRUE(kvli::readScreen(root + "/content/layout_ids/market.json", defined, market, error)) << error;
   const std::string header = kvli::generateHeader(market);
