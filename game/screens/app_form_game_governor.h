@@ -6,7 +6,7 @@
 // task button of every building for the task characters waiting here.
 #pragma once
 #include "framework/kvf_form.h"
-#include "game/screens/app_bank_rules.h"
+#include "game/model/economy/app_bank_deals.h"
 #include "game/screens/app_building_support.h"
 
 class COBJTasksManager;

@@ -10,7 +10,7 @@
 #include "game/screens/app_form_game_shipyard_buy.h"
 #include "game/screens/app_form_game_shipyard_repair.h"
 #include "game/screens/app_screen_support.h"
-#include "game/screens/app_shipyard_rules.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/screens/app_task_screens.h"
 #include "game/app/app_form_registry.h"
 

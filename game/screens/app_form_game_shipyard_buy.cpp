@@ -10,7 +10,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_shipyard_rules.h"
+#include "game/model/economy/app_shipyard_deals.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_shipyard_buy";

@@ -4,7 +4,7 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/app_shipyard_rules.h"
+#include "game/model/economy/app_shipyard_deals.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_shipyard_repair";

@@ -4,7 +4,7 @@
 // keypad ("^" writes the most there is, "*" strikes the deal), the task
 // button and the way back. Each screen says what its deal and its most are.
 #pragma once
-#include "game/screens/app_bank_rules.h"
+#include "game/model/economy/app_bank_deals.h"
 #include "game/screens/app_building_support.h"
 #include "game/screens/app_trade_support.h"
 

@@ -12,7 +12,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/screens/app_running_game.h"
 #include "game/screens/app_screen_support.h"
-#include "game/screens/app_shipyard_rules.h"
+#include "game/model/economy/app_shipyard_deals.h"
 
 int32_t CAppShipScreen::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }
 

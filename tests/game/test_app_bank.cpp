@@ -14,7 +14,7 @@
 #include "game/model/app_modifier_rules.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/world/app_object_port.h"
-#include "game/screens/app_bank_rules.h"
+#include "game/model/economy/app_bank_deals.h"
 #include "game/screens/app_form_game_bank.h"
 #include "game/screens/app_form_game_governor.h"
 #include "game/screens/app_form_game_money_lender.h"

@@ -39,7 +39,7 @@
 #include "game/screens/app_form_saveload_slots.h"
 #include "game/screens/app_form_standin.h"
 #include "game/screens/app_form_user.h"
-#include "game/screens/app_shipyard_rules.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/screens/app_map_markers.h"
 #include "game/screens/app_trade_support.h"
 #include "game/screens/app_tavern_screens.h"

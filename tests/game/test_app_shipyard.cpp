@@ -27,7 +27,7 @@
 #include "game/screens/app_form_game_shipyard_buy.h"
 #include "game/screens/app_form_game_shipyard_repair.h"
 #include "game/screens/app_port_buildings.h"
-#include "game/screens/app_shipyard_rules.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
 #include "tests/game/port_info_fixture.h"

@@ -1,4 +1,4 @@
-#include "game/screens/app_shipyard_rules.h"
+#include "game/model/economy/app_shipyard_deals.h"
 
 #include "framework/kvf_utilities.h"
 

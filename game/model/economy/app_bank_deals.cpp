@@ -1,4 +1,4 @@
-#include "game/screens/app_bank_rules.h"
+#include "game/model/economy/app_bank_deals.h"
 
 #include <algorithm>
 
