@@ -4,6 +4,7 @@
 // money for, "*" strikes the deal; the calling screen sees the change when
 // the dialog has closed.
 #pragma once
+#include "game/model/economy/app_market_deals.h"
 #include "game/screens/app_trade_support.h"
 
 class COBJTasksManager;
@@ -47,6 +48,8 @@ class CAppCargoBuySellForm : public CAppTradeForm {
   void prepare();
   // The store the calling market shows (warehouse in its warehouse view).
   bool warehouseView() const;
+  // What the dialog deals in, as the market's deals take it.
+  market::Lot lot() const;
   CargoHold* goodsStore() const;
   uint8_t* supplyCount() const;
   // The tasks waiting for goods; none in free trade.

@@ -6,11 +6,11 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_graphics.h"
 #include "game/model/app_form_game.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/app_form_game_shipyard_buy.h"
 #include "game/screens/app_form_game_shipyard_repair.h"
 #include "game/screens/app_screen_support.h"
-#include "game/model/economy/app_shipyard_deals.h"
 #include "game/screens/app_task_screens.h"
 #include "game/app/app_form_registry.h"
 

@@ -8,8 +8,6 @@
 #include "game/screens/app_building_support.h"
 #include "game/screens/app_trade_support.h"
 
-class COBJTasksManager;
-
 class CAppMoneyHouseForm : public CAppTradeForm {
  public:
   enum Gadget : uint16_t {
@@ -62,8 +60,6 @@ class CAppMoneyHouseForm : public CAppTradeForm {
   void showAmount(uint16_t id, uint16_t stringId, bank::Money amount);
   void setEntry(bank::Money amount);
   void clearEntry();
-  // The tasks waiting for gold; none in free trade.
-  COBJTasksManager* storyTasks() const;
 
  private:
   uint8_t m_buildingKind;

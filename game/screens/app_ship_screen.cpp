@@ -9,10 +9,10 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/app_form_game.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/app_running_game.h"
 #include "game/screens/app_screen_support.h"
-#include "game/model/economy/app_shipyard_deals.h"
 
 int32_t CAppShipScreen::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }
 

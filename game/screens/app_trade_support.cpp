@@ -12,7 +12,7 @@
 #include "framework/kvf_utilities.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
-#include "game/model/data/app_data_ships.h"
+#include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/app_form_game_cargo.h"
 #include "game/screens/app_form_game_guns_and_ammo.h"
@@ -78,17 +78,12 @@ COBJWarehouse* CAppTradeForm::warehouse() const {
 
 int64_t CAppTradeForm::holdCapacity() const {
   CAppGameForm* g = game();
-  return g ? g->getModifier(1) / 100 : 0;
+  return g ? market::holdCapacity(*g) : 0;
 }
 
 int64_t CAppTradeForm::holdLoad() const {
-  const COBJCharacter* c = captain();
-  if (!c) return 0;
-  // Summed here in 64 bits: the captain's 16-bit load wraps over a full hold,
-  // which would make a full hold look empty.
-  int64_t load = c->m_shipRecord ? int64_t(c->m_shipRecord->spacePerCannon) * c->m_cannons : 0;
-  for (const CargoHold& h : c->m_holds) load += h.quantity;
-  return load;
+  CAppGameForm* g = game();
+  return g ? market::holdLoad(*g) : 0;
 }
 
 bool CAppTradeForm::warehouseHere() const {
