@@ -122,28 +122,10 @@ int32_t CAppCargoBuySellForm::onFormEvent(const FormEvent& event) {
   return kKVHandled;
 }
 
-int32_t CAppCargoBuySellForm::onGadgetEvent(const GadgetEvent& event) {
-  if (event.gadgetId != kCancel) return kKVNotHandled;
-  markClosing();
-  return kKVHandled;
-}
-
 int64_t CAppCargoBuySellForm::maximum() const {
   if (m_direction == kSelling) return m_held;
   CAppGameForm* g = game();
   return g ? market::mostToBuy(*g, lot()) : 0;
-}
-
-int32_t CAppCargoBuySellForm::handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) {
-  if (!isVirtual && code == kMaximumKey) {
-    setNumber(kEntry, maximum());
-    return kKVHandled;
-  }
-  if (!isVirtual && code == kCommitKey) {
-    commit(readNumber(kEntry));
-    return kKVHandled;
-  }
-  return CAppTradeForm::handleKey(code, argument, isVirtual);
 }
 
 void CAppCargoBuySellForm::writeLog(uint16_t stringId, int64_t n) {

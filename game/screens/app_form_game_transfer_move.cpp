@@ -75,25 +75,7 @@ int32_t CAppTransferMoveForm::onFormEvent(const FormEvent& event) {
   return kKVHandled;
 }
 
-int32_t CAppTransferMoveForm::onGadgetEvent(const GadgetEvent& event) {
-  if (event.gadgetId != kCancel) return kKVNotHandled;
-  markClosing();
-  return kKVHandled;
-}
-
 int64_t CAppTransferMoveForm::maximum() const { return std::min<int64_t>(m_available, destinationFree()); }
-
-int32_t CAppTransferMoveForm::handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) {
-  if (!isVirtual && code == kMaximumKey) {
-    setNumber(kEntry, maximum());
-    return kKVHandled;
-  }
-  if (!isVirtual && code == kCommitKey) {
-    commit(readNumber(kEntry));
-    return kKVHandled;
-  }
-  return CAppTradeForm::handleKey(code, argument, isVirtual);
-}
 
 void CAppTransferMoveForm::commit(int64_t n) {
   CargoHold* from = source();

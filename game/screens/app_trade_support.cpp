@@ -5,6 +5,7 @@
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
+#include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_graphics.h"
@@ -69,6 +70,24 @@ void CAppTradeForm::showShipPicture() {
   KVRect r{};
   getGadgetBounds(kShipPictureGadget, r);
   if (st < 0 || r.height == 0 || r.y + r.height > getContentRect().height) removeGadget(kShipPictureGadget);
+}
+
+int32_t CAppQuantityForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.gadgetId != kCancel) return kKVNotHandled;
+  markClosing();
+  return kKVHandled;
+}
+
+int32_t CAppQuantityForm::handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) {
+  if (!isVirtual && code == kMaximumKey) {
+    setNumber(kEntry, maximum());
+    return kKVHandled;
+  }
+  if (!isVirtual && code == kCommitKey) {
+    commit(readNumber(kEntry));
+    return kKVHandled;
+  }
+  return CAppTradeForm::handleKey(code, argument, isVirtual);
 }
 
 COBJWarehouse* CAppTradeForm::warehouse() const {

@@ -65,6 +65,23 @@ class CAppTradeForm : public CAppGameScreen {
   bool m_holdsPictures = false;
 };
 
+// What the two quantity dialogs (3670) share: the number typed on the
+// keypad into the entry, "^" writes the most there is, "*" strikes the deal
+// for the number typed, Cancel closes with nothing changed.
+class CAppQuantityForm : public CAppTradeForm {
+ public:
+  enum Gadget : uint16_t { kCancel = 1, kLine = 20, kEntry = 2003, kKeypad = 10 };
+  static constexpr uint32_t kCommitKey = 42;   // "*"
+  static constexpr uint32_t kMaximumKey = 94;  // "^"
+
+  int32_t onGadgetEvent(const GadgetEvent& event) override;
+  int32_t handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) override;
+
+  // What the maximum key writes; the deal for n units.
+  virtual int64_t maximum() const = 0;
+  virtual void commit(int64_t n) = 0;
+};
+
 // Layouts by the highest good unlocked (8, 7, 6, 5, none).
 struct AppLayoutPick {
   uint16_t ids[5];
