@@ -28,8 +28,8 @@
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_screen_support.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/map/app_form_map.h"
 #include "platform/pf_headless.h"
 #include "tests/support/headless_game.h"
 

@@ -26,7 +26,7 @@
 #include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
-#include "game/screens/app_form_map.h"
+#include "game/screens/map/app_form_map.h"
 #include "platform/pf_headless.h"
 
 namespace {

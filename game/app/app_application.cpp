@@ -17,7 +17,7 @@
 #include "game/model/app_load_screen.h"
 #include "game/model/app_minimise.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
 
 namespace {
 constexpr uint16_t kHighscoreDefaults = 900;

@@ -13,7 +13,7 @@
 #include "game/app/app_form_registry.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
 
 namespace {
 constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "core/kv_plane.h"
+#include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_font_manager.h"
-#include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_graphics.h"
@@ -18,10 +18,10 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/app_form_gamemenu.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_object_hud.h"
-#include "game/screens/app_screen_support.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/map/app_form_map.h"
+#include "game/screens/port/app_form_gamemenu.h"
+#include "game/screens/port/app_object_hud.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_combat";

@@ -6,7 +6,7 @@
 #pragma once
 #include "framework/kvf_form.h"
 #include "game/battle/app_combat_battle.h"
-#include "game/battle/app_weather.h"
+#include "game/scene/app_weather.h"
 
 class CAppGameForm;
 class COBJCharacter;

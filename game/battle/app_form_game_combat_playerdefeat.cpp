@@ -8,13 +8,13 @@
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
+#include "game/app/app_application.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
-#include "game/app/app_application.h"
-#include "game/screens/app_form_hscore_display.h"
-#include "game/screens/app_form_title.h"
-#include "game/screens/app_screen_support.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/front_door/app_form_hscore_display.h"
+#include "game/screens/front_door/app_form_title.h"
 
 namespace {
 constexpr size_t kTextSize = 700;

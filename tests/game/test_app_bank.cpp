@@ -15,11 +15,11 @@
 #include "game/model/economy/app_bank_deals.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/world/app_object_port.h"
-#include "game/screens/app_form_game_bank.h"
-#include "game/screens/app_form_game_governor.h"
-#include "game/screens/app_form_game_money_lender.h"
-#include "game/screens/app_form_game_port.h"
-#include "game/screens/app_task_screens.h"
+#include "game/screens/buildings/app_form_game_bank.h"
+#include "game/screens/buildings/app_form_game_governor.h"
+#include "game/screens/buildings/app_form_game_money_lender.h"
+#include "game/screens/port/app_form_game_port.h"
+#include "game/screens/tasks/app_task_screens.h"
 #include "tests/game/story_tasks.h"
 
 namespace {

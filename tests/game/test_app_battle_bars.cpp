@@ -17,7 +17,7 @@
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/app_form_map.h"
+#include "game/screens/map/app_form_map.h"
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"

@@ -22,10 +22,10 @@
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
-#include "game/screens/app_form_character_composer.h"
-#include "game/screens/app_form_characterselect.h"
-#include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_character_composer.h"
+#include "game/screens/front_door/app_form_characterselect.h"
+#include "game/screens/front_door/app_form_user.h"
+#include "game/screens/tasks/app_form_game_ok.h"
 #include "game_program.h"
 
 namespace {

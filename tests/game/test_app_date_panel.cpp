@@ -16,7 +16,7 @@
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_minimise.h"
 #include "game/model/world/app_object_date.h"
-#include "game/screens/app_object_hud.h"
+#include "game/screens/port/app_object_hud.h"
 #include "tests/game/game_program.h"
 
 namespace {

@@ -25,10 +25,10 @@
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_portmenu.h"
-#include "game/screens/app_object_hud.h"
+#include "game/screens/port/app_form_game_port.h"
+#include "game/screens/port/app_form_portmenu.h"
+#include "game/screens/port/app_object_hud.h"
+#include "game/screens/tasks/app_form_game_ok.h"
 #include "tests/game/game_program.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
 #include "tests/game/game_program.h"
 #include "tests/game/tasks_fixture.h"
 #include "tests/game/world_fixture.h"

@@ -19,7 +19,7 @@
 #include "game/model/app_ids.h"
 #include "game/model/data/app_data_character.h"
 #include "game/model/data/app_data_port.h"
-#include "game/screens/app_form_log.h"
+#include "game/screens/info/app_form_log.h"
 #include "platform/pf_resources.h"
 #include "tests/game/screen_fit.h"
 #include "tests/game/story_game.h"

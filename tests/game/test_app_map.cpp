@@ -27,7 +27,7 @@
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_form_map.h"
+#include "game/screens/map/app_form_map.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
 #include "tests/game/world_fixture.h"

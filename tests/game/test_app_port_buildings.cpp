@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/app_port_buildings.h"
+#include "game/screens/port/app_port_buildings.h"
 
 namespace {
 

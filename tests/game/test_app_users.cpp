@@ -17,7 +17,7 @@
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
 #include "game_program.h"
 #include "platform/pf_files.h"
 #include "platform/pf_folders.h"

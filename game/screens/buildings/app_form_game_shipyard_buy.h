@@ -1,0 +1,50 @@
+// The ship for sale (4000): the port's offer with its drawing, class, hull,
+// hold, guns, reload, the fitting that comes with it, its price and the
+// purse. Buying pays the price and replaces the captain's ship and its
+// fitting; guns, shot and cargo stay aboard, and the port will not let the
+// ship sail while they are more than she carries. Buy is offered only while
+// the purse covers the price.
+#pragma once
+#include <cstdint>
+#include "game/screens/trade/app_ship_screen.h"
+
+class CAppShipYardBuyForm : public CAppShipScreen {
+ public:
+  static constexpr uint16_t kFormId = 4000;
+  enum Gadget : uint16_t {
+    kBuy = 1,
+    kBack = 2,
+    kPurse = 200,
+    kHull = 25,
+    kHold = 26,
+    kCannons = 27,
+    kReload = 28,
+    kFitting = 29,
+    kClassName = 3558,
+    kPrice = 4002,
+  };
+  static constexpr int32_t kSoundBought = 4004;
+
+  CAppShipYardBuyForm();
+  ~CAppShipYardBuyForm() override;
+  int32_t onFormEvent(const FormEvent& event) override;
+  int32_t onGadgetEvent(const GadgetEvent& event) override;
+  // Pays and takes the ship when the purse covers the price: true when it
+  // was bought (the screen then closes); else nothing changes.
+  bool buyShip();
+
+  uint32_t price() const { return m_price; }
+  uint16_t shipType() const { return m_shipType; }
+
+ private:
+  KVStatus fill();
+
+  uint32_t m_price = 0;
+  uint16_t m_shipType = 0;
+  uint16_t m_hull = 0;
+  uint16_t m_hold = 0;
+  uint8_t m_cannons = 0;
+  uint8_t m_reload = 0;
+  uint16_t m_item = 0;
+  char16_t m_name[41] = {};
+};

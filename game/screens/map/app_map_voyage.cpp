@@ -1,0 +1,14 @@
+#include "game/screens/map/app_map_voyage.h"
+
+#include "framework/kvf_form.h"
+#include "framework/kvf_form_handler.h"
+#include "game/screens/common/app_screen_support.h"
+
+namespace {
+constexpr uint16_t kMapForm = 2800;
+}
+
+CAppMapVoyage* AppMapVoyageOf(const CKVFForm* dialog) {
+  CKVFFormHandler* forms = dialog ? AppFormsOf(dialog) : nullptr;
+  return forms ? dynamic_cast<CAppMapVoyage*>(forms->findForm(kMapForm)) : nullptr;
+}
