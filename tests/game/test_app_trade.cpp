@@ -446,6 +446,44 @@ TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   EXPECT_EQ(forms->getTopFormId(), AppPickLayout(g, kAppHoldLayouts)) << "back to a fresh hold view";
 }
 
+// The move between the hold and the warehouse on the running game: exactly
+// the room left is carried, one more is refused whole.
+TEST_F(TradeScreens, AMoveFillsTheRoomToTheLastCrateAndNoFurther) {
+  buyWarehouse(250);
+  const struct {
+    const char* what;
+    bool toHold;
+    uint16_t inHold, inWarehouse;
+    int64_t n;
+    deals::Answer answer;
+    uint16_t holdAfter, warehouseAfter;
+  } cases[] = {
+      {"the warehouse filled", false, 30, 240, 10, deals::Answer::kDone, 20, 250},
+      {"one crate beyond its room", false, 30, 240, 11, deals::Answer::kNoSpace, 30, 240},
+      {"more than the hold has", false, 5, 0, 6, deals::Answer::kNothing, 5, 0},
+      {"aboard", true, 0, 12, 12, deals::Answer::kDone, 12, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CargoHold& h : captain->m_holds) h = CargoHold{};
+    for (CargoHold& h : warehouse->m_goods) h = CargoHold{};
+    captain->m_holds[3] = hold(c.inHold, 2, 2u * c.inHold);
+    warehouse->m_goods[3] = hold(c.inWarehouse, 2, 2u * c.inWarehouse);
+    EXPECT_EQ(market::carry(*g, 3, c.toHold, c.n), c.answer);
+    EXPECT_EQ(captain->m_holds[3].quantity, c.holdAfter);
+    EXPECT_EQ(warehouse->m_goods[3].quantity, c.warehouseAfter);
+  }
+  // The hold's own room: all of it taken aboard, then not one crate more.
+  for (CargoHold& h : captain->m_holds) h = CargoHold{};
+  const int64_t room = market::freeRoom(*g, false);
+  ASSERT_GT(room, 0);
+  ASSERT_LE(room + 1, 250);
+  warehouse->m_goods[3] = hold(uint16_t(room + 1), 2, uint64_t(2 * (room + 1)));
+  EXPECT_EQ(market::carry(*g, 3, true, room + 1), deals::Answer::kNoSpace);
+  EXPECT_EQ(market::carry(*g, 3, true, room), deals::Answer::kDone);
+  EXPECT_EQ(market::freeRoom(*g, false), 0);
+}
+
 TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
   buyWarehouse(0);
   captain->m_money = 100000;

@@ -25,6 +25,12 @@ int64_t holdLoad(const CAppGameForm& world) {
   return load;
 }
 
+int64_t freeRoom(const CAppGameForm& world, bool warehouse) {
+  if (!warehouse) return apptrade::freeSpace(holdCapacity(world), holdLoad(world));
+  const COBJWarehouse* w = world.m_warehouse;
+  return w ? apptrade::freeSpace(w->m_capacity, w->getTotalStored()) : 0;
+}
+
 CargoHold* goodsStore(CAppGameForm& world, const Lot& lot) {
   if (lot.supply || lot.index >= COBJCharacter::kHoldCount) return nullptr;
   if (lot.warehouse) return world.m_warehouse ? &world.m_warehouse->m_goods[lot.index] : nullptr;
@@ -46,14 +52,10 @@ int64_t mostToBuy(CAppGameForm& world, const Lot& lot) {
   if (!c) return 0;
   const Money money = c->m_money;
   if (apptrade::affordable(money, lot.unitPrice) == 0) return 0;
-  const int64_t holdFree = apptrade::freeSpace(holdCapacity(world), holdLoad(world));
-  if (!lot.supply) {
-    const COBJWarehouse* w = world.m_warehouse;
-    const int64_t free = !lot.warehouse ? holdFree : w ? apptrade::freeSpace(w->m_capacity, w->getTotalStored()) : 0;
-    return apptrade::maxGoods(money, lot.unitPrice, free);
-  }
+  if (!lot.supply) return apptrade::maxGoods(money, lot.unitPrice, freeRoom(world, lot.warehouse));
   const int64_t have = *supplyCount(*c, lot.index);
-  if (lot.index == kCannons) return apptrade::maxCannons(money, lot.unitPrice, holdFree, have, c->getMaxCannons());
+  if (lot.index == kCannons)
+    return apptrade::maxCannons(money, lot.unitPrice, freeRoom(world, false), have, c->getMaxCannons());
   return apptrade::maxSupply(money, lot.unitPrice, have);
 }
 
@@ -142,6 +144,17 @@ Trade sell(CAppGameForm& world, const Lot& lot, int64_t n) {
     trade.counted = true;
   }
   return trade;
+}
+
+deals::Answer carry(CAppGameForm& world, uint16_t good, bool toHold, int64_t n) {
+  CargoHold* hold = goodsStore(world, {false, good, false, 0});
+  CargoHold* warehouse = goodsStore(world, {false, good, true, 0});
+  if (!hold || !warehouse) return deals::Answer::kNothing;
+  const int64_t free = freeRoom(world, !toHold);
+  if (n > free) return deals::Answer::kNoSpace;
+  const int moved = toHold ? apptrade::moveBetween(*warehouse, *hold, n, free)
+                           : apptrade::moveBetween(*hold, *warehouse, n, free);
+  return moved ? deals::Answer::kDone : deals::Answer::kNothing;
 }
 
 }  // namespace market

@@ -1,10 +1,10 @@
 // The deals of the quantity dialog on the running game: a good bought or
 // sold at the market, into or out of the hold or the warehouse, and the
 // guns screen's supplies (cannons, fire pots, chain shots, voodoo dolls) at
-// their fixed prices. A deal moves the gold and the units together, keeps
-// the store's average price, and in a story game tells the tasks that wait
-// for goods what it moved; the dialog writes the log line and shows the
-// answer.
+// their fixed prices, and the free move between the hold and the warehouse.
+// A deal moves the gold and the units together, keeps the store's average
+// price, and in a story game tells the tasks that wait for goods what it
+// moved; the dialog writes the log line and shows the answer.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -46,6 +46,8 @@ struct TaskNews {
 // a full hold look empty.
 int64_t holdCapacity(const CAppGameForm& world);
 int64_t holdLoad(const CAppGameForm& world);
+// The room left in the hold, or in the warehouse (none without one).
+int64_t freeRoom(const CAppGameForm& world, bool warehouse);
 // The store of the lot's good, or the captain's count of a supply (any
 // other supply reads as the voodoo dolls); none without them.
 CargoHold* goodsStore(CAppGameForm& world, const Lot& lot);
@@ -60,5 +62,10 @@ Trade buy(CAppGameForm& world, const Lot& lot, int64_t n, const TaskNews& news =
 // n units sold, no more than are held and than the purse takes below its
 // cap; nothing moves (no units) when none can be sold.
 Trade sell(CAppGameForm& world, const Lot& lot, int64_t n);
+// n units of a good carried between the hold and the warehouse at the
+// source's average price (toHold: out of the warehouse); kNoSpace when the
+// other store has no room for them, kNothing without both stores or when
+// the source does not hold them.
+deals::Answer carry(CAppGameForm& world, uint16_t good, bool toHold, int64_t n);
 
 }  // namespace market

@@ -24,7 +24,6 @@ class CAppTransferMoveForm : public CAppQuantityForm {
 
  private:
   CargoHold* source() const;
-  CargoHold* destination() const;
   int64_t destinationFree() const;
 
   uint8_t m_direction = 0;
