@@ -152,8 +152,8 @@ deals::Answer carry(CAppGameForm& world, uint16_t good, bool toHold, int64_t n) 
   if (!hold || !warehouse) return deals::Answer::kNothing;
   const int64_t free = freeRoom(world, !toHold);
   if (n > free) return deals::Answer::kNoSpace;
-  const int moved = toHold ? apptrade::moveBetween(*warehouse, *hold, n, free)
-                           : apptrade::moveBetween(*hold, *warehouse, n, free);
+  const int moved =
+      toHold ? apptrade::moveBetween(*warehouse, *hold, n, free) : apptrade::moveBetween(*hold, *warehouse, n, free);
   return moved ? deals::Answer::kDone : deals::Answer::kNothing;
 }
 
