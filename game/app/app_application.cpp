@@ -105,6 +105,23 @@ void CAppApplication::showFatalAlert() {
   if (openForm(kAppFormFatalAlert, AppNewAlertForm(), 0) < 0) requestQuit();
 }
 
+// ---- what the game's objects reach ------------------------------------------------
+
+CKVFPreferences* CAppApplication::getPreferences() const { return preferences; }
+CKVFHighscores* CAppApplication::getHighscores() const { return highscores; }
+
+CKVFForm* CAppApplication::newPortForm() { return AppNewPortForm(); }
+CKVFForm* CAppApplication::newMessageBox() { return AppNewGameOkForm(); }
+void CAppApplication::setMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
+  AppSetGameOkMessage(box, title, message);
+}
+CKVFForm* CAppApplication::newTaskBox() { return AppNewTaskBoxForm(); }
+void CAppApplication::setTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
+                                 int16_t taskIndex) {
+  AppSetTaskBox(box, character, speech, answer, taskIndex);
+}
+void CAppApplication::setBonusCharacters(CKVFForm* userForm) { AppSetUserBonusCharacters(userForm); }
+
 // ---- start and stop -----------------------------------------------------------
 
 KVStatus CAppApplication::initialise() {

@@ -8,7 +8,6 @@
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_application.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
@@ -48,14 +47,15 @@ void CAppCombatPlayerDefeatForm::highScoreName(const COBJCharacter& c, char16_t 
 int32_t CAppCombatPlayerDefeatForm::enterHighScore() {
   CKVFFormHandler* forms = AppFormsOf(this);
   auto* g = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;
-  CAppApplication* app = AppOf(this);
-  if (!g || !g->getCaptain() || !app || !app->highscores) return -1;
+  CKVFApplication* app = getApplication();
+  CKVFHighscores* highscores = app ? app->getHighscores() : nullptr;
+  if (!g || !g->getCaptain() || !highscores) return -1;
   const int64_t worth = finalWorth(*g->getCaptain());
   if (worth <= 0) return -1;
   char16_t name[12] = {};
   highScoreName(*g->getCaptain(), name);
   const uint32_t score = worth > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(worth);
-  return app->highscores->insert(0, score, 0, name);
+  return highscores->insert(0, score, 0, name);
 }
 
 void CAppCombatPlayerDefeatForm::buildText() {

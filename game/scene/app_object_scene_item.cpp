@@ -13,10 +13,10 @@
 #include "framework/kvf_metrics.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_preferences.h"
+#include "game/model/app_services.h"
 #include "game/model/data/app_data_scenery_item.h"
 #include "game/model/data/app_data_scenery_position.h"
 #include "game/model/data/app_object_scene_item_script.h"
@@ -73,7 +73,7 @@ int16_t COBJSceneItem::screenY() const { return int16_t(m_y - layout(kLayoutScen
 
 int16_t COBJSceneItem::scaleCoordinate(int16_t v) const {
   const int32_t value = int32_t(v) * 256 / 3;
-  if (const auto* app = dynamic_cast<const CAppApplication*>(m_app)) return app->scaleDown(value);
+  if (const CAppDisplayScale* scale = CAppDisplayScale::of(m_app)) return scale->scaleDown(value);
   if (m_app && m_app->scaleDivideX) return m_app->scaleDivideX(value);
   return int16_t(value / 86);
 }
@@ -373,8 +373,8 @@ void COBJSceneItem::draw() {
       break;
   }
   if (m_itemId >= kFirstWeatherItem && m_itemId <= kLastWeatherItem) {
-    const auto* app = dynamic_cast<const CAppApplication*>(m_app);
-    if (app && app->preferences && !app->preferences->weatherEffects()) return;
+    const CAppPreferences* preferences = AppPreferencesOf(m_app);
+    if (preferences && !preferences->weatherEffects()) return;
   }
   m_graphics->drawBlob(uint16_t(currentBlob()), x, y, 0, 255);
 }

@@ -6,7 +6,6 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_object.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
 #include "game/scene/app_object_weather_fog.h"
 #include "game/scene/app_object_weather_raincloud.h"
@@ -15,8 +14,8 @@ CAppWeather::~CAppWeather() { stop(); }
 
 KVStatus CAppWeather::start(CKVFObject* owner, bool rainOnly, bool leftwards) {
   stop();
-  auto* app = dynamic_cast<CAppApplication*>(owner ? owner->findAncestor(kKVFTypeApplication) : nullptr);
-  if (!app || !app->preferences || !app->preferences->weatherEffects()) return kKVOk;
+  const CAppPreferences* preferences = owner ? AppPreferencesOf(owner) : nullptr;
+  if (!preferences || !preferences->weatherEffects()) return kKVOk;
   if (KVFRandom(100) >= kChancePercent) return kKVOk;
   if (rainOnly || KVFRandom(2) == 0) return startRain(owner, leftwards);
   return startFog(owner);

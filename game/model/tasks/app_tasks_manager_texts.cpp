@@ -5,12 +5,12 @@
 #include "framework/kvf_resource_lock.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_application.h"
 #include "game/model/app_ids.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/tasks/app_task_format.h"
 #include "game/model/tasks/app_task_world.h"
+#include "game/model/world/app_names.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_port_list.h"
@@ -257,10 +257,11 @@ void COBJTasksManager::defineNpc(const uint8_t* d, int slot) {
 
   const uint8_t first = d[9], nickname = d[17], last = d[22], title = d[23];
   if (race < 255 && first == 255) {
-    if (auto* app = dynamic_cast<CAppApplication*>(findAncestor(kKVFTypeApplication))) {
+    // A character is named only inside a running game.
+    if (findAncestor(kKVFTypeApplication)) {
       int32_t madeGender = 0;
-      app->generateName(race, gender, 0, false, npc->m_title, npc->m_firstName, npc->m_nickname, npc->m_surname,
-                        npc->m_fullName, &madeGender);
+      AppGenerateName(race, gender, 0, false, npc->m_title, npc->m_firstName, npc->m_nickname, npc->m_surname,
+                      npc->m_fullName, &madeGender);
       npc->m_gender = uint8_t(madeGender);
     }
   }

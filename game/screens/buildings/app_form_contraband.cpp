@@ -3,15 +3,16 @@
 #include <new>
 
 #include "core/kv_types.h"
+#include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_application.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/economy/app_object_market.h"
+#include "game/model/world/app_names.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
@@ -47,15 +48,15 @@ int32_t CAppContrabandForm::onFormEvent(const FormEvent& event) {
 
 void CAppContrabandForm::inspect() {
   CAppGameForm* g = AppRunningGame(this);
-  CAppApplication* app = AppOf(this);
+  CKVFApplication* app = getApplication();
   if (!g || !app) return;
 
   delete m_officer;
   m_officer = new (std::nothrow) COBJNpc(this);
   if (m_officer) {
     int32_t gender = kOfficerGender;
-    app->generateName(kOfficerNameKind, kOfficerGender, 0, false, m_officer->m_title, m_officer->m_firstName,
-                      m_officer->m_nickname, m_officer->m_surname, m_officer->m_fullName, &gender);
+    AppGenerateName(kOfficerNameKind, kOfficerGender, 0, false, m_officer->m_title, m_officer->m_firstName,
+                    m_officer->m_nickname, m_officer->m_surname, m_officer->m_fullName, &gender);
     m_officer->m_gender = uint8_t(gender);
     if (m_officer->m_portrait) (void)m_officer->m_portrait->randomise(kOfficerClass, uint8_t(gender), kOfficerVariant);
     setTitle(m_officer->m_fullName);

@@ -3,12 +3,12 @@
 #include <new>
 
 #include "framework/kvf_events.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/economy/app_deals.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/buildings/app_form_game_trader.h"
 #include "game/screens/common/app_screen_support.h"
+#include "game/screens/common/app_new_screens.h"
 
 CAppTraderBuyForm::CAppTraderBuyForm() = default;
 CAppTraderBuyForm::~CAppTraderBuyForm() = default;

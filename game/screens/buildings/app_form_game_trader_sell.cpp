@@ -6,7 +6,6 @@
 #include "core/kv_types.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_deals.h"
@@ -14,6 +13,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/screens/buildings/app_form_game_trader.h"
 #include "game/screens/common/app_screen_support.h"
+#include "game/screens/common/app_new_screens.h"
 
 CAppTraderSellForm::CAppTraderSellForm() {
   for (uint16_t& id : m_list) id = kNone;

@@ -6,7 +6,6 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_portrait.h"

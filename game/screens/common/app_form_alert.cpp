@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "game/app/app_application.h"
 #include "game/screens/common/app_screen_support.h"
+#include "framework/kvf_application.h"
 
 CAppAlertForm::CAppAlertForm() = default;
 CAppAlertForm::~CAppAlertForm() = default;
@@ -16,7 +16,7 @@ int32_t CAppAlertForm::onGadgetEvent(const GadgetEvent& event) {
       markClosing();
       // The fatal alert says the game must close: its answer closes it.
       if (getFormId() == kAppFormFatalAlert) {
-        if (CAppApplication* app = AppOf(this)) app->requestQuit();
+        if (CKVFApplication* app = getApplication()) app->requestQuit();
       }
       return kKVHandled;
     case kAppGadgetPage1907:

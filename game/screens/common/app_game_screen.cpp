@@ -3,10 +3,10 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_resource_manager.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_running_game.h"
+#include "game/screens/common/app_new_screens.h"
 
 KVStatus CAppGameScreen::serialize(KVFStream&) { return kKVOk; }
 

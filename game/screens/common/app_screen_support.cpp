@@ -1,17 +1,13 @@
 #include "game/screens/common/app_screen_support.h"
 
+#include "framework/kvf_application.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
-
-CAppApplication* AppOf(const CKVFForm* form) {
-  return form ? dynamic_cast<CAppApplication*>(form->getApplication()) : nullptr;
-}
 
 CKVFFormHandler* AppFormsOf(const CKVFForm* form) {
   CKVFApplication* app = form ? form->getApplication() : nullptr;

@@ -1,15 +1,13 @@
-// What the front-door screens share: the game's application and form handler
-// as seen from a form, and opening a new screen by form id.
+// What the front-door screens share: the game's form handler as seen from a
+// form, and opening a new screen by form id.
 #pragma once
 #include <cstdint>
 #include "core/kv_types.h"
 #include "game/model/app_ids.h"
 
-class CAppApplication;
 class CKVFForm;
 class CKVFFormHandler;
 
-CAppApplication* AppOf(const CKVFForm* form);
 CKVFFormHandler* AppFormsOf(const CKVFForm* form);
 // Opens a screen created by the caller; a screen that could not be created
 // (none) gives -9, a form handler that is missing -50 (the screen is deleted).

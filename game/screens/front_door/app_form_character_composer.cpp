@@ -6,7 +6,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
-#include "game/app/app_application.h"
+#include "game/model/world/app_names.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
 #include "game/screens/common/app_screen_support.h"
@@ -32,11 +32,10 @@ void CAppDialABustForm::updateLabels() {
 }
 
 void CAppDialABustForm::newName() {
-  CAppApplication* app = AppOf(this);
-  if (!app || !m_character) return;
+  if (!getApplication() || !m_character) return;
   int32_t used = m_gender;
-  app->generateName(1, m_gender, 0, false, m_character->m_title, m_character->m_firstName,
-                    m_character->m_nickname, m_character->m_surname, m_character->m_fullName, &used);
+  AppGenerateName(1, m_gender, 0, false, m_character->m_title, m_character->m_firstName, m_character->m_nickname,
+                  m_character->m_surname, m_character->m_fullName, &used);
   m_character->m_gender = uint8_t(used);
   setGadgetText(kNameLabel, m_character->m_fullName);
 }

@@ -9,7 +9,6 @@
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_character.h"
 #include "game/model/world/app_object_portrait.h"
@@ -17,6 +16,7 @@
 #include "game/screens/front_door/app_form_character_composer.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/screens/common/app_new_screens.h"
 
 namespace {
 

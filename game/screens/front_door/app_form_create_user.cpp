@@ -15,14 +15,14 @@ KVStatus CAppCreateUserForm::createUser() {
   if (!getGadget(kName)) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   if (!userForm() || !m_app) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   if (const uint32_t error = checkNewName(name)) {
-    m_app->setPendingError(error);
+    setPendingError(error);
     return kKVErrGeneral;
   }
   CAppPreferences* prefs = preferences();
   const int16_t previous = prefs ? prefs->getCurrentUser() : -1;
   int16_t added = -1;
   if (!prefs || !prefs->addUser(name, &added)) {
-    m_app->setPendingError(kAppUserErrorRefused);
+    setPendingError(kAppUserErrorRefused);
     return kKVOk;
   }
   const uint16_t returnForm = m_forms->findForm(kAppFormSelectUser) ? kAppFormSelectUser : kAppFormTitle;

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "game/app/app_application.h"
+#include "framework/kvf_application.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_options.h"
@@ -13,9 +13,9 @@ CAppGraphicsForm::~CAppGraphicsForm() = default;
 KVStatus CAppGraphicsForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);
   if (st < 0) return KVF_FAIL("app_form_graphics", st);
-  CAppApplication* app = AppOf(this);
+  CKVFApplication* app = getApplication();
   if (!app || !app->graphics) return KVF_FAIL("app_form_graphics", kKVErrMissingOwner);
-  m_preferences = app->preferences;
+  m_preferences = AppPreferencesOf(this);
   showState();
   return kKVOk;
 }

@@ -3,11 +3,11 @@
 #include <new>
 
 #include "core/kv_highscore.h"
+#include "framework/kvf_application.h"
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/screens/common/app_screen_support.h"
@@ -17,9 +17,9 @@ CAppHScoreDisplayForm::CAppHScoreDisplayForm() = default;
 CAppHScoreDisplayForm::~CAppHScoreDisplayForm() = default;
 
 KVStatus CAppHScoreDisplayForm::load(uint16_t formId, uint32_t argument) {
-  CAppApplication* app = AppOf(this);
+  CKVFApplication* app = getApplication();
   if (!app) return KVF_FAIL("app_form_hscore_display", kKVErrMissingOwner);
-  m_scores = app->highscores;
+  m_scores = app->getHighscores();
   const KVStatus st = CKVFForm::load(formId, argument);
   if (st < 0) return KVF_FAIL("app_form_hscore_display", st);
   return kKVOk;

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_user.h"
 
@@ -18,7 +17,7 @@ int32_t CAppImportUserForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.gadgetId == kAppGadgetCancel) {
     CAppUserForm* user = userForm();
     // A file that cannot be read or written stays as it is, and the player is told.
-    if ((!user || user->resetProfile(m_user) < 0) && m_app) m_app->setPendingError(kAppUserErrorRefused);
+    if (!user || user->resetProfile(m_user) < 0) setPendingError(kAppUserErrorRefused);
   } else if (event.gadgetId == kAppGadgetKeepUser) {
     markClosing();
   }

@@ -6,9 +6,9 @@
 
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_titlemenu.h"
+#include "game/screens/common/app_new_screens.h"
 
 CAppNewGameForm::CAppNewGameForm() = default;
 CAppNewGameForm::~CAppNewGameForm() = default;

@@ -15,7 +15,7 @@ KVStatus CAppRenameUserForm::renameUser() {
   const char16_t* name = getGadgetText(kName);
   // The user's own name counts as taken too.
   if (const uint32_t error = checkNewName(name)) {
-    m_app->setPendingError(error);
+    setPendingError(error);
     return kKVErrGeneral;
   }
   m_app->requestRenameUser(name, uint16_t(m_user));

@@ -6,8 +6,6 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_resource_manager.h"
-#include "game/app/app_application.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/common/app_form_alert.h"
 #include "game/screens/common/app_screen_support.h"
@@ -16,6 +14,7 @@
 #include "game/screens/front_door/app_form_title.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/screens/common/app_new_screens.h"
 
 namespace {
 constexpr uint16_t kSaveFailedTitle = kAppStringSaveFailedTitle;
@@ -42,7 +41,8 @@ void showSaveFailed(const CKVFForm* from) {
 
 KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmation) {
   CKVFFormHandler* forms = AppFormsOf(from);
-  CAppApplication* app = AppOf(from);
+  CKVFApplication* app = from ? from->getApplication() : nullptr;
+  CAppPreferences* preferences = AppPreferencesOf(from);
   CAppUserForm* user = userFormOf(from);
   CKVFForm* root = forms ? forms->findForm(kAppFormGameRoot) : nullptr;
   if (!forms || !app || !user || !root) return kKVErrMissingOwner;
@@ -52,7 +52,7 @@ KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmatio
   if (confirmation) confirmation->markClosing();
   KVStatus st = user->saveGameToSlot(slot, root);
   // The user's database is written all the same: it holds the other slots.
-  const KVStatus written = app->preferences ? user->saveProfile(app->preferences->getCurrentUser()) : kKVErrMissingOwner;
+  const KVStatus written = preferences ? user->saveProfile(preferences->getCurrentUser()) : kKVErrMissingOwner;
   if (st >= 0) st = written;
   if (!confirmation) from->markClosing();
   if (notice) notice->markClosing();
@@ -65,7 +65,7 @@ KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmatio
 KVStatus AppLoadGameIntoNewRoot(CKVFForm* from, int32_t slot) {
   CKVFFormHandler* forms = AppFormsOf(from);
   if (!forms) return kKVErrMissingOwner;
-  KVStatus st = AppOpenScreen(from, kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 1);
+  KVStatus st = AppOpenScreen(from, kAppFormGameRoot, AppNewGameForm(), 1);
   CAppUserForm* user = userFormOf(from);
   CKVFForm* root = forms->findForm(kAppFormGameRoot);
   if (st >= 0) st = user && root ? user->loadGameFromSlot(slot, root, false) : kKVErrGeneral;

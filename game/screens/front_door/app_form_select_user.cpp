@@ -104,8 +104,7 @@ int32_t CAppSelectUserForm::onGadgetEvent(const GadgetEvent& event) {
       CAppPreferences* prefs = preferences();
       if (prefs && prefs->getUserCount() < CAppPreferences::kMaxUsers)
         AppOpenScreen(this, kAppFormCreateUser, new (std::nothrow) CAppCreateUserForm(), 0);
-      else if (m_app)
-        m_app->setPendingError(kAppUserErrorTooMany);
+      else setPendingError(kAppUserErrorTooMany);
       return kKVHandled;
     }
     default:

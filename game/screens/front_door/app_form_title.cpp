@@ -7,7 +7,6 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_preferences.h"
@@ -54,11 +53,10 @@ KVStatus CAppTitleForm::onUpdate() {
     m_menuOpened = 1;
     AppOpenScreen(this, kAppFormTitleMenu, new (std::nothrow) CAppTitleMenuForm(), 0);
   }
-  CAppApplication* app = AppOf(this);
   char16_t name[CAppPreferences::kNameSize] = {};
-  if (app && app->preferences) {
-    const int16_t current = app->preferences->getCurrentUser();
-    if (!app->preferences->getUserName(current, name)) name[0] = 0;
+  if (const CAppPreferences* preferences = AppPreferencesOf(this)) {
+    const int16_t current = preferences->getCurrentUser();
+    if (!preferences->getUserName(current, name)) name[0] = 0;
   }
   // Checked on every tick, also while the title is covered.
   if (isBonusName(name)) {

@@ -11,7 +11,6 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_application.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_preferences.h"
 #include "game/model/world/app_object_character.h"
@@ -60,10 +59,7 @@ void CAppUserForm::clearAllSlots() {
   clearSlots();
 }
 
-CAppPreferences* CAppUserForm::preferences() const {
-  auto* app = dynamic_cast<CAppApplication*>(getApplication());
-  return app ? app->preferences : nullptr;
-}
+CAppPreferences* CAppUserForm::preferences() const { return AppPreferencesOf(this); }
 
 KVStatus CAppUserForm::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeU8(stream, &m_bonus, 1);

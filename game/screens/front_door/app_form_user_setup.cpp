@@ -12,6 +12,7 @@
 #include "game/model/app_preferences.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_user.h"
+#include "game/model/app_services.h"
 
 namespace {
 constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
@@ -31,7 +32,7 @@ KVStatus DeleteUserDatabase(const char16_t* userName) {
 KVStatus CAppUserSetupForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);
   if (st < 0) return KVF_FAIL(kSourceUserSetup, st);
-  m_app = AppOf(this);
+  m_app = dynamic_cast<CAppApplication*>(getApplication());
   m_forms = AppFormsOf(this);
   if (!m_app || !m_forms) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   return kKVOk;
@@ -39,7 +40,11 @@ KVStatus CAppUserSetupForm::load(uint16_t formId, uint32_t argument) {
 
 int32_t CAppUserSetupForm::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }
 
-CAppPreferences* CAppUserSetupForm::preferences() const { return m_app ? m_app->preferences : nullptr; }
+CAppPreferences* CAppUserSetupForm::preferences() const { return m_app ? AppPreferencesOf(this) : nullptr; }
+
+void CAppUserSetupForm::setPendingError(uint32_t code) const {
+  if (CAppPendingError* pending = CAppPendingError::of(this)) pending->setPendingError(code);
+}
 
 CAppUserForm* CAppUserSetupForm::userForm() const {
   return m_forms ? dynamic_cast<CAppUserForm*>(m_forms->findForm(kAppFormUser)) : nullptr;

@@ -1,7 +1,8 @@
 // What the user management screens share: the application, its form handler
 // and the user form, found at load. The screens check the names and leave
-// the real work to the application's next tick; a broken rule becomes a
-// pending error, which the application shows.
+// the real work to the application's next tick (they are the screens that
+// ask the game's application itself for it); a broken rule becomes a pending
+// error, which the application shows.
 #pragma once
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
@@ -25,6 +26,8 @@ class CAppUserSetupForm : public CKVFForm {
 
  protected:
   CAppPreferences* preferences() const;
+  // A broken rule, for the application to show after the tick.
+  void setPendingError(uint32_t code) const;
   CAppUserForm* userForm() const;
   // load of the forms about one user (argument: its index into user), with
   // that user's name in the name label.

@@ -11,11 +11,10 @@
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_graphics.h"
-#include "game/app/app_application.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_services.h"
 #include "game/model/data/app_data_mapgrid.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_date.h"
@@ -24,6 +23,7 @@
 #include "game/screens/map/app_map_markers.h"
 #include "game/screens/port/app_form_gamemenu.h"
 #include "game/screens/port/app_object_hud.h"
+#include "game/screens/common/app_new_screens.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void CAppMapForm::fillView(AppMapView& view) const {
   view.routeLength = m_route ? m_routeLength : 0;
   view.step = m_step;
   view.grid = m_grid;
-  view.app = AppOf(this);
+  view.app = CAppDisplayScale::of(this);
 }
 
 CAppGameForm* CAppMapForm::game() const {
@@ -91,24 +91,24 @@ CAppGameForm* CAppMapForm::game() const {
 uint16_t CAppMapForm::displayMode() const { return m_graphics ? m_graphics->getDisplayMode() : 0; }
 
 int16_t CAppMapForm::cellScreenX(uint16_t column) const {
-  const CAppApplication* app = AppOf(this);
-  if (!app || !m_grid) return 0;
-  return int16_t(app->scaleDown(m_grid->columnToScreenX(column)) + L(kLayoutScreenLandscapeOffsetX));
+  const CAppDisplayScale* scale = CAppDisplayScale::of(this);
+  if (!scale || !m_grid) return 0;
+  return int16_t(scale->scaleDown(m_grid->columnToScreenX(column)) + L(kLayoutScreenLandscapeOffsetX));
 }
 
 int16_t CAppMapForm::cellScreenY(uint16_t row) const {
-  const CAppApplication* app = AppOf(this);
-  if (!app || !m_grid) return 0;
-  return app->scaleDown(m_grid->rowToScreenY(row));
+  const CAppDisplayScale* scale = CAppDisplayScale::of(this);
+  if (!scale || !m_grid) return 0;
+  return scale->scaleDown(m_grid->rowToScreenY(row));
 }
 
 bool CAppMapForm::portCell(int16_t portId, uint8_t& column, uint8_t& row) const {
-  const CAppApplication* app = AppOf(this);
+  const CAppDisplayScale* scale = CAppDisplayScale::of(this);
   CAppGameForm* g = game();
-  if (!app || !g || !m_grid || !g->hasPort(portId)) return false;
+  if (!scale || !g || !m_grid || !g->hasPort(portId)) return false;
   const int16_t x = g->getPortMapX(portId), y = g->getPortMapY(portId);
-  const int32_t c = m_grid->screenXToColumn(app->scaleUp(x - L(kLayoutScreenLandscapeOffsetX)));
-  const int32_t r = m_grid->screenYToRow(app->scaleUp(y));
+  const int32_t c = m_grid->screenXToColumn(scale->scaleUp(x - L(kLayoutScreenLandscapeOffsetX)));
+  const int32_t r = m_grid->screenYToRow(scale->scaleUp(y));
   if (c < 0 || r < 0 || c >= CDataMapGrid::kColumns || r >= CDataMapGrid::kRows) return false;
   column = uint8_t(c);
   row = uint8_t(r);

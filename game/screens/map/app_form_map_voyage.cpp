@@ -10,7 +10,6 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_mapgrid.h"
@@ -20,6 +19,7 @@
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/map/app_form_map.h"
 #include "game/screens/port/app_object_hud.h"
+#include "game/screens/common/app_new_screens.h"
 
 namespace {
 
@@ -30,12 +30,6 @@ constexpr int32_t kStormSound = 4020;
 constexpr int8_t kWaitBattle = 13;
 constexpr int kLogTextSize = 126;
 constexpr int kBoxTextSize = 625;
-
-CKVFForm* asForm(CKVFObject* object) {
-  CKVFForm* form = dynamic_cast<CKVFForm*>(object);
-  if (!form) delete object;
-  return form;
-}
 
 }  // namespace
 
@@ -169,13 +163,13 @@ void CAppMapForm::stormEvent() {
   if (r < threshold) {
     pickLostPort();
     outcome = Lost;
-    dialog = asForm(CreateMapLostInStormForm());
+    dialog = AppNewMapLostInStormForm();
   } else if (KVRandom(100) >= 50) {
     outcome = Outrun;
-    dialog = asForm(CreateMapOutRunningForm());
+    dialog = AppNewMapOutRunningForm();
   } else {
     outcome = LostTurn;
-    dialog = asForm(CreateMapLostTurnInStormForm());
+    dialog = AppNewMapLostTurnInStormForm();
   }
   m_stormDialogOpen = 1;
   if (CKVFApplication* app = getApplication(); app && app->audioManager)

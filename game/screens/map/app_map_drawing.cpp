@@ -3,9 +3,9 @@
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_graphics.h"
-#include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_services.h"
 #include "game/model/data/app_data_mapgrid.h"
 #include "game/model/world/app_path_finder.h"
 #include "game/screens/map/app_map_markers.h"
@@ -52,10 +52,10 @@ void AppMapDrawPicture(CKVFGraphics& graphics) {
                                  255, 0);
 }
 
-void AppMapCellPosition(const CDataMapGrid& grid, const CAppApplication& app, uint16_t column, uint16_t row,
+void AppMapCellPosition(const CDataMapGrid& grid, const CAppDisplayScale& scale, uint16_t column, uint16_t row,
                         int16_t* x, int16_t* y) {
-  *x = int16_t(app.scaleDown(grid.columnToScreenX(column)) + L(kLayoutScreenLandscapeOffsetX));
-  *y = app.scaleDown(grid.rowToScreenY(row));
+  *x = int16_t(scale.scaleDown(grid.columnToScreenX(column)) + L(kLayoutScreenLandscapeOffsetX));
+  *y = scale.scaleDown(grid.rowToScreenY(row));
 }
 
 int16_t AppMapFocusedPort(uint16_t focusId) {

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-class CAppApplication;
+class CAppDisplayScale;
 class CDataMapGrid;
 class CKVFForm;
 class CKVFGraphics;
@@ -55,7 +55,7 @@ struct AppMapView {
   uint16_t routeLength = 0;
   uint16_t step = 0;
   const CDataMapGrid* grid = nullptr;
-  const CAppApplication* app = nullptr;
+  const CAppDisplayScale* app = nullptr;  // the application's scale
 };
 
 // The map's port buttons are 2695 + port id.
@@ -69,7 +69,7 @@ void AppMapDrawPicture(CKVFGraphics& graphics);
 
 // The screen position of a grid cell: the top-left corner of the cell as the
 // map places the ship and the trail.
-void AppMapCellPosition(const CDataMapGrid& grid, const CAppApplication& app, uint16_t column, uint16_t row,
+void AppMapCellPosition(const CDataMapGrid& grid, const CAppDisplayScale& scale, uint16_t column, uint16_t row,
                         int16_t* x, int16_t* y);
 
 // The port of the focused gadget: focus id - 2695 for the port buttons, 0

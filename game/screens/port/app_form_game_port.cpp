@@ -14,7 +14,6 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
@@ -30,6 +29,7 @@
 #include "game/scene/app_object_scene_item.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_object_hud.h"
+#include "game/screens/common/app_new_screens.h"
 
 namespace {
 

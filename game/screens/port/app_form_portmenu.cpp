@@ -3,13 +3,13 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_form_buildingmenu.h"
 #include "game/screens/port/app_form_gamemenu.h"
 #include "game/screens/port/app_port_buildings.h"
+#include "game/screens/common/app_new_screens.h"
 
 #include <new>
 

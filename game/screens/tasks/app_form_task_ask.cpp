@@ -5,12 +5,12 @@
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
+#include "game/screens/common/app_new_screens.h"
 
 namespace {
 constexpr const char* kSource = "app_form_task_ask";

@@ -1,11 +1,11 @@
 #include "game/screens/tasks/app_task_screens.h"
 
 #include "framework/kvf_form_handler.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/screens/common/app_screen_support.h"
+#include "game/screens/common/app_new_screens.h"
 
 CAppGameForm* AppGameOf(const CKVFForm* form) {
   CKVFFormHandler* forms = AppFormsOf(form);

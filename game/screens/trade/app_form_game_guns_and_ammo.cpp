@@ -3,10 +3,10 @@
 #include <new>
 
 #include "framework/kvf_events.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_ids.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/trade/app_form_game_cargo_buy_sell.h"
+#include "game/screens/common/app_new_screens.h"
 
 namespace {
 constexpr int kSupplies = 4;

@@ -11,7 +11,6 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
@@ -23,6 +22,7 @@
 #include "game/screens/trade/app_form_game_guns_and_ammo.h"
 #include "game/screens/trade/app_form_game_market.h"
 #include "game/screens/trade/app_form_game_transfer.h"
+#include "game/screens/common/app_new_screens.h"
 
 namespace {
 constexpr uint16_t kStringHold = 2242;

@@ -1,4 +1,4 @@
-#include "game/app/app_application.h"
+#include "game/model/world/app_names.h"
 
 #include <new>
 
@@ -31,17 +31,18 @@ bool entryFits(const uint8_t* entry, int32_t kind, int32_t gender, int32_t cultu
 
 }  // namespace
 
-const char16_t* CAppApplication::pickNamePart(uint32_t textType, uint32_t indexType, int32_t kind,
-                                              int32_t gender, int32_t culture) {
-  namePartText[0] = 0;
+const char16_t* AppPickNamePart(uint32_t textType, uint32_t indexType, int32_t kind, int32_t gender, int32_t culture,
+                                char16_t* out, size_t capacity) {
+  if (!out || capacity == 0) return out;
+  out[0] = 0;
   CKVFResourceLock lock;
   const uint8_t* index = lock.lock(indexType, 1);
   const uint32_t indexSize = lock.size();
-  if (!index || indexSize < 2) return namePartText;
+  if (!index || indexSize < 2) return out;
   uint32_t count = uint32_t(index[0]) << 8 | index[1];
   // A count that claims more entries than the resource holds is cut to it.
   if (count > (indexSize - 2) / 4) count = (indexSize - 2) / 4;
-  if (count == 0) return namePartText;
+  if (count == 0) return out;
   const uint8_t* entries = index + 2;
 
   int32_t chosen = -1;
@@ -51,36 +52,37 @@ const char16_t* CAppApplication::pickNamePart(uint32_t textType, uint32_t indexT
   }
   for (uint32_t r = 0; r < count && chosen < 0; ++r)
     if (entryFits(entries + 4 * r, kind, gender, culture)) chosen = int32_t(r);
-  if (chosen < 0) return namePartText;
+  if (chosen < 0) return out;
 
   const uint8_t* text = lock.lock(textType, uint16_t(chosen + 1));
   const uint32_t textSize = lock.size();
-  if (!text) return namePartText;
+  if (!text) return out;
   uint32_t n = 0;
-  while (n < textSize && n + 1 < uint32_t(kNamePartSize) && text[n] != 0) {
-    namePartText[n] = char16_t(text[n]);
+  while (n < textSize && n + 1 < capacity && text[n] != 0) {
+    out[n] = char16_t(text[n]);
     ++n;
   }
-  namePartText[n] = 0;
-  return namePartText;
+  out[n] = 0;
+  return out;
 }
 
-void CAppApplication::generateName(int32_t kind, int32_t gender, int32_t culture, bool withNickname,
-                                   char16_t* title, char16_t* firstName, char16_t* nickname,
-                                   char16_t* surname, char16_t* fullName, int32_t* genderOut) {
+void AppGenerateName(int32_t kind, int32_t gender, int32_t culture, bool withNickname, char16_t* title,
+                     char16_t* firstName, char16_t* nickname, char16_t* surname, char16_t* fullName,
+                     int32_t* genderOut) {
   if (kind == 5) kind = 4;
   if (gender == 0) gender = KVRandom(2) != 0 ? 1 : 2;
   char16_t* fields[4] = {title, firstName, nickname, surname};
   for (char16_t* f : fields)
-    if (f) KVFMemSet(f, kNameFieldSize * sizeof(char16_t), 0);
-  if (fullName) KVFMemSet(fullName, kFullNameSize * sizeof(char16_t), 0);
+    if (f) KVFMemSet(f, kAppNameFieldSize * sizeof(char16_t), 0);
+  if (fullName) KVFMemSet(fullName, kAppFullNameSize * sizeof(char16_t), 0);
 
   const bool withTitle = !(kind == 1 || (kind == 2 && KVRandom(100) >= 71));
   auto pick = [&](char digit, char16_t* out) {
     const uint32_t textType = KV_FOURCC('n', 'T', '0', digit);
     const uint32_t indexType = KV_FOURCC('n', 'I', '0', digit);
-    const char16_t* part = pickNamePart(textType, indexType, kind, gender, culture);
-    if (out) KVFWStrCopy(out, kNameFieldSize, part);
+    char16_t part[kAppNamePartSize];
+    AppPickNamePart(textType, indexType, kind, gender, culture, part, kAppNamePartSize);
+    if (out) KVFWStrCopy(out, kAppNameFieldSize, part);
   };
   if (withTitle) pick('3', title);
   pick('2', firstName);
@@ -94,18 +96,18 @@ void CAppApplication::generateName(int32_t kind, int32_t gender, int32_t culture
   }
   if (fullName) {
     if (withTitle && title && title[0]) {
-      KVFWStrCat(fullName, kFullNameSize, title);
-      KVFWStrCat(fullName, kFullNameSize, separator);
+      KVFWStrCat(fullName, kAppFullNameSize, title);
+      KVFWStrCat(fullName, kAppFullNameSize, separator);
     }
-    if (firstName) KVFWStrCat(fullName, kFullNameSize, firstName);
-    KVFWStrCat(fullName, kFullNameSize, separator);
+    if (firstName) KVFWStrCat(fullName, kAppFullNameSize, firstName);
+    KVFWStrCat(fullName, kAppFullNameSize, separator);
     if (withNickname && nickname && nickname[0]) {
-      KVFWStrCat(fullName, kFullNameSize, u"'");
-      KVFWStrCat(fullName, kFullNameSize, nickname);
-      KVFWStrCat(fullName, kFullNameSize, u"'");
-      KVFWStrCat(fullName, kFullNameSize, separator);
+      KVFWStrCat(fullName, kAppFullNameSize, u"'");
+      KVFWStrCat(fullName, kAppFullNameSize, nickname);
+      KVFWStrCat(fullName, kAppFullNameSize, u"'");
+      KVFWStrCat(fullName, kAppFullNameSize, separator);
     }
-    if (surname) KVFWStrCat(fullName, kFullNameSize, surname);
+    if (surname) KVFWStrCat(fullName, kAppFullNameSize, surname);
   }
   if (genderOut) *genderOut = gender;
 }
