@@ -225,8 +225,7 @@ void CAppCombatForm::onVictory() {
   handBackShip();
   CAppGameForm* g = game();
   COBJCharacter* c = captain();
-  auto* won = new (std::nothrow) CAppCombatPlayerwonForm();
-  (void)AppOpenScreen(this, kVictoryForm, won, m_battle->m_loot);
+  (void)AppOpenScreen(this, kVictoryForm, m_battle->m_loot);
   if (g && g->m_log && getResourceManager()) {
     char16_t line[kLogLineSize] = {};
     getResourceManager()->getString(m_battle->m_gems > 0 ? 2883 : 2882, line, 100);
@@ -271,9 +270,7 @@ KVStatus CAppCombatForm::onUpdate() {
     return kKVOk;
   }
   switch (m_battle->checkOutcome()) {
-    case CAppCombatBattle::kOutcomeDefeat:
-      (void)AppOpenScreen(this, kDefeatForm, new (std::nothrow) CAppCombatPlayerDefeatForm(), 0);
-      break;
+    case CAppCombatBattle::kOutcomeDefeat: (void)AppOpenScreen(this, kDefeatForm, 0); break;
     case CAppCombatBattle::kOutcomeVictory: onVictory(); break;
     default: break;
   }
@@ -442,7 +439,7 @@ int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {
       // The game menu holds the fight whether or not an enemy is engaged; it
       // stays held after the menu closes, until a key or a pen-up.
       m_isPaused = 1;
-      (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
+      (void)AppOpenScreen(this, kAppFormGameMenu, 0);
     } else if (event.itemId == kMenuFlight && m_battle->startFlight())
       m_isPaused = 0;
     syncMenu();

@@ -95,10 +95,8 @@ int32_t CAppCombatPlayerDefeatForm::onGadgetEvent(const GadgetEvent& event) {
   // The score goes in while the world still stands; the close below ends it.
   const bool entered = enterHighScore() >= 0;
   AppCloseAboveUserForm(this);
-  if (entered)
-    (void)AppOpenScreen(this, kAppFormHighScores, new (std::nothrow) CAppHScoreDisplayForm(), 0);
-  else
-    (void)AppOpenScreen(this, kAppFormTitle, new (std::nothrow) CAppTitleForm(), 0);
+  if (entered) (void)AppOpenScreen(this, kAppFormHighScores, 0);
+  else (void)AppOpenScreen(this, kAppFormTitle, 0);
   return kKVHandled;
 }
 

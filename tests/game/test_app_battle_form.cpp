@@ -14,12 +14,12 @@
 #include "framework/kvf_menu_handler.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
@@ -602,7 +602,7 @@ TEST_F(BattleForm, AForcedEncounterMeetsTheFleetItsTaskNames) {
   new (&program) gametest::GameProgram();
   ASSERT_TRUE(program.start(240, 320));
   forms = program.app()->ui->getFormHandler();
-  CKVFForm* root = AppNewGameForm();
+  CKVFForm* root = AppNewScreen(kAppFormGameRoot);
   ASSERT_EQ(forms->openForm(1100, root, kAppGameModeStory), kKVOk);
   game = dynamic_cast<CAppGameForm*>(root);
   game->newGame(0, nullptr);

@@ -19,10 +19,10 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/data/app_data_port.h"
 #include "game/model/world/app_object_character.h"
@@ -252,7 +252,7 @@ TEST_F(PortScreens, AVoyageOnTheMapEndsAWeekLaterInTheChosenPort) {
   const int16_t from = game->getCurrentPort();
   const int16_t to = game->getPortIdAt(game->getPortIdAt(1) == from ? 2 : 1);
   const uint8_t day = game->m_calendar->m_day;
-  ASSERT_EQ(forms->openForm(2800, AppNewMapForm(), 0), kKVOk);
+  ASSERT_EQ(forms->openForm(2800, AppNewScreen(2800), 0), kKVOk);
   auto* map = dynamic_cast<CAppMapForm*>(forms->getTopForm());
   ASSERT_NE(map, nullptr);
   program.run(1100);  // taps count a second after the map opens

@@ -6,6 +6,7 @@
 // task button of every building for the task characters waiting here.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/model/app_ids.h"
 #include "game/model/economy/app_bank_deals.h"
 #include "game/screens/buildings/app_building_support.h"
 
@@ -13,7 +14,7 @@ class COBJTasksManager;
 
 class CAppGovernorForm : public CKVFForm {
  public:
-  static constexpr uint16_t kFormId = 2500;
+  static constexpr uint16_t kFormId = kAppFormGovernor;
   static constexpr uint16_t kPictureSet = 2500;
   enum Gadget : uint16_t {
     kBack = 1,

@@ -4,11 +4,12 @@
 // the task button while someone waits here.
 #pragma once
 #include <cstdint>
+#include "game/model/app_ids.h"
 #include "game/screens/trade/app_ship_screen.h"
 
 class CAppShipyardForm : public CAppShipScreen {
  public:
-  static constexpr uint16_t kFormId = 2300;
+  static constexpr uint16_t kFormId = kAppFormShipyard;
   static constexpr uint8_t kBuildingKind = 4;
   static constexpr int32_t kKeeperKind = 3;
   enum Gadget : uint16_t {

@@ -6,11 +6,12 @@
 // the purse covers the price.
 #pragma once
 #include <cstdint>
+#include "game/model/app_ids.h"
 #include "game/screens/trade/app_ship_screen.h"
 
 class CAppShipYardBuyForm : public CAppShipScreen {
  public:
-  static constexpr uint16_t kFormId = 4000;
+  static constexpr uint16_t kFormId = kAppFormShipForSale;
   enum Gadget : uint16_t {
     kBuy = 1,
     kBack = 2,

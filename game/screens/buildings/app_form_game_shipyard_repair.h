@@ -4,11 +4,12 @@
 // damage are mended when the purse covers them, else nothing happens.
 #pragma once
 #include <cstdint>
+#include "game/model/app_ids.h"
 #include "game/screens/trade/app_ship_screen.h"
 
 class CAppShipYardRepairForm : public CAppShipScreen {
  public:
-  static constexpr uint16_t kFormId = 4003;
+  static constexpr uint16_t kFormId = kAppFormHullRepair;
   enum Gadget : uint16_t {
     kBack = 2,
     kHull = 21,

@@ -13,7 +13,6 @@
 #include "game/model/world/app_object_character.h"
 #include "game/screens/buildings/app_form_game_trader.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/common/app_new_screens.h"
 
 CAppTraderSellForm::CAppTraderSellForm() {
   for (uint16_t& id : m_list) id = kNone;
@@ -95,7 +94,7 @@ int32_t CAppTraderSellForm::onGadgetEvent(const GadgetEvent& event) {
   const uint16_t id = event.gadgetId;
   if (const int row = rowOf(id, kInfo, 3); row >= 0) {
     const uint16_t item = entry(m_scroll + row);
-    if (item != kNone) (void)AppOpenScreen(this, kAppFormInfo, AppNewItemInfoForm(), item);
+    if (item != kNone) (void)AppOpenScreen(this, kAppScreenItemInfo, item);
     return kKVHandled;
   }
   if (const int row = rowOf(id, kSell, 1); row >= 0) {
@@ -105,7 +104,7 @@ int32_t CAppTraderSellForm::onGadgetEvent(const GadgetEvent& event) {
   switch (id) {
     case kUp: (void)scroll(-1); return kKVHandled;
     case kDown: (void)scroll(1); return kKVHandled;
-    case kBack: moveTo(CAppTraderForm::kFormId, new (std::nothrow) CAppTraderForm()); return kKVHandled;
+    case kBack: moveTo(CAppTraderForm::kFormId); return kKVHandled;
     default: return kKVNotHandled;
   }
 }

@@ -2,11 +2,12 @@
 // their price (4024): three rows at a time of a list of up to fifty.
 #pragma once
 #include <cstddef>
+#include "game/model/app_ids.h"
 #include "game/screens/buildings/app_trader_screens.h"
 
 class CAppTraderSellForm : public CAppTraderScreen {
  public:
-  static constexpr uint16_t kFormId = 4024;
+  static constexpr uint16_t kFormId = kAppFormTraderSell;
   static constexpr int kListSize = 50;
   static constexpr uint16_t kNone = 0xFFFF;
   static constexpr int32_t kSoundSold = 4023;

@@ -69,7 +69,7 @@ int32_t CAppWarehouseContractForm::onGadgetEvent(const GadgetEvent& event) {
         tellPlayer(kNoMoneyTitle, kNoMoneyText);
       } else if (bought == deals::Answer::kDone) {
         markClosing();
-        AppOpenScreen(this, kFormId, new (std::nothrow) CAppWarehouseContractForm(), 0);
+        AppOpenScreen(this, kFormId, 0);
       }
       return kKVHandled;
     }

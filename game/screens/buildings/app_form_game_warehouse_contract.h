@@ -1,11 +1,12 @@
 // The warehouse contract (2601): buying the warehouse in the home port and
 // enlarging it step by step, each step dearer than the last.
 #pragma once
+#include "game/model/app_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
 class CAppWarehouseContractForm : public CAppTradeForm {
  public:
-  static constexpr uint16_t kFormId = 2601;
+  static constexpr uint16_t kFormId = kAppFormWarehouseContract;
   enum Gadget : uint16_t { kBack = 1, kSizeLine = 20, kNextLine = 21, kPriceLine = 22, kBuy = 2602, kToWarehouse = 2603 };
 
   CAppWarehouseContractForm();

@@ -76,7 +76,7 @@ int32_t CAppTavernForm::onGadgetEvent(const GadgetEvent& event) {
       return kKVHandled;
     case kRound: buyRound(); return kKVHandled;
     case kTrader:
-      (void)AppOpenScreen(this, kAppFormTrader, new (std::nothrow) CAppTraderForm(), 0);
+      (void)AppOpenScreen(this, kAppFormTrader, 0);
       markClosing();
       return kKVHandled;
     case kTaskOffer: AppOpenTaskOffer(this, kBuildingKind); return kKVHandled;

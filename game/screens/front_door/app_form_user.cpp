@@ -42,8 +42,6 @@ CAppUserForm::CAppUserForm() {
 
 CAppUserForm::~CAppUserForm() { clearSlots(); }
 
-CKVFForm* AppNewUserFormInstance() { return new (std::nothrow) CAppUserForm(); }
-
 void CAppUserForm::clearSlots() {
   for (int i = 0; i < kSlotCount; ++i) clearSlot(i);
 }

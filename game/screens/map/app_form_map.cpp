@@ -23,7 +23,6 @@
 #include "game/screens/map/app_map_markers.h"
 #include "game/screens/port/app_form_gamemenu.h"
 #include "game/screens/port/app_object_hud.h"
-#include "game/screens/common/app_new_screens.h"
 
 namespace {
 
@@ -268,7 +267,7 @@ int32_t CAppMapForm::onGadgetEvent(const GadgetEvent& event) {
       backToPort();
       return kKVHandled;
     }
-    (void)AppOpenScreen(this, kHeadingForm, AppNewMapHeadingOkForm(), uint32_t(port));
+    (void)AppOpenScreen(this, kHeadingForm, uint32_t(port));
     return kKVHandled;
   }
   if (event.gadgetId == COBJHUD::kRecentLogList) return kKVHandled;
@@ -298,8 +297,7 @@ int32_t CAppMapForm::onKey(const KeyEvent& event) {
 
 int32_t CAppMapForm::onMenuEvent(const MenuEvent& event) {
   if (event.kind == kMenuEventItemChosen && KVTicksElapsed(KVGetTicks(), m_inputStart, kMenuDelay + 1)) {
-    if (event.itemId == kMenuGame)
-      (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
+    if (event.itemId == kMenuGame) (void)AppOpenScreen(this, kAppFormGameMenu, 0);
     else if (event.itemId == kMenuBack) backToPort();
   }
   return AppPassCommand(this, event);

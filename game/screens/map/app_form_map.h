@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include "framework/kvf_form.h"
+#include "game/model/app_ids.h"
 #include "game/model/world/app_path_finder.h"
 #include "game/screens/map/app_map_voyage.h"
 
@@ -25,11 +26,11 @@ struct AppMapView;
 
 class CAppMapForm : public CKVFForm, public CAppMapVoyage {
  public:
-  static constexpr uint16_t kFormId = 2800;
+  static constexpr uint16_t kFormId = kAppFormMap;
   static constexpr const char* kObjectName = "frmmap";
-  static constexpr uint16_t kHeadingForm = 4150;
-  static constexpr uint16_t kStormForm = 105;
-  static constexpr uint16_t kBattleForm = 2900;
+  static constexpr uint16_t kHeadingForm = kAppFormMapHeading;
+  static constexpr uint16_t kStormForm = kAppFormMapStorm;
+  static constexpr uint16_t kBattleForm = kAppFormCombat;
   static constexpr uint16_t kBackButton = 3508;
   static constexpr uint16_t kPortButtonBase = 2695;  // + port id 6..25
   static constexpr int16_t kFirstPort = 6, kLastPort = 25;

@@ -5,12 +5,13 @@
 // the port as it was.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/model/app_ids.h"
 
 class CKVFGraphics;
 
 class CAppPortMenuForm : public CKVFForm {
  public:
-  static constexpr uint16_t kFormId = 3506;
+  static constexpr uint16_t kFormId = kAppFormPortMenu;
   enum Gadget : uint16_t {
     kUnused = 3498, kBuildings = 3499, kItems = 3500, kTasks = 3501, kHold = 3502, kLog = 3503, kShip = 3504,
     kClose = 1405, kGameMenu = 3509, kSave = 3510, kLoad = 3511,

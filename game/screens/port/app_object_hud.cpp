@@ -15,6 +15,7 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
@@ -79,11 +80,11 @@ COBJHUD::~COBJHUD() { (void)release(); }
 
 COBJHUD::Screen COBJHUD::screenOfForm(uint16_t formId) {
   switch (formId) {
-    case 1000:
-    case 1800: return Screen::Title;
-    case 2700: return Screen::Port;
-    case 2800: return Screen::Map;
-    case 2900: return Screen::Battle;
+    case kAppFormTitle:
+    case kAppFormCharacterSelect: return Screen::Title;
+    case kAppFormPort: return Screen::Port;
+    case kAppFormMap: return Screen::Map;
+    case kAppFormCombat: return Screen::Battle;
     default: return Screen::None;
   }
 }
@@ -159,7 +160,7 @@ KVStatus COBJHUD::createGadgets(uint16_t) {
 
 KVStatus COBJHUD::handleGadget(const GadgetEvent& event) {
   if (event.gadgetId != kPortMenuButton || !m_form) return kKVOk;
-  (void)AppOpenScreen(m_form, kPortMenuForm, new (std::nothrow) CAppPortMenuForm(), 0);
+  (void)AppOpenScreen(m_form, kPortMenuForm, 0);
   return kKVOk;
 }
 

@@ -4,6 +4,7 @@
 // money for, "*" strikes the deal; the calling screen sees the change when
 // the dialog has closed.
 #pragma once
+#include "game/model/app_ids.h"
 #include "game/model/economy/app_market_deals.h"
 #include "game/screens/trade/app_trade_support.h"
 
@@ -11,7 +12,7 @@ class COBJTasksManager;
 
 class CAppCargoBuySellForm : public CAppQuantityForm {
  public:
-  static constexpr uint16_t kFormId = 3670;
+  static constexpr uint16_t kFormId = kAppFormQuantity;
   enum Kind : uint8_t { kGoodsKind = 0, kSuppliesKind = 1 };
   enum Direction : uint8_t { kBuying = 0, kSelling = 1 };
   // The fixed prices of the supplies: cannons, fire pots, chain shots, voodoo dolls.

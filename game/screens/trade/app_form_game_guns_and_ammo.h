@@ -3,11 +3,12 @@
 // the purse; buying and selling go through the quantity dialog, and the
 // counts stay current while it trades.
 #pragma once
+#include "game/model/app_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
 class CAppGunsAndAmmoForm : public CAppTradeForm {
  public:
-  static constexpr uint16_t kFormId = 3700;
+  static constexpr uint16_t kFormId = kAppFormGuns;
   enum Gadget : uint16_t {
     kBack = 1,
     kHoldLine = 24,

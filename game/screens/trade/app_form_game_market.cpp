@@ -88,8 +88,7 @@ int32_t CAppMarketForm::onGadgetEvent(const GadgetEvent& event) {
   }
   const uint16_t id = event.gadgetId;
   if (id >= kBuy && id < kSell + kGoods) {
-    AppOpenScreen(this, CAppCargoBuySellForm::kFormId, new (std::nothrow) CAppCargoBuySellForm(),
-                  uint32_t(m_layoutId) + uint32_t(id) * 65536u);
+    AppOpenScreen(this, kAppScreenBuySell, uint32_t(m_layoutId) + uint32_t(id) * 65536u);
     return kKVHandled;
   }
   switch (id) {

@@ -4,11 +4,12 @@
 // aboard.
 #pragma once
 #include <cstdint>
+#include "game/model/app_ids.h"
 #include "game/screens/trade/app_ship_screen.h"
 
 class CAppShipForm : public CAppShipScreen {
  public:
-  static constexpr uint16_t kFormId = 2750;
+  static constexpr uint16_t kFormId = kAppFormShip;
   enum Gadget : uint16_t {
     kBack = 1,
     kHull = 25,

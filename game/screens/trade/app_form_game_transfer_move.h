@@ -2,11 +2,12 @@
 // many units of one good to carry between the hold and the warehouse, in
 // the direction of the open transfer screen's tab. A move costs nothing.
 #pragma once
+#include "game/model/app_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
 class CAppTransferMoveForm : public CAppQuantityForm {
  public:
-  static constexpr uint16_t kFormId = 3670;
+  static constexpr uint16_t kFormId = kAppFormQuantity;
 
   CAppTransferMoveForm();
   ~CAppTransferMoveForm() override;
