@@ -38,8 +38,9 @@ struct TestBlob {
     blob.maskByteCount = uint16_t(runs.size());
   }
 
-  // The same blob with its span list, as a loaded set has it.
-  std::vector<uint32_t> spanStore;
+  // The same blob with its span list and (up to 32 pixels wide) its dense
+  // rows, as a loaded set has it.
+  std::vector<uint32_t> spanStore, denseStore;
   KVBlob spanned() {
     const int64_t bytes = KVBlobSpanBytes(blob);
     EXPECT_GE(bytes, 0);
@@ -47,6 +48,10 @@ struct TestBlob {
     KVBlob b = blob;
     EXPECT_EQ(KVBuildBlobSpans(&b, spanStore.data(), spanStore.size() * 4), kKVOk);
     EXPECT_EQ(b.spans != nullptr, blob.hasMask != 0);
+    const int64_t dense = KVBlobDenseBytes(b);
+    denseStore.assign(size_t(dense / 4 + 1), 0);
+    EXPECT_EQ(KVBuildBlobDense(&b, denseStore.data(), denseStore.size() * 4), kKVOk);
+    EXPECT_EQ(b.denseRows != nullptr, b.spans != nullptr && b.width <= 32);
     return b;
   }
 };
