@@ -29,6 +29,9 @@ enum class KVBlitOp { kCopy565, kBlend565, kAdd565, kOver4444, kOver4444Alpha };
 
 // The AVX2 traversals (in their own unit); callers check the processor first.
 void KVBlitWalkAvx2(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha);
+// A whole blob with dense rows copied at x, y, as the traversal would; the
+// registers' room in the destination row is the caller's to check.
+void KVBlitDenseCopyAvx2(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip);
 
 namespace {
 #if KV_BLIT_SSE2
@@ -426,7 +429,9 @@ void walkDense(const KVBlitWalk& w, const Op& op) {
     const W dv = load16(at);
     store16(at, _mm256_blendv_epi8(dv, op.vec(dv, load16(s)), keep));
   };
-  for (int32_t k = 0; k < w.ch; ++k, src += width, d += step) {
+  // In locals: the stores may alias anything the walk points at.
+  const int32_t ch = w.ch;
+  for (int32_t k = 0; k < ch; ++k, src += width, d += step) {
     const uint32_t m = bits[k];
     if (m & 0xFFFF) sixteen(d, src, m & 0xFFFF);
     if (m >> 16) sixteen(d + 16, src + 16, m >> 16);
