@@ -131,15 +131,47 @@ KVStatus KVBuildBlobSpans(KVBlob* blob, void* memory, size_t bytes) {
   return kKVOk;
 }
 
+int64_t KVBlobDenseBytes(const KVBlob& blob) {
+  if (!blob.hasMask || !blob.mask || blob.width == 0 || blob.width > 32 || blob.height == 0) return 0;
+  const int64_t width = blob.width <= 16 ? 16 : 32;
+  return int64_t(blob.height) * int64_t(sizeof(uint32_t) + width * sizeof(uint16_t));
+}
+
+KVStatus KVBuildBlobDense(KVBlob* blob, void* memory, size_t bytes) {
+  if (!blob) return kKVErrGeneral;
+  blob->denseWidth = 0;
+  blob->denseBits = nullptr;
+  blob->denseRows = nullptr;
+  const int64_t need = KVBlobDenseBytes(*blob);
+  if (need == 0 || !blob->spans || !blob->spanRows) return kKVOk;
+  if (!memory || bytes < uint64_t(need) || reinterpret_cast<uintptr_t>(memory) % alignof(uint32_t) != 0)
+    return kKVErrGeneral;
+  const uint32_t width = blob->width <= 16 ? 16 : 32;
+  uint32_t* bits = static_cast<uint32_t*>(memory);
+  uint16_t* rows = reinterpret_cast<uint16_t*>(bits + blob->height);
+  std::memset(memory, 0, size_t(need));
+  // The spans were checked against the width and the pixels when built.
+  for (uint32_t r = 0; r < blob->height; ++r)
+    for (uint32_t i = blob->spanRows[r]; i < blob->spanRows[r + 1]; ++i) {
+      const KVBlobSpan& s = blob->spans[i];
+      std::memcpy(rows + r * width + s.start, blob->pixels + s.pixel, size_t(s.length) * 2);
+      bits[r] |= uint32_t((uint64_t(1) << (s.start + s.length)) - (uint64_t(1) << s.start));
+    }
+  blob->denseWidth = uint8_t(width);
+  blob->denseBits = bits;
+  blob->denseRows = rows;
+  return kKVOk;
+}
+
 KVBlobSet::~KVBlobSet() { unload(); }
 
-// One allocation for every blob's spans.
+// One allocation for every blob's spans and dense rows.
 KVStatus KVBlobSet::buildSpans() {
   uint64_t total = 0;
   for (uint32_t i = 0; i < blobCount; ++i) {
     const int64_t bytes = KVBlobSpanBytes(blobs[i]);
     if (bytes < 0) return kKVErrGeneral;
-    total += uint64_t(bytes);
+    total += uint64_t(bytes) + uint64_t(bytes ? KVBlobDenseBytes(blobs[i]) : 0);
   }
   if (total == 0) return kKVOk;
   spanMemory = std::malloc(size_t(total));
@@ -149,6 +181,10 @@ KVStatus KVBlobSet::buildSpans() {
     const int64_t bytes = KVBlobSpanBytes(blobs[i]);
     if (KVBuildBlobSpans(&blobs[i], at, size_t(bytes)) < 0) return kKVErrGeneral;
     at += bytes;
+    if (!bytes) continue;
+    const int64_t dense = KVBlobDenseBytes(blobs[i]);
+    if (KVBuildBlobDense(&blobs[i], at, size_t(dense)) < 0) return kKVErrGeneral;
+    at += dense;
   }
   return kKVOk;
 }
@@ -353,6 +389,14 @@ KVStatus KVBlobSet::tint(int8_t red, int8_t green, int8_t blue, const KVBlobSet*
     if (key.pixelByteCount != blob.pixelByteCount) continue;
     for (uint32_t k = 0; k < count; ++k)
       if (key.pixels[k] == keyColour) blob.pixels[k] = tinted(blob.pixels[k]);
+  }
+  // The dense rows copy the pixels: again from the tinted ones, in the
+  // set's own memory where they stand.
+  for (uint32_t i = 0; i < blobCount; ++i) {
+    KVBlob& blob = blobs[i];
+    if (blob.denseBits &&
+        KVBuildBlobDense(&blob, const_cast<uint32_t*>(blob.denseBits), size_t(KVBlobDenseBytes(blob))) < 0)
+      return kKVErrGeneral;
   }
   return kKVOk;
 }
