@@ -39,6 +39,9 @@ struct TurnAdd {
   W weight;
   W vec(W d, W c) const { return add565(d, c, weight); }
 };
+struct TurnAddWhole {
+  W vec(W d, W c) const { return addWhole565(d, c); }
+};
 
 // Sixteen pixels a step, the last sixteen worked out first and stored last
 // (a pixel covered twice gets the same value both times). Each lane's offset
@@ -142,7 +145,12 @@ void KVTurnRowAvx2(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_
                   TurnBlend{k16<W>(int(alpha >> 3))});
       break;
     case KVTurnOp::kAdd:
-      turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth, TurnAdd{k16<W>(int(alpha >> 4))});
+      if ((alpha >> 4) == 16) {
+        turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth, TurnAddWhole{});
+      } else {
+        turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth,
+                    TurnAdd{k16<W>(int(alpha >> 4))});
+      }
       break;
   }
 }
