@@ -14,6 +14,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct FontSearch {
   bool useFontconfig = true;
   std::string fallbackFolder = kDebianFontFolder;
   std::map<std::string, std::string> known;  // family and weight -> file, "" for none
+  // The search started ahead of the first font; joined before the search
+  // changes and when the program ends.
+  std::mutex aheadMutex;
+  std::thread ahead;
+  void joinAhead() {
+    std::lock_guard<std::mutex> lock(aheadMutex);
+    if (ahead.joinable()) ahead.join();
+  }
+  ~FontSearch() { joinAhead(); }
 };
 FontSearch& fontSearch() {
   static FontSearch search;
@@ -263,8 +273,24 @@ void drawText(FontHandle handle, const char16_t* text, int length, uint16_t* pix
   });
 }
 
+void findTypefaceAhead(const char16_t* face) {
+  FontSearch& search = fontSearch();
+  {
+    std::lock_guard<std::mutex> lock(search.mutex);
+    if (!search.useFontconfig || search.known.count(knownKey(familyFor(face), false))) return;
+  }
+  std::lock_guard<std::mutex> lock(search.aheadMutex);
+  if (search.ahead.joinable()) return;
+  try {
+    search.ahead = std::thread([name = std::u16string(face ? face : u"")] { (void)faceFile(name.c_str(), false); });
+  } catch (...) {
+    // No thread: the first font looks the face up itself.
+  }
+}
+
 void setFontSearch(bool useFontconfig, const std::string& fallbackFolder) {
   FontSearch& search = fontSearch();
+  search.joinAhead();
   std::lock_guard<std::mutex> lock(search.mutex);
   search.useFontconfig = useFontconfig;
   search.fallbackFolder = fallbackFolder.empty() ? std::string(kDebianFontFolder) : fallbackFolder;
