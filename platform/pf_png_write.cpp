@@ -17,7 +17,7 @@
 namespace pf {
 namespace {
 
-constexpr int kMaxBands = 4;
+constexpr int kMaxBands = 8;
 constexpr int kMinBandRows = 48;  // fewer rows are not worth a thread
 constexpr size_t kWindow = 32768;
 
