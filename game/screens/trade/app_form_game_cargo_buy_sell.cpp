@@ -1,0 +1,307 @@
+#include "game/screens/trade/app_form_game_cargo_buy_sell.h"
+
+#include <algorithm>
+
+#include "framework/kvf_events.h"
+#include "framework/kvf_form_handler.h"
+#include "framework/kvf_utilities.h"
+#include "game/model/app_form_game.h"
+#include "game/model/app_world_ids.h"
+#include "game/model/economy/app_object_market.h"
+#include "game/model/economy/app_object_warehouse.h"
+#include "game/model/economy/app_trade.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
+#include "game/model/world/app_object_log.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/trade/app_form_game_market.h"
+
+namespace {
+constexpr uint16_t kFirstBuyGood = 2201, kFirstSellGood = 2211;
+constexpr uint16_t kFirstBuySupply = 3721, kFirstSellSupply = 3725;
+constexpr uint16_t kGoodName = 2275, kSupplyName = 2750;
+constexpr uint16_t kStringBuy = 2550, kStringSell = 2551, kStringPrice = 2552, kStringHeld = 2553;
+constexpr uint16_t kStringSeparator = 2227, kStringColon = 2650;
+constexpr uint16_t kLogBuyGoods = 2875, kLogSellGoods = 2876, kLogBuySupply = 2877, kLogSellSupply = 2878;
+// One crate, and one of a supply: the lines and names in the singular.
+constexpr uint16_t kLogBuyOneCrate = 2885, kLogSellOneCrate = 2886, kOneSupplyName = 2754;
+constexpr uint16_t kTaskDoneText = 3184, kTaskDoneTitle = 3185;
+constexpr uint16_t kNoMoneyText = 3182, kNoMoneyTitle = 3183, kNoSpaceText = 3186, kNoSpaceTitle = 3187;
+constexpr int32_t kSoundBuy = 4003, kSoundSell = 4023;
+constexpr size_t kLogSize = 101;
+constexpr int kCannons = 0;
+}  // namespace
+
+CAppCargoBuySellForm::CAppCargoBuySellForm() = default;
+CAppCargoBuySellForm::~CAppCargoBuySellForm() = default;
+
+KVStatus CAppCargoBuySellForm::load(uint16_t formId, uint32_t argument) {
+  m_callingForm = argument;
+  m_gadget = uint16_t(argument >> 16);
+  m_unitPrice = 0;
+  m_held = 0;
+  if (m_gadget >= kFirstBuyGood && m_gadget < kFirstSellGood + kGoods) {
+    m_kind = kGoodsKind;
+    m_direction = m_gadget >= kFirstSellGood ? kSelling : kBuying;
+    m_goodsIndex = uint16_t(m_gadget - (m_direction == kSelling ? kFirstSellGood : kFirstBuyGood));
+    m_nameString = uint16_t(kGoodName + m_goodsIndex);
+  } else {
+    m_kind = kSuppliesKind;
+    m_direction = m_gadget >= kFirstSellSupply ? kSelling : kBuying;
+    // Any other button reads as the first supply bought.
+    uint16_t k = uint16_t(m_gadget - (m_direction == kSelling ? kFirstSellSupply : kFirstBuySupply));
+    if (m_gadget < kFirstBuySupply || k > 3) k = 0;
+    m_goodsIndex = m_gadget;
+    m_nameString = uint16_t(kSupplyName + k);
+  }
+  return CAppTradeForm::load(formId, argument);
+}
+
+bool CAppCargoBuySellForm::warehouseView() const {
+  CKVFFormHandler* forms = AppFormsOf(this);
+  const auto* market =
+      dynamic_cast<const CAppMarketForm*>(forms ? forms->findForm(uint16_t(m_callingForm & 0xFFFF)) : nullptr);
+  return market && market->view() == CAppMarketForm::kWarehouseView;
+}
+
+CargoHold* CAppCargoBuySellForm::goodsStore() const {
+  if (m_goodsIndex >= kGoods) return nullptr;
+  if (warehouseView()) {
+    COBJWarehouse* w = warehouse();
+    return w ? &w->m_goods[m_goodsIndex] : nullptr;
+  }
+  COBJCharacter* c = captain();
+  return c ? &c->m_holds[m_goodsIndex] : nullptr;
+}
+
+uint8_t* CAppCargoBuySellForm::supplyCount() const {
+  COBJCharacter* c = captain();
+  if (!c) return nullptr;
+  switch (m_nameString - kSupplyName) {
+    case 0: return &c->m_cannons;
+    case 1: return &c->m_firePots;
+    case 2: return &c->m_chainShots;
+    default: return &c->m_voodooDolls;
+  }
+}
+
+void CAppCargoBuySellForm::prepare() {
+  char16_t line[kLineSize] = {};
+  char16_t part[kLineSize] = {};
+  char16_t separator[8] = {};
+  char16_t colon[8] = {};
+  text(kStringSeparator, separator, 8);
+  text(kStringColon, colon, 8);
+  text(m_direction == kSelling ? kStringSell : kStringBuy, line, kLineSize);
+  KVFWStrCat(line, kLineSize, separator);
+  text(m_nameString, part, kLineSize);
+  KVFWStrCat(line, kLineSize, part);
+  setTitle(line);
+
+  CAppGameForm* g = game();
+  if (m_kind == kGoodsKind) {
+    if (g && g->m_market) m_unitPrice = g->m_market->getPrice(currentPort(), int16_t(kAppGoodFirst + m_goodsIndex));
+    const CargoHold* s = goodsStore();
+    m_held = s ? s->quantity : 0;
+  } else {
+    const int k = m_nameString - kSupplyName;
+    m_unitPrice = m_direction == kSelling ? kSupplySell[k] : kSupplyBuy[k];
+    const uint8_t* count = supplyCount();
+    m_held = count ? *count : 0;
+  }
+  char16_t number[32] = {};
+  line[0] = 0;
+  text(kStringPrice, line, kLineSize);
+  KVFWStrCat(line, kLineSize, colon);
+  KVFWStrCat(line, kLineSize, separator);
+  KVFInt64ToWStr(number, 32, m_unitPrice);
+  KVFWStrCat(line, kLineSize, number);
+  KVFWStrCat(line, kLineSize, separator);
+  text(kStringHeld, part, kLineSize);
+  KVFWStrCat(line, kLineSize, part);
+  KVFWStrCat(line, kLineSize, colon);
+  KVFWStrCat(line, kLineSize, separator);
+  KVFInt64ToWStr(number, 32, m_held);
+  KVFWStrCat(line, kLineSize, number);
+  setGadgetText(kLine, line);
+}
+
+int32_t CAppCargoBuySellForm::onFormEvent(const FormEvent& event) {
+  if (event.type == kFormEventOpened) prepare();
+  return kKVHandled;
+}
+
+int32_t CAppCargoBuySellForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.gadgetId != kCancel) return kKVNotHandled;
+  markClosing();
+  return kKVHandled;
+}
+
+int64_t CAppCargoBuySellForm::maximum() const {
+  if (m_direction == kSelling) return m_held;
+  const COBJCharacter* c = captain();
+  if (!c) return 0;
+  const Money money = c->m_money;
+  if (apptrade::affordable(money, m_unitPrice) == 0) return 0;
+  if (m_kind == kGoodsKind) {
+    int64_t free = apptrade::freeSpace(holdCapacity(), holdLoad());
+    if (warehouseView()) {
+      const COBJWarehouse* w = warehouse();
+      free = w ? apptrade::freeSpace(w->m_capacity, w->getTotalStored()) : 0;
+    }
+    return apptrade::maxGoods(money, m_unitPrice, free);
+  }
+  const uint8_t* count = supplyCount();
+  const int64_t have = count ? *count : 0;
+  if (m_nameString - kSupplyName == kCannons)
+    return apptrade::maxCannons(money, m_unitPrice, apptrade::freeSpace(holdCapacity(), holdLoad()), have,
+                                c->getMaxCannons());
+  return apptrade::maxSupply(money, m_unitPrice, have);
+}
+
+int32_t CAppCargoBuySellForm::handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) {
+  if (!isVirtual && code == kMaximumKey) {
+    setNumber(kEntry, maximum());
+    return kKVHandled;
+  }
+  if (!isVirtual && code == kCommitKey) {
+    commit(readNumber(kEntry));
+    return kKVHandled;
+  }
+  return CAppTradeForm::handleKey(code, argument, isVirtual);
+}
+
+void CAppCargoBuySellForm::writeLog(uint16_t stringId, int64_t n) {
+  CAppGameForm* g = game();
+  if (!g || !g->m_log) return;
+  char16_t line[kLogSize] = {};
+  char16_t number[32] = {};
+  char16_t gold[64] = {};
+  char16_t name[kLineSize] = {};
+  uint16_t nameString = m_nameString;
+  if (n == 1 && stringId == kLogBuyGoods) stringId = kLogBuyOneCrate;
+  if (n == 1 && stringId == kLogSellGoods) stringId = kLogSellOneCrate;
+  if (n == 1 && m_kind == kSuppliesKind) nameString = uint16_t(kOneSupplyName + (m_nameString - kSupplyName));
+  text(stringId, line, kLogSize);
+  KVFInt64ToWStr(number, 32, n);
+  g->formatMoney(n * m_unitPrice, gold, 0);
+  text(nameString, name, kLineSize);
+  // A placeholder that does not fit leaves the line as it was.
+  (void)KVFWStrReplace(line, kLogSize, u"{crates}", number);
+  (void)KVFWStrReplace(line, kLogSize, u"{goldcount}", gold);
+  (void)KVFWStrReplace(line, kLogSize, u"{good}", name);
+  g->m_log->addEntry(line);
+}
+
+void CAppCargoBuySellForm::sell(int64_t n) {
+  COBJCharacter* c = captain();
+  if (!c) return;
+  if (m_kind == kSuppliesKind) {
+    uint8_t* count = supplyCount();
+    n = std::min<int64_t>(n, count ? *count : 0);
+    n = apptrade::saleThatFits(c->m_money, m_unitPrice, n);
+    if (n <= 0) return;
+    *count = uint8_t(*count - n);
+    c->setMoney(c->m_money + n * m_unitPrice);
+    writeLog(kLogSellSupply, n);
+    return;
+  }
+  CargoHold* s = goodsStore();
+  if (!s || s->quantity < n) return;
+  n = apptrade::saleThatFits(c->m_money, m_unitPrice, n);
+  if (n <= 0) return;
+  c->setMoney(c->m_money + n * m_unitPrice);
+  playSound(kSoundSell);
+  const bool fromWarehouse = warehouseView();
+  apptrade::sellFrom(*s, n, fromWarehouse);
+  // Goods sold where a delivery is awaited must be bought again.
+  if (COBJTasksManager* tasks = storyTasks(); tasks && !fromWarehouse) {
+    const int16_t t = tasks->findDeliveryTask(currentPort());
+    if (t >= 0 && tasks->getWaitArg1(t) == m_goodsIndex) {
+      tasks->resumeAfterSale(currentPort(), uint8_t(m_goodsIndex), uint16_t(std::min<int64_t>(n, UINT16_MAX)));
+      return;
+    }
+  }
+  writeLog(kLogSellGoods, n);
+}
+
+COBJTasksManager* CAppCargoBuySellForm::storyTasks() const {
+  CAppGameForm* g = game();
+  return g && g->getGameMode() == kAppGameModeStory ? g->m_tasksManager : nullptr;
+}
+
+void CAppCargoBuySellForm::buy(int64_t n) {
+  COBJCharacter* c = captain();
+  if (!c) return;
+  const bool toWarehouse = m_kind == kGoodsKind && warehouseView();
+  const COBJWarehouse* w = warehouse();
+  int64_t capacity = holdCapacity();
+  int64_t load = holdLoad();
+  if (m_kind == kGoodsKind) {
+    if (toWarehouse) {
+      capacity = w ? w->m_capacity : 0;
+      load = w ? w->getTotalStored() : 0;
+    }
+    load += n;
+  } else if (m_nameString - kSupplyName == kCannons) {
+    load += apptrade::kCannonSpace * n;
+  } else {
+    load = 0;
+  }
+  if (capacity < load) {
+    tellPlayer(kNoSpaceTitle, kNoSpaceText);
+    return;
+  }
+  // n is at most 18 digits, so the product below stays within 64 bits for
+  // any 16-bit price; a dearer total than the purse is refused.
+  if (m_unitPrice > 0 && n > c->m_money / m_unitPrice) {
+    tellPlayer(kNoMoneyTitle, kNoMoneyText);
+    return;
+  }
+  playSound(kSoundBuy);
+  if (m_kind == kSuppliesKind) {
+    uint8_t* count = supplyCount();
+    const int64_t most = m_nameString - kSupplyName == kCannons ? c->getMaxCannons() : apptrade::kSupplyLimit;
+    n = std::max<int64_t>(0, std::min<int64_t>(n, most - *count));
+    c->setMoney(c->m_money - n * m_unitPrice);
+    *count = uint8_t(*count + n);
+    if (n > 0) writeLog(kLogBuySupply, n);
+    return;
+  }
+  CargoHold* s = goodsStore();
+  if (!s) return;
+  c->setMoney(c->m_money - n * m_unitPrice);
+  apptrade::buyInto(*s, n, m_unitPrice, !toWarehouse);
+  bool delivered = false;
+  if (COBJTasksManager* tasks = storyTasks(); tasks && !toWarehouse) {
+    const int16_t port = currentPort();
+    const int16_t t = tasks->findDeliveryTask(port);
+    delivered = t >= 0 && tasks->getWaitArg1(t) == m_goodsIndex && tasks->getWaitArg3(t) - n < 1;
+    tasks->resumeAfterPurchase(port, uint8_t(m_goodsIndex), uint16_t(std::min<int64_t>(n, UINT16_MAX)));
+    if (delivered) tellTaskDone();
+    tasks->resumeAfterTrade([this](int16_t waiting) { resumeTask(waiting); });
+  }
+  if (!delivered) writeLog(kLogBuyGoods, n);
+}
+
+void CAppCargoBuySellForm::resumeTask(int16_t taskIndex) {
+  COBJTasksManager* tasks = storyTasks();
+  if (!tasks) return;
+  tasks->resumeTask(taskIndex);
+  tellTaskDone();
+}
+
+void CAppCargoBuySellForm::tellTaskDone() {
+  // What the run took from the hold is off the market's list before the box is read over it.
+  CKVFFormHandler* forms = AppFormsOf(this);
+  if (auto* market = dynamic_cast<CAppMarketForm*>(forms ? forms->findForm(uint16_t(m_callingForm & 0xFFFF)) : nullptr))
+    market->showNewFigures();
+  tellPlayer(kTaskDoneTitle, kTaskDoneText);
+}
+
+void CAppCargoBuySellForm::commit(int64_t n) {
+  if (n > 0) {
+    if (m_direction == kSelling) sell(n);
+    else buy(n);
+  }
+  markClosing();
+}
