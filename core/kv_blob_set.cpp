@@ -435,7 +435,7 @@ KVStatus KVTintBlobSet(int16_t setId, int8_t red, int8_t green, int8_t blue, uin
   KVBlobSet* set = KVGetBlobSet(setId);
   if (!set) return kKVErrResourceNotFound;
   KVBlobSet* maskSet = nullptr;
-  if (maskSetId != 0xFFFF) {
+  if (maskSetId != kKVNoId) {
     maskSet = KVGetBlobSet(int16_t(maskSetId));
     if (!maskSet) return kKVErrResourceNotFound;
   }

@@ -97,10 +97,7 @@ class CAppApplication : public CKVFApplication,
   }
 
   // The screens the in-game root form opens for the world.
-  CKVFForm* newPortForm() override;
-  CKVFForm* newMessageBox() override;
   void setMessage(CKVFForm* box, const char16_t* title, const char16_t* message) override;
-  CKVFForm* newTaskBox() override;
   void setTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
                   int16_t taskIndex) override;
   void setBonusCharacters(CKVFForm* userForm) override;
@@ -123,8 +120,9 @@ class CAppApplication : public CKVFApplication,
   virtual CAppLoadScreen* newLoadScreen();
 
  private:
-  // Reports its own failure; callers may go on without checking.
-  KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
+  // Opens the screen of a form id (AppNewScreen) with the argument; reports
+  // its own failure, callers may go on without checking.
+  KVStatus openScreen(uint32_t screen, uint32_t argument);
   void closeAllFormsNow();
 
  public:

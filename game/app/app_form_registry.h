@@ -1,10 +1,9 @@
 // The game's share of the factory map: every form class that a user's saved
-// screens can name, registered under the object name the class carries. The
-// screens the game opens are made by the functions of app_new_screens.h.
+// screens can name, registered under the object name the class carries, and
+// every screen the game opens, registered under its form id.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "game/screens/common/app_new_screens.h"
 
 class CKVFObject;
 class KVFFactoryMap;
@@ -17,6 +16,8 @@ struct AppFormRegistration {
 
 // The fifteen registrations in their order.
 const AppFormRegistration* AppFormRegistrations(size_t* count);
+// Registers the fifteen names and every screen the game opens under its form
+// id (app_ids.h): the one table the game's screens are made from (AppNewScreen).
 void AppRegisterFormFactories(KVFFactoryMap& map);
 
 CKVFObject* CreateGameForm();

@@ -10,8 +10,8 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_user.h"
 
@@ -74,7 +74,7 @@ KVStatus CAppApplication::restoreUser(const char16_t* databaseName) {
     // with a fresh user form and the slots from their own records.
     ownRecordLost = true;
     closeAllFormsNow();
-    const KVStatus opened = openForm(kAppFormUser, AppNewUserForm(), 0);
+    const KVStatus opened = openScreen(kAppFormUser, 0);
     if (opened < 0) return opened;
     user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     if (!user) return kKVErrGeneral;
@@ -218,8 +218,8 @@ void CAppApplication::signOn(uint16_t user, uint16_t returnForm) {
   CKVFFormHandler* forms = ui->getFormHandler();
   preferences->setCurrentUser(int16_t(user));
   forms->closeFormsAbove(kAppFormUser, 0);
-  openForm(kAppFormTitle, AppNewTitleForm(), 0);
-  openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+  openScreen(kAppFormTitle, 0);
+  openScreen(kAppFormSelectUser, 0);
   forms->closeFormsAbove(returnForm, 0);
 }
 
@@ -282,7 +282,7 @@ KVStatus CAppApplication::carryOutCreate() {
   }
   if (there == kKVErrDatabaseNotFound) {
     forms->closeFormsAbove(kAppFormUser, 0);
-    if (!forms->findForm(kAppFormUser)) openForm(kAppFormUser, AppNewUserForm(), 0);
+    if (!forms->findForm(kAppFormUser)) openScreen(kAppFormUser, 0);
     auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     if (!userForm) {
       showFatalAlert();
@@ -299,10 +299,10 @@ KVStatus CAppApplication::carryOutCreate() {
   // decides whether the data found are kept or reset.
   preferences->setCurrentUser(int16_t(requestPreviousUser));
   forms->closeFormsAbove(kAppFormUser, 0);
-  openForm(kAppFormTitle, AppNewTitleForm(), 0);
-  openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+  openScreen(kAppFormTitle, 0);
+  openScreen(kAppFormSelectUser, 0);
   forms->closeFormsAbove(requestReturnForm, 0);
-  openForm(kAppFormImportUser, AppNewImportUserForm(), requestUser);
+  openScreen(kAppFormImportUser, requestUser);
   return kKVOk;
 }
 
@@ -335,14 +335,14 @@ void CAppApplication::setupUsers(bool restoreLastUser) {
   }
   if (!restored || forms->getTopFormId() == kKVNoId || !restoreLastUser) {
     closeAllFormsNow();
-    openForm(kAppFormUser, AppNewUserForm(), 0);
+    openScreen(kAppFormUser, 0);
   }
-  if (forms->getTopFormId() == kAppFormUser) openForm(kAppFormTitle, AppNewTitleForm(), 0);
+  if (forms->getTopFormId() == kAppFormUser) openScreen(kAppFormTitle, 0);
   if (!restored) {
     if (preferences->getUserCount() > 0) {
       preferences->setCurrentUser(-1);
-      openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
-    } else if (openForm(kAppFormCreateUser, AppNewCreateUserForm(), 0) >= 0) {
+      openScreen(kAppFormSelectUser, 0);
+    } else if (openScreen(kAppFormCreateUser, 0) >= 0) {
       if (CKVFForm* create = forms->findForm(kAppFormCreateUser)) create->removeGadget(kAppGadgetCancel);
     }
   }

@@ -67,7 +67,7 @@ void CAppCombatPlayerDefeatForm::buildText() {
   const int64_t worth = finalWorth(*c);
   char16_t text[kTextSize] = {};
   KVFWStrCopy(text, kTextSize,
-              g->getRandomText(KV_FOURCC('s', 'T', '5', '2'), KV_FOURCC('s', 'I', '5', '2'), g->getCurrentPort()));
+              g->getRandomText(kAppTextsDefeat, g->getCurrentPort()));
   char16_t gold[64] = {};
   g->formatMoney(worth, gold, 0);
   (void)KVFWStrReplace(text, kTextSize, u"{goldcount}", gold);
@@ -95,10 +95,8 @@ int32_t CAppCombatPlayerDefeatForm::onGadgetEvent(const GadgetEvent& event) {
   // The score goes in while the world still stands; the close below ends it.
   const bool entered = enterHighScore() >= 0;
   AppCloseAboveUserForm(this);
-  if (entered)
-    (void)AppOpenScreen(this, kAppFormHighScores, new (std::nothrow) CAppHScoreDisplayForm(), 0);
-  else
-    (void)AppOpenScreen(this, kAppFormTitle, new (std::nothrow) CAppTitleForm(), 0);
+  if (entered) (void)AppOpenScreen(this, kAppFormHighScores, 0);
+  else (void)AppOpenScreen(this, kAppFormTitle, 0);
   return kKVHandled;
 }
 

@@ -9,6 +9,7 @@
 #include "framework/kvf_ui.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_load_screen.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_services.h"
 #include "game/model/app_world_ids.h"
@@ -105,11 +106,11 @@ KVStatus CAppGameForm::onUpdate() {
   if (!screens) return kKVNotHandled;
   forms->closeFormsAbove(kFormId, 0);
   // Each opening reports its own failure; the next tick tries again.
-  (void)forms->openForm(kAppFormPort, screens->newPortForm(), 0);
+  (void)forms->openForm(kAppFormPort, AppNewScreen(kAppFormPort, this), 0);
   // The port tip waits for the port itself to come on top: a box opened
   // beneath the introduction would show its edges around it.
   if (isIntroDue()) {
-    CKVFForm* box = screens->newMessageBox();
+    CKVFForm* box = AppNewScreen(kAppFormGameOk, this);
     if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0 && m_captain) {
       screens->setMessage(
           box, nullptr,
@@ -194,7 +195,7 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
   if (story)
     for (int k : kStoryLockedGoods) m_goods[k] = 0;
 
-  const char16_t* entry = getRandomText(KV_FOURCC('s', 'T', '5', '7'), KV_FOURCC('s', 'I', '5', '7'), getCurrentPort());
+  const char16_t* entry = getRandomText(kAppTextsArrivalLog, getCurrentPort());
   if (m_log) m_log->addEntry(entry);
   advance();
 
@@ -424,7 +425,7 @@ void CAppGameForm::openTaskBox(COBJNpc* character, const char16_t* speech, const
   CKVFFormHandler* forms = app && app->ui ? app->ui->getFormHandler() : nullptr;
   CAppGameScreens* screens = CAppGameScreens::of(this);
   if (!forms || !screens) return;
-  CKVFForm* box = screens->newTaskBox();
+  CKVFForm* box = AppNewScreen(kAppFormTaskBox, this);
   // A box that does not open has reported why; the task waits for its answer
   // and the story stands still rather than skipping the conversation.
   if (box && forms->openForm(kAppFormTaskBox, box, 0) >= 0)

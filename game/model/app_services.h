@@ -44,19 +44,16 @@ class CAppPendingError {
   ~CAppPendingError() = default;
 };
 
-// The screens the in-game root form opens for the world: the port once a
-// game stands in it, a tip, the story's task boxes, and the bonus captains
-// on the user form. New screens are none when memory runs out.
+// What the in-game root form has done to the screens it opens for the world
+// (made from the screen table, AppNewScreen): a tip's and a story task's box
+// filled, and the bonus captains set on the user form.
 class CAppGameScreens {
  public:
   static CAppGameScreens* of(const CKVFObject* obj);
 
-  virtual CKVFForm* newPortForm() = 0;
-  virtual CKVFForm* newMessageBox() = 0;
-  // Fills a box made by newMessageBox; title none keeps the layout's.
+  // Fills a message box (kAppFormGameOk); title none keeps the layout's.
   virtual void setMessage(CKVFForm* box, const char16_t* title, const char16_t* message) = 0;
-  virtual CKVFForm* newTaskBox() = 0;
-  // Fills a box made by newTaskBox: the character (none: no portrait), the
+  // Fills a task box (kAppFormTaskBox): the character (none: no portrait), the
   // speech, the answer and the task the answer runs on (-1: none).
   virtual void setTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
                           int16_t taskIndex) = 0;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "framework/kvf_object.h"
+#include "game/model/app_ids.h"
 
 class CDataSceneryItem;
 class CKVFApplication;
@@ -16,7 +17,7 @@ class COBJSceneItem : public CKVFObject {
   static constexpr int16_t kFirstBuildingBlob = 950, kLastBuildingBlob = 1241;
   // Items drawn only while the weather effects are on.
   static constexpr uint16_t kFirstWeatherItem = 241, kLastWeatherItem = 418;
-  static constexpr uint16_t kPortFormId = 2700;
+  static constexpr uint16_t kPortFormId = kAppFormPort;
   static constexpr uint16_t kFirstBuildingButton = 30;
 
   explicit COBJSceneItem(CKVFObject* parent);

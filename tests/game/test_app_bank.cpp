@@ -12,6 +12,7 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_modifier_rules.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/world/app_object_port.h"
 #include "game/screens/app_bank_rules.h"
@@ -172,8 +173,8 @@ TEST(BankRules, TheMostKeyWritesWhatADealCouldMove) {
 class BankScreens : public storytest::StoryTasksGame {
  protected:
   template <typename Form>
-  Form* open(uint16_t formId, uint8_t kind) {
-    EXPECT_EQ(forms->openForm(formId, AppNewGameScreen(formId, kind), 0), kKVOk);
+  Form* open(uint16_t formId, uint8_t /*kind*/) {
+    EXPECT_EQ(forms->openForm(formId, AppNewScreen(formId), 0), kKVOk);
     return dynamic_cast<Form*>(forms->getTopForm());
   }
   static void type(CAppMoneyHouseForm* form, const char16_t* amount, uint32_t key = CAppMoneyHouseForm::kCommitKey) {
@@ -460,8 +461,7 @@ TEST_F(BankScreens, EachBuildingsTaskButtonOpensItsOffer) {
     addTask(task, std::string("port startport given\ncharacter bart key 1 first master\nplace 1 at startport in ") +
                       b.place + "\ntalk bart arms-thanks\nhold fish 5\n");
     startAndRun(*game, task);
-    CKVFForm* screen = forms->openForm(b.form, AppNewGameScreen(b.form, b.kind), 0) == kKVOk ? forms->getTopForm()
-                                                                                            : nullptr;
+    CKVFForm* screen = forms->openForm(b.form, AppNewScreen(b.form), 0) == kKVOk ? forms->getTopForm() : nullptr;
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->getGadget(kAppGadgetTaskButton), nullptr);
     press(screen, kAppGadgetTaskButton);

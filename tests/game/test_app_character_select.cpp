@@ -15,8 +15,8 @@
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/data/app_data_character.h"
 #include "game/model/world/app_object_character.h"
@@ -48,7 +48,7 @@ class CharacterScreens : public ::testing::Test {
   CAppCharacterSelectForm* openSelect(uint32_t mode) {
     forms->closeFormsAbove(1190, 0);
     program.run(20);
-    EXPECT_EQ(forms->openForm(1800, AppNewCharacterSelectForm(), mode), kKVOk);
+    EXPECT_EQ(forms->openForm(1800, AppNewScreen(1800), mode), kKVOk);
     return dynamic_cast<CAppCharacterSelectForm*>(forms->getTopForm());
   }
 

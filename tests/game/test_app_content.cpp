@@ -27,7 +27,6 @@
 #include "framework/kvf_resource_lock.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"

@@ -15,7 +15,6 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/battle/app_combat_battle.h"
 #include "game/battle/app_combat_ship.h"
 #include "game/battle/app_form_game_combat.h"

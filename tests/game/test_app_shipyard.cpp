@@ -14,9 +14,9 @@
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/world/app_object_character.h"
@@ -99,7 +99,7 @@ TEST(ShipyardRules, EveryShipACaptainOwnsHasItsDrawingAndClass) {
     EXPECT_EQ(p.className, o.className) << o.type;
   }
   for (uint16_t other : {742, 753, 755, 767, 0, 768}) {
-    EXPECT_EQ(shipyard::shipPicture(other).set, shipyard::kNone) << other;
+    EXPECT_EQ(shipyard::shipPicture(other).set, kKVNoId) << other;
     EXPECT_EQ(shipyard::shipPicture(other).className, 0) << other;
   }
 }
@@ -149,7 +149,7 @@ TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
   // oak knees, five guns, two fire pots and two chain shots.
   captain->m_hull = 21;
   captain->m_holds[0].quantity = 12;
-  auto* ship = open<CAppShipForm>(kAppFormShip, AppNewGameScreen(kAppFormShip, 0xFF));
+  auto* ship = open<CAppShipForm>(kAppFormShip, AppNewScreen(kAppFormShip));
   ASSERT_NE(ship, nullptr);
   EXPECT_EQ(std::u16string(ship->getTitle()), std::u16string(captain->m_shipName));
   EXPECT_EQ(text(ship, 25), u"21/33 (+3)") << "the oak knees' three points";
@@ -175,7 +175,7 @@ TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
   program.run(50);
   captain->m_firePots = captain->m_chainShots = 0;
   for (CargoHold& h : captain->m_holds) h.quantity = 6553;
-  ship = open<CAppShipForm>(kAppFormShip, AppNewGameScreen(kAppFormShip, 0xFF));
+  ship = open<CAppShipForm>(kAppFormShip, AppNewScreen(kAppFormShip));
   EXPECT_EQ(ship->getGadget(3550), nullptr);
   EXPECT_EQ(ship->getGadget(3551), nullptr);
   EXPECT_EQ(text(ship, 3552), u"");
@@ -312,14 +312,14 @@ TEST_F(ShipyardScreens, TheChoiceStaysWithinTheDamageAndShowsItsPrice) {
 }
 
 TEST_F(ShipyardScreens, TheYardOpensItsScreensAndTheGunsAndLeaves) {
-  auto* yard = open<CAppShipyardForm>(kAppFormShipyard, AppNewGameScreen(kAppFormShipyard, port::kShipyard));
+  auto* yard = open<CAppShipyardForm>(kAppFormShipyard, AppNewScreen(kAppFormShipyard));
   ASSERT_NE(yard, nullptr);
   const int16_t here = g->getCurrentPort();
   EXPECT_EQ(std::u16string(yard->getTitle()), std::u16string(g->m_portList->getShipyardName(here)));
   EXPECT_NE(text(yard, 4010), u"") << "the shipwright's greeting";
   EXPECT_EQ(yard->getGadget(4161), nullptr) << "no task button in free trade";
   EXPECT_EQ(yard->getGadgetValue(3655), 2200u) << "the portrait ground the shipwright is drawn on";
-  EXPECT_EQ(yard->pictureSet(), 0xFFFF) << "the yard shows no ship";
+  EXPECT_EQ(yard->pictureSet(), kKVNoId) << "the yard shows no ship";
   const struct {
     uint16_t gadget, form;
   } ways[] = {{2301, kAppFormHullRepair}, {2302, kAppFormShipForSale}, {2303, 3700}};
@@ -354,9 +354,9 @@ TEST(ShipyardScreensLayout, EveryScreenFitsEveryMode) {
     g->m_captain->m_firePots = g->m_captain->m_chainShots = g->m_captain->m_voodooDolls = 99;
     g->m_captain->m_money = 1949999999;
     for (uint16_t id : {kAppFormShip, kAppFormShipyard, kAppFormShipForSale, kAppFormHullRepair}) {
-      CKVFForm* screen = id == kAppFormShipForSale   ? new CAppShipYardBuyForm()
+      CKVFForm* screen = id == kAppFormShipForSale  ? new CAppShipYardBuyForm()
                          : id == kAppFormHullRepair ? static_cast<CKVFForm*>(new CAppShipYardRepairForm())
-                                                    : AppNewGameScreen(id, port::kShipyard);
+                                                    : AppNewScreen(id);
       ASSERT_EQ(forms->openForm(id, screen, 0), kKVOk) << id;
       program.run(60);
       // Nothing lies over anything else, but the shipwright over his yard.

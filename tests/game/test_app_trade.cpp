@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/kvf_events.h"
+#include "framework/kvf_factory.h"
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
@@ -20,6 +21,7 @@
 #include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
@@ -152,7 +154,7 @@ class TradeScreens : public ::testing::Test {
   void start(int w, int h, uint8_t mode = kAppGameModeFreeTrade) {
     ASSERT_TRUE(program.start(w, h));
     forms = program.app()->ui->getFormHandler();
-    CKVFForm* form = AppNewGameForm();
+    CKVFForm* form = AppNewScreen(kAppFormGameRoot);
     ASSERT_EQ(forms->openForm(1100, form, mode), kKVOk);
     g = dynamic_cast<CAppGameForm*>(form);
     ASSERT_NE(g, nullptr);
@@ -212,7 +214,7 @@ TEST_F(TradeScreens, APurchaseReopensTheMarketOnceWithTheNewFigures) {
   const int64_t price = g->m_market->getPrice(port, 614);
   ASSERT_GT(price, 0);
   const uint16_t before = captain->m_holds[0].quantity;
-  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
   EXPECT_EQ(std::u16string(market->getGadgetText(3590)), u"0");
   press(2201);
   ASSERT_EQ(top()->getFormId(), 3670);
@@ -233,7 +235,7 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   const int16_t port = g->getCurrentPort();
   const int64_t price = g->m_market->getPrice(port, 614);
   captain->m_money = price - 1;
-  open(2224, AppNewTradeScreen(2224), 0);
+  open(2224, AppNewScreen(2224), 0);
   press(2201);
   type("^");
   EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"0");
@@ -281,7 +283,7 @@ TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   captain->m_cannons = 0;
   const int64_t most = captain->getMaxCannons();
   ASSERT_GT(most, 0);
-  open(3700, AppNewTradeScreen(3700), 0);
+  open(3700, AppNewScreen(3700), 0);
   press(3721);
   type("3*");
   EXPECT_EQ(captain->m_cannons, 3);
@@ -328,7 +330,7 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
       {"chain shots", 3707, 3711, 3727, &COBJCharacter::m_chainShots, u"1,000", u"500", 500},
       {"voodoo dolls", 3708, 3712, 3728, &COBJCharacter::m_voodooDolls, u"25,000", u"12,500", 12500},
   };
-  open(3700, AppNewTradeScreen(3700), 0);
+  open(3700, AppNewScreen(3700), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CKVFForm* guns = forms->findForm(3700);
@@ -348,7 +350,7 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
 TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   buyWarehouse(250);
   captain->m_holds[2] = hold(20, 5, 100);
-  CKVFForm* view = open(2764, AppNewTradeScreen(2764), 0);
+  CKVFForm* view = open(2764, AppNewScreen(2764), 0);
   ASSERT_NE(view->getGadget(2606), nullptr) << "the home port's hold view leads to the transfer";
   press(2606);
   ASSERT_EQ(top()->getFormId(), 2612);
@@ -383,7 +385,7 @@ TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
 TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
   buyWarehouse(0);
   captain->m_money = 100000;
-  open(2601, AppNewTradeScreen(2601), 0);
+  open(2601, AppNewScreen(2601), 0);
   EXPECT_EQ(top()->getGadget(2603), nullptr) << "no warehouse to go to yet";
   press(2602);
   EXPECT_EQ(warehouse->m_capacity, 250);
@@ -408,14 +410,15 @@ TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
 }
 
 TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
+  KVFFactoryMap map;
+  AppRegisterFormFactories(map);
   const struct {
     uint16_t formId;
     bool trading;
-  } cases[] = {{2200, true}, {2224, true}, {2760, true}, {2764, true}, {2600, true}, {2604, true},
-               {2601, true}, {2612, true}, {3700, true}, {2225, false}, {3670, false}, {2400, false}};
+  } cases[] = {{2200, true}, {2224, true}, {2760, true}, {2764, true}, {2600, true},  {2604, true},
+               {2601, true}, {2612, true}, {3700, true}, {3670, true}, {2225, false}, {2400, false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(AppNewTradeScreenKnows(c.formId), c.trading) << c.formId;
-    CKVFForm* screen = AppNewGameScreen(c.formId, 2);
+    CKVFObject* screen = map.createScreen(c.formId);
     EXPECT_EQ(dynamic_cast<CAppTradeForm*>(screen) != nullptr, c.trading) << c.formId;
     delete screen;
   }
@@ -423,7 +426,7 @@ TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
 
 TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   captain->m_money = 5000;
-  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
   EXPECT_EQ(market->getGadget(2211), nullptr) << "nothing to sell";
   EXPECT_EQ(market->getGadget(3569), nullptr) << "no gems, no gems row";
   EXPECT_EQ(market->getGadget(2624), nullptr) << "no warehouse bought";
@@ -433,7 +436,7 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
 
   // Wine banned here this month: its whole row is gone from the full market.
   g->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = g->getCurrentPort();
-  market = open(2200, AppNewTradeScreen(2200), 0);
+  market = open(2200, AppNewScreen(2200), 0);
   for (uint16_t id : {3568, 3588, 3598, 2209, 2219}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
   EXPECT_NE(market->getGadget(3567), nullptr) << "tobacco is not banned";
   market->markClosing();
@@ -441,7 +444,7 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
 
   buyWarehouse(250);
   warehouse->m_goods[1] = hold(4, 2, 8);
-  market = open(2224, AppNewTradeScreen(2224), 0);
+  market = open(2224, AppNewScreen(2224), 0);
   ASSERT_NE(market->getGadget(2624), nullptr);
   press(2623);  // the tab already shown
   EXPECT_EQ(forms->findForm(2224), market);
@@ -463,7 +466,7 @@ TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
   const int16_t port = g->getCurrentPort();
   const int64_t fish = g->m_market->getPrice(port, 614);
   ASSERT_GT(fish, 1);
-  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
   const auto fontOf = [&](CKVFForm* form, uint16_t id) {
     auto* label = dynamic_cast<CKVFGadgetLabel*>(form->getGadget(id));
     return label ? int(label->getFont()) : -1;
@@ -478,19 +481,19 @@ TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
   } cases[] = {{fish - 1, 80}, {fish + 1, 160}, {fish, plain}};
   for (const auto& c : cases) {
     captain->m_holds[0] = hold(2, uint32_t(c.paid), uint64_t(2 * c.paid));
-    market = open(2224, AppNewTradeScreen(2224), 0);
+    market = open(2224, AppNewScreen(2224), 0);
     EXPECT_EQ(fontOf(market, 3580), c.font) << "paid " << c.paid << " against " << fish;
     market->markClosing();
     program.run(50);
   }
 
   g->m_goods[7] = 1;
-  market = open(2200, AppNewTradeScreen(2200), 0);
+  market = open(2200, AppNewScreen(2200), 0);
   EXPECT_NE(market->getGadget(2208), nullptr) << "tobacco on sale while it is not banned";
   market->markClosing();
   program.run(50);
   g->m_market->m_contrabandPorts[COBJMarket::kTobaccoFirst] = port;
-  market = open(2200, AppNewTradeScreen(2200), 0);
+  market = open(2200, AppNewScreen(2200), 0);
   for (uint16_t id : {3567, 3587, 3597, 2208, 2218}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
   EXPECT_NE(market->getGadget(2209), nullptr) << "wine is not banned";
 }
@@ -521,7 +524,7 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
                {2612, 1, u"12,345", u"10,000"}};
   for (const auto& v : views) {
     SCOPED_TRACE(testing::Message() << v.screen << " from " << v.argument);
-    CKVFForm* screen = open(v.screen, AppNewTradeScreen(v.screen), v.argument);
+    CKVFForm* screen = open(v.screen, AppNewScreen(v.screen), v.argument);
     ASSERT_NE(screen->getGadgetText(3599), nullptr);
     ASSERT_NE(screen->getGadgetText(3609), nullptr);
     EXPECT_EQ(std::u16string(screen->getGadgetText(3599)), v.average);
@@ -547,7 +550,7 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
                {3700, 3726, "1*", u"Sold 1 Fire Pot for 500 gold."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), 0);
+    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
     if (c.screen == 3700) {
       EXPECT_EQ(std::u16string(screen->getGadgetText(3705)), u"6,000");
       EXPECT_EQ(std::u16string(screen->getGadgetText(3708)), u"25,000");
@@ -575,7 +578,7 @@ TEST_F(TradeScreens, TheShipStandsBelowTheButtonsWhereTheSheetHasRoom) {
   } cases[] = {{2224, true}, {3700, true}, {2764, true}, {2760, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
-    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), 0);
+    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
     ASSERT_EQ(screen->getGadget(3611) != nullptr, c.shown);
     if (c.shown) {
       KVRect ship{}, back{};
@@ -602,7 +605,7 @@ TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
                {2612, 3614, u"Timber"}, {3700, 3713, u"Cannons"}, {3700, 3716, u"Voodoo"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
-    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), c.screen == 2612 ? 1 : 0);
+    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), c.screen == 2612 ? 1 : 0);
     ASSERT_EQ(top(), screen);
     tapGadget(program, screen, c.gadget);
     ASSERT_EQ(top()->getFormId(), kAppFormInfo) << c.gadget;
@@ -647,7 +650,7 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   captain->m_money = 1000;
   const Money start = captain->m_money;
   const uint16_t layout = AppPickLayout(g, kAppMarketLayouts);
-  CKVFForm* market = open(layout, AppNewTradeScreen(layout), 0);
+  CKVFForm* market = open(layout, AppNewScreen(layout), 0);
   tapGadget(program, market, uint16_t(2201 + good));
   CKVFForm* dialog = top();
   ASSERT_EQ(dialog->getFormId(), 3670);
@@ -662,7 +665,7 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   g->setCurrentPort(dear);  // the voyage, as the sailing map will make it
   forms->closeFormsAbove(kAppFormPort, 0);
   program.run(50);
-  open(layout, AppNewTradeScreen(layout), 0);
+  open(layout, AppNewScreen(layout), 0);
   press(uint16_t(2211 + good));
   type("^*");
   EXPECT_EQ(captain->m_holds[good].quantity, 0);
@@ -695,7 +698,7 @@ class TradeForATask : public TradeScreens {
     for (int i = 0; i < 4; ++i) t->m_waitArgs[i] = args[i];
     tasks->m_runningTasks[slot] = t;
     captain->m_money = 100000;
-    open(2224, AppNewTradeScreen(2224), 0);
+    open(2224, AppNewScreen(2224), 0);
   }
   // The root form does not yet own a manager it did not make.
   void TearDown() override {
@@ -770,7 +773,7 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(m.w, m.h));
     CKVFFormHandler* forms = program.app()->ui->getFormHandler();
-    CKVFForm* root = AppNewGameForm();
+    CKVFForm* root = AppNewScreen(kAppFormGameRoot);
     ASSERT_EQ(forms->openForm(1100, root, kAppGameModeFreeTrade), kKVOk);
     auto* g = dynamic_cast<CAppGameForm*>(root);
     g->newGame(0, nullptr);
@@ -787,10 +790,10 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
       for (uint16_t id : screens) {
         if (!rented && id != 2200 && id != 2760 && id != 2612) continue;
         g->m_warehouse->m_capacity = rented ? 250 : 0;
-        CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewTradeScreen(id);
+        CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewScreen(id);
         ASSERT_NE(screen, nullptr) << id;
         if (id == 3670) {
-          ASSERT_EQ(forms->openForm(2224, AppNewTradeScreen(2224), 0), kKVOk);
+          ASSERT_EQ(forms->openForm(2224, AppNewScreen(2224), 0), kKVOk);
           program.run(30);
         }
         ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;

@@ -4,11 +4,12 @@
 // a deposit or a withdrawal at this port hear of each one. One captain the
 // bank will not serve: the banker talks, and there is nothing to type.
 #pragma once
+#include "game/model/app_ids.h"
 #include "game/screens/buildings/app_money_house.h"
 
 class CAppBankForm : public CAppMoneyHouseForm {
  public:
-  static constexpr uint16_t kFormId = 2000;
+  static constexpr uint16_t kFormId = kAppFormBank;
   static constexpr uint16_t kPictureSet = 2000;
   enum BankGadget : uint16_t { kDeposit = 2004, kWithdraw = 2005 };
 

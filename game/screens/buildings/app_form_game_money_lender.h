@@ -3,11 +3,12 @@
 // nothing is owed, and takes repayments; the debt grows every month by game
 // modifier 13. A story task that waits for a repayment hears of each one.
 #pragma once
+#include "game/model/app_ids.h"
 #include "game/screens/buildings/app_money_house.h"
 
 class CAppMoneyLenderForm : public CAppMoneyHouseForm {
  public:
-  static constexpr uint16_t kFormId = 2100;
+  static constexpr uint16_t kFormId = kAppFormMoneyLender;
   static constexpr uint16_t kPictureSet = 2100;
   enum LenderGadget : uint16_t { kBorrow = 2101, kRepay = 2102 };
 

@@ -7,7 +7,6 @@
 #include "framework/kvf_graphics.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/common/app_new_screens.h"
 #include "game/screens/app_shipyard_rules.h"
 #include "game/screens/buildings/app_form_game_shipyard_buy.h"
 #include "game/screens/buildings/app_form_game_shipyard_repair.h"
@@ -16,9 +15,6 @@
 
 namespace {
 constexpr const char* kSource = "app_form_game_shipyard";
-constexpr uint16_t kGunsForm = 3700;
-constexpr uint32_t kGreetings = KV_FOURCC('s', 'T', '4', '1');
-constexpr uint32_t kGreetingsIndex = KV_FOURCC('s', 'I', '4', '1');
 }  // namespace
 
 CAppShipyardForm::CAppShipyardForm() : CAppShipScreen(kSource) {}
@@ -35,7 +31,7 @@ KVStatus CAppShipyardForm::fill() {
   if (g && g->m_portList) {
     const int16_t here = g->getCurrentPort();
     if (const char16_t* name = g->m_portList->getShipyardName(here)) setTitle(name);
-    setGadgetText(kGreeting, g->getRandomText(kGreetings, kGreetingsIndex, here));
+    setGadgetText(kGreeting, g->getRandomText(kAppTextsShipyardGreeting, here));
   }
   setGadgetValue(kPicture, kPortraitGround);
   if (!AppHasTaskConversation(this, kBuildingKind) && getGadget(kTaskButton)) removeGadget(kTaskButton);
@@ -58,15 +54,11 @@ void CAppShipyardForm::onDraw() {
 int32_t CAppShipyardForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.kind != kGadgetEventButton) return kKVNotHandled;
   switch (event.gadgetId) {
-    case kRepair:
-      (void)AppOpenScreen(this, CAppShipYardRepairForm::kFormId, new (std::nothrow) CAppShipYardRepairForm(), 0);
-      return kKVHandled;
-    case kBuy:
-      (void)AppOpenScreen(this, CAppShipYardBuyForm::kFormId, new (std::nothrow) CAppShipYardBuyForm(), 0);
-      return kKVHandled;
+    case kRepair: (void)AppOpenScreen(this, CAppShipYardRepairForm::kFormId, 0); return kKVHandled;
+    case kBuy: (void)AppOpenScreen(this, CAppShipYardBuyForm::kFormId, 0); return kKVHandled;
     case kGuns:
       // The guns and shot are one of the trading screens.
-      (void)AppOpenScreen(this, kGunsForm, AppNewTradeScreen(kGunsForm), 0);
+      (void)AppOpenScreen(this, kAppFormGuns, 0);
       return kKVHandled;
     case kTaskButton: AppOpenTaskOffer(this, kBuildingKind); return kKVHandled;
     case kLeave: markClosing(); return kKVHandled;

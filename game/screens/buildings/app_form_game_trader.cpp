@@ -22,13 +22,13 @@ int32_t CAppTraderForm::onFormEvent(const FormEvent& event) {
 
 int32_t CAppTraderForm::onGadgetEvent(const GadgetEvent& event) {
   switch (event.gadgetId) {
-    case kToBuy: moveTo(CAppTraderBuyForm::kFormId, new (std::nothrow) CAppTraderBuyForm()); return kKVHandled;
-    case kToSell: moveTo(CAppTraderSellForm::kFormId, new (std::nothrow) CAppTraderSellForm()); return kKVHandled;
+    case kToBuy: moveTo(CAppTraderBuyForm::kFormId); return kKVHandled;
+    case kToSell: moveTo(CAppTraderSellForm::kFormId); return kKVHandled;
     case kTaskOffer:
       AppOpenTaskOffer(this, kBuildingKind);
       invalidate();
       return kKVHandled;
-    case kBack: moveTo(CAppTavernForm::kFormId, new (std::nothrow) CAppTavernForm()); return kKVHandled;
+    case kBack: moveTo(CAppTavernForm::kFormId); return kKVHandled;
     default: return kKVNotHandled;
   }
 }

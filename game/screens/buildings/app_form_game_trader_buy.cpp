@@ -7,7 +7,6 @@
 #include "game/model/world/app_object_character.h"
 #include "game/screens/buildings/app_form_game_trader.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/common/app_new_screens.h"
 
 CAppTraderBuyForm::CAppTraderBuyForm() = default;
 CAppTraderBuyForm::~CAppTraderBuyForm() = default;
@@ -64,8 +63,7 @@ int32_t CAppTraderBuyForm::onGadgetEvent(const GadgetEvent& event) {
   const uint16_t id = event.gadgetId;
   if (const int row = rowOf(id, kInfo, 3); row >= 0) {
     const COBJTrader* t = trader();
-    if (t && t->m_stock[row] != COBJTrader::kEmpty)
-      (void)AppOpenScreen(this, kAppFormInfo, AppNewVoodooInfoForm(), t->m_stock[row]);
+    if (t && t->m_stock[row] != COBJTrader::kEmpty) (void)AppOpenScreen(this, kAppScreenVoodooInfo, t->m_stock[row]);
     return kKVHandled;
   }
   if (const int row = rowOf(id, kBuy, 3); row >= 0) {
@@ -73,7 +71,7 @@ int32_t CAppTraderBuyForm::onGadgetEvent(const GadgetEvent& event) {
     return kKVHandled;
   }
   if (id == kBack) {
-    moveTo(CAppTraderForm::kFormId, new (std::nothrow) CAppTraderForm());
+    moveTo(CAppTraderForm::kFormId);
     return kKVHandled;
   }
   return kKVNotHandled;

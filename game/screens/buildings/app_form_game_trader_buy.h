@@ -2,11 +2,12 @@
 // his stock, bought at the doll's price; a sold place stays empty until he
 // brings new stock.
 #pragma once
+#include "game/model/app_ids.h"
 #include "game/screens/buildings/app_trader_screens.h"
 
 class CAppTraderBuyForm : public CAppTraderScreen {
  public:
-  static constexpr uint16_t kFormId = 4023;
+  static constexpr uint16_t kFormId = kAppFormTraderBuy;
   static constexpr int32_t kSoundBought = 4003;
   static constexpr uint16_t kShortTitle = 3183, kShortText = 3182;
   static constexpr uint16_t kNoRoomTitle = 2420, kNoRoomText = 2421;

@@ -13,10 +13,9 @@
 #include "game/model/world/app_object_character.h"
 #include "game/screens/buildings/app_form_game_trader.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/common/app_new_screens.h"
 
 CAppTraderSellForm::CAppTraderSellForm() {
-  for (uint16_t& id : m_list) id = kNone;
+  for (uint16_t& id : m_list) id = kKVNoId;
 }
 CAppTraderSellForm::~CAppTraderSellForm() = default;
 
@@ -30,11 +29,11 @@ void CAppTraderSellForm::fill() {
   CAppGameForm* g = game();
   if (!m_greetingChosen && g)
     KVFWStrCopy(m_greeting, kGreetingSize,
-                g->getRandomText(KV_FOURCC('s', 'T', '4', '6'), KV_FOURCC('s', 'I', '4', '6'), g->getCurrentPort()));
+                g->getRandomText(kAppTextsTraderBuyingBack, g->getCurrentPort()));
   setGadgetText(kSpeech, m_greeting);
 
   m_count = 0;
-  for (uint16_t& id : m_list) id = kNone;
+  for (uint16_t& id : m_list) id = kKVNoId;
   if (const COBJCharacter* c = captain()) {
     std::unique_ptr<CDataItem> item(new (std::nothrow) CDataItem(this));
     for (const ItemSlot& slot : c->m_items) {
@@ -49,7 +48,7 @@ void CAppTraderSellForm::fill() {
   int shown = 0;
   for (int row = 0; row < kRows; ++row) {
     const uint16_t id = entry(m_scroll + row);
-    if (id == kNone) {
+    if (id == kKVNoId) {
       removeRow(row);
       continue;
     }
@@ -79,7 +78,7 @@ KVStatus CAppTraderSellForm::scroll(int by) {
 KVStatus CAppTraderSellForm::sell(int row) {
   COBJCharacter* c = captain();
   const uint16_t id = entry(m_scroll + row);
-  if (!c || row < 0 || row >= kRows || id == kNone) return kKVOk;
+  if (!c || row < 0 || row >= kRows || id == kKVNoId) return kKVOk;
   const int64_t gold = itemPrice(id) / 2;
   // A purse at the cap would take the doll and throw the gold away.
   if (apptrade::saleThatFits(c->m_money, gold, 1) < 1) {
@@ -100,7 +99,7 @@ int32_t CAppTraderSellForm::onGadgetEvent(const GadgetEvent& event) {
   const uint16_t id = event.gadgetId;
   if (const int row = rowOf(id, kInfo, 3); row >= 0) {
     const uint16_t item = entry(m_scroll + row);
-    if (item != kNone) (void)AppOpenScreen(this, kAppFormInfo, AppNewItemInfoForm(), item);
+    if (item != kKVNoId) (void)AppOpenScreen(this, kAppScreenItemInfo, item);
     return kKVHandled;
   }
   if (const int row = rowOf(id, kSell, 1); row >= 0) {
@@ -110,7 +109,7 @@ int32_t CAppTraderSellForm::onGadgetEvent(const GadgetEvent& event) {
   switch (id) {
     case kUp: (void)scroll(-1); return kKVHandled;
     case kDown: (void)scroll(1); return kKVHandled;
-    case kBack: moveTo(CAppTraderForm::kFormId, new (std::nothrow) CAppTraderForm()); return kKVHandled;
+    case kBack: moveTo(CAppTraderForm::kFormId); return kKVHandled;
     default: return kKVNotHandled;
   }
 }

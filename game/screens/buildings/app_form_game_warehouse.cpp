@@ -42,7 +42,7 @@ int32_t CAppWarehouseForm::onGadgetEvent(const GadgetEvent& event) {
     case kWarehouseTab: return kKVHandled;
     case kContract:
       markClosing();
-      AppOpenScreen(this, CAppWarehouseContractForm::kFormId, new (std::nothrow) CAppWarehouseContractForm(), 0);
+      AppOpenScreen(this, CAppWarehouseContractForm::kFormId, 0);
       return kKVHandled;
     case kTransfer: AppOpenTransfer(this, 0); return kKVHandled;
     default: return kKVNotHandled;

@@ -73,7 +73,7 @@ int32_t CAppWarehouseContractForm::onGadgetEvent(const GadgetEvent& event) {
       } else if (bought > 0) {
         c->setMoney(money);
         markClosing();
-        AppOpenScreen(this, kFormId, new (std::nothrow) CAppWarehouseContractForm(), 0);
+        AppOpenScreen(this, kFormId, 0);
       }
       return kKVHandled;
     }

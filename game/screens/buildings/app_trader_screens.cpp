@@ -48,8 +48,8 @@ void CAppTraderScreen::removeRow(int row) {
   removeAll({infoOf(row), nameOf(row), buyOf(row), sellOf(row), priceOf(row), frameOf(row)});
 }
 
-void CAppTraderScreen::moveTo(uint16_t formId, CKVFForm* screen) {
-  (void)AppOpenScreen(this, formId, screen, 0);  // reports its own failure
+void CAppTraderScreen::moveTo(uint16_t formId) {
+  (void)AppOpenScreen(this, formId, 0);
   invalidate();
   markClosing();
 }

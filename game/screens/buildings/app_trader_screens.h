@@ -39,5 +39,5 @@ class CAppTraderScreen : public CAppTavernScreen {
   void showRow(int row, uint16_t itemId, int64_t price);
   void removeRow(int row);
   // Opens another of the trader's screens (or the tavern) and closes this one.
-  void moveTo(uint16_t formId, CKVFForm* screen);
+  void moveTo(uint16_t formId);
 };

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "game/screens/common/app_screen_support.h"
 #include "framework/kvf_application.h"
+#include "game/screens/common/app_screen_support.h"
 
 CAppAlertForm::CAppAlertForm() = default;
 CAppAlertForm::~CAppAlertForm() = default;
@@ -19,12 +19,8 @@ int32_t CAppAlertForm::onGadgetEvent(const GadgetEvent& event) {
         if (CKVFApplication* app = getApplication()) app->requestQuit();
       }
       return kKVHandled;
-    case kAppGadgetPage1907:
-      AppOpenScreen(this, kAppFormPage1907, new (std::nothrow) CAppAlertForm(), 0);
-      return kKVHandled;
-    case kAppGadgetPage1908:
-      AppOpenScreen(this, kAppFormPage1908, new (std::nothrow) CAppAlertForm(), 0);
-      return kKVHandled;
+    case kAppGadgetPage1907: AppOpenScreen(this, kAppFormPage1907, 0); return kKVHandled;
+    case kAppGadgetPage1908: AppOpenScreen(this, kAppFormPage1908, 0); return kKVHandled;
     default:
       return kKVNotHandled;
   }

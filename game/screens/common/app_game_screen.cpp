@@ -4,9 +4,10 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_resource_manager.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
+#include "game/screens/common/app_screen_fillers.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_running_game.h"
-#include "game/screens/common/app_new_screens.h"
 
 KVStatus CAppGameScreen::serialize(KVFStream&) { return kKVOk; }
 
@@ -36,7 +37,7 @@ void CAppGameScreen::text(uint16_t stringId, char16_t* out, size_t capacity) con
 }
 
 void CAppGameScreen::tellPlayer(uint16_t titleId, uint16_t textId) {
-  CKVFForm* box = AppNewGameOkForm();
+  CKVFForm* box = AppNewScreen(kAppFormGameOk);
   if (AppOpenScreen(this, kAppFormGameOk, box, 0) < 0) return;
   char16_t title[160] = {};
   char16_t message[kMaxMessage] = {};

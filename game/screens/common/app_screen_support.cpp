@@ -8,10 +8,16 @@
 #include "framework/kvf_ui.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_new_screen.h"
 
 CKVFFormHandler* AppFormsOf(const CKVFForm* form) {
   CKVFApplication* app = form ? form->getApplication() : nullptr;
   return app && app->ui ? app->ui->getFormHandler() : nullptr;
+}
+
+KVStatus AppOpenScreen(const CKVFForm* from, uint32_t screen, uint32_t argument) {
+  if (!AppFormsOf(from)) return kKVErrMissingOwner;
+  return AppOpenScreen(from, AppScreenFormId(screen), AppNewScreen(screen, from), argument);
 }
 
 KVStatus AppOpenScreen(const CKVFForm* from, uint16_t formId, CKVFForm* screen, uint32_t argument) {

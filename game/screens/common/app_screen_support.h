@@ -1,5 +1,5 @@
-// What the front-door screens share: the game's form handler as seen from a
-// form, and opening a new screen by form id.
+// What the screens share: the game's form handler as seen from a form, and
+// opening a new screen by form id.
 #pragma once
 #include <cstdint>
 #include "core/kv_types.h"
@@ -9,9 +9,13 @@ class CKVFForm;
 class CKVFFormHandler;
 
 CKVFFormHandler* AppFormsOf(const CKVFForm* form);
-// Opens a screen created by the caller; a screen that could not be created
-// (none) gives -9, a form handler that is missing -50 (the screen is deleted).
-// Reports its own failure; callers may go on without checking.
+// Opens the screen a key names (a form id, or one of the classes sharing a
+// form id; AppNewScreen) as its form id with the argument; a screen that could
+// not be made gives -9, a form handler that is missing -50. Callers may go on
+// without checking.
+KVStatus AppOpenScreen(const CKVFForm* from, uint32_t screen, uint32_t argument);
+// Opens a screen made by the caller (AppNewScreen) and filled before it opens;
+// the same statuses (the screen is deleted when it cannot open).
 KVStatus AppOpenScreen(const CKVFForm* from, uint16_t formId, CKVFForm* screen, uint32_t argument);
 // Closes every form above the user form, which stays.
 void AppCloseAboveUserForm(const CKVFForm* from);

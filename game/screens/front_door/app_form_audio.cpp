@@ -58,7 +58,7 @@ int32_t CAppAudioForm::onGadgetEvent(const GadgetEvent& event) {
   switch (event.gadgetId) {
     case 1:
       markClosing();
-      AppOpenScreen(this, kAppFormOptions, new (std::nothrow) CAppOptionsForm(), 0);
+      AppOpenScreen(this, kAppFormOptions, 0);
       return kKVHandled;
     case kSoundOn:
       if (event.checkboxValue != 0) m_audio->setSoundOff(m_audio->isSoundOff() ? 0 : 1);

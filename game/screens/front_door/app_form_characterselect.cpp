@@ -10,13 +10,13 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_character.h"
 #include "game/model/world/app_object_portrait.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_character_composer.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
-#include "game/screens/common/app_new_screens.h"
 
 namespace {
 
@@ -107,17 +107,17 @@ int32_t CAppCharacterSelectForm::onMenuEvent(const MenuEvent& event) {
   if (event.kind == kMenuEventItemChosen && event.itemId == kMenuOk) {
     if (isLocked(m_captain)) {
       // The locked captain's name and why it waits; the select stays.
-      auto* box = new (std::nothrow) CAppGameOkForm();
+      auto* box = dynamic_cast<CAppGameOkForm*>(AppNewScreen(kAppFormGameOk, this));
       if (AppOpenScreen(this, kAppFormGameOk, box, 0) >= 0)
         if (auto record = loadRecord(this, m_captain)) box->setMessage(record->fullName, record->lockedText);
     } else if (m_captain == kOwnCaptain) {
-      AppOpenScreen(this, kAppFormComposer, new (std::nothrow) CAppDialABustForm(), 0);
+      AppOpenScreen(this, kAppFormComposer, 0);
     } else {
       startGame(this, m_gameMode, uint8_t(m_captain), nullptr);
     }
   } else if (event.kind == kMenuEventItemChosen && event.itemId == kMenuCancel) {
     AppCloseAboveUserForm(this);
-    AppOpenScreen(this, kAppFormTitle, AppNewTitleForm(), 0);
+    AppOpenScreen(this, kAppFormTitle, 0);
   }
   return AppPassCommand(this, event);
 }
@@ -127,7 +127,7 @@ KVStatus CAppCharacterSelectForm::startGame(const CKVFForm* from, uint8_t gameMo
   CKVFFormHandler* forms = AppFormsOf(from);
   if (!forms) return kKVErrMissingOwner;
   forms->closeFormsAbove(kAppFormUser, 0);
-  const KVStatus st = AppOpenScreen(from, kAppFormGameRoot, AppNewGameForm(), gameMode);
+  const KVStatus st = AppOpenScreen(from, kAppFormGameRoot, gameMode);
   if (st < 0) return st;
   auto* root = dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot));
   if (!root) return kKVErrMissingOwner;

@@ -34,7 +34,7 @@ int32_t CAppCreateUserForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.kind != kGadgetEventButton) return kKVNotHandled;
   if (event.gadgetId == kAppGadgetCancel) {
     markClosing();
-    AppOpenScreen(this, kAppFormSelectUser, new (std::nothrow) CAppSelectUserForm(), 0);
+    AppOpenScreen(this, kAppFormSelectUser, 0);
   } else if (event.gadgetId == kAppGadgetCreateConfirm) {
     if (createUser() >= 0) markClosing();
   }

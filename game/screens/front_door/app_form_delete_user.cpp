@@ -35,7 +35,7 @@ KVStatus CAppDeleteUserForm::deleteUser() {
   }
   // The last user is gone: a new one must be created, with no way back.
   prefs->setCurrentUser(-1);
-  AppOpenScreen(this, kAppFormCreateUser, new (std::nothrow) CAppCreateUserForm(), 0);
+  AppOpenScreen(this, kAppFormCreateUser, 0);
   CKVFForm* create = m_forms->findForm(kAppFormCreateUser);
   if (!create) return KVF_FAIL(kSourceUserSetup, kKVErrMissingOwner);
   create->removeGadget(kAppGadgetCancel);

@@ -35,7 +35,7 @@ int32_t CAppGraphicsForm::onGadgetEvent(const GadgetEvent& event) {
   switch (event.gadgetId) {
     case 1:
       markClosing();
-      AppOpenScreen(this, kAppFormOptions, new (std::nothrow) CAppOptionsForm(), 0);
+      AppOpenScreen(this, kAppFormOptions, 0);
       return kKVHandled;
     case kNoWeather:
       if (m_preferences) m_preferences->setWeatherEffects(m_preferences->weatherEffects() ? 0 : 1);

@@ -27,7 +27,7 @@ KVStatus CAppHScoreDisplayForm::load(uint16_t formId, uint32_t argument) {
 
 int32_t CAppHScoreDisplayForm::leave() {
   AppCloseAboveUserForm(this);
-  AppOpenScreen(this, kAppFormTitle, new (std::nothrow) CAppTitleForm(), 0);
+  AppOpenScreen(this, kAppFormTitle, 0);
   return kKVHandled;
 }
 

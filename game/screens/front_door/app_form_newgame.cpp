@@ -8,7 +8,6 @@
 #include "framework/kvf_utilities.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_titlemenu.h"
-#include "game/screens/common/app_new_screens.h"
 
 CAppNewGameForm::CAppNewGameForm() = default;
 CAppNewGameForm::~CAppNewGameForm() = default;
@@ -18,8 +17,7 @@ int32_t CAppNewGameForm::onGadgetEvent(const GadgetEvent& event) {
   CKVFFormHandler* forms = AppFormsOf(this);
   switch (event.gadgetId) {
     case kBack:
-      if (forms && !forms->findForm(kAppFormGameRoot))
-        AppOpenScreen(this, kAppFormTitleMenu, new (std::nothrow) CAppTitleMenuForm(), 0);
+      if (forms && !forms->findForm(kAppFormGameRoot)) AppOpenScreen(this, kAppFormTitleMenu, 0);
       markClosing();
       return kKVHandled;
     case kStory:
@@ -39,7 +37,7 @@ int32_t CAppNewGameForm::onGadgetEvent(const GadgetEvent& event) {
       const uint32_t mode = event.gadgetId == kStory ? 1 : 0;
       // Nothing above the user form survives: this screen, the title, a running game.
       forms->closeFormsAbove(kAppFormUser, 0);
-      AppOpenScreen(this, kAppFormCharacterSelect, AppNewCharacterSelectForm(), mode);
+      AppOpenScreen(this, kAppFormCharacterSelect, mode);
       return kKVHandled;
     }
     default:
@@ -49,7 +47,7 @@ int32_t CAppNewGameForm::onGadgetEvent(const GadgetEvent& event) {
 
 int32_t CAppNewGameForm::onMenuEvent(const MenuEvent& event) {
   if (event.kind == kMenuEventItemChosen && event.itemId == 101) {
-    AppOpenScreen(this, kAppFormTitleMenu, new (std::nothrow) CAppTitleMenuForm(), 0);
+    AppOpenScreen(this, kAppFormTitleMenu, 0);
     markClosing();
   }
   return AppPassCommand(this, event);

@@ -29,16 +29,15 @@ int32_t CAppOptionsForm::onGadgetEvent(const GadgetEvent& event) {
     case 1: {
       markClosing();
       CKVFFormHandler* forms = AppFormsOf(this);
-      if (forms && !forms->findForm(kAppFormGameRoot))
-        AppOpenScreen(this, kAppFormTitleMenu, new (std::nothrow) CAppTitleMenuForm(), 0);
+      if (forms && !forms->findForm(kAppFormGameRoot)) AppOpenScreen(this, kAppFormTitleMenu, 0);
       return kKVHandled;
     }
     case 1501:
-      AppOpenScreen(this, kAppFormAudio, new (std::nothrow) CAppAudioForm(), 0);
+      AppOpenScreen(this, kAppFormAudio, 0);
       markClosing();
       return kKVHandled;
     case 1502:
-      AppOpenScreen(this, kAppFormGraphics, new (std::nothrow) CAppGraphicsForm(), 0);
+      AppOpenScreen(this, kAppFormGraphics, 0);
       markClosing();
       return kKVHandled;
     default:

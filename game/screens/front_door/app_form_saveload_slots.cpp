@@ -14,7 +14,6 @@
 #include "game/screens/front_door/app_form_title.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
-#include "game/screens/common/app_new_screens.h"
 
 namespace {
 constexpr uint16_t kSaveFailedTitle = kAppStringSaveFailedTitle;
@@ -26,7 +25,7 @@ CAppUserForm* userFormOf(const CKVFForm* form) {
 }
 
 void showSaveFailed(const CKVFForm* from) {
-  if (AppOpenScreen(from, kAppFormGameOk, new (std::nothrow) CAppGameOkForm(), 0) < 0) return;
+  if (AppOpenScreen(from, kAppFormGameOk, 0) < 0) return;
   CKVFFormHandler* forms = AppFormsOf(from);
   auto* box = dynamic_cast<CAppGameOkForm*>(forms ? forms->findForm(kAppFormGameOk) : nullptr);
   CKVFResourceManager* strings = from->getResourceManager();
@@ -46,7 +45,7 @@ KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmatio
   CAppUserForm* user = userFormOf(from);
   CKVFForm* root = forms ? forms->findForm(kAppFormGameRoot) : nullptr;
   if (!forms || !app || !user || !root) return kKVErrMissingOwner;
-  AppOpenScreen(from, kAppFormSavingNotice, new (std::nothrow) CAppAlertForm(), 0);
+  AppOpenScreen(from, kAppFormSavingNotice, 0);
   CKVFForm* notice = forms->findForm(kAppFormSavingNotice);
   app->draw();
   if (confirmation) confirmation->markClosing();
@@ -65,14 +64,14 @@ KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmatio
 KVStatus AppLoadGameIntoNewRoot(CKVFForm* from, int32_t slot) {
   CKVFFormHandler* forms = AppFormsOf(from);
   if (!forms) return kKVErrMissingOwner;
-  KVStatus st = AppOpenScreen(from, kAppFormGameRoot, AppNewGameForm(), 1);
+  KVStatus st = AppOpenScreen(from, kAppFormGameRoot, 1);
   CAppUserForm* user = userFormOf(from);
   CKVFForm* root = forms->findForm(kAppFormGameRoot);
   if (st >= 0) st = user && root ? user->loadGameFromSlot(slot, root, false) : kKVErrGeneral;
   if (st < 0) {
     forms->closeFormsAbove(kAppFormUser, 0);
-    AppOpenScreen(from, kAppFormTitle, new (std::nothrow) CAppTitleForm(), 0);
-    AppOpenScreen(from, kAppFormLoadFailed, new (std::nothrow) CAppAlertForm(), 0);
+    AppOpenScreen(from, kAppFormTitle, 0);
+    AppOpenScreen(from, kAppFormLoadFailed, 0);
   }
   return st;
 }
@@ -132,10 +131,10 @@ int32_t CAppSaveLoadSlotsForm::onGadgetEvent(const GadgetEvent& event) {
   const bool taken = used || user->slotUnreadable(slot);
   const bool gameRunning = forms->findForm(kAppFormGameRoot) != nullptr;
   if (saving()) {
-    if (taken) AppOpenScreen(this, kAppFormSaveConfirm, new (std::nothrow) CAppSaveConfirmForm(), uint32_t(slot));
+    if (taken) AppOpenScreen(this, kAppFormSaveConfirm, uint32_t(slot));
     else if (gameRunning) (void)AppSaveGameSequence(this, slot, nullptr);  // it reports its own failure to the player
   } else if (used) {
-    if (gameRunning) AppOpenScreen(this, kAppFormLoadConfirm, new (std::nothrow) CAppLoadConfirmForm(), uint32_t(slot));
+    if (gameRunning) AppOpenScreen(this, kAppFormLoadConfirm, uint32_t(slot));
     else (void)AppLoadGameIntoNewRoot(this, slot);  // it reports its own failure to the player
   }
   return kKVNotHandled;

@@ -94,16 +94,15 @@ int32_t CAppSelectUserForm::onGadgetEvent(const GadgetEvent& event) {
       return kKVHandled;
     case kAppGadgetRenameUser:
       if (chosen == kNoSelection) return kKVNotHandled;
-      AppOpenScreen(this, kAppFormRenameUser, new (std::nothrow) CAppRenameUserForm(), chosen);
+      AppOpenScreen(this, kAppFormRenameUser, chosen);
       return kKVHandled;
     case kAppGadgetDeleteUser:
       if (chosen == kNoSelection) return kKVNotHandled;
-      AppOpenScreen(this, kAppFormDeleteUser, new (std::nothrow) CAppDeleteUserForm(), chosen);
+      AppOpenScreen(this, kAppFormDeleteUser, chosen);
       return kKVHandled;
     case kAppGadgetAddUser: {
       CAppPreferences* prefs = preferences();
-      if (prefs && prefs->getUserCount() < CAppPreferences::kMaxUsers)
-        AppOpenScreen(this, kAppFormCreateUser, new (std::nothrow) CAppCreateUserForm(), 0);
+      if (prefs && prefs->getUserCount() < CAppPreferences::kMaxUsers) AppOpenScreen(this, kAppFormCreateUser, 0);
       else setPendingError(kAppUserErrorTooMany);
       return kKVHandled;
     }

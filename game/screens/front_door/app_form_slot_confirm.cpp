@@ -26,7 +26,7 @@ int32_t CAppSlotConfirmForm::onGadgetEvent(const GadgetEvent& event) {
     markClosing();
   } else if (event.gadgetId == kAppGadgetToTitle) {
     AppCloseAboveUserForm(this);
-    AppOpenScreen(this, kAppFormTitle, new (std::nothrow) CAppTitleForm(), 0);
+    AppOpenScreen(this, kAppFormTitle, 0);
   }
   return kKVNotHandled;
 }

@@ -51,7 +51,7 @@ KVStatus CAppTitleForm::serialize(KVFStream&) { return kKVOk; }
 KVStatus CAppTitleForm::onUpdate() {
   if (!m_menuOpened && isActive()) {
     m_menuOpened = 1;
-    AppOpenScreen(this, kAppFormTitleMenu, new (std::nothrow) CAppTitleMenuForm(), 0);
+    AppOpenScreen(this, kAppFormTitleMenu, 0);
   }
   char16_t name[CAppPreferences::kNameSize] = {};
   if (const CAppPreferences* preferences = AppPreferencesOf(this)) {
@@ -70,14 +70,14 @@ KVStatus CAppTitleForm::onUpdate() {
 int32_t CAppTitleForm::onKey(const KeyEvent& event) {
   if (event.code == kAppKeyHighScores) {
     markClosing();
-    AppOpenScreen(this, kAppFormHighScores, new (std::nothrow) CAppHScoreDisplayForm(), 0);
+    AppOpenScreen(this, kAppFormHighScores, 0);
   }
   return kKVNotHandled;
 }
 
 int32_t CAppTitleForm::onMenuEvent(const MenuEvent& event) {
   if (event.kind == kMenuEventItemChosen && event.itemId == kMenuItemOpenMenu)
-    AppOpenScreen(this, kAppFormTitleMenu, new (std::nothrow) CAppTitleMenuForm(), 0);
+    AppOpenScreen(this, kAppFormTitleMenu, 0);
   return AppPassCommand(this, event);
 }
 

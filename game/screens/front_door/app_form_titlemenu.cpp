@@ -9,31 +9,28 @@
 #include "game/screens/front_door/app_form_hscore_display.h"
 #include "game/screens/front_door/app_form_newgame.h"
 #include "game/screens/front_door/app_form_options.h"
-#include "game/screens/common/app_new_screens.h"
 
 int32_t AppRunSharedMenuItem(CKVFForm* menu, uint16_t gadgetId, bool* closes) {
   *closes = false;
   switch (gadgetId) {
     case kAppGadgetMenuOptions:
-      AppOpenScreen(menu, kAppFormOptions, new (std::nothrow) CAppOptionsForm(), 0);
+      AppOpenScreen(menu, kAppFormOptions, 0);
       *closes = true;
       return 1;
-    case kAppGadgetMenuAbout:
-      AppOpenScreen(menu, kAppFormAbout, new (std::nothrow) CAppAboutForm(), 0);
-      return 1;
+    case kAppGadgetMenuAbout: AppOpenScreen(menu, kAppFormAbout, 0); return 1;
     case kAppGadgetMenuQuit:
       if (CKVFApplication* app = menu->getApplication()) app->requestQuit();
       return 1;
     case kAppGadgetMenuNewGame:
-      AppOpenScreen(menu, kAppFormNewGame, new (std::nothrow) CAppNewGameForm(), 0);
+      AppOpenScreen(menu, kAppFormNewGame, 0);
       *closes = true;
       return 1;
     case kAppGadgetMenuHelp:
-      AppOpenScreen(menu, kAppFormHelpPage, new (std::nothrow) CAppAlertForm(), 0);
+      AppOpenScreen(menu, kAppFormHelpPage, 0);
       *closes = true;
       return 1;
     case kAppGadgetMenuTips:
-      AppOpenScreen(menu, kAppFormTipsPage, new (std::nothrow) CAppAlertForm(), 0);
+      AppOpenScreen(menu, kAppFormTipsPage, 0);
       *closes = true;
       return 1;
     default:
@@ -44,7 +41,7 @@ int32_t AppRunSharedMenuItem(CKVFForm* menu, uint16_t gadgetId, bool* closes) {
 int32_t AppMenuKey(CKVFForm* menu, const KeyEvent& event) {
   if (event.code == kAppKeyHighScores) {
     menu->markClosing();
-    AppOpenScreen(menu, kAppFormHighScores, new (std::nothrow) CAppHScoreDisplayForm(), 0);
+    AppOpenScreen(menu, kAppFormHighScores, 0);
   }
   return kKVNotHandled;
 }
@@ -67,10 +64,10 @@ int32_t CAppTitleMenuForm::onGadgetEvent(const GadgetEvent& event) {
     return kKVHandled;
   }
   if (event.gadgetId == kAppGadgetMenuLoad) {
-    AppOpenScreen(this, kAppFormSlots, AppNewSaveLoadSlotsForm(), 0);
+    AppOpenScreen(this, kAppFormSlots, 0);
     return kKVHandled;
   }
-  if (event.gadgetId == kAppGadgetMenuUsers) AppOpenScreen(this, kAppFormSelectUser, AppNewSelectUserForm(), 0);
+  if (event.gadgetId == kAppGadgetMenuUsers) AppOpenScreen(this, kAppFormSelectUser, 0);
   return kKVNotHandled;
 }
 

@@ -88,5 +88,3 @@ class CAppUserForm : public CKVFForm {
   uint8_t m_bonus = 0;
   SaveSlot m_slots[kSlotCount];
 };
-
-CKVFForm* AppNewUserFormInstance();

@@ -7,6 +7,7 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/common/app_screen_support.h"
@@ -75,7 +76,7 @@ void CAppItemInfoForm::setTimerLine() {
 }
 
 void CAppItemInfoForm::showShortOfMoney() {
-  auto* box = new (std::nothrow) CAppGameOkForm();
+  auto* box = dynamic_cast<CAppGameOkForm*>(AppNewScreen(kAppFormGameOk, this));
   if (AppOpenScreen(this, kAppFormGameOk, box, 0) < 0) return;
   CKVFResourceManager* strings = getResourceManager();
   if (!strings) return;

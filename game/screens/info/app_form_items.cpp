@@ -60,7 +60,7 @@ int32_t CAppItemsForm::onGadgetEvent(const GadgetEvent& event) {
   const COBJCharacter* captain = captainOf(this);
   if (!captain || event.listItemId >= COBJCharacter::kItemSlotCount) return kKVHandled;
   const uint16_t id = captain->m_items[event.listItemId].itemId;
-  if (id != COBJCharacter::kNoItem) (void)AppOpenScreen(this, kAppFormInfo, new (std::nothrow) CAppItemInfoForm(), id);
+  if (id != COBJCharacter::kNoItem) (void)AppOpenScreen(this, kAppScreenItemInfo, id);
   return kKVHandled;
 }
 

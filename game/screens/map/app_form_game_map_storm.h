@@ -4,12 +4,13 @@
 // own class, saved by its own name with the user's screens.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/model/app_ids.h"
 
 class CAppMapVoyage;
 
 class CAppMapStormForm : public CKVFForm {
  public:
-  static constexpr uint16_t kFormId = 105;
+  static constexpr uint16_t kFormId = kAppFormMapStorm;
   static constexpr uint16_t kTextGadget = 20;
   static constexpr int kTextSize = 1000;
 

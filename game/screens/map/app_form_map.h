@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include "framework/kvf_form.h"
+#include "game/model/app_ids.h"
 #include "game/model/world/app_path_finder.h"
 #include "game/screens/map/app_map_voyage.h"
 
@@ -25,11 +26,11 @@ struct AppMapView;
 
 class CAppMapForm : public CKVFForm, public CAppMapVoyage {
  public:
-  static constexpr uint16_t kFormId = 2800;
+  static constexpr uint16_t kFormId = kAppFormMap;
   static constexpr const char* kObjectName = "frmmap";
-  static constexpr uint16_t kHeadingForm = 4150;
-  static constexpr uint16_t kStormForm = 105;
-  static constexpr uint16_t kBattleForm = 2900;
+  static constexpr uint16_t kHeadingForm = kAppFormMapHeading;
+  static constexpr uint16_t kStormForm = kAppFormMapStorm;
+  static constexpr uint16_t kBattleForm = kAppFormCombat;
   static constexpr uint16_t kBackButton = 3508;
   static constexpr uint16_t kPortButtonBase = 2695;  // + port id 6..25
   static constexpr int16_t kFirstPort = 6, kLastPort = 25;
@@ -38,7 +39,7 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   static constexpr uint32_t kGadgetDelay = 100, kMenuDelay = 50;  // ticks after the load
   static constexpr uint8_t kStormBlinks = 4;
   static constexpr int kLostPortDraws = 200;
-  static constexpr uint16_t kNoTask = 0xFFFF;  // the saved form of encounter task -1
+  static constexpr uint16_t kNoTask = kKVNoId;  // the saved form of encounter task -1
 
   CAppMapForm();
   ~CAppMapForm() override;
@@ -158,7 +159,7 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   COBJMapPoint* m_portMarkers[10] = {};  // owned, one per slot of the port list
   COBJMapPoint* m_shipMarker = nullptr;  // owned
   int16_t m_lastFocus = -1;
-  uint16_t m_backLinks[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // from the back button to the nearest ports
+  uint16_t m_backLinks[4] = {kKVNoId, kKVNoId, kKVNoId, kKVNoId};  // from the back button to the nearest ports
 };
 
 // What the battle and its victory screen tell the map beneath them; nothing

@@ -12,14 +12,15 @@
 #include "framework/kvf_utilities.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_mapgrid.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_log.h"
+#include "game/screens/common/app_screen_fillers.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/map/app_form_map.h"
 #include "game/screens/port/app_object_hud.h"
-#include "game/screens/common/app_new_screens.h"
 
 namespace {
 
@@ -159,22 +160,22 @@ void CAppMapForm::stormEvent() {
   const int32_t low = int32_t(uint8_t(g->getModifier(3) & 0xFF));
   const int32_t threshold = low ? low : 80;
   enum { Lost, Outrun, LostTurn } outcome;
-  CKVFForm* dialog = nullptr;
+  uint32_t dialog;
   if (r < threshold) {
     pickLostPort();
     outcome = Lost;
-    dialog = AppNewMapLostInStormForm();
+    dialog = kAppScreenLostInStorm;
   } else if (KVRandom(100) >= 50) {
     outcome = Outrun;
-    dialog = AppNewMapOutRunningForm();
+    dialog = kAppScreenOutRunning;
   } else {
     outcome = LostTurn;
-    dialog = AppNewMapLostTurnInStormForm();
+    dialog = kAppScreenLostTurnInStorm;
   }
   m_stormDialogOpen = 1;
   if (CKVFApplication* app = getApplication(); app && app->audioManager)
     (void)app->audioManager->playNote(kStormSound, 8, 0, 32, 30);
-  if (AppOpenScreen(this, kStormForm, dialog, 0) >= 0) return;
+  if (AppOpenScreen(this, dialog, 0) >= 0) return;
   // Without its dialog the storm still has its way.
   switch (outcome) {
     case Lost: arriveInPort(); break;
@@ -201,14 +202,12 @@ void CAppMapForm::pickLostPort() {
   m_destination = g->getCurrentPort();
 }
 
-void CAppMapForm::openBattle(uint32_t argument) {
-  (void)AppOpenScreen(this, kBattleForm, new (std::nothrow) CAppCombatForm(), argument);
-}
+void CAppMapForm::openBattle(uint32_t argument) { (void)AppOpenScreen(this, kBattleForm, argument); }
 
 void CAppMapForm::showBattleTip() {
   CAppGameForm* g = game();
   if (!g || !g->isMapTipDue()) return;
-  CKVFForm* box = AppNewGameOkForm();
+  CKVFForm* box = AppNewScreen(kAppFormGameOk);
   if (box && AppOpenScreen(this, kAppFormGameOk, box, 0) >= 0 && m_resourceManager) {
     char16_t title[kBoxTextSize] = {};
     char16_t text[kBoxTextSize] = {};
@@ -237,7 +236,7 @@ void CAppMapForm::pirateEvent() {
     tasks->getDialogueText(uint16_t(tasks->getWaitArg4(m_encounterTask)), speech, m_encounterTask);
     if (const int16_t a5 = tasks->getWaitArg5(m_encounterTask); a5 != 0)
       tasks->getDialogueText(uint16_t(a5), answer, m_encounterTask);
-    CKVFForm* box = AppNewTaskBoxForm();
+    CKVFForm* box = AppNewScreen(kAppFormTaskBox);
     if (box && AppOpenScreen(this, kAppFormTaskBox, box, 0) >= 0)
       AppSetTaskBox(box, tasks->getTaskNpc(m_encounterTask, uint8_t(tasks->getWaitArg0(m_encounterTask))), speech,
                     answer[0] ? answer : nullptr, -1);
@@ -262,7 +261,7 @@ void CAppMapForm::arriveInPort() {
   g->endTurn();
   if (g->m_log) {
     const char16_t* text =
-        g->getRandomText(KV_FOURCC('s', 'T', '5', '7'), KV_FOURCC('s', 'I', '5', '7'), m_destination);
+        g->getRandomText(kAppTextsArrivalLog, m_destination);
     if (text && text[0]) g->m_log->addEntry(text);
   }
   g->setCurrentPort(m_destination);
@@ -273,7 +272,7 @@ void CAppMapForm::openPortScreen() {
   CKVFFormHandler* forms = AppFormsOf(this);
   if (!forms) return;
   forms->closeFormsAbove(CAppGameForm::kFormId, 0);
-  (void)forms->openForm(kAppFormPort, AppNewPortForm(), 0);
+  (void)forms->openForm(kAppFormPort, AppNewScreen(kAppFormPort), 0);
 }
 
 const char16_t* CAppMapForm::destinationName() const {
@@ -380,7 +379,7 @@ void CAppMapForm::validateRestoredVoyage() {
 
 KVStatus CAppMapForm::serialize(KVFStream& stream) {
   KVStatus st = kKVOk;
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   if (m_panel && (st = m_panel->serialize(stream)) < 0) return KVF_FAIL(kSource, st);
   if (m_grid && (st = m_grid->serialize(stream)) < 0) return KVF_FAIL(kSource, st);
   if ((st = KVFSerializeU8(stream, &m_destColumn, 1)) < 0) return KVF_FAIL(kSource, st);

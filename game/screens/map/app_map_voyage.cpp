@@ -2,10 +2,11 @@
 
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
+#include "game/model/app_ids.h"
 #include "game/screens/common/app_screen_support.h"
 
 namespace {
-constexpr uint16_t kMapForm = 2800;
+constexpr uint16_t kMapForm = kAppFormMap;
 }
 
 CAppMapVoyage* AppMapVoyageOf(const CKVFForm* dialog) {

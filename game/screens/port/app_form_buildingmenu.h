@@ -3,12 +3,13 @@
 // a tap on the building would.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/model/app_ids.h"
 
 class CKVFGraphics;
 
 class CAppBuildingMenuForm : public CKVFForm {
  public:
-  static constexpr uint16_t kFormId = 3440;
+  static constexpr uint16_t kFormId = kAppFormBuildingMenu;
   static constexpr uint16_t kClose = 1405;
   static constexpr uint16_t kFirstButton = 3441;
   static constexpr int kButtons = 7;

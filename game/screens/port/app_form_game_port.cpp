@@ -17,6 +17,7 @@
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/data/app_data_port.h"
 #include "game/model/economy/app_object_market.h"
@@ -27,16 +28,16 @@
 #include "game/model/world/app_object_port_list.h"
 #include "game/scene/app_object_scene.h"
 #include "game/scene/app_object_scene_item.h"
+#include "game/screens/common/app_screen_fillers.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_object_hud.h"
-#include "game/screens/common/app_new_screens.h"
 
 namespace {
 
 constexpr const char* kSource = "app_form_game_port";
-constexpr uint16_t kItemInfoForm = 3656;
-constexpr uint16_t kContrabandForm = 4070;
-constexpr uint16_t kMapForm = 2800;
+constexpr uint32_t kItemInfoForm = kAppScreenItemInfo;
+constexpr uint16_t kContrabandForm = kAppFormContraband;
+constexpr uint16_t kMapForm = kAppFormMap;
 constexpr uint16_t kSailTipTitle = 3075, kSailTipText = 3074;
 constexpr uint16_t kPortTipTitle = 3078, kPortTipText = 3079;
 constexpr uint16_t kDatePanelBlob = 502;
@@ -132,14 +133,14 @@ KVStatus CAppPortForm::buildBuildingButtons() {
     const int16_t base = item->baseBlob();
     COBJHUD::makeGadgetDef(d, uint16_t(port::kFirstButton + i),
                            int16_t(L(kLayoutScreenLandscapeOffsetX) + item->x() + app->graphics->blobWidth(uint16_t(base)) / 2),
-                           item->screenY(), 1, links, 0xFFFF, nullptr, nullptr);
+                           item->screenY(), 1, links, kKVNoId, nullptr, nullptr);
     // A building is its own picture, pressed and focused beside it.
     for (int state = 0; state < 3; ++state) {
       d.fields[kBtnNormalLeft + state * 4] = uint16_t(base + state);
-      d.fields[kBtnNormalMiddle + state * 4] = 0xFFFF;
-      d.fields[kBtnNormalRight + state * 4] = 0xFFFF;
+      d.fields[kBtnNormalMiddle + state * 4] = kKVNoId;
+      d.fields[kBtnNormalRight + state * 4] = kKVNoId;
     }
-    d.fields[kBtnFont] = 0xFFFF;
+    d.fields[kBtnFont] = kKVNoId;
     d.texts[kBtnCaption] = u"OK";
     addGadget(d, button);
   }
@@ -156,7 +157,7 @@ void CAppPortForm::enterBuilding(uint8_t kind) {
     visit.warehouseCapacity = g->m_warehouse ? g->m_warehouse->m_capacity : 0;
   }
   const port::BuildingScreen screen = port::screenOf(kind, visit);
-  (void)AppOpenScreen(this, screen.formId, AppNewGameScreen(screen.formId, kind), 0);
+  (void)AppOpenScreen(this, screen.formId, 0);
   CKVFApplication* app = getApplication();
   if (app && app->audioManager) (void)app->audioManager->playNote(screen.sound, 8, 0, 32, 30);
   if (g && !g->isTipShown(kind)) {
@@ -166,7 +167,7 @@ void CAppPortForm::enterBuilding(uint8_t kind) {
 }
 
 void CAppPortForm::showBox(uint16_t titleId, uint16_t textId, const char16_t* itemName) {
-  CKVFForm* box = AppNewGameOkForm();
+  CKVFForm* box = AppNewScreen(kAppFormGameOk);
   if (!box || AppOpenScreen(this, kAppFormGameOk, box, 0) < 0 || !m_resourceManager) return;
   char16_t title[kBoxTextSize] = {};
   char16_t text[kBoxTextSize] = {};
@@ -201,8 +202,8 @@ int32_t CAppPortForm::checkDueItems() {
     timers[i] = g->m_captain->m_items[i].timer;
   }
   const port::DueItems due = port::dueItems(ids, timers, lookUpItem, nullptr);
-  if (due.infoItem != port::kNone) {
-    (void)AppOpenScreen(this, kItemInfoForm, AppNewGameScreen(kItemInfoForm, port::kNoKind), due.infoItem);
+  if (due.infoItem != kKVNoId) {
+    (void)AppOpenScreen(this, kItemInfoForm, due.infoItem);
     return 0;
   }
   for (int i = 0; i < due.messageCount; ++i) {
@@ -221,7 +222,7 @@ void CAppPortForm::checkContraband() {
   const int16_t here = g->getCurrentPort();
   for (uint8_t good : {uint8_t(8), uint8_t(7)}) {
     if (g->m_captain->m_holds[good].quantity && g->m_market->isContrabandThisMonth(here, good)) {
-      (void)AppOpenScreen(this, kContrabandForm, AppNewGameScreen(kContrabandForm, port::kNoKind), 0);
+      (void)AppOpenScreen(this, kContrabandForm, 0);
       return;
     }
   }
@@ -262,9 +263,9 @@ int32_t CAppPortForm::onMenuEvent(const MenuEvent& event) {
       if (checkDueItems() == 1 && canSetSail() == 1) {
         if (CKVFFormHandler* forms = AppFormsOf(this)) {
           forms->closeFormsAbove(CAppGameForm::kFormId, 0);
-          (void)forms->openForm(kMapForm, AppNewMapForm(), 0);
+          (void)forms->openForm(kMapForm, AppNewScreen(kMapForm), 0);
           if (g->isSailTipDue()) {
-            CKVFForm* box = AppNewGameOkForm();
+            CKVFForm* box = AppNewScreen(kAppFormGameOk);
             if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0 && m_resourceManager) {
               char16_t title[kBoxTextSize] = {};
               char16_t text[kBoxTextSize] = {};

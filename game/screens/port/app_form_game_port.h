@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include "framework/kvf_form.h"
+#include "game/model/app_ids.h"
 #include "game/scene/app_weather.h"
 #include "game/screens/port/app_port_buildings.h"
 
@@ -16,7 +17,7 @@ class COBJScene;
 
 class CAppPortForm : public CKVFForm {
  public:
-  static constexpr uint16_t kFormId = 2700;
+  static constexpr uint16_t kFormId = kAppFormPort;
   static constexpr const char* kObjectName = "frmport";
   static constexpr uint16_t kSetSailButton = 3507;
   static constexpr uint16_t kSetSailCommand = 1006;

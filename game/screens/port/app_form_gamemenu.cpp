@@ -19,7 +19,7 @@ int32_t CAppGameMenuForm::onGadgetEvent(const GadgetEvent& event) {
       return kKVHandled;
     case kAppGadgetMenuToTitle:
       AppCloseAboveUserForm(this);
-      AppOpenScreen(this, kAppFormTitle, new (std::nothrow) CAppTitleForm(), 0);
+      AppOpenScreen(this, kAppFormTitle, 0);
       return kKVHandled;
     default:
       return kKVNotHandled;

@@ -9,7 +9,6 @@
 #include "game/screens/port/app_form_buildingmenu.h"
 #include "game/screens/port/app_form_gamemenu.h"
 #include "game/screens/port/app_port_buildings.h"
-#include "game/screens/common/app_new_screens.h"
 
 #include <new>
 
@@ -31,14 +30,15 @@ KVStatus CAppPortMenuForm::load(uint16_t formId, uint32_t argument) {
 }
 
 uint16_t CAppPortMenuForm::screenOf(uint16_t gadgetId, const uint8_t unlocked[10]) {
-  static const uint16_t kHolds[5] = {2760, 2763, 2762, 2761, 2764};
+  static const uint16_t kHolds[5] = {kAppFormHold, kAppFormHoldUpTo7, kAppFormHoldUpTo6, kAppFormHoldUpTo5,
+                                     kAppFormHoldUpTo4};
   switch (gadgetId) {
     case kBuildings: return CAppBuildingMenuForm::kFormId;
-    case kItems: return 3650;
-    case kTasks: return 3661;
+    case kItems: return kAppFormItems;
+    case kTasks: return kAppFormTasks;
     case kHold: return port::goodsLayout(unlocked, kHolds);
-    case kLog: return 3660;
-    case kShip: return 2750;
+    case kLog: return kAppFormLog;
+    case kShip: return kAppFormShip;
     default: return 0;
   }
 }
@@ -51,7 +51,7 @@ int32_t CAppPortMenuForm::onGadgetEvent(const GadgetEvent& event) {
   }
   if (event.gadgetId == kGameMenu) {
     markClosing();
-    (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
+    (void)AppOpenScreen(this, kAppFormGameMenu, 0);
     return kKVHandled;
   }
   if (event.gadgetId == kSave || event.gadgetId == kLoad) {
@@ -73,9 +73,9 @@ int32_t CAppPortMenuForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.gadgetId == kBuildings) {
     // The building menu takes the port menu's place.
     markClosing();
-    (void)AppOpenScreen(this, screen, new (std::nothrow) CAppBuildingMenuForm(), 0);
+    (void)AppOpenScreen(this, screen, 0);
   } else {
-    (void)AppOpenScreen(this, screen, AppNewGameScreen(screen, 0xFF), 0);
+    (void)AppOpenScreen(this, screen, 0);
   }
   return kKVNotHandled;
 }

@@ -15,6 +15,7 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr const char* kSource = "app_object_hud";
-constexpr uint16_t kNone = 0xFFFF;
 
 int16_t L(uint16_t index) { return AppLayoutValue(index); }
 
@@ -79,11 +79,11 @@ COBJHUD::~COBJHUD() { (void)release(); }
 
 COBJHUD::Screen COBJHUD::screenOfForm(uint16_t formId) {
   switch (formId) {
-    case 1000:
-    case 1800: return Screen::Title;
-    case 2700: return Screen::Port;
-    case 2800: return Screen::Map;
-    case 2900: return Screen::Battle;
+    case kAppFormTitle:
+    case kAppFormCharacterSelect: return Screen::Title;
+    case kAppFormPort: return Screen::Port;
+    case kAppFormMap: return Screen::Map;
+    case kAppFormCombat: return Screen::Battle;
     default: return Screen::None;
   }
 }
@@ -111,7 +111,7 @@ uint16_t COBJHUD::portMenuUpNeighbour(int16_t portId) {
   // has no building above the button.
   static const uint16_t kUp[20] = {34, 34, 35, 34, 34, 34, 34, 34, 34, 32,
                                    33, 34, 35, 35, 34, 32, 32, 32, 33, 33};
-  if (portId < 6 || portId > 25) return kNone;
+  if (portId < 6 || portId > 25) return kKVNoId;
   return kUp[portId - 6];
 }
 
@@ -124,10 +124,10 @@ GadgetDefinition& COBJHUD::makeGadgetDef(GadgetDefinition& out, uint16_t id, int
   out.x.value = x;
   out.y.value = y;
   out.alignment = alignment;
-  for (int i = 0; i < 4; ++i) out.neighbours[i] = neighbours ? neighbours[i] : kNone;
+  for (int i = 0; i < 4; ++i) out.neighbours[i] = neighbours ? neighbours[i] : kKVNoId;
   if (label) {
     label[0] = 0;
-    if (labelId != kNone && resources) resources->getString(labelId, label, kLabelSize);
+    if (labelId != kKVNoId && resources) resources->getString(labelId, label, kLabelSize);
     if (label[0]) out.texts[kBtnCaption] = label;
   }
   out.fields[kBtnCaption] = labelId;
@@ -137,7 +137,7 @@ GadgetDefinition& COBJHUD::makeGadgetDef(GadgetDefinition& out, uint16_t id, int
     out.fields[kBtnNormalAlpha + state * 4] = 255;
   }
   out.fields[kBtnFont] = 0;
-  out.fields[kBtnFixedWidth] = kNone;
+  out.fields[kBtnFixedWidth] = kKVNoId;
   return out;
 }
 
@@ -145,7 +145,7 @@ KVStatus COBJHUD::createGadgets(uint16_t) {
   m_gadgetsMade = 1;
   if (m_screen != Screen::Port || !m_form) return kKVOk;
   CAppGameForm* game = gameOf(m_form);
-  const uint16_t neighbours[4] = {portMenuUpNeighbour(game ? game->getCurrentPort() : 0), kNone, 30, kNone};
+  const uint16_t neighbours[4] = {portMenuUpNeighbour(game ? game->getCurrentPort() : 0), kKVNoId, 30, kKVNoId};
   GadgetDefinition definition;
   char16_t label[kLabelSize] = {};
   makeGadgetDef(definition, kPortMenuButton, int16_t(L(kLayoutScreenWidth) / 2), L(kLayoutHudMenuButtonY), 1,
@@ -159,7 +159,7 @@ KVStatus COBJHUD::createGadgets(uint16_t) {
 
 KVStatus COBJHUD::handleGadget(const GadgetEvent& event) {
   if (event.gadgetId != kPortMenuButton || !m_form) return kKVOk;
-  (void)AppOpenScreen(m_form, kPortMenuForm, new (std::nothrow) CAppPortMenuForm(), 0);
+  (void)AppOpenScreen(m_form, kPortMenuForm, 0);
   return kKVOk;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include "framework/kvf_layout.h"
 #include "framework/kvf_object.h"
+#include "game/model/app_ids.h"
 
 class CKVFApplication;
 class CKVFForm;
@@ -38,7 +39,7 @@ class COBJHUD : public CKVFObject {
  public:
   static constexpr uint16_t kTypeId = 4113;
   static constexpr uint16_t kPortMenuButton = 3505;
-  static constexpr uint16_t kPortMenuForm = 3506;
+  static constexpr uint16_t kPortMenuForm = kAppFormPortMenu;
   static constexpr uint16_t kPortMenuLabel = 2245;
   static constexpr uint16_t kRecentLogList = 4145;
   static constexpr int kRecentLogItems = 11;

@@ -1,4 +1,5 @@
 #include "game/screens/port/app_port_buildings.h"
+#include "game/model/app_ids.h"
 
 namespace port {
 
@@ -42,16 +43,16 @@ constexpr const char* kLinks[20][kKindCount] = {
 
 uint16_t resolve(char link, const uint8_t kinds[kMaxButtons]) {
   if (link == 'M') return kPortMenuButton;
-  if (link < '0' || link > '6') return kNone;
+  if (link < '0' || link > '6') return kKVNoId;
   for (int i = 0; i < kMaxButtons; ++i)
     if (kinds[i] == uint8_t(link - '0')) return uint16_t(kFirstButton + i);
-  return kNone;
+  return kKVNoId;
 }
 
 }  // namespace
 
 void neighbours(int16_t portId, uint8_t kind, const uint8_t kinds[kMaxButtons], uint16_t out[4]) {
-  for (int i = 0; i < 4; ++i) out[i] = kNone;
+  for (int i = 0; i < 4; ++i) out[i] = kKVNoId;
   // The table covers the twenty ports only; no arithmetic may wrap another
   // id onto one of them.
   if (portId < 6 || portId > 25 || kind >= kKindCount) return;
@@ -67,18 +68,22 @@ uint16_t goodsLayout(const uint8_t unlocked[10], const uint16_t layouts[5]) {
 }
 
 BuildingScreen screenOf(uint8_t kind, const Visit& visit) {
-  static const uint16_t kMarkets[5] = {2200, 2223, 2222, 2221, 2224};
-  static const uint16_t kWarehouses[5] = {2600, 2628, 2627, 2626, 2625};
+  static const uint16_t kMarkets[5] = {kAppFormMarket, kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5,
+                                       kAppFormMarketUpTo4};
+  static const uint16_t kWarehouses[5] = {kAppFormWarehouse, kAppFormWarehouseUpTo7, kAppFormWarehouseUpTo6,
+                                          kAppFormWarehouseUpTo5, kAppFormWarehouseUpTo4};
   switch (kind) {
-    case kBank: return {2000, 4001, 3069, 3062};
-    case kGovernor: return {2500, 4022, 3067, 3060};
+    case kBank: return {kAppFormBank, 4001, 3069, 3062};
+    case kGovernor: return {kAppFormGovernor, 4022, 3067, 3060};
     case kMarket: return {goodsLayout(visit.unlocked, kMarkets), 4018, 3068, 3061};
-    case kLender: return {2100, 4019, 3070, 3063};
-    case kShipyard: return {2300, 4025, 3072, 3065};
-    case kTavern: return {2400, 4000, 3071, 3064};
+    case kLender: return {kAppFormMoneyLender, 4019, 3070, 3063};
+    case kShipyard: return {kAppFormShipyard, 4025, 3072, 3065};
+    case kTavern: return {kAppFormTavern, 4000, 3071, 3064};
     case kWarehouse: {
-      uint16_t form = 2604;  // the warehouse of another port
-      if (visit.atHomePort) form = visit.warehouseCapacity == 0 ? 2601 : goodsLayout(visit.unlocked, kWarehouses);
+      uint16_t form = kAppFormWarehouseAway;  // the warehouse of another port
+      if (visit.atHomePort)
+        form = visit.warehouseCapacity == 0 ? uint16_t(kAppFormWarehouseContract)
+                                            : goodsLayout(visit.unlocked, kWarehouses);
       return {form, 4029, 3073, 3066};
     }
     default: return {};
@@ -93,10 +98,9 @@ uint16_t sailRefusal(int32_t load, int64_t capacityModifier, uint8_t cannons, ui
 }
 
 DueItems dueItems(const uint16_t itemIds[50], const int8_t timers[50], ItemLookup lookup, void* context) {
-  constexpr uint16_t kEmpty = 0xFFFF;
   bool due[50] = {};
   for (int i = 0; i < 50; ++i) {
-    if (itemIds[i] == kEmpty) continue;
+    if (itemIds[i] == kKVNoId) continue;
     int first = 0;
     while (itemIds[first] != itemIds[i]) ++first;
     due[i] = timers[first] == 0;

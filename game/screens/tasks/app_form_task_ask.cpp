@@ -10,7 +10,6 @@
 #include "game/model/app_layout_tables.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
-#include "game/screens/common/app_new_screens.h"
 
 namespace {
 constexpr const char* kSource = "app_form_task_ask";
@@ -114,8 +113,7 @@ int32_t CAppTaskAskForm::onGadgetEvent(const GadgetEvent& event) {
   if (paged() && event.gadgetId == kFirstLine + kPageLines) {
     // "More": the same offer on its next page, the first after the last.
     markClosing();
-    (void)AppOpenScreen(this, getFormId(), AppNewTaskOfferForm(),
-                        uint32_t(m_building) | uint32_t((m_page + 1) % m_pages) << 8);
+    (void)AppOpenScreen(this, getFormId(), uint32_t(m_building) | uint32_t((m_page + 1) % m_pages) << 8);
     return kKVHandled;
   }
   // Two lines that read alike both run the first task that says it.

@@ -5,7 +5,6 @@
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/common/app_new_screens.h"
 
 CAppGameForm* AppGameOf(const CKVFForm* form) {
   CKVFFormHandler* forms = AppFormsOf(form);
@@ -29,5 +28,5 @@ void AppOpenTaskOffer(CKVFForm* building, uint8_t buildingKind) {
   if (!building) return;
   building->markClosing();
   // An offer that cannot open has reported why; the building is left either way.
-  (void)AppOpenScreen(building, kAppFormTaskOffer, AppNewTaskOfferForm(), buildingKind);
+  (void)AppOpenScreen(building, kAppFormTaskOffer, buildingKind);
 }

@@ -4,14 +4,21 @@
 // money for, "*" strikes the deal; the calling screen sees the change when
 // the dialog has closed.
 #pragma once
+#include "game/layout_ids/quantity_ids.h"
+#include "game/model/app_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
 class COBJTasksManager;
 
 class CAppCargoBuySellForm : public CAppTradeForm {
  public:
-  static constexpr uint16_t kFormId = 3670;
-  enum Gadget : uint16_t { kCancel = 1, kLine = 20, kEntry = 2003, kKeypad = 10 };
+  static constexpr uint16_t kFormId = kAppFormQuantity;
+  enum Gadget : uint16_t {
+    kCancel = layout_ids::quantity::kCancel,
+    kLine = layout_ids::quantity::kLine,
+    kEntry = layout_ids::quantity::kEntry,
+    kKeypad = layout_ids::quantity::kKeypad
+  };
   enum Kind : uint8_t { kGoodsKind = 0, kSuppliesKind = 1 };
   enum Direction : uint8_t { kBuying = 0, kSelling = 1 };
   static constexpr uint32_t kCommitKey = 42;   // "*"

@@ -6,7 +6,6 @@
 #include "game/model/app_ids.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/trade/app_form_game_cargo_buy_sell.h"
-#include "game/screens/common/app_new_screens.h"
 
 namespace {
 constexpr int kSupplies = 4;
@@ -33,7 +32,6 @@ int32_t CAppGunsAndAmmoForm::onFormEvent(const FormEvent& event) {
   }
   showHoldLine(kHoldLine);
   showMoneyLine(kMoneyLine);
-  setGadgetValue(kShipyardTab, 1);
   showShipPicture();
   return kKVHandled;
 }
@@ -41,12 +39,11 @@ int32_t CAppGunsAndAmmoForm::onFormEvent(const FormEvent& event) {
 int32_t CAppGunsAndAmmoForm::onGadgetEvent(const GadgetEvent& event) {
   const uint16_t id = event.gadgetId;
   if (id >= kFirstBuy && id < kFirstSell + kSupplies) {
-    AppOpenScreen(this, CAppCargoBuySellForm::kFormId, new (std::nothrow) CAppCargoBuySellForm(),
-                  uint32_t(kFormId) + uint32_t(id) * 65536u);
+    AppOpenScreen(this, kAppScreenBuySell, uint32_t(kFormId) + uint32_t(id) * 65536u);
     return kKVHandled;
   }
   if (id >= kFirstInfo && id < kFirstInfo + kSupplies) {
-    (void)AppOpenScreen(this, kAppFormInfo, AppNewWeaponInfoForm(), uint32_t(kFirstWeaponId + (id - kFirstInfo)));
+    (void)AppOpenScreen(this, kAppScreenWeaponInfo, uint32_t(kFirstWeaponId + (id - kFirstInfo)));
     return kKVHandled;
   }
   if (id == kBack) {

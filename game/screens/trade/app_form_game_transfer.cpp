@@ -5,13 +5,14 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/trade/app_form_game_transfer_move.h"
 
 namespace {
 constexpr uint16_t kTitleFromWarehouse = 2915, kTitleFromHold = 2916;
-constexpr uint16_t kFirstHoldView = 2760, kLastHoldView = 2764;
+constexpr uint16_t kFirstHoldView = kAppFormHold, kLastHoldView = kAppFormHoldUpTo4;
 }  // namespace
 
 CAppTransferForm::CAppTransferForm() = default;
@@ -50,7 +51,7 @@ int32_t CAppTransferForm::onGadgetEvent(const GadgetEvent& event) {
   if (handleInfoGadget(event.gadgetId)) return kKVHandled;
   const uint16_t id = event.gadgetId;
   if (id >= kRow && id < kRow + kGoods) {
-    AppOpenScreen(this, CAppTransferMoveForm::kFormId, new (std::nothrow) CAppTransferMoveForm(), id);
+    AppOpenScreen(this, kAppScreenTransferMove, id);
     return kKVHandled;
   }
   switch (id) {

@@ -2,11 +2,12 @@
 // good to carry it to the other store. The hold tab (1) carries from the
 // hold into the warehouse, the warehouse tab (0) the other way.
 #pragma once
+#include "game/model/app_ids.h"
 #include "game/screens/trade/app_stock_screen.h"
 
 class CAppTransferForm : public CAppStockForm {
  public:
-  static constexpr uint16_t kFormId = 2612;
+  static constexpr uint16_t kFormId = kAppFormTransfer;
   enum Tab : uint8_t { kFromWarehouse = 0, kFromHold = 1 };
   enum : uint16_t { kRow = 2613 };
 

@@ -2,12 +2,19 @@
 // many units of one good to carry between the hold and the warehouse, in
 // the direction of the open transfer screen's tab. A move costs nothing.
 #pragma once
+#include "game/layout_ids/quantity_ids.h"
+#include "game/model/app_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
 class CAppTransferMoveForm : public CAppTradeForm {
  public:
-  static constexpr uint16_t kFormId = 3670;
-  enum Gadget : uint16_t { kCancel = 1, kLine = 20, kEntry = 2003, kKeypad = 10 };
+  static constexpr uint16_t kFormId = kAppFormQuantity;
+  enum Gadget : uint16_t {
+    kCancel = layout_ids::quantity::kCancel,
+    kLine = layout_ids::quantity::kLine,
+    kEntry = layout_ids::quantity::kEntry,
+    kKeypad = layout_ids::quantity::kKeypad
+  };
   static constexpr uint32_t kCommitKey = 42;
   static constexpr uint32_t kMaximumKey = 94;
 

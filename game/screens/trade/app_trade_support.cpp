@@ -11,6 +11,7 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/buildings/app_form_game_warehouse.h"
@@ -21,18 +22,14 @@
 #include "game/screens/trade/app_form_game_guns_and_ammo.h"
 #include "game/screens/trade/app_form_game_market.h"
 #include "game/screens/trade/app_form_game_transfer.h"
-#include "game/screens/common/app_new_screens.h"
 
 namespace {
 constexpr uint16_t kStringHold = 2242;
 constexpr uint16_t kStringWarehouse = 2914;
 constexpr uint16_t kStringMoney = 2401;
 constexpr uint16_t kLabelSize = 26;  // the line names are read with at most 25 characters
-constexpr uint16_t kWarehouseAway = 2604;
-constexpr uint16_t kContract = 2601;
 constexpr uint16_t kPriceAbove = 80;
 constexpr uint16_t kPriceBelow = 160;
-constexpr int32_t kFirstGoodId = 614;
 }  // namespace
 
 CAppTradeForm::CAppTradeForm() : CAppGameScreen(2 * kLineSize) {}
@@ -59,7 +56,7 @@ KVStatus CAppTradeForm::load(uint16_t formId, uint32_t argument) {
 }
 
 void CAppTradeForm::showGoodsInfo(uint16_t goodsIndex) {
-  (void)AppOpenScreen(this, kAppFormInfo, AppNewGoodsInfoForm(), uint32_t(kFirstGoodId + goodsIndex));
+  (void)AppOpenScreen(this, kAppScreenGoodsInfo, uint32_t(kAppGoodFirst + goodsIndex));
 }
 
 void CAppTradeForm::showShipPicture() {
@@ -188,32 +185,27 @@ uint16_t AppPickLayout(const CAppGameForm* game, const AppLayoutPick& pick) {
 
 
 KVStatus AppOpenMarket(const CKVFForm* from, uint16_t layoutId, uint16_t view) {
-  return AppOpenScreen(from, layoutId, new (std::nothrow) CAppMarketForm(), view);
+  return AppOpenScreen(from, layoutId, view);
 }
 
 KVStatus AppOpenHoldView(const CKVFForm* from) {
-  return AppOpenScreen(from, AppPickLayout(AppRunningGame(from), kAppHoldLayouts), new (std::nothrow) CAppCargoForm(), 0);
+  return AppOpenScreen(from, uint32_t(AppPickLayout(AppRunningGame(from), kAppHoldLayouts)), 0);
 }
 
 KVStatus AppOpenWarehouseView(const CKVFForm* from) {
-  return AppOpenScreen(from, AppPickLayout(AppRunningGame(from), kAppWarehouseLayouts), new (std::nothrow) CAppWarehouseForm(),
-                       0);
+  return AppOpenScreen(from, uint32_t(AppPickLayout(AppRunningGame(from), kAppWarehouseLayouts)), 0);
 }
 
 KVStatus AppOpenWarehouseBuilding(const CKVFForm* from) {
   const CAppGameForm* g = AppRunningGame(from);
   if (!g || !g->m_captain || !g->m_warehouse) return kKVErrMissingOwner;
-  if (g->getCurrentPort() != int16_t(g->m_captain->m_homePort))
-    return AppOpenScreen(from, kWarehouseAway, new (std::nothrow) CAppWarehouseForm(), 0);
-  if (g->m_warehouse->m_capacity == 0)
-    return AppOpenScreen(from, kContract, new (std::nothrow) CAppWarehouseContractForm(), 0);
+  if (g->getCurrentPort() != int16_t(g->m_captain->m_homePort)) return AppOpenScreen(from, kAppFormWarehouseAway, 0);
+  if (g->m_warehouse->m_capacity == 0) return AppOpenScreen(from, kAppFormWarehouseContract, 0);
   return AppOpenWarehouseView(from);
 }
 
 KVStatus AppOpenTransfer(const CKVFForm* from, uint8_t tab) {
-  return AppOpenScreen(from, CAppTransferForm::kFormId, new (std::nothrow) CAppTransferForm(), tab);
+  return AppOpenScreen(from, CAppTransferForm::kFormId, tab);
 }
 
-KVStatus AppOpenGunsAndAmmo(const CKVFForm* from) {
-  return AppOpenScreen(from, CAppGunsAndAmmoForm::kFormId, new (std::nothrow) CAppGunsAndAmmoForm(), 0);
-}
+KVStatus AppOpenGunsAndAmmo(const CKVFForm* from) { return AppOpenScreen(from, CAppGunsAndAmmoForm::kFormId, 0); }

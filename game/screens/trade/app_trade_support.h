@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include "game/model/app_ids.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/common/app_game_screen.h"
 #include "game/screens/trade/app_ship_picture.h"
@@ -69,9 +70,13 @@ class CAppTradeForm : public CAppGameScreen {
 struct AppLayoutPick {
   uint16_t ids[5];
 };
-inline constexpr AppLayoutPick kAppMarketLayouts = {{2200, 2223, 2222, 2221, 2224}};
-inline constexpr AppLayoutPick kAppHoldLayouts = {{2760, 2763, 2762, 2761, 2764}};
-inline constexpr AppLayoutPick kAppWarehouseLayouts = {{2600, 2628, 2627, 2626, 2625}};
+inline constexpr AppLayoutPick kAppMarketLayouts = {
+    {kAppFormMarket, kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5, kAppFormMarketUpTo4}};
+inline constexpr AppLayoutPick kAppHoldLayouts = {
+    {kAppFormHold, kAppFormHoldUpTo7, kAppFormHoldUpTo6, kAppFormHoldUpTo5, kAppFormHoldUpTo4}};
+inline constexpr AppLayoutPick kAppWarehouseLayouts = {{kAppFormWarehouse, kAppFormWarehouseUpTo7,
+                                                        kAppFormWarehouseUpTo6, kAppFormWarehouseUpTo5,
+                                                        kAppFormWarehouseUpTo4}};
 uint16_t AppPickLayout(const CAppGameForm* game, const AppLayoutPick& pick);
 
 // Openings above the caller, each reporting its own failure.
