@@ -43,7 +43,7 @@ KVStatus CAppCombatPlayerwonForm::load(uint16_t formId, uint32_t argument) {
 }
 
 KVStatus CAppCombatPlayerwonForm::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   KVStatus st = KVFSerializeU16(stream, &m_loot, 1);
   if (st >= 0) st = KVFSerializeU8(stream, &m_isAssault, 1);
   // The gems are the battle's, restored beneath this screen before it opened.
@@ -68,8 +68,7 @@ void CAppCombatPlayerwonForm::buildText() {
   const char table = !m_isAssault ? '9' : (m_gems ? '0' : '1');
   const char tens = !m_isAssault ? '4' : '5';
   char16_t text[kTextSize] = {};
-  KVFWStrCopy(text, kTextSize, g->getRandomText(KV_FOURCC('s', 'T', tens, table), KV_FOURCC('s', 'I', tens, table),
-                                                g->getCurrentPort()));
+  KVFWStrCopy(text, kTextSize, g->getRandomText(AppTextTableOf(tens, table), g->getCurrentPort()));
   char16_t gold[64] = {};
   g->formatMoney(int64_t(m_loot) * 1000, gold, 0);
   (void)KVFWStrReplace(text, kTextSize, u"{goldcount}", gold);

@@ -99,7 +99,7 @@ TEST(ShipyardRules, EveryShipACaptainOwnsHasItsDrawingAndClass) {
     EXPECT_EQ(p.className, o.className) << o.type;
   }
   for (uint16_t other : {742, 753, 755, 767, 0, 768}) {
-    EXPECT_EQ(shipyard::shipPicture(other).set, shipyard::kNone) << other;
+    EXPECT_EQ(shipyard::shipPicture(other).set, kKVNoId) << other;
     EXPECT_EQ(shipyard::shipPicture(other).className, 0) << other;
   }
 }
@@ -368,7 +368,7 @@ TEST_F(ShipyardScreens, TheYardOpensItsScreensAndTheGunsAndLeaves) {
   EXPECT_NE(text(yard, 4010), u"") << "the shipwright's greeting";
   EXPECT_EQ(yard->getGadget(4161), nullptr) << "no task button in free trade";
   EXPECT_EQ(yard->getGadgetValue(3655), 2200u) << "the portrait ground the shipwright is drawn on";
-  EXPECT_EQ(yard->pictureSet(), 0xFFFF) << "the yard shows no ship";
+  EXPECT_EQ(yard->pictureSet(), kKVNoId) << "the yard shows no ship";
   const struct {
     uint16_t gadget, form;
   } ways[] = {{2301, kAppFormHullRepair}, {2302, kAppFormShipForSale}, {2303, 3700}};

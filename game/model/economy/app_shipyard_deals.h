@@ -12,14 +12,12 @@ class CAppGameForm;
 
 namespace shipyard {
 
-constexpr uint16_t kNone = 0xFFFF;
-
 // The shipwright's drawing of a ship type: its own blob set (loaded while a
 // screen shows it), the set's one picture and the class name's string.
 // Every other type has none of the three.
 struct ShipPicture {
-  uint16_t set = kNone;
-  uint16_t blob = kNone;
+  uint16_t set = kKVNoId;
+  uint16_t blob = kKVNoId;
   uint16_t className = 0;
 };
 ShipPicture shipPicture(uint16_t shipType);

@@ -310,7 +310,7 @@ const char16_t* COBJCharacter::characterText(int which) {
 }
 
 KVStatus COBJCharacter::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   // Everything moves through copies, so that a read is taken over only whole
   // and valid.
   uint16_t head[2] = {uint16_t(m_characterId), uint16_t(m_portId)};

@@ -21,7 +21,7 @@ struct CargoHold {
 };
 
 struct ItemSlot {
-  uint16_t itemId = 0xFFFF;  // 0xFFFF: free
+  uint16_t itemId = kKVNoId;  // kKVNoId: free
   int8_t timer = -1;         // -1 none; counts down each week; 0 due
 };
 
@@ -31,7 +31,7 @@ class COBJCharacter : public CKVFObject {
   static constexpr int kTextLength = 600;
   static constexpr int kHoldCount = 10;
   static constexpr int kItemSlotCount = 50;
-  static constexpr uint16_t kNoItem = 0xFFFF;
+  static constexpr uint16_t kNoItem = kKVNoId;
   static constexpr int8_t kNoTimer = -1;
   static constexpr Money kMoneyCap = 2000000000;
   static constexpr uint16_t kMaxCombatRating = 16000;

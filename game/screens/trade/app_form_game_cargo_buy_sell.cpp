@@ -24,7 +24,6 @@ constexpr uint16_t kLogBuyOneCrate = 2885, kLogSellOneCrate = 2886, kOneSupplyNa
 constexpr uint16_t kTaskDoneText = 3184, kTaskDoneTitle = 3185;
 constexpr uint16_t kNoMoneyText = 3182, kNoMoneyTitle = 3183, kNoSpaceText = 3186, kNoSpaceTitle = 3187;
 constexpr int32_t kSoundBuy = 4003, kSoundSell = 4023;
-constexpr int16_t kFirstGood = 614;
 constexpr size_t kLogSize = 101;
 }  // namespace
 
@@ -91,7 +90,7 @@ void CAppCargoBuySellForm::prepare() {
 
   CAppGameForm* g = game();
   if (m_kind == kGoodsKind) {
-    if (g && g->m_market) m_unitPrice = g->m_market->getPrice(currentPort(), int16_t(kFirstGood + m_goodsIndex));
+    if (g && g->m_market) m_unitPrice = g->m_market->getPrice(currentPort(), int16_t(kAppGoodFirst + m_goodsIndex));
     const CargoHold* s = goodsStore();
     m_held = s ? s->quantity : 0;
   } else {

@@ -14,7 +14,7 @@ void CAppShipPicture::release() {
 
 KVStatus CAppShipPicture::show(CKVFForm* form, uint16_t gadgetId, uint16_t shipType) {
   const shipyard::ShipPicture picture = shipyard::shipPicture(shipType);
-  if (picture.set == shipyard::kNone) return kKVOk;
+  if (picture.set == kKVNoId) return kKVOk;
   return showSet(form, gadgetId, picture.set);
 }
 

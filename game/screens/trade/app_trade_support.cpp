@@ -12,6 +12,8 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_world_ids.h"
+#include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/buildings/app_form_game_warehouse.h"
@@ -30,7 +32,6 @@ constexpr uint16_t kStringMoney = 2401;
 constexpr uint16_t kLabelSize = 26;  // the line names are read with at most 25 characters
 constexpr uint16_t kPriceAbove = 80;
 constexpr uint16_t kPriceBelow = 160;
-constexpr int32_t kFirstGoodId = 614;
 }  // namespace
 
 CAppTradeForm::CAppTradeForm() : CAppGameScreen(2 * kLineSize) {}
@@ -57,7 +58,7 @@ KVStatus CAppTradeForm::load(uint16_t formId, uint32_t argument) {
 }
 
 void CAppTradeForm::showGoodsInfo(uint16_t goodsIndex) {
-  (void)AppOpenScreen(this, kAppScreenGoodsInfo, uint32_t(kFirstGoodId + goodsIndex));
+  (void)AppOpenScreen(this, kAppScreenGoodsInfo, uint32_t(kAppGoodFirst + goodsIndex));
 }
 
 void CAppTradeForm::showShipPicture() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include "game/layout_ids/quantity_ids.h"
 #include "game/model/app_ids.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/common/app_game_screen.h"
@@ -71,7 +72,12 @@ class CAppTradeForm : public CAppGameScreen {
 // for the number typed, Cancel closes with nothing changed.
 class CAppQuantityForm : public CAppTradeForm {
  public:
-  enum Gadget : uint16_t { kCancel = 1, kLine = 20, kEntry = 2003, kKeypad = 10 };
+  enum Gadget : uint16_t {
+    kCancel = layout_ids::quantity::kCancel,
+    kLine = layout_ids::quantity::kLine,
+    kEntry = layout_ids::quantity::kEntry,
+    kKeypad = layout_ids::quantity::kKeypad
+  };
   static constexpr uint32_t kCommitKey = 42;   // "*"
   static constexpr uint32_t kMaximumKey = 94;  // "^"
 
