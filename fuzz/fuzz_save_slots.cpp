@@ -10,6 +10,7 @@
 #include "framework/kvf_form.h"
 #include "fuzz/fuzz_form_world.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_ids.h"
 #include "game/screens/front_door/app_form_user.h"
 
 namespace {
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!fuzzworld::writeUserDatabase(records)) return 0;
   if (handler->restoreForms(fuzzworld::kCreator, u"Fuzz-ML2User", true, 1190) >= 0) {
-    if (auto* user = dynamic_cast<CAppUserForm*>(handler->findForm(1190))) {
+    if (auto* user = dynamic_cast<CAppUserForm*>(handler->findForm(kAppFormUser))) {
       for (int32_t slot = 0; slot < CAppUserForm::kSlotCount; ++slot) {
         CKVFObject* made = CreateGameOkForm();
         auto* game = dynamic_cast<CKVFForm*>(made);

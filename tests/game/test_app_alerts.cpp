@@ -8,6 +8,7 @@
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_ui.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
 #include "game_program.h"
 #include "platform/pf_files.h"
@@ -53,10 +54,10 @@ TEST(Alerts, ACaptainWhoseProfileCannotBeWrittenSignsOn) {
   program.run(200);
   pf::setWriteFailureAfter(SIZE_MAX);
   ASSERT_NE(program.app(), nullptr);
-  EXPECT_EQ(formsOf(program)->findForm(1196), nullptr);
+  EXPECT_EQ(formsOf(program)->findForm(kAppFormFatalAlert), nullptr);
   EXPECT_EQ(app->preferences->getCurrentUser(), index);
-  EXPECT_NE(formsOf(program)->findForm(1190), nullptr);
-  EXPECT_NE(formsOf(program)->findForm(1000), nullptr);
+  EXPECT_NE(formsOf(program)->findForm(kAppFormUser), nullptr);
+  EXPECT_NE(formsOf(program)->findForm(kAppFormTitle), nullptr);
   EXPECT_FALSE(std::filesystem::exists(program.folder() / "Ann-ML2User.pdb"));
 }
 

@@ -16,6 +16,7 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/data/app_data_character.h"
@@ -42,13 +43,13 @@ class CharacterScreens : public ::testing::Test {
     forms = program.app()->ui->getFormHandler();
   }
 
-  void setBonus(uint8_t flag) { dynamic_cast<CAppUserForm*>(forms->findForm(1190))->setBonusCharacters(flag); }
+  void setBonus(uint8_t flag) { dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser))->setBonusCharacters(flag); }
 
   // The select as the new-game screen leaves it: alone above the user form.
   CAppCharacterSelectForm* openSelect(uint32_t mode) {
-    forms->closeFormsAbove(1190, 0);
+    forms->closeFormsAbove(kAppFormUser, 0);
     program.run(20);
-    EXPECT_EQ(forms->openForm(1800, AppNewScreen(1800), mode), kKVOk);
+    EXPECT_EQ(forms->openForm(kAppFormCharacterSelect, AppNewScreen(kAppFormCharacterSelect), mode), kKVOk);
     return dynamic_cast<CAppCharacterSelectForm*>(forms->getTopForm());
   }
 
@@ -152,7 +153,7 @@ TEST_F(CharacterScreens, StartingHandsTheCaptainAndTheModeToANewGame) {
     press(select, uint16_t(1801 + c.captain));
     if (c.byMenu) choose(select, CAppCharacterSelectForm::kMenuOk);
     else press(select, CAppCharacterSelectForm::kOkButton);
-    auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(1100));
+    auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot));
     ASSERT_NE(game, nullptr) << int(c.captain);
     EXPECT_EQ(game->m_gameMode, c.mode) << int(c.captain);
     ASSERT_NE(game->m_captain, nullptr);
@@ -248,7 +249,7 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
   const std::u16string first = text(npc->m_firstName);
   const uint16_t faceBlob = npc->m_portrait->m_layerBlobs[0];
   press(composer, CAppDialABustForm::kStart);
-  auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(1100));
+  auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot));
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->m_gameMode, 1);
   ASSERT_NE(game->m_captain, nullptr);
@@ -265,7 +266,7 @@ TEST_F(CharacterScreens, TheComposersBackReturnsToTheSelect) {
   ASSERT_NE(select, nullptr);
   press(select, 1806);
   press(select, CAppCharacterSelectForm::kOkButton);
-  ASSERT_EQ(forms->getTopFormId(), 4080);
+  ASSERT_EQ(forms->getTopFormId(), kAppFormComposer);
   press(forms->getTopForm(), CAppDialABustForm::kBack);
   program.run(20);
   EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800}));

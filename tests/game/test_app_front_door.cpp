@@ -15,6 +15,7 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_audio.h"
 #include "game/screens/front_door/app_form_create_user.h"
@@ -126,10 +127,10 @@ TEST(UserScreens, ASixthUserIsRefusedWithoutTheCreateScreen) {
   tap.kind = kGadgetEventButton;
   tap.gadgetId = 1183;
   EXPECT_EQ(select->onGadgetEvent(tap), kKVHandled);
-  EXPECT_EQ(top(program)->getFormId(), 1191);
+  EXPECT_EQ(top(program)->getFormId(), kAppFormSelectUser);
   EXPECT_EQ(app->pendingError, 8u);
   program.run(100);  // the application shows the alert with text 3047
-  EXPECT_EQ(top(program)->getFormId(), 1194);
+  EXPECT_EQ(top(program)->getFormId(), kAppFormAlert);
 }
 
 TEST(UserScreens, DeletingTheLastUserAsksForANewOneWithNoWayBack) {
@@ -148,7 +149,7 @@ TEST(UserScreens, DeletingTheLastUserAsksForANewOneWithNoWayBack) {
   EXPECT_EQ(app->preferences->getUserCount(), 0);
   EXPECT_EQ(app->preferences->getCurrentUser(), -1);
   EXPECT_FALSE(std::filesystem::exists(program.folder() / "Ann-ML2User.pdb"));
-  ASSERT_EQ(top(program)->getFormId(), 1195);
+  ASSERT_EQ(top(program)->getFormId(), kAppFormCreateUser);
   EXPECT_EQ(top(program)->getGadget(2), nullptr);
   EXPECT_NE(top(program)->getGadget(1182), nullptr);
 }
@@ -236,7 +237,7 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   program.run(200);
   CKVFFormHandler* forms = app->ui->getFormHandler();
   EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400})) << "the user's screens are restored";
-  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   ASSERT_NE(user, nullptr);
   ASSERT_EQ(user->slot(3).size, 4);
   EXPECT_EQ(std::memcmp(user->slot(3).buffer, "\xDE\xAD\xBE\xEF", 4), 0);
@@ -265,7 +266,7 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   }
   app->requestLoadUser(0, 1000);
   program.run(200);
-  user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->slot(3).size, 0);
 }
@@ -299,7 +300,7 @@ TEST(SaveSlots, GamesPastSixteenBitRecordsKeepTheirWholeSize) {
     }
     app->requestLoadUser(0, 1000);
     program.run(200);
-    auto* user = dynamic_cast<CAppUserForm*>(app->ui->getFormHandler()->findForm(1190));
+    auto* user = dynamic_cast<CAppUserForm*>(app->ui->getFormHandler()->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr) << c.what;
     ASSERT_EQ(user->slot(4).size, c.size) << c.what;
     if (!c.size) continue;
@@ -331,10 +332,10 @@ TEST(SaveSlots, OnlySlotButtonsActAndAFailedSaveIsShown) {
   addUsers(program, {u"Ann"});
   CAppApplication* app = program.app();
   CKVFFormHandler* forms = app->ui->getFormHandler();
-  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   ASSERT_NE(user, nullptr);
   // Started for the character select, the game form opens no port by itself.
-  ASSERT_EQ(forms->openForm(1100, static_cast<CKVFForm*>(CreateGameForm()), 11), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 11), kKVOk);
   GadgetEvent e;
   e.kind = kGadgetEventButton;
 
@@ -373,18 +374,18 @@ TEST(SaveSlots, OnlySlotButtonsActAndAFailedSaveIsShown) {
   EXPECT_EQ(std::u16string(box->title()), u"Not saved");
 
   // Loading with no game running opens a new game and restores the slot.
-  forms->closeFormsAbove(1190, 0);
+  forms->closeFormsAbove(kAppFormUser, 0);
   program.run(200);  // at the slow pace a tick comes every 100 ms
   ASSERT_EQ(forms->getFormCount(), 1);
   slots = open<CAppSaveLoadSlotsForm>(program, 4125, 0);
   e.gadgetId = 4131;  // an empty slot: nothing
   slots->onGadgetEvent(e);
 
-  EXPECT_EQ(forms->findForm(1100), nullptr);
+  EXPECT_EQ(forms->findForm(kAppFormGameRoot), nullptr);
   e.gadgetId = 4126;
   slots->onGadgetEvent(e);
-  EXPECT_NE(forms->findForm(1100), nullptr);
-  EXPECT_EQ(forms->findForm(4140), nullptr) << "no load-failed page";
+  EXPECT_NE(forms->findForm(kAppFormGameRoot), nullptr);
+  EXPECT_EQ(forms->findForm(kAppFormLoadFailed), nullptr) << "no load-failed page";
 }
 
 // ---- title ----------------------------------------------------------------------
@@ -424,7 +425,7 @@ TEST(Title, TheBonusNameMatchesExactly) {
     ASSERT_TRUE(program.start(240, 320));
     addUsers(program, {name});
     program.run(100);
-    auto* user = dynamic_cast<CAppUserForm*>(program.app()->ui->getFormHandler()->findForm(1190));
+    auto* user = dynamic_cast<CAppUserForm*>(program.app()->ui->getFormHandler()->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->bonusCharacters(), bonus) << std::string(name, name + 10);
   }

@@ -12,6 +12,7 @@
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
@@ -44,7 +45,7 @@ class RootForm : public ::testing::Test {
   // A new root form on top, opened with the argument (the game mode).
   CAppGameForm* open(uint32_t argument) {
     CKVFForm* form = AppNewScreen(kAppFormGameRoot);
-    EXPECT_EQ(forms->openForm(1100, form, argument), kKVOk);
+    EXPECT_EQ(forms->openForm(kAppFormGameRoot, form, argument), kKVOk);
     return dynamic_cast<CAppGameForm*>(form);
   }
   CAppGameForm* newGame(uint8_t mode, uint8_t character, COBJNpc* npc = nullptr) {
@@ -54,7 +55,7 @@ class RootForm : public ::testing::Test {
   }
   // Closes the forms above the one below the root form, the root form too.
   void closeGame() {
-    forms->closeFormsAbove(1100, 1);
+    forms->closeFormsAbove(kAppFormGameRoot, 1);
     program.run(20);
   }
   std::vector<uint16_t> stackAbove1100() const {
@@ -62,7 +63,7 @@ class RootForm : public ::testing::Test {
     bool above = false;
     for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) {
       if (above && !f->isClosing()) ids.push_back(f->getFormId());
-      if (f->getFormId() == 1100) above = true;
+      if (f->getFormId() == kAppFormGameRoot) above = true;
     }
     return ids;
   }
@@ -270,7 +271,7 @@ TEST_F(RootForm, OnTopItOpensThePortWithTheIntroductionAndThenTheTip) {
   EXPECT_EQ(g->m_portTipDue, 0);
 
   // Whatever is closed above it, the port comes back, alone.
-  forms->closeFormsAbove(1100, 0);
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(50);
   EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700}));
   closeGame();

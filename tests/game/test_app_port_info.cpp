@@ -10,6 +10,7 @@
 #include "core/kv_system.h"
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_goods_item.h"
 #include "game/model/data/app_data_items.h"
@@ -61,7 +62,7 @@ TEST_F(PortInfo, TheItemsListNamesEachCarriedItemBySlotAndLeavesCursesOut) {
   captain()->m_items[2] = {692, -1};
   captain()->m_items[3] = {688, 4};
   captain()->m_items[4] = {695, -1};
-  auto* items = g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
+  auto* items = g.open<CAppItemsForm>(kAppFormItems, AppNewScreen(kAppFormItems), 0);
   ASSERT_NE(items, nullptr);
   auto* list = dynamic_cast<CKVFGadgetList*>(items->getGadget(CAppItemsForm::kList));
   ASSERT_NE(list, nullptr);
@@ -77,7 +78,7 @@ TEST_F(PortInfo, TheItemsListNamesEachCarriedItemBySlotAndLeavesCursesOut) {
   EXPECT_EQ(list->handleKey(kKeyEnter, 1), kKVHandled);
   auto* info = dynamic_cast<CAppItemInfoForm*>(g.forms->getTopForm());
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->getFormId(), 3656);
+  EXPECT_EQ(info->getFormId(), kAppFormInfo);
   EXPECT_EQ(info->argument(), 688);
   EXPECT_EQ(info->timer(), 4);
   RunningGame::press(info, 1);
@@ -102,7 +103,7 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
     SCOPED_TRACE("item " + std::to_string(c.item) + " timer " + std::to_string(c.timer));
     clearItems();
     if (c.timer != -2) captain()->addItem(c.item, c.timer);
-    auto* info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), c.item);
+    auto* info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), c.item);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->fillStatus(), kKVOk);
     EXPECT_EQ(info->timer(), c.timer == -2 ? -1 : c.timer);
@@ -126,7 +127,7 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
       EXPECT_EQ(info->renewalPrice(), 20000u);
       EXPECT_EQ(info->timerLength(), 10);
     }
-    g.forms->closeForm(3656);
+    g.forms->closeForm(kAppFormInfo);
     g.program.run(20);
   }
 }
@@ -139,7 +140,7 @@ TEST_F(PortInfo, ItemsOfKindsWithoutAPictureShowNoneAndGiveBackWhatTheyHeld) {
   };
   // A passenger party (kind 10) and a curse (kind 11) have no picture; a ring has one.
   for (const Case& c : {Case{688, kAppPictureNone}, Case{692, kAppPictureNone}, Case{695, 206}}) {
-    auto* info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), c.item);
+    auto* info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), c.item);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->pictureSet(), c.set) << c.item;
     if (c.set != kAppPictureNone) {
@@ -158,8 +159,8 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   captain()->addItem(694, 0);
   // Short by one gold piece: a message box, nothing changes.
   captain()->setMoney(19999);
-  auto* items = g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
-  auto* info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694);
+  auto* items = g.open<CAppItemsForm>(kAppFormItems, AppNewScreen(kAppFormItems), 0);
+  auto* info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), 694);
   ASSERT_NE(info, nullptr);
   RunningGame::press(info, 4120);
   auto* box = dynamic_cast<CAppGameOkForm*>(g.forms->getTopForm());
@@ -179,7 +180,7 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 3650}));
   // Discarding takes the item and closes everything above the port.
   captain()->setItemTimer(694, 0);
-  info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694);
+  info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), 694);
   ASSERT_NE(info, nullptr);
   RunningGame::press(info, 4121);
   g.program.run(30);
@@ -188,8 +189,8 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   (void)items;
   // OK on an expired item that cannot be renewed does the same.
   captain()->addItem(706, 0);
-  (void)g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
-  info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 706);
+  (void)g.open<CAppItemsForm>(kAppFormItems, AppNewScreen(kAppFormItems), 0);
+  info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), 706);
   ASSERT_NE(info, nullptr);
   RunningGame::press(info, 1);
   g.program.run(30);
@@ -199,7 +200,7 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
 
 TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
   for (uint16_t id = 614; id <= 623; ++id) {
-    auto* info = g.open<CAppGoodsInfoForm>(3656, AppNewScreen(kAppScreenGoodsInfo), id);
+    auto* info = g.open<CAppGoodsInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenGoodsInfo), id);
     ASSERT_NE(info, nullptr);
     CDataGoodsItem record(nullptr);
     ASSERT_EQ(record.load(id), kKVOk);
@@ -211,7 +212,7 @@ TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
     g.program.run(20);
   }
   for (uint16_t id = 768; id <= 771; ++id) {
-    auto* info = g.open<CAppWeaponInfoForm>(3656, AppNewScreen(kAppScreenWeaponInfo), id);
+    auto* info = g.open<CAppWeaponInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenWeaponInfo), id);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(std::u16string(info->getTitle()), g.string(uint16_t(2750 + id - 768))) << id;
     EXPECT_EQ(g.text(info, 20), g.string(uint16_t(2780 + id - 768))) << id;
@@ -220,7 +221,7 @@ TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
     RunningGame::press(info, 1);
     g.program.run(20);
   }
-  auto* doll = g.open<CAppVoodooInfoForm>(3656, AppNewScreen(kAppScreenVoodooInfo), 708);
+  auto* doll = g.open<CAppVoodooInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenVoodooInfo), 708);
   ASSERT_NE(doll, nullptr);
   EXPECT_EQ(doll->fillStatus(), kKVOk);
   CDataItem record(nullptr);
@@ -251,7 +252,7 @@ class LogPages : public PortInfo {
     }
     log->m_nextIndex = uint16_t(count % 50);
   }
-  CAppLogForm* open() { return g.open<CAppLogForm>(3660, AppNewScreen(3660), 0); }
+  CAppLogForm* open() { return g.open<CAppLogForm>(kAppFormLog, AppNewScreen(kAppFormLog), 0); }
   std::u16string date(int index) {
     const COBJLog::Entry& e = g.game->m_log->m_entries[index];
     char16_t out[COBJDate::kTextCapacity] = {};
@@ -379,7 +380,7 @@ TEST_F(Customs, TheCatchChanceAndTheDrawDecideWhatIsTaken) {
     captain()->m_holds[8] = {20, 70, 1400};
     captain()->m_holds[7] = {30, 50, 1500};
     script(c.draw);
-    auto* f = g.open<CAppContrabandForm>(4070, AppNewScreen(4070), 0);
+    auto* f = g.open<CAppContrabandForm>(kAppFormContraband, AppNewScreen(kAppFormContraband), 0);
     ASSERT_NE(f, nullptr);
     KVScriptRandom(nullptr, 0);
     EXPECT_EQ(f->outcome(), c.outcome);
@@ -415,8 +416,8 @@ TEST(PortInfoFrames, AnItemsOfferAndALogPage) {
     RunningGame g;
     ASSERT_TRUE(g.start(240, 320));
     g.game->m_captain->addItem(694, 0);
-    ASSERT_NE(g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0), nullptr);
-    ASSERT_NE(g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694), nullptr);
+    ASSERT_NE(g.open<CAppItemsForm>(kAppFormItems, AppNewScreen(kAppFormItems), 0), nullptr);
+    ASSERT_NE(g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), 694), nullptr);
     g.program.run(200);
     gametest::expectGoldenFrame("port_info/item_offer_240x320.png");
   }
@@ -429,7 +430,7 @@ TEST(PortInfoFrames, AnItemsOfferAndALogPage) {
                 : u"A storm blew us far off course, and the crew cursed the sea for three days and nights.");
       if (i % 2) g.game->endTurn();
     }
-    ASSERT_NE(g.open<CAppLogForm>(3660, AppNewScreen(3660), 0), nullptr);
+    ASSERT_NE(g.open<CAppLogForm>(kAppFormLog, AppNewScreen(kAppFormLog), 0), nullptr);
     g.program.run(200);
     gametest::expectGoldenFrame("port_info/log_640x480.png");
   }
@@ -448,7 +449,7 @@ TEST_F(PortInfo, ThePortOpensTheItemsTheLogAndTheCustoms) {
     uint16_t form;
   } entries[] = {{CAppPortMenuForm::kItems, 3650}, {CAppPortMenuForm::kLog, 3660}};
   for (const auto& e : entries) {
-    auto* menu = g.open<CAppPortMenuForm>(3506, new CAppPortMenuForm(), 0);
+    auto* menu = g.open<CAppPortMenuForm>(kAppFormPortMenu, new CAppPortMenuForm(), 0);
     ASSERT_NE(menu, nullptr);
     RunningGame::press(menu, e.gadget);
     g.program.run(20);
@@ -456,18 +457,18 @@ TEST_F(PortInfo, ThePortOpensTheItemsTheLogAndTheCustoms) {
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->getFormId(), e.form);
     EXPECT_TRUE(dynamic_cast<CAppItemsForm*>(top) || dynamic_cast<CAppLogForm*>(top)) << "the screen itself";
-    g.forms->closeFormsAbove(2700, 0);
+    g.forms->closeFormsAbove(kAppFormPort, 0);
     g.program.run(20);
   }
   const int16_t here = g.game->getCurrentPort();
   for (int16_t& p : g.game->m_market->m_contrabandPorts) p = COBJMarket::kNoPort;
   g.game->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = here;
   captain()->m_holds[8] = {12, 60, 720};
-  g.forms->closeFormsAbove(1100, 0);
+  g.forms->closeFormsAbove(kAppFormGameRoot, 0);
   g.program.run(20);
-  ASSERT_EQ(g.forms->openForm(2700, new CAppPortForm(), 0), kKVOk);
+  ASSERT_EQ(g.forms->openForm(kAppFormPort, new CAppPortForm(), 0), kKVOk);
   g.program.run(40);
-  ASSERT_NE(dynamic_cast<CAppContrabandForm*>(g.forms->findForm(4070)), nullptr);
+  ASSERT_NE(dynamic_cast<CAppContrabandForm*>(g.forms->findForm(kAppFormContraband)), nullptr);
   EXPECT_EQ(captain()->m_holds[8].quantity, 0) << "the catch chance is 100 without items";
 }
 

@@ -16,6 +16,7 @@
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/screens/front_door/app_form_saveload_slots.h"
@@ -106,20 +107,20 @@ TEST(SavedGames, EachKeptSaveFolderComesBackWhereItsGameStood) {
     }
     // The slot saved in port, loaded after going back to the title the way
     // the load screen loads it.
-    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
     if (w.top != 2700) {
       EXPECT_EQ(user->slot(0).size, 0u);
       continue;
     }
-    forms->closeFormsAbove(1190, 0);
+    forms->closeFormsAbove(kAppFormUser, 0);
     program.run(100);
     ASSERT_EQ(AppLoadGameIntoNewRoot(user, 0), kKVOk);
     program.run(200);
     game = dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId));
     ASSERT_NE(game, nullptr);
     expectGame(*game, w);
-    EXPECT_EQ(forms->getTopForm()->getFormId(), 2700);
+    EXPECT_EQ(forms->getTopForm()->getFormId(), kAppFormPort);
   }
 }
 

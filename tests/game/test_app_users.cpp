@@ -16,6 +16,7 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game_program.h"
@@ -230,10 +231,10 @@ TEST(AppUsers, QuittingAndRestartingRestoresTheUsersScreens) {
     // The title opens its menu once by itself.
     EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400}));
     EXPECT_TRUE(std::filesystem::exists(folder / "Ann-ML2User.pdb"));
-    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
     user->setBonusCharacters(1);
-    ASSERT_EQ(forms->openForm(1100, static_cast<CKVFForm*>(CreateGameForm()), 5), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 5), kKVOk);
     app->requestQuit();
     EXPECT_FALSE(first.run(500));
   }
@@ -244,7 +245,7 @@ TEST(AppUsers, QuittingAndRestartingRestoresTheUsersScreens) {
     CKVFFormHandler* forms = app->ui->getFormHandler();
     EXPECT_EQ(app->getCurrentUser(), 0);
     EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400, 1100}));
-    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->bonusCharacters(), 1);
     EXPECT_EQ(forms->getTopForm()->getArgument(), 5u);
