@@ -27,7 +27,7 @@ TEST(Alerts, OnlyTheFatalAlertsAnswerClosesTheGame) {
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(240, 320));
     CAppApplication* app = program.app();
-    if (c.formId == 1196) app->showFatalAlert();
+    if (c.formId == kAppFormFatalAlert) app->showFatalAlert();
     else app->showAlert(6221, 6222, 1);
     program.run(100);
     CKVFForm* alert = formsOf(program)->getTopForm();

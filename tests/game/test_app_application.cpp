@@ -19,6 +19,7 @@
 #include "game/app/app_application.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_services.h"
@@ -370,7 +371,7 @@ TEST_F(AppWithForms, AnErrorWinsOverARequestOfTheSameTick) {
 TEST_F(AppWithForms, RequestTextsAreCutToTheirField) {
   app->requestCreateUser(u"Bartholomew Roberts", 4, 1191, 0);
   EXPECT_EQ(std::u16string(app->requestText), u"Bartholome");
-  EXPECT_EQ(app->requestReturnForm, 1191);
+  EXPECT_EQ(app->requestReturnForm, kAppFormSelectUser);
 }
 
 // The game's objects find the application's services wherever they hang

@@ -135,7 +135,8 @@ TEST_F(CharacterScreens, ALockedCaptainExplainsItselfAndDoesNotStart) {
     ASSERT_EQ(record.load(n), kKVOk);
     EXPECT_EQ(text(box->title()), text(record.fullName));
     EXPECT_EQ(text(box->message()), text(record.lockedText));
-    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800, 1150})) << "no game and no composer";
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormCharacterSelect, kAppFormGameOk}))
+        << "no game and no composer";
   }
 }
 
@@ -158,7 +159,7 @@ TEST_F(CharacterScreens, StartingHandsTheCaptainAndTheModeToANewGame) {
     EXPECT_EQ(game->m_gameMode, c.mode) << int(c.captain);
     ASSERT_NE(game->m_captain, nullptr);
     EXPECT_EQ(game->m_captain->m_characterId, c.captain);
-    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1100})) << "the select closes with the start";
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormGameRoot})) << "the select closes with the start";
     program.run(50);
   }
 }
@@ -169,9 +170,10 @@ TEST_F(CharacterScreens, CancelGoesBackToAFreshTitle) {
     ASSERT_NE(select, nullptr);
     if (byMenu) choose(select, CAppCharacterSelectForm::kMenuCancel);
     else press(select, CAppCharacterSelectForm::kCancelButton);
-    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1000})) << byMenu;
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle})) << byMenu;
     program.run(100);
-    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1000, 1400})) << "the fresh title opens its menu";
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu}))
+        << "the fresh title opens its menu";
   }
 }
 
@@ -181,7 +183,7 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
   ASSERT_NE(select, nullptr);
   press(select, 1806);
   press(select, CAppCharacterSelectForm::kOkButton);
-  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800, 4080}));
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormCharacterSelect, kAppFormComposer}));
   auto* composer = dynamic_cast<CAppDialABustForm*>(forms->getTopForm());
   ASSERT_NE(composer, nullptr);
   COBJNpc* npc = composer->character();
@@ -257,7 +259,7 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
   EXPECT_EQ(text(game->m_captain->m_firstName), first) << narrow(first);
   ASSERT_NE(game->m_captain->m_portrait, nullptr);
   EXPECT_EQ(game->m_captain->m_portrait->m_layerBlobs[0], faceBlob);
-  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1100}));
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormGameRoot}));
 }
 
 TEST_F(CharacterScreens, TheComposersBackReturnsToTheSelect) {
@@ -269,7 +271,7 @@ TEST_F(CharacterScreens, TheComposersBackReturnsToTheSelect) {
   ASSERT_EQ(forms->getTopFormId(), kAppFormComposer);
   press(forms->getTopForm(), CAppDialABustForm::kBack);
   program.run(20);
-  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800}));
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormCharacterSelect}));
   EXPECT_EQ(select->captain(), 5);
 }
 

@@ -239,7 +239,7 @@ TEST_F(RootForm, WithTheTipsOffEveryTipCountsAsShownAndNoneIsDue) {
             std::make_tuple(0, 0, 0, 0));
   for (uint8_t f : g->m_tipsShown) EXPECT_EQ(f, 1);
   program.run(50);
-  EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700})) << "the port without boxes";
+  EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort})) << "the port without boxes";
 
   program.app()->preferences->setTips(1);
   g->setTipShown(3);
@@ -251,7 +251,8 @@ TEST_F(RootForm, OnTopItOpensThePortWithTheIntroductionAndThenTheTip) {
   CAppGameForm* g = newGame(kAppGameModeFreeTrade, 3);
   ASSERT_NE(g, nullptr);
   program.run(50);
-  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700, 1150})) << "the introduction alone, no box beneath it";
+  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, kAppFormGameOk}))
+      << "the introduction alone, no box beneath it";
   EXPECT_EQ(std::make_tuple(g->m_portTipDue, g->m_introDue), std::make_tuple(1, 0));
   auto* intro = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(intro, nullptr);
@@ -264,7 +265,7 @@ TEST_F(RootForm, OnTopItOpensThePortWithTheIntroductionAndThenTheTip) {
   const KVRect& c = intro->getContentRect();
   program.tap(c.x + ok.x + ok.width / 2, c.y + ok.y + ok.height / 2);
   program.run(50);
-  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700, 1150}));
+  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, kAppFormGameOk}));
   auto* tip = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(std::u16string(tip->title()), u"Welcome ashore");
@@ -273,7 +274,7 @@ TEST_F(RootForm, OnTopItOpensThePortWithTheIntroductionAndThenTheTip) {
   // Whatever is closed above it, the port comes back, alone.
   forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(50);
-  EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700}));
+  EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort}));
   closeGame();
 
   // In story mode the introduction is the story's.

@@ -347,7 +347,7 @@ TEST(GameSaveBody, TheLargestBodyGoesThroughASlotAndTheUserDatabase) {
   // The stack comes back from the database: the game by its class, the slot whole.
   forms->closeAllForms();
   forms->tickForms();
-  ASSERT_EQ(forms->restoreForms(KVGetCreator(), u"Ann-ML2User", false, 1190), kKVOk);
+  ASSERT_EQ(forms->restoreForms(KVGetCreator(), u"Ann-ML2User", false, kAppFormUser), kKVOk);
   ASSERT_EQ(forms->getFormCount(), 2);
   auto* restored = dynamic_cast<HeavyGame*>(forms->getTopForm());
   ASSERT_NE(restored, nullptr);

@@ -229,7 +229,7 @@ TEST(AppUsers, QuittingAndRestartingRestoresTheUsersScreens) {
     CKVFFormHandler* forms = app->ui->getFormHandler();
     EXPECT_EQ(app->getCurrentUser(), 0);
     // The title opens its menu once by itself.
-    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400}));
+    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu}));
     EXPECT_TRUE(std::filesystem::exists(folder / "Ann-ML2User.pdb"));
     auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
@@ -244,7 +244,8 @@ TEST(AppUsers, QuittingAndRestartingRestoresTheUsersScreens) {
     CAppApplication* app = second.app();
     CKVFFormHandler* forms = app->ui->getFormHandler();
     EXPECT_EQ(app->getCurrentUser(), 0);
-    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400, 1100}));
+    EXPECT_EQ(stackOf(forms),
+              (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu, kAppFormGameRoot}));
     auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->bonusCharacters(), 1);
@@ -274,7 +275,7 @@ TEST(AppUsers, RenamingNeverLosesTheUsersDatabase) {
   char16_t name[CAppPreferences::kNameSize];
   ASSERT_EQ(app->preferences->getUserName(0, name), 1);
   EXPECT_EQ(std::u16string(name), u"Ann");
-  EXPECT_EQ(stackOf(app->ui->getFormHandler()).back(), 1194);  // the game's own alert
+  EXPECT_EQ(stackOf(app->ui->getFormHandler()).back(), kAppFormAlert);  // the game's own alert
 
   pf::setWriteFailureAfter(10);
   app->requestRenameUser(u"Bea", 0);
