@@ -157,7 +157,12 @@ TEST_F(RootForm, TheArgumentChoosesTheStartScreenAndTheMode) {
     uint32_t argument;
     uint16_t startScreen;
     uint8_t mode;
-  } cases[] = {{0, 2700, 0}, {1, 2700, 1}, {10, 2700, 10}, {11, 1800, 1}, {12, 1800, 2}, {256 + 11, 1800, 1}};
+  } cases[] = {{0, kAppFormPort, 0},
+               {1, kAppFormPort, 1},
+               {10, kAppFormPort, 10},
+               {11, kAppFormCharacterSelect, 1},
+               {12, kAppFormCharacterSelect, 2},
+               {256 + 11, kAppFormCharacterSelect, 1}};
   for (const auto& c : cases) {
     CAppGameForm* g = open(c.argument);
     ASSERT_NE(g, nullptr);
@@ -165,7 +170,7 @@ TEST_F(RootForm, TheArgumentChoosesTheStartScreenAndTheMode) {
     closeGame();
   }
   CAppGameForm orphan;
-  EXPECT_EQ(orphan.load(1100, 1), kKVErrMissingOwner);
+  EXPECT_EQ(orphan.load(kAppFormGameRoot, 1), kKVErrMissingOwner);
   EXPECT_EQ(orphan.checkRoom(100, 100, nullptr, nullptr), kKVOk);
   EXPECT_EQ(orphan.checkRoom(100, 101, nullptr, nullptr), kKVErrNoMemory);
 }
@@ -300,7 +305,9 @@ TEST_F(RootForm, ThePortsMenuLeadsToTheGameMenuAndToSavingAndLoading) {
   const struct {
     uint16_t gadget;
     uint16_t opens;
-  } cases[] = {{CAppPortMenuForm::kGameMenu, 3000}, {CAppPortMenuForm::kSave, 4125}, {CAppPortMenuForm::kLoad, 4125}};
+  } cases[] = {{CAppPortMenuForm::kGameMenu, kAppFormGameMenu},
+               {CAppPortMenuForm::kSave, kAppFormSlots},
+               {CAppPortMenuForm::kLoad, kAppFormSlots}};
   for (const auto& c : cases) {
     CAppGameForm* g = newGame(kAppGameModeStory, 0);
     ASSERT_NE(g, nullptr);
@@ -315,7 +322,7 @@ TEST_F(RootForm, ThePortsMenuLeadsToTheGameMenuAndToSavingAndLoading) {
     e.gadgetId = c.gadget;
     EXPECT_EQ(menu->onGadgetEvent(e), kKVHandled);
     program.run(20);
-    EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700, c.opens})) << c.gadget;
+    EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, c.opens})) << c.gadget;
     closeGame();
   }
 }

@@ -142,8 +142,8 @@ TEST(MoneyPanel, EveryAmountAndLabelFitsItsBoxClearOfTheOtherPartsInEveryMode) {
       uint16_t id;
       CKVFForm* (*make)();
     } screens[] = {
-        {"port", 2700, [] { return AppNewScreen(kAppFormPort); }},
-        {"map", 2800, [] { return AppNewScreen(kAppFormMap); }},
+        {"port", kAppFormPort, [] { return AppNewScreen(kAppFormPort); }},
+        {"map", kAppFormMap, [] { return AppNewScreen(kAppFormMap); }},
         {"battle", CAppCombatForm::kFormId, []() -> CKVFForm* { return new CAppCombatForm(); }},
     };
     for (const auto& s : screens) {

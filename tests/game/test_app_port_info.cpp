@@ -447,9 +447,9 @@ TEST_F(PortInfo, ThePortOpensTheItemsTheLogAndTheCustoms) {
   const struct {
     uint16_t gadget;
     uint16_t form;
-  } entries[] = {{CAppPortMenuForm::kItems, 3650}, {CAppPortMenuForm::kLog, 3660}};
+  } entries[] = {{CAppPortMenuForm::kItems, kAppFormItems}, {CAppPortMenuForm::kLog, kAppFormLog}};
   for (const auto& e : entries) {
-    auto* menu = g.open<CAppPortMenuForm>(kAppFormPortMenu, new CAppPortMenuForm(), 0);
+    auto* menu = g.open<CAppPortMenuForm>(kAppFormPortMenu, AppNewScreen(kAppFormPortMenu), 0);
     ASSERT_NE(menu, nullptr);
     RunningGame::press(menu, e.gadget);
     g.program.run(20);

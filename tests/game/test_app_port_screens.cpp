@@ -97,8 +97,14 @@ TEST_F(PortScreens, PortMenuOpensItsScreensAboveItself) {
     uint16_t gadget;
     const uint8_t* unlocked;
     uint16_t screen;
-  } cases[] = {{3500, none, 3650}, {3501, none, 3661}, {3502, none, 2764}, {3502, wine, 2760},
-               {3503, none, 3660}, {3504, none, 2750}, {1405, none, 0},    {3498, none, 0}};
+  } cases[] = {{3500, none, kAppFormItems},
+               {3501, none, kAppFormTasks},
+               {3502, none, kAppFormHoldUpTo4},
+               {3502, wine, kAppFormHold},
+               {3503, none, kAppFormLog},
+               {3504, none, kAppFormShip},
+               {1405, none, 0},
+               {3498, none, 0}};
   for (const auto& c : cases) EXPECT_EQ(CAppPortMenuForm::screenOf(c.gadget, c.unlocked), c.screen) << c.gadget;
 
   ASSERT_EQ(forms->openForm(kAppFormPortMenu, new CAppPortMenuForm(), 0), kKVOk);

@@ -485,8 +485,10 @@ TEST_F(TaskButtons, TheMarketAndTheTavernOfferTheTalkOfTheCharacterWaitingThere)
     uint8_t kind;
     bool button;
   };
-  const Case cases[] = {{"market", 2224, 2, true}, {"market", 2400, 5, false}, {"tavern", 2400, 5, true},
-                        {"tavern", 2224, 2, false}};
+  const Case cases[] = {{"market", kAppFormMarketUpTo4, 2, true},
+                        {"market", kAppFormTavern, 5, false},
+                        {"tavern", kAppFormTavern, 5, true},
+                        {"tavern", kAppFormMarketUpTo4, 2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.waitsIn) + " " + std::to_string(c.form));
     CAppGameForm* game = newStoryGame(3);
@@ -496,7 +498,7 @@ TEST_F(TaskButtons, TheMarketAndTheTavernOfferTheTalkOfTheCharacterWaitingThere)
     waitIn(*game, c.waitsIn);
     if (HasFatalFailure()) return;
     index_.clear();
-    CKVFForm* screen = c.form == 2400 ? AppNewScreen(kAppFormTavern) : AppNewScreen(c.form);
+    CKVFForm* screen = AppNewScreen(c.form);
     ASSERT_EQ(forms->openForm(c.form, screen, 0), kKVOk);
     EXPECT_EQ(screen->getGadget(4161) != nullptr, c.button);
     if (!c.button) continue;

@@ -170,9 +170,11 @@ TEST(AppUsers, TheListComesFromTheUserDatabasesFound) {
     uint16_t top;
   };
   const Case cases[] = {
-      {{}, 0, 1195},
-      {{u"Ann-ML2User", u"Ann-ML2User-old", u"A..B-ML2User"}, 1, 1191},
-      {{u"U1-ML2User", u"U2-ML2User", u"U3-ML2User", u"U4-ML2User", u"U5-ML2User", u"U6-ML2User"}, 5, 1191},
+      {{}, 0, kAppFormCreateUser},
+      {{u"Ann-ML2User", u"Ann-ML2User-old", u"A..B-ML2User"}, 1, kAppFormSelectUser},
+      {{u"U1-ML2User", u"U2-ML2User", u"U3-ML2User", u"U4-ML2User", u"U5-ML2User", u"U6-ML2User"},
+       5,
+       kAppFormSelectUser},
   };
   for (const Case& c : cases) {
     const std::string extra = kvtest::makeTempFolder();
@@ -200,8 +202,10 @@ TEST(AppUsers, TheListComesFromTheUserDatabasesFound) {
       EXPECT_EQ(app->preferences->getUserCount(), c.users);
       EXPECT_EQ(app->getCurrentUser(), -1);
       CKVFFormHandler* forms = app->ui->getFormHandler();
-      EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, c.top}));
-      if (c.top == 1195) { EXPECT_EQ(forms->getTopForm()->getGadget(2), nullptr); }
+      EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, c.top}));
+      if (c.top == kAppFormCreateUser) {
+        EXPECT_EQ(forms->getTopForm()->getGadget(2), nullptr);
+      }
       char16_t name[CAppPreferences::kNameSize];
       if (c.users == 1) {
         ASSERT_EQ(app->preferences->getUserName(0, name), 1);

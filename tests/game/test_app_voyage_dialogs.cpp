@@ -153,10 +153,10 @@ TEST_P(VoyageDialogsInMode, EveryDialogOpensOnTheScreen) {
     uint16_t id;
     uint32_t argument;
     const char* name;
-  } dialogs[] = {{kAppFormMapHeading, 4150, 11, "heading"},
-                 {kAppScreenLostInStorm, 105, 0, "lost"},
-                 {kAppScreenLostTurnInStorm, 105, 0, "turn"},
-                 {kAppScreenOutRunning, 105, 0, "outrun"}};
+  } dialogs[] = {{kAppFormMapHeading, kAppFormMapHeading, 11, "heading"},
+                 {kAppScreenLostInStorm, kAppFormMapStorm, 0, "lost"},
+                 {kAppScreenLostTurnInStorm, kAppFormMapStorm, 0, "turn"},
+                 {kAppScreenOutRunning, kAppFormMapStorm, 0, "outrun"}};
   for (const auto& d : dialogs) {
     CKVFForm* dialog = AppNewScreen(d.screen);
     ASSERT_EQ(forms->openForm(d.id, dialog, d.argument), kKVOk) << d.name;
