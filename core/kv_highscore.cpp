@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/kv_alert.h"
+#include "core/kv_core_state.h"
 #include "core/kv_font.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"

@@ -5,6 +5,7 @@
 
 #include "core/kv_alert.h"
 #include "core/kv_app_hooks.h"
+#include "core/kv_core_state.h"
 #include "core/kv_database.h"
 #include "core/kv_preferences.h"
 #include "core/kv_settings.h"
@@ -229,5 +230,6 @@ uintptr_t KVGetInstance() { return gKVShell.instance; }
 uintptr_t KVGetWindow() { return gKVShell.mainWindow; }
 uint32_t KVGetCreator() { return gKVStartup.creator; }
 uint32_t KVCreator() { return gKVStartup.creator; }
+const KVStartupParameters& KVGetStartupRecord() { return gKVStartup; }
 KVStatus KVStartStub() { return kKVOk; }
 KVStatus KVStopStub() { return kKVOk; }

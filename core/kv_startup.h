@@ -72,9 +72,6 @@ struct KVShellState {
   uint8_t inRedraw;
 };
 
-extern KVStartupParameters gKVStartup;
-extern KVShellState gKVShell;
-
 constexpr uint32_t kKVDefaultCreator = KV_FOURCC('K', 'v', 'Z', 'Z');
 
 // The process entry: returns the loop's exit code, 0 after a failed start.
@@ -96,6 +93,8 @@ uintptr_t KVGetInstance();
 uintptr_t KVGetWindow();
 uint32_t KVGetCreator();
 uint32_t KVCreator();
+// The start-up record as WinMain completed it.
+const KVStartupParameters& KVGetStartupRecord();
 [[nodiscard]] KVStatus KVStartStub();
 // Teardown: nothing is left to undo when it fails; callers need not check.
 KVStatus KVStopStub();

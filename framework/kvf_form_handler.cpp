@@ -193,7 +193,7 @@ void CKVFFormHandler::clearUnpaintedArea() {
     m_unpainted.swap(m_pieces);
   }
   if (m_unpainted.empty()) return;
-  const uint16_t background = KVGetColourTable565(uint8_t(gKVStartup.borderColour));
+  const uint16_t background = KVGetColourTable565(uint8_t(KVGetStartupRecord().borderColour));
   for (const KVRect& r : m_unpainted) graphics->fillRect(r, 0, 255, background);
   // Done at once, before any form draws over it.
   graphics->flushPipe();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/kv_app_hooks.h"
+#include "core/kv_core_state.h"
 #include "core/kv_sound.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"

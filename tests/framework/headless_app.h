@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/kv_app_hooks.h"
+#include "core/kv_core_state.h"
 #include "core/kv_resource.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"

@@ -160,8 +160,8 @@ TEST_F(FormHandlerTest, DestroyingTheHandlerRemovesEveryForm) {
 
 }  // namespace
 
+#include "core/kv_menu_format.h"
 #include "framework/kvf_menu_handler.h"
-#include "framework/kvf_menu_resource.h"
 
 namespace {
 

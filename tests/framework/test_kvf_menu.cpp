@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_menu_format.h"
 #include "core/kv_plane.h"
 #include "core/kv_resource.h"
 #include "core/kv_screen.h"
@@ -22,7 +23,6 @@
 #include "framework/kvf_menu_handler.h"
 #include "framework/kvf_menu_popup.h"
 #include "framework/kvf_menu_quick.h"
-#include "framework/kvf_menu_resource.h"
 #include "framework/kvf_metrics.h"
 #include "memory_source.h"
 #include "platform/pf_display.h"
