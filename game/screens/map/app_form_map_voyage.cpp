@@ -10,7 +10,6 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_mapgrid.h"
