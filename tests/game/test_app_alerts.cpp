@@ -22,7 +22,7 @@ TEST(Alerts, OnlyTheFatalAlertsAnswerClosesTheGame) {
     uint16_t formId;
     bool closesTheGame;
   };
-  for (const Case& c : {Case{1196, true}, Case{1194, false}}) {
+  for (const Case& c : {Case{kAppFormFatalAlert, true}, Case{kAppFormAlert, false}}) {
     SCOPED_TRACE(c.formId);
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(240, 320));

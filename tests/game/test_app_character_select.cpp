@@ -277,7 +277,7 @@ TEST_F(CharacterScreens, TheComposersBackReturnsToTheSelect) {
 
 TEST_F(CharacterScreens, TheSelectNeedsTheApplicationsGraphics) {
   CAppCharacterSelectForm orphan;  // in no form handler: no application above it
-  EXPECT_EQ(orphan.load(1800, 1), kKVErrMissingOwner);
+  EXPECT_EQ(orphan.load(kAppFormCharacterSelect, 1), kKVErrMissingOwner);
 }
 
 // Every captain's biography and locked text fits the list in every display

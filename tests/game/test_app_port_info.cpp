@@ -84,7 +84,7 @@ TEST_F(PortInfo, TheItemsListNamesEachCarriedItemBySlotAndLeavesCursesOut) {
   RunningGame::press(info, 1);
   RunningGame::press(items, 1);
   g.program.run(30);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort}));
 }
 
 TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
@@ -177,7 +177,7 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   g.program.run(30);
   EXPECT_EQ(captain()->m_money, 0);
   EXPECT_EQ(captain()->m_items[0].timer, 10);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 3650}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort, kAppFormItems}));
   // Discarding takes the item and closes everything above the port.
   captain()->setItemTimer(694, 0);
   info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), 694);
@@ -185,7 +185,7 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   RunningGame::press(info, 4121);
   g.program.run(30);
   EXPECT_EQ(captain()->m_items[0].itemId, COBJCharacter::kNoItem);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort}));
   (void)items;
   // OK on an expired item that cannot be renewed does the same.
   captain()->addItem(706, 0);
@@ -195,7 +195,7 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   RunningGame::press(info, 1);
   g.program.run(30);
   EXPECT_EQ(captain()->m_items[0].itemId, COBJCharacter::kNoItem);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort}));
 }
 
 TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
@@ -401,7 +401,7 @@ TEST_F(Customs, TheCatchChanceAndTheDrawDecideWhatIsTaken) {
     EXPECT_NE(g.text(f, 1), g.string(6736)) << "the caption comes from the outcome's texts";
     RunningGame::press(f, 1);
     g.program.run(30);
-    EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
+    EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort}));
   }
 }
 

@@ -232,10 +232,11 @@ TEST_F(Tavern, TheTraderDrinksOnlyInTheHomePortAndTheTaskButtonOnlyInAStory) {
             std::u16string(g.game->m_portList->getTavernName(g.game->getCurrentPort())));
   RunningGame::press(t, CAppTavernForm::kTrader);
   g.program.run(20);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 4022}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort, kAppFormTrader}));
   RunningGame::press(g.forms->getTopForm(), 1);
   g.program.run(20);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 2400})) << "the trader's back returns to the tavern";
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort, kAppFormTavern}))
+      << "the trader's back returns to the tavern";
   RunningGame::press(g.forms->getTopForm(), 1);
   g.program.run(20);
 
@@ -368,7 +369,7 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
   EXPECT_NE(buy->getGadget(4027), nullptr) << "the other row stays";
   RunningGame::press(buy, 1);
   g.program.run(20);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 4022}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort, kAppFormTrader}));
 
   // Reopened, the sold place is still empty; with nothing left the rows go.
   trader->m_stock[0] = 0;
