@@ -116,6 +116,7 @@ KVStatus KVInitInstance(uintptr_t instance, int32_t showCommand) {
   KVLoadString(gKVStartup.registryKeyStringId, gKVShell.registryKey, 512);
 
   if (KVActivateExistingInstance(gKVShell.windowClass, gKVShell.title)) return kKVErrOtherInstance;
+  KVFindFontsAhead();
   KVRegisterWindowClass(instance, gKVShell.windowClass);
 
   uintptr_t window = pf::createMainWindow(gKVShell.windowClass, gKVShell.title, WndProc);

@@ -84,7 +84,7 @@ CKVFForm* CKVFFormHandler::findForm(uint16_t formId) const {
   return nullptr;
 }
 
-uint16_t CKVFFormHandler::getTopFormId() const { return m_top ? m_top->form->getFormId() : 0xFFFF; }
+uint16_t CKVFFormHandler::getTopFormId() const { return m_top ? m_top->form->getFormId() : kKVNoId; }
 
 uint16_t CKVFFormHandler::getFormCount() const {
   uint16_t n = 0;

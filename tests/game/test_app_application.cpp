@@ -433,7 +433,7 @@ TEST(AppUsers, UserNamesBecomeDatabaseNamesOnlyWhenSafe) {
 }
 
 TEST_F(AppWithForms, AnUnsafeNewUserNameIsRefusedWithTheAddUserError) {
-  app->requestCreateUser(u"../..", 0, 1000, 0xFFFF);
+  app->requestCreateUser(u"../..", 0, 1000, kKVNoId);
   EXPECT_LT(app->afterTick(), 0);
   EXPECT_EQ(app->pendingError, 3u);
   EXPECT_EQ(app->afterTick(), kKVOk);

@@ -310,7 +310,7 @@ void COBJTasksManager::setLenderValue(int16_t taskIndex, int16_t value) {
 // ---- Saved state ----
 
 KVStatus COBJTasksManager::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   uint8_t count = uint8_t(runningCount());
   KVStatus st = KVFSerializeU8(stream, &count, 1);
   if (st < 0) return KVF_FAIL(kSource, st);

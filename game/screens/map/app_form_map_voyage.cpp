@@ -260,7 +260,7 @@ void CAppMapForm::arriveInPort() {
   g->endTurn();
   if (g->m_log) {
     const char16_t* text =
-        g->getRandomText(KV_FOURCC('s', 'T', '5', '7'), KV_FOURCC('s', 'I', '5', '7'), m_destination);
+        g->getRandomText(kAppTextsArrivalLog, m_destination);
     if (text && text[0]) g->m_log->addEntry(text);
   }
   g->setCurrentPort(m_destination);
@@ -378,7 +378,7 @@ void CAppMapForm::validateRestoredVoyage() {
 
 KVStatus CAppMapForm::serialize(KVFStream& stream) {
   KVStatus st = kKVOk;
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   if (m_panel && (st = m_panel->serialize(stream)) < 0) return KVF_FAIL(kSource, st);
   if (m_grid && (st = m_grid->serialize(stream)) < 0) return KVF_FAIL(kSource, st);
   if ((st = KVFSerializeU8(stream, &m_destColumn, 1)) < 0) return KVF_FAIL(kSource, st);
