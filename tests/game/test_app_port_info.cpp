@@ -112,9 +112,9 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
     EXPECT_EQ(std::u16string(info->getTitle()), std::u16string(record.name));
     EXPECT_EQ(g.text(info, 20), std::u16string(record.description));
     EXPECT_EQ(info->getGadgetValue(3655), uint32_t(AppItemPictureSet(record.kind) + kPictureBlobOffset));
-    EXPECT_EQ(has(3656, 4120), c.buttons);
-    EXPECT_EQ(has(3656, 4121), c.buttons);
-    EXPECT_EQ(has(3656, 21), c.line != 0);
+    EXPECT_EQ(has(kAppFormInfo, 4120), c.buttons);
+    EXPECT_EQ(has(kAppFormInfo, 4121), c.buttons);
+    EXPECT_EQ(has(kAppFormInfo, 21), c.line != 0);
     if (c.line == 3000) {
       EXPECT_EQ(g.text(info, 21), u"Good for 5 more voyages.");
     }
@@ -207,7 +207,7 @@ TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
     EXPECT_EQ(std::u16string(info->getTitle()), std::u16string(record.name)) << id;
     EXPECT_EQ(g.text(info, 20), std::u16string(record.description)) << id;
     EXPECT_EQ(info->getGadgetValue(3655), uint32_t(AppGoodsPictureSet(id) + kPictureBlobOffset)) << id;
-    EXPECT_FALSE(has(3656, 4120) || has(3656, 4121));
+    EXPECT_FALSE(has(kAppFormInfo, 4120) || has(kAppFormInfo, 4121));
     RunningGame::press(info, 1);
     g.program.run(20);
   }
@@ -217,7 +217,7 @@ TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
     EXPECT_EQ(std::u16string(info->getTitle()), g.string(uint16_t(2750 + id - 768))) << id;
     EXPECT_EQ(g.text(info, 20), g.string(uint16_t(2780 + id - 768))) << id;
     EXPECT_EQ(info->getGadgetValue(3655), uint32_t(AppWeaponPictureSet(id) + kPictureBlobOffset)) << id;
-    EXPECT_FALSE(has(3656, 4120) || has(3656, 4121));
+    EXPECT_FALSE(has(kAppFormInfo, 4120) || has(kAppFormInfo, 4121));
     RunningGame::press(info, 1);
     g.program.run(20);
   }
@@ -229,7 +229,7 @@ TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
   EXPECT_EQ(std::u16string(doll->getTitle()), std::u16string(record.name));
   EXPECT_EQ(g.text(doll, 20), std::u16string(record.offerText));
   EXPECT_EQ(doll->getGadgetValue(3655), uint32_t(kAppPictureSetDoll + kPictureBlobOffset));
-  EXPECT_FALSE(has(3656, 4120) || has(3656, 4121));
+  EXPECT_FALSE(has(kAppFormInfo, 4120) || has(kAppFormInfo, 4121));
 }
 
 // The log written directly: entry w of the writing order (starting at base)

@@ -222,7 +222,7 @@ TEST_F(TradeScreens, APurchaseReopensTheMarketOnceWithTheNewFigures) {
   type("3*");
   EXPECT_EQ(captain->m_holds[0].quantity, before + 3);
   EXPECT_EQ(captain->m_money, 10000 - 3 * price);
-  EXPECT_EQ(count(2224), 1) << "one fresh market, no second copy";
+  EXPECT_EQ(count(kAppFormMarketUpTo4), 1) << "one fresh market, no second copy";
   CKVFForm* fresh = forms->findForm(kAppFormMarketUpTo4);
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, market);
@@ -426,7 +426,7 @@ TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   type("\b\b12*");
   expectHold(captain->m_holds[2], 8, 5, 40, "hold after storing");
   expectHold(warehouse->m_goods[2], 12, 5, 60, "warehouse after storing");
-  ASSERT_EQ(count(2612), 1);
+  ASSERT_EQ(count(kAppFormTransfer), 1);
   press(2624);  // the warehouse tab: goods come aboard
   auto* transfer = dynamic_cast<CAppTransferForm*>(forms->findForm(kAppFormTransfer));
   ASSERT_NE(transfer, nullptr);
@@ -519,8 +519,18 @@ TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
   const struct {
     uint16_t formId;
     bool trading;
-  } cases[] = {{2200, true}, {2224, true}, {2760, true}, {2764, true}, {2600, true},  {2604, true},
-               {2601, true}, {2612, true}, {3700, true}, {3670, true}, {2225, false}, {2400, false}};
+  } cases[] = {{kAppFormMarket, true},
+               {kAppFormMarketUpTo4, true},
+               {kAppFormHold, true},
+               {kAppFormHoldUpTo4, true},
+               {kAppFormWarehouse, true},
+               {kAppFormWarehouseAway, true},
+               {kAppFormWarehouseContract, true},
+               {kAppFormTransfer, true},
+               {kAppFormGuns, true},
+               {kAppFormQuantity, true},
+               {2225, false},
+               {kAppFormTavern, false}};
   for (const auto& c : cases) {
     CKVFObject* screen = map.createScreen(c.formId);
     EXPECT_EQ(dynamic_cast<CAppTradeForm*>(screen) != nullptr, c.trading) << c.formId;
@@ -645,17 +655,17 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
     uint16_t screen, button;
     const char* keys;
     const char16_t* logged;
-  } cases[] = {{2224, 2201, "1*", u"Bought 1 crate of Fish for "},
-               {2224, 2201, "2*", u"Bought 2 crates of Fish for "},
-               {2224, 2211, "1*", u"Sold 1 crate of Fish for "},
-               {3700, 3721, "1*", u"Bought 1 Cannon for 6,000 gold."},
-               {3700, 3722, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
-               {3700, 3722, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
-               {3700, 3726, "1*", u"Sold 1 Fire Pot for 500 gold."}};
+  } cases[] = {{kAppFormMarketUpTo4, 2201, "1*", u"Bought 1 crate of Fish for "},
+               {kAppFormMarketUpTo4, 2201, "2*", u"Bought 2 crates of Fish for "},
+               {kAppFormMarketUpTo4, 2211, "1*", u"Sold 1 crate of Fish for "},
+               {kAppFormGuns, 3721, "1*", u"Bought 1 Cannon for 6,000 gold."},
+               {kAppFormGuns, 3722, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
+               {kAppFormGuns, 3722, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
+               {kAppFormGuns, 3726, "1*", u"Sold 1 Fire Pot for 500 gold."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
-    if (c.screen == 3700) {
+    if (c.screen == kAppFormGuns) {
       EXPECT_EQ(std::u16string(screen->getGadgetText(3705)), u"6,000");
       EXPECT_EQ(std::u16string(screen->getGadgetText(3708)), u"25,000");
       EXPECT_EQ(std::u16string(screen->getGadgetText(3712)), u"12,500");
@@ -679,7 +689,7 @@ TEST_F(TradeScreens, TheShipStandsBelowTheButtonsWhereTheSheetHasRoom) {
   const struct {
     uint16_t screen;
     bool shown;
-  } cases[] = {{2224, true}, {3700, true}, {2764, true}, {2760, false}};
+  } cases[] = {{kAppFormMarketUpTo4, true}, {kAppFormGuns, true}, {kAppFormHoldUpTo4, true}, {kAppFormHold, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
     CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
@@ -705,11 +715,13 @@ TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
   const struct {
     uint16_t screen, gadget;
     const char16_t* title;
-  } cases[] = {{2224, 3612, u"Fish"},   {2200, 3614, u"Timber"},  {2764, 3613, u"Cotton"}, {2625, 3616, u"Sugar"},
-               {2612, 3614, u"Timber"}, {3700, 3713, u"Cannons"}, {3700, 3716, u"Voodoo"}};
+  } cases[] = {{kAppFormMarketUpTo4, 3612, u"Fish"}, {kAppFormMarket, 3614, u"Timber"},
+               {kAppFormHoldUpTo4, 3613, u"Cotton"}, {kAppFormWarehouseUpTo4, 3616, u"Sugar"},
+               {kAppFormTransfer, 3614, u"Timber"},  {kAppFormGuns, 3713, u"Cannons"},
+               {kAppFormGuns, 3716, u"Voodoo"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
-    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), c.screen == 2612 ? 1 : 0);
+    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), c.screen == kAppFormTransfer ? 1 : 0);
     ASSERT_EQ(top(), screen);
     tapGadget(program, screen, c.gadget);
     ASSERT_EQ(top()->getFormId(), kAppFormInfo) << c.gadget;
@@ -871,7 +883,9 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     char mode;
     int w, h;
   } modes[] = {{'C', 240, 240}, {'D', 240, 320}, {'E', 320, 240}, {'J', 480, 640}, {'K', 640, 480}};
-  const uint16_t screens[] = {2200, 2224, 2760, 2600, 2604, 2601, 2612, 3700, 3670};
+  const uint16_t screens[] = {kAppFormMarket,    kAppFormMarketUpTo4,   kAppFormHold,
+                              kAppFormWarehouse, kAppFormWarehouseAway, kAppFormWarehouseContract,
+                              kAppFormTransfer,  kAppFormGuns,          kAppFormQuantity};
   const char* frames = std::getenv("KV_TRADE_FRAMES");
   for (const auto& m : modes) {
     gametest::GameProgram program;
@@ -892,15 +906,18 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     g->m_captain->m_money = 1234567;
     for (const bool rented : {true, false})
       for (uint16_t id : screens) {
-        if (!rented && id != 2200 && id != 2760 && id != 2612) continue;
+        if (!rented && id != kAppFormMarket && id != kAppFormHold && id != kAppFormTransfer) continue;
         g->m_warehouse->m_capacity = rented ? 250 : 0;
-        CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewScreen(id);
+        CKVFForm* screen = AppNewScreen(id);  // the quantity dialog: buying and selling
         ASSERT_NE(screen, nullptr) << id;
-        if (id == 3670) {
+        if (id == kAppFormQuantity) {
           ASSERT_EQ(forms->openForm(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0), kKVOk);
           program.run(30);
         }
-        ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;
+        ASSERT_EQ(
+            forms->openForm(id, screen, id == kAppFormQuantity ? uint32_t(kAppFormMarketUpTo4) + 2201u * 65536u : 0u),
+            kKVOk)
+            << id;
         program.run(60);
         const std::string name = std::string(1, m.mode) + (rented ? "_" : "_away_") + std::to_string(id);
         gametest::expectGadgetsFit(screen, name, [](const CKVFGadget& g) {
