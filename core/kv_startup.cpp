@@ -56,13 +56,17 @@ void KVResetShell() {
   std::memset(&gKVShell, 0, sizeof gKVShell);
 }
 
-int32_t WinMain(uintptr_t instance, uintptr_t, const char*, int32_t showCommand) {
+void KVPrepareStartup(uintptr_t instance) {
   KVResetShell();
   gKVStartup.creator = kKVDefaultCreator;
   gKVStartup.fullScreenSuspendHook = KVFullScreenSuspendHook;
   gKVShell.instance = instance;
   gKVShell.powerOn = 1;
   KVGetStartupParameters(&gKVStartup);
+}
+
+int32_t WinMain(uintptr_t instance, uintptr_t, const char*, int32_t showCommand) {
+  KVPrepareStartup(instance);
 
   gStartStatus = kKVOk;
   KVStatus status = KVInitInstance(instance, showCommand);
