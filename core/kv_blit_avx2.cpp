@@ -26,6 +26,10 @@ void KVBlitWalkAvx2(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alph
   walkWith<16>(w, mirror, op, alpha);
 }
 
+void KVBlitDenseCopyAvx2(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip) {
+  walkDense(KVBlitWalk{dest, nullptr, rowLength, &blob, x, y, 0, 0, blob.width, blob.height, flip}, Copy565{});
+}
+
 namespace {
 
 struct TurnCopy {

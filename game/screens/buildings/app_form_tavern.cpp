@@ -8,6 +8,7 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/app_world_ids.h"
+#include "game/model/economy/app_deals.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
@@ -88,14 +89,12 @@ void CAppTavernForm::buyRound() {
   CAppGameForm* g = game();
   COBJCharacter* c = captain();
   if (!g || !c) return;
-  const int64_t price = roundPrice(g->getModifier(kAppModifierDrinks));
-  if (c->m_money < price) {
+  if (deals::pay(*g, roundPrice(g->getModifier(kAppModifierDrinks))) != deals::Answer::kDone) {
     say('0', '4');
     m_tip = Tip{kShortOfMoney};
     return;
   }
   const uint32_t draw = KVFRandom(100);
-  c->setMoney(c->m_money - price);
   showPurseChanged();
   if (!tipDue(draw, g->getModifier(kAppModifierTips))) {
     say('0', '6');
