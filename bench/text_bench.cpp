@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/kv_app_hooks.h"
-#include "core/kv_core_state.h"
 #include "core/kv_startup.h"
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
@@ -78,10 +77,7 @@ struct Session {
     };
     KVSetAppHooks(hooks);
     KVFInstallAppBridge([]() -> CKVFApplication* { return new BenchApp; });
-    KVResetShell();
-    gKVStartup.creator = kKVDefaultCreator;
-    gKVShell.powerOn = 1;
-    KVGetStartupParameters(&gKVStartup);
+    KVPrepareStartup(1);
     if (KVInitInstance(1, 1) != kKVOk) return;
     app = KVFGetApplication();
     if (!app || !app->graphics) return;

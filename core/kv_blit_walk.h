@@ -29,6 +29,9 @@ enum class KVBlitOp { kCopy565, kBlend565, kAdd565, kOver4444, kOver4444Alpha };
 
 // The AVX2 traversals (in their own unit); callers check the processor first.
 void KVBlitWalkAvx2(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha);
+// A whole blob with dense rows copied at x, y, as the traversal would; the
+// registers' room in the destination row is the caller's to check.
+void KVBlitDenseCopyAvx2(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip);
 
 namespace {
 #if KV_BLIT_SSE2
@@ -87,6 +90,14 @@ struct Add565 {
   template <class T> KV_SIMD_INLINE T vec(T d, T c) const { return add565(d, c, k16<T>(int(alpha >> 4))); }
 #endif
 };
+// Add565 at alpha 256 (weight 16).
+struct AddWhole565 {
+  static constexpr bool kPlainCopy = false;
+  void operator()(uint16_t* d, uint16_t c) const { *d = KVAdd565(*d, c, kKVAlphaOpaque); }
+#if KV_BLIT_SSE2
+  template <class T> KV_SIMD_INLINE T vec(T d, T c) const { return addWhole565(d, c); }
+#endif
+};
 struct Over4444 {
   static constexpr bool kPlainCopy = false;
   void operator()(uint16_t* d, uint16_t c) const { *d = blend4444(*d, c); }
@@ -95,6 +106,10 @@ struct Over4444 {
     const T own = vAnd(c, k16<T>(15));
     const T opaque = vEq(own, k16<T>(15));
     return over4444(d, c, vSub(own, opaque), opaque);  // 15 becomes 16
+  }
+  // What vec gives for colours all opaque, without the pixels beneath.
+  template <class T> KV_SIMD_INLINE T solid(T c) const {
+    return vOr(vAnd(c, k16<T>(0xF000)), vSrl<1>(vOr(vAnd(c, k16<T>(0x0F00)), vSrl<2>(vAnd(c, k16<T>(0x00F0))))));
   }
 #endif
 };
@@ -188,6 +203,24 @@ template <int Lanes, class Source, class Op>
 KV_SIMD_INLINE void vecSpan(uint16_t* d, const Source& src, int32_t n, const Op& op) {
 #if defined(KV_BLIT_AVX2_UNIT)
   if (Lanes >= 16 && n >= 16) {
+    if constexpr (requires { op.solid(src.at16(0)); }) {
+      // A 4444 sprite is mostly opaque inside an antialiased edge: when all of
+      // a run but its first and last sixteen is, that part takes the colours
+      // as they are (one test of the first of them settles most other runs).
+      const W fifteen = k16<W>(15);
+      if (n >= 48 && _mm256_testc_si256(src.at16(16), fifteen)) {
+        W all = src.at16(n - 32);
+        for (int32_t k = 32; k < n - 32; k += 16) all = _mm256_and_si256(all, src.at16(k));
+        if (_mm256_testc_si256(all, fifteen)) {
+          const W head = op.vec(load16(d), src.at16(0)), tail = op.vec(load16(d + n - 16), src.at16(n - 16));
+          for (int32_t k = 16; k < n - 32; k += 16) store16(d + k, op.solid(src.at16(k)));
+          store16(d + n - 32, op.solid(src.at16(n - 32)));
+          store16(d, head);
+          store16(d + n - 16, tail);
+          return;
+        }
+      }
+    }
     const W last = op.vec(load16(d + n - 16), src.at16(n - 16));
     for (int32_t k = 0; k < n - 16; k += 16) store16(d + k, op.vec(load16(d + k), src.at16(k)));
     store16(d + n - 16, last);
@@ -405,10 +438,48 @@ void walkSpans(const KVBlitWalk& w, const Op& op) {
   }
 }
 
+#if defined(KV_BLIT_AVX2_UNIT)
+// Small masked blobs from their dense rows: each row one or two whole
+// registers of the destination, the operation kept where the row's bits are
+// set and the other pixels written back as they were read. Only for windows
+// of whole rows, not mirrored, with the registers' room in the destination
+// row and no destination mask.
+template <class Op>
+void walkDense(const KVBlitWalk& w, const Op& op) {
+  const KVBlob& b = *w.blob;
+  const int32_t width = b.denseWidth;
+  const uint16_t* src = b.denseRows + size_t(w.r0) * size_t(width);
+  const uint32_t* bits = b.denseBits + w.r0;
+  uint16_t* d = w.dest + ptrdiff_t(w.flip ? w.y + w.ch - 1 : w.y) * w.rowLength + w.x;
+  const ptrdiff_t step = w.flip ? -w.rowLength : w.rowLength;
+  const W column =
+      _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, int16_t(0x8000));
+  auto sixteen = [&](uint16_t* at, const uint16_t* s, uint32_t m) {
+    const W keep = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(int16_t(m)), column), column);
+    const W dv = load16(at);
+    store16(at, _mm256_blendv_epi8(dv, op.vec(dv, load16(s)), keep));
+  };
+  // In locals: the stores may alias anything the walk points at.
+  const int32_t ch = w.ch;
+  for (int32_t k = 0; k < ch; ++k, src += width, d += step) {
+    const uint32_t m = bits[k];
+    if (m & 0xFFFF) sixteen(d, src, m & 0xFFFF);
+    if (m >> 16) sixteen(d + 16, src + 16, m >> 16);
+  }
+}
+#endif
+
 template <int Lanes, class Op>
 void dispatchWalk(const KVBlitWalk& w, bool mirror, const Op& op) {
   const bool masked = w.blob->hasMask && w.blob->mask;
   const bool withMask = w.destMask != nullptr;
+#if defined(KV_BLIT_AVX2_UNIT)
+  if (Lanes >= 16 && masked && w.blob->denseRows && !mirror && !withMask && w.c0 == 0 && w.cw == w.blob->width &&
+      w.x >= 0 && w.x + w.blob->denseWidth <= w.rowLength) {
+    walkDense(w, op);
+    return;
+  }
+#endif
   if (masked && w.blob->spans && w.blob->spanRows) {
     if (mirror) {
       withMask ? walkSpans<Lanes, true, true>(w, op) : walkSpans<Lanes, true, false>(w, op);
@@ -432,7 +503,13 @@ void walkWith(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha) {
   switch (op) {
     case KVBlitOp::kCopy565: dispatchWalk<Lanes>(w, mirror, Copy565{}); break;
     case KVBlitOp::kBlend565: dispatchWalk<Lanes>(w, mirror, Blend565{alpha}); break;
-    case KVBlitOp::kAdd565: dispatchWalk<Lanes>(w, mirror, Add565{alpha}); break;
+    case KVBlitOp::kAdd565:
+      if ((alpha >> 4) == 16) {
+        dispatchWalk<Lanes>(w, mirror, AddWhole565{});
+      } else {
+        dispatchWalk<Lanes>(w, mirror, Add565{alpha});
+      }
+      break;
     case KVBlitOp::kOver4444: dispatchWalk<Lanes>(w, mirror, Over4444{}); break;
     case KVBlitOp::kOver4444Alpha:
       if (alpha >= 255) {

@@ -16,7 +16,8 @@ class CKVByteFields {
   [[nodiscard]] virtual KVStatus writeNarrowString(uint8_t* block, const KVChar* text, uint32_t offset,
                                                    uint32_t count) = 0;
   // Copies count bytes out of the block.
-  [[nodiscard]] virtual KVStatus readBytes(void* destination, const uint8_t* block, uint32_t offset, uint32_t count) = 0;
+  [[nodiscard]] virtual KVStatus readBytes(void* destination, const uint8_t* block, uint32_t offset,
+                                           uint32_t count) = 0;
   // Reads count bytes as 16-bit characters.
   [[nodiscard]] virtual KVStatus readWideString(KVChar* destination, const uint8_t* block, uint32_t offset,
                                                 uint32_t count) = 0;

@@ -26,9 +26,10 @@ bool KVIsSafeDatabaseName(const KVChar* name);
 
 // The folder of a location, "" when it has none.
 std::string KVDatabaseLocationFolder(int location);
-// What in that location's folder has a database's file name but is no file
-// (a folder, a FIFO, a link to nothing): those names, sorted.
-std::vector<std::string> KVDatabaseNamesThatAreNoFiles(int location);
+// One listing of that location's folder: the files with a database's file
+// name ("*.pdb"), and what has such a name but is no file (a folder, a FIFO,
+// a link to nothing); both sorted, both empty when it cannot be listed.
+void KVListDatabaseLocation(int location, std::vector<std::string>& databases, std::vector<std::string>& noFiles);
 
 // The file name for a database name: UTF-8, with ".pdb" when asked.
 // "" when the name is not safe.

@@ -56,13 +56,17 @@ void KVResetShell() {
   std::memset(&gKVShell, 0, sizeof gKVShell);
 }
 
-int32_t WinMain(uintptr_t instance, uintptr_t, const char*, int32_t showCommand) {
+void KVPrepareStartup(uintptr_t instance) {
   KVResetShell();
   gKVStartup.creator = kKVDefaultCreator;
   gKVStartup.fullScreenSuspendHook = KVFullScreenSuspendHook;
   gKVShell.instance = instance;
   gKVShell.powerOn = 1;
   KVGetStartupParameters(&gKVStartup);
+}
+
+int32_t WinMain(uintptr_t instance, uintptr_t, const char*, int32_t showCommand) {
+  KVPrepareStartup(instance);
 
   gStartStatus = kKVOk;
   KVStatus status = KVInitInstance(instance, showCommand);
@@ -116,6 +120,7 @@ KVStatus KVInitInstance(uintptr_t instance, int32_t showCommand) {
   KVLoadString(gKVStartup.registryKeyStringId, gKVShell.registryKey, 512);
 
   if (KVActivateExistingInstance(gKVShell.windowClass, gKVShell.title)) return kKVErrOtherInstance;
+  KVFindFontsAhead();
   KVRegisterWindowClass(instance, gKVShell.windowClass);
 
   uintptr_t window = pf::createMainWindow(gKVShell.windowClass, gKVShell.title, WndProc);

@@ -110,6 +110,10 @@ bool KVPumpMessages(int32_t* exitCode = nullptr, int32_t maxMessages = -1);
 // Clears the start-up record and the shell state (WinMain's first step;
 // tests call it between runs).
 void KVResetShell();
+// WinMain's steps before the window: the shell cleared, the start-up record
+// given the core's defaults and then the application's values (tests that
+// start the program without WinMain begin with it).
+void KVPrepareStartup(uintptr_t instance);
 
 // The save folder was found unwritable before the start and the player was
 // told that nothing will be saved: a save failing then is no news.

@@ -20,7 +20,6 @@
 #include "game/model/world/app_object_log.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/map/app_form_map.h"
-#include "game/screens/port/app_form_gamemenu.h"
 #include "game/screens/port/app_object_hud.h"
 
 namespace {
@@ -29,7 +28,6 @@ constexpr uint16_t kBattleSets[] = {279, 280, 302};
 // The battle paints its sky and sea once into a plane of its own and copies
 // it into the dirty rectangles of every frame.
 constexpr int32_t kBackgroundPlane = 12;  // a slot of the 20-plane table no other screen takes
-constexpr uint32_t kMaxScore = 16000;
 constexpr size_t kLogLineSize = 126;
 constexpr int8_t kWaitForcedBattle = 13;
 }  // namespace
@@ -198,8 +196,7 @@ void CAppCombatForm::handBackShip() {
   COBJCharacter* c = captain();
   const COBJCombatShip* p = m_battle ? m_battle->m_ships[0] : nullptr;
   if (!c || !p) return;
-  c->m_hull = uint16_t(p->m_hull < 0 ? 0 : p->m_hull);
-  c->m_cannons = p->countIntactCannons();
+  c->takeBackFromBattle(p->m_hull, p->countIntactCannons());
 }
 
 void CAppCombatForm::closeBattle() {
@@ -218,7 +215,7 @@ void CAppCombatForm::onEscape() {
   handBackShip();
   AppMapAfterBattle(this, m_battle->m_isAssault ? AppBattleOutcome::AssaultEscaped : AppBattleOutcome::SeaEscaped);
   addRandomLogText(m_battle->m_isAssault ? '8' : '7');
-  if (COBJCharacter* c = captain()) c->m_combatRating = uint16_t(std::min<uint32_t>(c->m_combatRating + 10u, kMaxScore));
+  if (COBJCharacter* c = captain()) c->raiseCombatRating(10);
   closeBattle();
 }
 
@@ -239,8 +236,8 @@ void CAppCombatForm::onVictory() {
     g->m_log->addEntry(line);
   }
   if (c) {
-    c->m_combatRating = uint16_t(std::min<uint32_t>(c->m_combatRating + m_battle->m_fleetFactor, kMaxScore));
-    if (c->m_hull == 0) c->m_hull = 1;
+    c->raiseCombatRating(m_battle->m_fleetFactor);
+    c->keepAfloat();
   }
 }
 

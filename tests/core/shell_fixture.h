@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/kv_app_hooks.h"
-#include "core/kv_core_state.h"
 #include "core/kv_sound.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
@@ -121,10 +120,7 @@ class ShellTest : public ::testing::Test {
 
   // Starts like WinMain without entering the loop.
   KVStatus start() {
-    KVResetShell();
-    gKVStartup.creator = kKVDefaultCreator;
-    gKVShell.powerOn = 1;
-    KVGetStartupParameters(&gKVStartup);
+    KVPrepareStartup(1);
     KVStatus s = KVInitInstance(1, 1);
     KVPumpMessages();
     return s;

@@ -38,8 +38,9 @@ struct TestBlob {
     blob.maskByteCount = uint16_t(runs.size());
   }
 
-  // The same blob with its span list, as a loaded set has it.
-  std::vector<uint32_t> spanStore;
+  // The same blob with its span list and (up to 32 pixels wide) its dense
+  // rows, as a loaded set has it.
+  std::vector<uint32_t> spanStore, denseStore;
   KVBlob spanned() {
     const int64_t bytes = KVBlobSpanBytes(blob);
     EXPECT_GE(bytes, 0);
@@ -47,6 +48,10 @@ struct TestBlob {
     KVBlob b = blob;
     EXPECT_EQ(KVBuildBlobSpans(&b, spanStore.data(), spanStore.size() * 4), kKVOk);
     EXPECT_EQ(b.spans != nullptr, blob.hasMask != 0);
+    const int64_t dense = KVBlobDenseBytes(b);
+    denseStore.assign(size_t(dense / 4 + 1), 0);
+    EXPECT_EQ(KVBuildBlobDense(&b, denseStore.data(), denseStore.size() * 4), kKVOk);
+    EXPECT_EQ(b.denseRows != nullptr, b.spans != nullptr && b.width <= 32);
     return b;
   }
 };
@@ -224,6 +229,50 @@ TEST(BlitDifferential, RandomBlobsClipsFlagsAndAlpha) {
   });
 }
 
+// A batch of records draws exactly what drawing each on its own draws, in
+// order (they overlap), wholly inside, cut at every edge or gone, in each
+// clip mode and with each set of flags.
+TEST(BlitDifferential, RecordBatchDrawsAsEachOnItsOwn) {
+  forEachLanes([] {
+    std::mt19937 rng(1219);
+    for (int iter = 0; iter < 300; ++iter) {
+      std::vector<TestBlob> blobs;
+      std::vector<KVBlob> spanned;
+      for (int i = 0; i < 6; ++i) {
+        const int bw = 1 + int(rng() % 36), bh = 1 + int(rng() % 14);
+        blobs.push_back(makeBlob(rng, bw, bh, rng() % 5 != 0, 17));
+      }
+      for (TestBlob& b : blobs) spanned.push_back(b.spanned());
+      const int tw = 24 + int(rng() % 50), th = 16 + int(rng() % 30);
+      std::vector<KVBlobAt> items;
+      for (int i = 0; i < 24; ++i) {
+        const KVBlob& b = spanned[rng() % spanned.size()];
+        items.push_back(KVBlobAt{&b, int16_t(int(rng() % uint32_t(tw + 2 * b.width)) - b.width),
+                                 int16_t(int(rng() % uint32_t(th + 2 * b.height)) - b.height)});
+      }
+      const uint32_t flagSets[] = {0, 0x0800, 0x1000, 0x2000, 0x4000};
+      const uint32_t flags = flagSets[rng() % 5];
+      const uint32_t alpha = rng() % 2 ? 256 : 128;
+      const int mode = int(rng() % 3);
+      const bool destMask = rng() % 4 == 0;
+      std::mt19937 twin = rng;  // the same target contents for both
+      Target one(tw, th, destMask, rng), batch(tw, th, destMask, twin);
+      if (mode == 0) KVClearBlobClip();
+      if (mode == 1) KVClipBlobsToScreen();
+      if (mode == 2) KVClipBlobsToBounds(int(rng() % 8) - 2, int(rng() % 8) - 2, tw - 6, th - 5);
+      ASSERT_EQ(KVDrawToPlanePointer(&one.plane), kKVOk);
+      for (const KVBlobAt& it : items) ASSERT_EQ(KVDrawBlobPointer(it.blob, it.x, it.y, flags, alpha), kKVOk);
+      ASSERT_EQ(KVDrawToPlanePointer(&batch.plane), kKVOk);
+      ASSERT_EQ(KVDrawBlobPointers(int32_t(items.size()), items.data(), flags, alpha), kKVOk);
+      ASSERT_EQ(batch.pixels, one.pixels)
+          << "iteration " << iter << " flags " << std::hex << flags << std::dec << " mode " << mode;
+      ASSERT_EQ(batch.mask, one.mask) << "iteration " << iter;
+    }
+    KVClipBlobsToScreen();
+    KVDrawToScreen();
+  });
+}
+
 // The blitter on its own with a source rectangle as the clipping leaves it:
 // rows and columns of the turned picture, from the window's corner.
 TEST(BlitDifferential, SourceRectanglesDirect) {
@@ -284,6 +333,38 @@ TEST(BlitDifferential, RowsEveryLengthAlignmentAndAlpha) {
           }
           ASSERT_EQ(real, ref) << "length " << n << " offset " << offset << " format " << int(k.format) << " flags "
                                << std::hex << k.flags << std::dec << " alpha " << alpha;
+        }
+  });
+}
+
+// 4444 rows opaque inside a two-pixel soft edge, as a hull is drawn, with no
+// other translucent pixel or one anywhere along the row: the opaque inside of
+// a long run is drawn from the colours alone, and a translucent pixel in it
+// must still be blended.
+TEST(BlitDifferential, OpaqueRowsInsideSoftEdges) {
+  forEachLanes([] {
+    std::mt19937 rng(9);
+    for (int n = 16; n <= 100; ++n)
+      for (int odd = -1; odd < n; ++odd)
+        for (const uint32_t flags : {0u, 0x1000u}) {
+          TestBlob blob = makeBlob(rng, n, 1, false, 19);
+          for (int i = 0; i < n; ++i) {
+            const int edge = std::min(i, n - 1 - i);
+            uint16_t& c = blob.full[size_t(i)];
+            c = uint16_t((c & 0xFFF0) | (i == odd ? rng() % 15 : edge >= 2 ? 15 : 4 + 5 * edge));
+            blob.pixels[size_t(i)] = c;
+          }
+          const int w = n + 16, x = 8;
+          std::vector<uint16_t> real(static_cast<size_t>(w));
+          for (auto& p : real) p = uint16_t(rng());
+          std::vector<uint16_t> ref = real;
+          const KVRect src{0, 0, int16_t(n), 1};
+          ASSERT_EQ(KVBlitBlob(real.data(), nullptr, w, &blob.blob, x, 0, &src, flags, 256), kKVOk);
+          for (int i = 0; i < n; ++i) {
+            const int column = flags ? n - 1 - i : i;
+            ref[size_t(x + i)] = refPixel(ref[size_t(x + i)], blob.full[size_t(column)], 19, 256, false);
+          }
+          ASSERT_EQ(real, ref) << "length " << n << " translucent at " << odd << " flags " << std::hex << flags;
         }
   });
 }

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/kv_app_hooks.h"
-#include "core/kv_core_state.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "core/kv_window.h"
@@ -72,10 +71,7 @@ class ApplicationLoop : public testing::Test {
 };
 
 TEST_F(ApplicationLoop, TicksThroughTheObjectAndAQuitClosesTheWindow) {
-  KVResetShell();
-  gKVStartup.creator = kKVDefaultCreator;
-  gKVShell.powerOn = 1;
-  KVGetStartupParameters(&gKVStartup);
+  KVPrepareStartup(1);
   ASSERT_EQ(KVInitInstance(1, 1), kKVOk);
   KVPumpMessages();
   CKVFApplication* app = KVFGetApplication();

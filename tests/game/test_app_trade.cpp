@@ -31,6 +31,7 @@
 #include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
+#include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/economy/app_trade.h"
@@ -165,7 +166,7 @@ class TradeScreens : public ::testing::Test {
     ASSERT_TRUE(program.start(w, h));
     forms = program.app()->ui->getFormHandler();
     CKVFForm* form = AppNewScreen(kAppFormGameRoot);
-    ASSERT_EQ(forms->openForm(1100, form, mode), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormGameRoot, form, mode), kKVOk);
     g = dynamic_cast<CAppGameForm*>(form);
     ASSERT_NE(g, nullptr);
     g->newGame(0, nullptr);
@@ -224,20 +225,20 @@ TEST_F(TradeScreens, APurchaseReopensTheMarketOnceWithTheNewFigures) {
   const int64_t price = g->m_market->getPrice(port, 614);
   ASSERT_GT(price, 0);
   const uint16_t before = captain->m_holds[0].quantity;
-  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
+  CKVFForm* market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   EXPECT_EQ(std::u16string(market->getGadgetText(ids::market::kQuantity)), u"0");
   press(ids::market::kBuy);
-  ASSERT_EQ(top()->getFormId(), 3670);
+  ASSERT_EQ(top()->getFormId(), kAppFormQuantity);
   type("3*");
   EXPECT_EQ(captain->m_holds[0].quantity, before + 3);
   EXPECT_EQ(captain->m_money, 10000 - 3 * price);
-  EXPECT_EQ(count(2224), 1) << "one fresh market, no second copy";
-  CKVFForm* fresh = forms->findForm(2224);
+  EXPECT_EQ(count(kAppFormMarketUpTo4), 1) << "one fresh market, no second copy";
+  CKVFForm* fresh = forms->findForm(kAppFormMarketUpTo4);
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, market);
   EXPECT_EQ(std::u16string(fresh->getGadgetText(ids::market::kQuantity)), u"3");
   program.run(200);
-  EXPECT_EQ(forms->findForm(2224), fresh) << "a market that found no change stays";
+  EXPECT_EQ(forms->findForm(kAppFormMarketUpTo4), fresh) << "a market that found no change stays";
   EXPECT_NE(g->m_log, nullptr);
 }
 
@@ -245,7 +246,7 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   const int16_t port = g->getCurrentPort();
   const int64_t price = g->m_market->getPrice(port, 614);
   captain->m_money = price - 1;
-  open(2224, AppNewScreen(2224), 0);
+  open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   press(ids::market::kBuy);
   type("^");
   EXPECT_EQ(std::u16string(top()->getGadgetText(ids::quantity::kEntry)), u"0");
@@ -288,12 +289,77 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   EXPECT_EQ(captain->m_money, COBJCharacter::kMoneyCap - 1);
 }
 
+// The market's deals on the running game, as the dialog strikes them: a
+// refusal changes nothing, a deal moves exactly units x price.
+TEST_F(TradeScreens, TheMarketsDealsMoveExactlyWhatThePriceSays) {
+  constexpr Money kCap = COBJCharacter::kMoneyCap;
+  constexpr int64_t kBeyondTheRoom = -1;  // n: one more than the store has room for
+  const uint16_t most = captain->getMaxCannons();
+  const struct {
+    const char* what;
+    bool selling, supply, inWarehouse;
+    uint16_t index;
+    Money price, money;
+    uint16_t held;
+    int64_t n;
+    deals::Answer answer;
+    int64_t units;
+    Money moneyAfter;
+    uint16_t heldAfter;
+  } cases[] = {
+      {"bought", false, false, false, 0, 100, 1000, 0, 3, deals::Answer::kDone, 3, 700, 3},
+      {"one piece of gold short", false, false, false, 0, 100, 299, 0, 3, deals::Answer::kShortOfMoney, 0, 299, 0},
+      {"a purse in debt buys nothing", false, false, false, 0, 100, -100, 0, 1, deals::Answer::kShortOfMoney, 0, -100,
+       0},
+      {"the hold full", false, false, false, 2, 100, 1000000000, 0, kBeyondTheRoom, deals::Answer::kNoSpace, 0,
+       1000000000, 0},
+      {"the warehouse full", false, false, true, 2, 100, 1000, 5, 1, deals::Answer::kNoSpace, 0, 1000, 5},
+      {"into the warehouse", false, false, true, 2, 100, 1000, 4, 1, deals::Answer::kDone, 1, 900, 5},
+      {"sold", true, false, false, 0, 100, 1000, 10, 4, deals::Answer::kDone, 4, 1400, 6},
+      {"more than is held", true, false, false, 0, 100, 1000, 10, 11, deals::Answer::kNothing, 0, 1000, 10},
+      {"what the cap leaves room for", true, false, false, 0, 100, kCap - 250, 10, 10, deals::Answer::kDone, 2,
+       kCap - 50, 8},
+      {"nothing at the cap", true, false, false, 0, 100, kCap, 10, 1, deals::Answer::kNothing, 0, kCap, 10},
+      {"out of the warehouse", true, false, true, 2, 100, 1000, 5, 5, deals::Answer::kDone, 5, 1500, 0},
+      {"cannons up to the ship's most", false, true, false, market::kCannons, 6000, 100000, uint16_t(most - 1), 3,
+       deals::Answer::kDone, 1, 94000, most},
+      {"fire pots up to 99", false, true, false, market::kFirePots, 1000, 100000, 97, 5, deals::Answer::kDone, 2,
+       98000, 99},
+      {"chain shot short", false, true, false, market::kChainShots, 1000, 999, 0, 1, deals::Answer::kShortOfMoney, 0,
+       999, 0},
+      {"dolls sold, no more than held", true, true, false, market::kVoodooDolls, 12500, 0, 2, 5, deals::Answer::kDone,
+       2, 25000, 0},
+  };
+  buyWarehouse(5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CargoHold& h : captain->m_holds) h = CargoHold{};
+    for (CargoHold& h : warehouse->m_goods) h = CargoHold{};
+    captain->m_cannons = captain->m_firePots = captain->m_chainShots = captain->m_voodooDolls = 0;
+    const market::Lot lot{c.supply, c.index, c.inWarehouse, c.price};
+    auto held = [&]() -> uint16_t {
+      if (c.supply) return *market::supplyCount(*captain, c.index);
+      return market::goodsStore(*g, lot)->quantity;
+    };
+    if (c.supply) *market::supplyCount(*captain, c.index) = uint8_t(c.held);
+    else *market::goodsStore(*g, lot) = hold(c.held, uint32_t(c.price), uint64_t(c.held) * uint64_t(c.price));
+    captain->m_money = c.money;
+    const int64_t n =
+        c.n == kBeyondTheRoom ? market::holdCapacity(*g) - market::holdLoad(*g) + 1 : c.n;
+    const market::Trade t = c.selling ? market::sell(*g, lot, n) : market::buy(*g, lot, n);
+    EXPECT_EQ(t.answer, c.answer);
+    EXPECT_EQ(t.units, c.units);
+    EXPECT_EQ(captain->m_money, c.moneyAfter);
+    EXPECT_EQ(held(), c.heldAfter);
+  }
+}
+
 TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   captain->m_money = 10000000;
   captain->m_cannons = 0;
   const int64_t most = captain->getMaxCannons();
   ASSERT_GT(most, 0);
-  open(3700, AppNewScreen(3700), 0);
+  open(kAppFormGuns, AppNewScreen(kAppFormGuns), 0);
   press(ids::guns_and_ammo::kFirstBuy);
   type("3*");
   EXPECT_EQ(captain->m_cannons, 3);
@@ -341,10 +407,10 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
       {"chain shots", 2, &COBJCharacter::m_chainShots, u"1,000", u"500", 500},
       {"voodoo dolls", 3, &COBJCharacter::m_voodooDolls, u"25,000", u"12,500", 12500},
   };
-  open(3700, AppNewScreen(3700), 0);
+  open(kAppFormGuns, AppNewScreen(kAppFormGuns), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    CKVFForm* guns = forms->findForm(3700);
+    CKVFForm* guns = forms->findForm(kAppFormGuns);
     ASSERT_NE(guns, nullptr);
     EXPECT_EQ(std::u16string(guns->getGadgetText(uint16_t(ids::guns_and_ammo::kFirstBuyPrice + c.row))), c.buys);
     EXPECT_EQ(std::u16string(guns->getGadgetText(uint16_t(ids::guns_and_ammo::kFirstSellPrice + c.row))), c.sells);
@@ -361,19 +427,19 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
 TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   buyWarehouse(250);
   captain->m_holds[2] = hold(20, 5, 100);
-  CKVFForm* view = open(2764, AppNewScreen(2764), 0);
+  CKVFForm* view = open(kAppFormHoldUpTo4, AppNewScreen(kAppFormHoldUpTo4), 0);
   ASSERT_NE(view->getGadget(ids::stock::kTransfer), nullptr) << "the home port's hold view leads to the transfer";
   press(ids::stock::kTransfer);
-  ASSERT_EQ(top()->getFormId(), 2612);
+  ASSERT_EQ(top()->getFormId(), kAppFormTransfer);
   press(ids::transfer::kRow + 2);
   type("^");
   EXPECT_EQ(std::u16string(top()->getGadgetText(ids::quantity::kEntry)), u"20");
   type("\b\b12*");
   expectHold(captain->m_holds[2], 8, 5, 40, "hold after storing");
   expectHold(warehouse->m_goods[2], 12, 5, 60, "warehouse after storing");
-  ASSERT_EQ(count(2612), 1);
+  ASSERT_EQ(count(kAppFormTransfer), 1);
   press(ids::stock::kWarehouseTab);  // the warehouse tab: goods come aboard
-  auto* transfer = dynamic_cast<CAppTransferForm*>(forms->findForm(2612));
+  auto* transfer = dynamic_cast<CAppTransferForm*>(forms->findForm(kAppFormTransfer));
   ASSERT_NE(transfer, nullptr);
   EXPECT_EQ(transfer->tab(), 0);
   press(ids::transfer::kRow + 2);
@@ -388,15 +454,53 @@ TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   type("20*");
   EXPECT_EQ(warehouse->m_goods[3].quantity, 240) << "a move larger than the room moves nothing";
   EXPECT_EQ(captain->m_holds[3].quantity, 30);
-  EXPECT_EQ(top()->getFormId(), 2612) << "the transfer shows itself again";
+  EXPECT_EQ(top()->getFormId(), kAppFormTransfer) << "the transfer shows itself again";
   press(ids::stock::kBack);
   EXPECT_EQ(forms->getTopFormId(), AppPickLayout(g, kAppHoldLayouts)) << "back to a fresh hold view";
+}
+
+// The move between the hold and the warehouse on the running game: exactly
+// the room left is carried, one more is refused whole.
+TEST_F(TradeScreens, AMoveFillsTheRoomToTheLastCrateAndNoFurther) {
+  buyWarehouse(250);
+  const struct {
+    const char* what;
+    bool toHold;
+    uint16_t inHold, inWarehouse;
+    int64_t n;
+    deals::Answer answer;
+    uint16_t holdAfter, warehouseAfter;
+  } cases[] = {
+      {"the warehouse filled", false, 30, 240, 10, deals::Answer::kDone, 20, 250},
+      {"one crate beyond its room", false, 30, 240, 11, deals::Answer::kNoSpace, 30, 240},
+      {"more than the hold has", false, 5, 0, 6, deals::Answer::kNothing, 5, 0},
+      {"aboard", true, 0, 12, 12, deals::Answer::kDone, 12, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CargoHold& h : captain->m_holds) h = CargoHold{};
+    for (CargoHold& h : warehouse->m_goods) h = CargoHold{};
+    captain->m_holds[3] = hold(c.inHold, 2, 2u * c.inHold);
+    warehouse->m_goods[3] = hold(c.inWarehouse, 2, 2u * c.inWarehouse);
+    EXPECT_EQ(market::carry(*g, 3, c.toHold, c.n), c.answer);
+    EXPECT_EQ(captain->m_holds[3].quantity, c.holdAfter);
+    EXPECT_EQ(warehouse->m_goods[3].quantity, c.warehouseAfter);
+  }
+  // The hold's own room: all of it taken aboard, then not one crate more.
+  for (CargoHold& h : captain->m_holds) h = CargoHold{};
+  const int64_t room = market::freeRoom(*g, false);
+  ASSERT_GT(room, 0);
+  ASSERT_LE(room + 1, 250);
+  warehouse->m_goods[3] = hold(uint16_t(room + 1), 2, uint64_t(2 * (room + 1)));
+  EXPECT_EQ(market::carry(*g, 3, true, room + 1), deals::Answer::kNoSpace);
+  EXPECT_EQ(market::carry(*g, 3, true, room), deals::Answer::kDone);
+  EXPECT_EQ(market::freeRoom(*g, false), 0);
 }
 
 TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
   buyWarehouse(0);
   captain->m_money = 100000;
-  open(2601, AppNewScreen(2601), 0);
+  open(kAppFormWarehouseContract, AppNewScreen(kAppFormWarehouseContract), 0);
   EXPECT_EQ(top()->getGadget(ids::warehouse_contract::kToWarehouse), nullptr) << "no warehouse to go to yet";
   press(ids::warehouse_contract::kBuy);
   EXPECT_EQ(warehouse->m_capacity, 250);
@@ -426,8 +530,18 @@ TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
   const struct {
     uint16_t formId;
     bool trading;
-  } cases[] = {{2200, true}, {2224, true}, {2760, true}, {2764, true}, {2600, true},  {2604, true},
-               {2601, true}, {2612, true}, {3700, true}, {3670, true}, {2225, false}, {2400, false}};
+  } cases[] = {{kAppFormMarket, true},
+               {kAppFormMarketUpTo4, true},
+               {kAppFormHold, true},
+               {kAppFormHoldUpTo4, true},
+               {kAppFormWarehouse, true},
+               {kAppFormWarehouseAway, true},
+               {kAppFormWarehouseContract, true},
+               {kAppFormTransfer, true},
+               {kAppFormGuns, true},
+               {kAppFormQuantity, true},
+               {2225, false},
+               {kAppFormTavern, false}};
   for (const auto& c : cases) {
     CKVFObject* screen = map.createScreen(c.formId);
     EXPECT_EQ(dynamic_cast<CAppTradeForm*>(screen) != nullptr, c.trading) << c.formId;
@@ -437,7 +551,7 @@ TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
 
 TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   captain->m_money = 5000;
-  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
+  CKVFForm* market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   EXPECT_EQ(market->getGadget(ids::market::kSell), nullptr) << "nothing to sell";
   EXPECT_EQ(market->getGadget(ids::market::kCaption + kAppGoodsGems), nullptr) << "no gems, no gems row";
   EXPECT_EQ(market->getGadget(ids::market::kWarehouseTab), nullptr) << "no warehouse bought";
@@ -447,7 +561,7 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
 
   // Wine banned here this month: its whole row is gone from the full market.
   g->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = g->getCurrentPort();
-  market = open(2200, AppNewScreen(2200), 0);
+  market = open(kAppFormMarket, AppNewScreen(kAppFormMarket), 0);
   for (uint16_t row :
        {ids::market::kCaption, ids::market::kPrice, ids::market::kQuantity, ids::market::kBuy, ids::market::kSell})
     EXPECT_EQ(market->getGadget(uint16_t(row + kAppGoodsWine)), nullptr) << row;
@@ -457,12 +571,12 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
 
   buyWarehouse(250);
   warehouse->m_goods[1] = hold(4, 2, 8);
-  market = open(2224, AppNewScreen(2224), 0);
+  market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   ASSERT_NE(market->getGadget(ids::market::kWarehouseTab), nullptr);
   press(ids::market::kHoldTab);  // the tab already shown
-  EXPECT_EQ(forms->findForm(2224), market);
+  EXPECT_EQ(forms->findForm(kAppFormMarketUpTo4), market);
   press(ids::market::kWarehouseTab);
-  auto* view = dynamic_cast<CAppMarketForm*>(forms->findForm(2224));
+  auto* view = dynamic_cast<CAppMarketForm*>(forms->findForm(kAppFormMarketUpTo4));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->view(), CAppMarketForm::kWarehouseView);
   EXPECT_EQ(std::u16string(view->getGadgetText(ids::market::kQuantity + 1)), u"4");
@@ -479,7 +593,7 @@ TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
   const int16_t port = g->getCurrentPort();
   const int64_t fish = g->m_market->getPrice(port, 614);
   ASSERT_GT(fish, 1);
-  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
+  CKVFForm* market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   const auto fontOf = [&](CKVFForm* form, uint16_t id) {
     auto* label = dynamic_cast<CKVFGadgetLabel*>(form->getGadget(id));
     return label ? int(label->getFont()) : -1;
@@ -494,20 +608,20 @@ TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
   } cases[] = {{fish - 1, 80}, {fish + 1, 160}, {fish, plain}};
   for (const auto& c : cases) {
     captain->m_holds[0] = hold(2, uint32_t(c.paid), uint64_t(2 * c.paid));
-    market = open(2224, AppNewScreen(2224), 0);
+    market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
     EXPECT_EQ(fontOf(market, ids::market::kPrice), c.font) << "paid " << c.paid << " against " << fish;
     market->markClosing();
     program.run(50);
   }
 
   g->m_goods[7] = 1;
-  market = open(2200, AppNewScreen(2200), 0);
+  market = open(kAppFormMarket, AppNewScreen(kAppFormMarket), 0);
   EXPECT_NE(market->getGadget(ids::market::kBuy + kAppGoodsTobacco), nullptr)
       << "tobacco on sale while it is not banned";
   market->markClosing();
   program.run(50);
   g->m_market->m_contrabandPorts[COBJMarket::kTobaccoFirst] = port;
-  market = open(2200, AppNewScreen(2200), 0);
+  market = open(kAppFormMarket, AppNewScreen(kAppFormMarket), 0);
   for (uint16_t row :
        {ids::market::kCaption, ids::market::kPrice, ids::market::kQuantity, ids::market::kBuy, ids::market::kSell})
     EXPECT_EQ(market->getGadget(uint16_t(row + kAppGoodsTobacco)), nullptr) << row;
@@ -557,23 +671,23 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
     uint16_t screen, button;
     const char* keys;
     const char16_t* logged;
-  } cases[] = {{2224, ids::market::kBuy, "1*", u"Bought 1 crate of Fish for "},
-               {2224, ids::market::kBuy, "2*", u"Bought 2 crates of Fish for "},
-               {2224, ids::market::kSell, "1*", u"Sold 1 crate of Fish for "},
-               {3700, ids::guns_and_ammo::kFirstBuy, "1*", u"Bought 1 Cannon for 6,000 gold."},
-               {3700, ids::guns_and_ammo::kFirstBuy + 1, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
-               {3700, ids::guns_and_ammo::kFirstBuy + 1, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
-               {3700, ids::guns_and_ammo::kFirstSell + 1, "1*", u"Sold 1 Fire Pot for 500 gold."}};
+  } cases[] = {{kAppFormMarketUpTo4, ids::market::kBuy, "1*", u"Bought 1 crate of Fish for "},
+               {kAppFormMarketUpTo4, ids::market::kBuy, "2*", u"Bought 2 crates of Fish for "},
+               {kAppFormMarketUpTo4, ids::market::kSell, "1*", u"Sold 1 crate of Fish for "},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy, "1*", u"Bought 1 Cannon for 6,000 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstSell + 1, "1*", u"Sold 1 Fire Pot for 500 gold."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
-    if (c.screen == 3700) {
+    if (c.screen == kAppFormGuns) {
       EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstBuyPrice)), u"6,000");
       EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstBuyPrice + 3)), u"25,000");
       EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstSellPrice + 3)), u"12,500");
     }
     tapGadget(program, screen, c.button);
-    ASSERT_EQ(top()->getFormId(), 3670);
+    ASSERT_EQ(top()->getFormId(), kAppFormQuantity);
     EXPECT_EQ(std::u16string(top()->getGadgetText(21)).find(u"crates"), std::u16string::npos);
     type(c.keys);
     const COBJLog* log = g->m_log;
@@ -591,7 +705,7 @@ TEST_F(TradeScreens, TheShipStandsBelowTheButtonsWhereTheSheetHasRoom) {
   const struct {
     uint16_t screen;
     bool shown;
-  } cases[] = {{2224, true}, {3700, true}, {2764, true}, {2760, false}};
+  } cases[] = {{kAppFormMarketUpTo4, true}, {kAppFormGuns, true}, {kAppFormHoldUpTo4, true}, {kAppFormHold, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
     CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
@@ -617,16 +731,16 @@ TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
   const struct {
     uint16_t screen, gadget;
     const char16_t* title;
-  } cases[] = {{2224, ids::market::kInfo, u"Fish"},
-               {2200, ids::market::kInfo + 2, u"Timber"},
-               {2764, ids::stock::kInfo + 1, u"Cotton"},
-               {2625, ids::stock::kInfo + 4, u"Sugar"},
-               {2612, ids::stock::kInfo + 2, u"Timber"},
-               {3700, ids::guns_and_ammo::kFirstInfo, u"Cannons"},
-               {3700, ids::guns_and_ammo::kFirstInfo + 3, u"Voodoo"}};
+  } cases[] = {{kAppFormMarketUpTo4, ids::market::kInfo, u"Fish"},
+               {kAppFormMarket, ids::market::kInfo + 2, u"Timber"},
+               {kAppFormHoldUpTo4, ids::stock::kInfo + 1, u"Cotton"},
+               {kAppFormWarehouseUpTo4, ids::stock::kInfo + 4, u"Sugar"},
+               {kAppFormTransfer, ids::stock::kInfo + 2, u"Timber"},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstInfo, u"Cannons"},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstInfo + 3, u"Voodoo"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
-    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), c.screen == 2612 ? 1 : 0);
+    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), c.screen == kAppFormTransfer ? 1 : 0);
     ASSERT_EQ(top(), screen);
     tapGadget(program, screen, c.gadget);
     ASSERT_EQ(top()->getFormId(), kAppFormInfo) << c.gadget;
@@ -674,7 +788,7 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   CKVFForm* market = open(layout, AppNewScreen(layout), 0);
   tapGadget(program, market, uint16_t(ids::market::kBuy + good));
   CKVFForm* dialog = top();
-  ASSERT_EQ(dialog->getFormId(), 3670);
+  ASSERT_EQ(dialog->getFormId(), kAppFormQuantity);
   KVRect keys{};
   dialog->getGadgetBounds(ids::quantity::kKeypad, keys);
   const int cell = keys.width / 5;
@@ -719,7 +833,7 @@ class TradeForATask : public TradeScreens {
     for (int i = 0; i < 4; ++i) t->m_waitArgs[i] = args[i];
     tasks->m_runningTasks[slot] = t;
     captain->m_money = 100000;
-    open(2224, AppNewScreen(2224), 0);
+    open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   }
   // The root form does not yet own a manager it did not make.
   void TearDown() override {
@@ -789,14 +903,16 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     char mode;
     int w, h;
   } modes[] = {{'C', 240, 240}, {'D', 240, 320}, {'E', 320, 240}, {'J', 480, 640}, {'K', 640, 480}};
-  const uint16_t screens[] = {2200, 2224, 2760, 2600, 2604, 2601, 2612, 3700, 3670};
+  const uint16_t screens[] = {kAppFormMarket,    kAppFormMarketUpTo4,   kAppFormHold,
+                              kAppFormWarehouse, kAppFormWarehouseAway, kAppFormWarehouseContract,
+                              kAppFormTransfer,  kAppFormGuns,          kAppFormQuantity};
   const char* frames = std::getenv("KV_TRADE_FRAMES");
   for (const auto& m : modes) {
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(m.w, m.h));
     CKVFFormHandler* forms = program.app()->ui->getFormHandler();
     CKVFForm* root = AppNewScreen(kAppFormGameRoot);
-    ASSERT_EQ(forms->openForm(1100, root, kAppGameModeFreeTrade), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormGameRoot, root, kAppGameModeFreeTrade), kKVOk);
     auto* g = dynamic_cast<CAppGameForm*>(root);
     g->newGame(0, nullptr);
     program.run(100);
@@ -810,15 +926,18 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     g->m_captain->m_money = 1234567;
     for (const bool rented : {true, false})
       for (uint16_t id : screens) {
-        if (!rented && id != 2200 && id != 2760 && id != 2612) continue;
+        if (!rented && id != kAppFormMarket && id != kAppFormHold && id != kAppFormTransfer) continue;
         g->m_warehouse->m_capacity = rented ? 250 : 0;
-        CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewScreen(id);
+        CKVFForm* screen = AppNewScreen(id);  // the quantity dialog: buying and selling
         ASSERT_NE(screen, nullptr) << id;
-        if (id == 3670) {
-          ASSERT_EQ(forms->openForm(2224, AppNewScreen(2224), 0), kKVOk);
+        if (id == kAppFormQuantity) {
+          ASSERT_EQ(forms->openForm(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0), kKVOk);
           program.run(30);
         }
-        ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;
+        ASSERT_EQ(
+            forms->openForm(id, screen, id == kAppFormQuantity ? uint32_t(kAppFormMarketUpTo4) + 2201u * 65536u : 0u),
+            kKVOk)
+            << id;
         program.run(60);
         const std::string name = std::string(1, m.mode) + (rented ? "_" : "_away_") + std::to_string(id);
         gametest::expectGadgetsFit(screen, name, [](const CKVFGadget& g) {

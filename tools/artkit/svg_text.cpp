@@ -32,8 +32,7 @@ std::string svgOpen(double width, double height, double viewX) {
          " 0 " + w + " " + h + "\">\n";
 }
 
-std::string svgDocument(double width, double height, const std::string& body, const std::string& defs,
-                        double viewX) {
+std::string svgDocument(double width, double height, const std::string& body, const std::string& defs, double viewX) {
   return svgOpen(width, height, viewX) + (defs.empty() ? "" : "<defs>" + defs + "</defs>\n") + body + kSvgClose;
 }
 

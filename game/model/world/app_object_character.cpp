@@ -1,5 +1,6 @@
 #include "game/model/world/app_object_character.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -225,6 +226,15 @@ KVStatus COBJCharacter::createFromNpc(const COBJNpc* npc, uint8_t gameMode) {
   m_chapter = 0;
   m_combatRating = 200;
   return kKVOk;
+}
+
+void COBJCharacter::takeBackFromBattle(int16_t hull, uint8_t cannons) {
+  m_hull = uint16_t(hull < 0 ? 0 : hull);
+  m_cannons = cannons;
+}
+
+void COBJCharacter::raiseCombatRating(uint32_t points) {
+  m_combatRating = uint16_t(std::min<uint32_t>(m_combatRating + points, kMaxCombatRating));
 }
 
 int16_t COBJCharacter::getCargoLoad() {

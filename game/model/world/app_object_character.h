@@ -79,6 +79,14 @@ class COBJCharacter : public CKVFObject {
   // Every change of money goes through here, so the money never exceeds
   // the cap; savings and debt have none.
   void setMoney(Money amount) { m_money = amount >= kMoneyCap ? kMoneyCap : amount; }
+  // What a battle hands back: the hull left (none below 0) and the cannons
+  // still whole; a won battle never leaves the ship without hull.
+  void takeBackFromBattle(int16_t hull, uint8_t cannons);
+  void keepAfloat() {
+    if (m_hull == 0) m_hull = 1;
+  }
+  // Adds to the combat rating, up to its most.
+  void raiseCombatRating(uint32_t points);
 
   // The selection, story, free-trade and locked texts of the captain's
   // record, in the text buffer (empty when the record cannot be read).

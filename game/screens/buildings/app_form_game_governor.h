@@ -8,7 +8,7 @@
 #include "framework/kvf_form.h"
 #include "game/layout_ids/governor_ids.h"
 #include "game/model/app_ids.h"
-#include "game/screens/app_bank_rules.h"
+#include "game/model/economy/app_bank_deals.h"
 #include "game/screens/buildings/app_building_support.h"
 
 class COBJTasksManager;

@@ -8,8 +8,8 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_items.h"
+#include "game/model/economy/app_deals.h"
 #include "game/model/economy/app_object_trader.h"
-#include "game/model/economy/app_trade.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/buildings/app_form_game_trader.h"
 #include "game/screens/common/app_screen_support.h"
@@ -76,18 +76,13 @@ KVStatus CAppTraderSellForm::scroll(int by) {
 }
 
 KVStatus CAppTraderSellForm::sell(int row) {
-  COBJCharacter* c = captain();
+  CAppGameForm* g = game();
   const uint16_t id = entry(m_scroll + row);
-  if (!c || row < 0 || row >= kRows || id == kKVNoId) return kKVOk;
-  const int64_t gold = itemPrice(id) / 2;
-  // A purse at the cap would take the doll and throw the gold away.
-  if (apptrade::saleThatFits(c->m_money, gold, 1) < 1) {
-    tellPlayer(kFullTitle, kFullText);
-    return kKVOk;
-  }
-  c->setMoney(c->m_money + gold);
+  if (!g || row < 0 || row >= kRows || id == kKVNoId) return kKVOk;
+  const deals::Answer sold = deals::sellDoll(*g, id, itemPrice(id) / 2);
+  if (sold == deals::Answer::kPurseFull) tellPlayer(kFullTitle, kFullText);
+  if (sold != deals::Answer::kDone) return kKVOk;
   showPurseChanged();
-  c->removeItem(id);
   m_scroll = 0;
   m_greetingChosen = 0;
   m_count = 0;

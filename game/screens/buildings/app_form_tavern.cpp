@@ -8,13 +8,13 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/app_world_ids.h"
+#include "game/model/economy/app_deals.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/buildings/app_form_game_trader.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
 
@@ -88,14 +88,12 @@ void CAppTavernForm::buyRound() {
   CAppGameForm* g = game();
   COBJCharacter* c = captain();
   if (!g || !c) return;
-  const int64_t price = roundPrice(g->getModifier(kAppModifierDrinks));
-  if (c->m_money < price) {
+  if (deals::pay(*g, roundPrice(g->getModifier(kAppModifierDrinks))) != deals::Answer::kDone) {
     say('0', '4');
     m_tip = Tip{kShortOfMoney};
     return;
   }
   const uint32_t draw = KVFRandom(100);
-  c->setMoney(c->m_money - price);
   showPurseChanged();
   if (!tipDue(draw, g->getModifier(kAppModifierTips))) {
     say('0', '6');

@@ -5,11 +5,9 @@
 // button and the way back. Each screen says what its deal and its most are.
 #pragma once
 #include "game/layout_ids/money_house_ids.h"
-#include "game/screens/app_bank_rules.h"
+#include "game/model/economy/app_bank_deals.h"
 #include "game/screens/buildings/app_building_support.h"
 #include "game/screens/trade/app_trade_support.h"
-
-class COBJTasksManager;
 
 class CAppMoneyHouseForm : public CAppTradeForm {
  public:
@@ -63,8 +61,6 @@ class CAppMoneyHouseForm : public CAppTradeForm {
   void showAmount(uint16_t id, uint16_t stringId, bank::Money amount);
   void setEntry(bank::Money amount);
   void clearEntry();
-  // The tasks waiting for gold; none in free trade.
-  COBJTasksManager* storyTasks() const;
 
  private:
   uint8_t m_buildingKind;

@@ -7,9 +7,6 @@
 #include "framework/kvf_form_handler.h"
 #include "game/layout_ids/options_ids.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/front_door/app_form_audio.h"
-#include "game/screens/front_door/app_form_graphics.h"
-#include "game/screens/front_door/app_form_titlemenu.h"
 
 namespace ids = layout_ids::options;
 

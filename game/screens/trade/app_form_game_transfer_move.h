@@ -2,21 +2,12 @@
 // many units of one good to carry between the hold and the warehouse, in
 // the direction of the open transfer screen's tab. A move costs nothing.
 #pragma once
-#include "game/layout_ids/quantity_ids.h"
 #include "game/model/app_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
-class CAppTransferMoveForm : public CAppTradeForm {
+class CAppTransferMoveForm : public CAppQuantityForm {
  public:
   static constexpr uint16_t kFormId = kAppFormQuantity;
-  enum Gadget : uint16_t {
-    kCancel = layout_ids::quantity::kCancel,
-    kLine = layout_ids::quantity::kLine,
-    kEntry = layout_ids::quantity::kEntry,
-    kKeypad = layout_ids::quantity::kKeypad
-  };
-  static constexpr uint32_t kCommitKey = 42;
-  static constexpr uint32_t kMaximumKey = 94;
 
   CAppTransferMoveForm();
   ~CAppTransferMoveForm() override;
@@ -24,19 +15,16 @@ class CAppTransferMoveForm : public CAppTradeForm {
   // the open transfer screen.
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onFormEvent(const FormEvent& event) override;
-  int32_t onGadgetEvent(const GadgetEvent& event) override;
-  int32_t handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) override;
 
-  int64_t maximum() const;
+  int64_t maximum() const override;
   // Moves n units when they are there and fit, then shows a fresh transfer screen.
-  void commit(int64_t n);
+  void commit(int64_t n) override;
 
  protected:
   const char* sourceName() const override { return "app_form_game_transfer_move"; }
 
  private:
   CargoHold* source() const;
-  CargoHold* destination() const;
   int64_t destinationFree() const;
 
   uint8_t m_direction = 0;

@@ -3,7 +3,7 @@
 #include "core/kv_blob.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_graphics.h"
-#include "game/screens/app_shipyard_rules.h"
+#include "game/model/economy/app_shipyard_deals.h"
 
 CAppShipPicture::~CAppShipPicture() { release(); }
 
