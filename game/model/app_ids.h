@@ -3,6 +3,15 @@
 // code sets or answers. Layout-only ids stay in the layouts.
 #pragma once
 #include <cstdint>
+#include "game/layout_ids/create_user_ids.h"
+#include "game/layout_ids/delete_user_ids.h"
+#include "game/layout_ids/game_menu_ids.h"
+#include "game/layout_ids/help_ids.h"
+#include "game/layout_ids/import_user_ids.h"
+#include "game/layout_ids/menus_ids.h"
+#include "game/layout_ids/rename_user_ids.h"
+#include "game/layout_ids/select_user_ids.h"
+#include "game/layout_ids/title_menu_ids.h"
 
 // Form ids.
 enum AppFormId : uint16_t {
@@ -92,30 +101,30 @@ enum AppGadgetId : uint16_t {
   kAppGadgetCancel = 2,      // the way back; on the import screen "fresh"
   kAppGadgetToTitle = 6,
   kAppGadgetAlertText = 20,  // the alert's text, also the user screens' name label
-  kAppGadgetKeepUser = 1179,
-  kAppGadgetRenameConfirm = 1180,
-  kAppGadgetDeleteConfirm = 1181,
-  kAppGadgetCreateConfirm = 1182,
-  kAppGadgetAddUser = 1183,
-  kAppGadgetRenameName = 1185,
-  kAppGadgetCreateName = 1186,
-  kAppGadgetUserList = 1187,
-  kAppGadgetRenameUser = 1176,
-  kAppGadgetDeleteUser = 1177,
-  kAppGadgetSelectUser = 1178,
+  kAppGadgetKeepUser = layout_ids::import_user::kKeep,
+  kAppGadgetRenameConfirm = layout_ids::rename_user::kConfirm,
+  kAppGadgetDeleteConfirm = layout_ids::delete_user::kConfirm,
+  kAppGadgetCreateConfirm = layout_ids::create_user::kConfirm,
+  kAppGadgetAddUser = layout_ids::select_user::kAddUser,
+  kAppGadgetRenameName = layout_ids::rename_user::kName,
+  kAppGadgetCreateName = layout_ids::create_user::kName,
+  kAppGadgetUserList = layout_ids::select_user::kUserList,
+  kAppGadgetRenameUser = layout_ids::select_user::kRenameUser,
+  kAppGadgetDeleteUser = layout_ids::select_user::kDeleteUser,
+  kAppGadgetSelectUser = layout_ids::select_user::kSelectUser,
   // Menu items of the title and game menus.
-  kAppGadgetMenuLoad = 1401,
-  kAppGadgetMenuOptions = 1402,
-  kAppGadgetMenuAbout = 1403,
-  kAppGadgetMenuQuit = 1405,
-  kAppGadgetMenuNewGame = 1406,
-  kAppGadgetMenuHelp = 1407,
-  kAppGadgetMenuTips = 1408,
+  kAppGadgetMenuLoad = layout_ids::title_menu::kLoad,
+  kAppGadgetMenuOptions = layout_ids::menus::kOptions,
+  kAppGadgetMenuAbout = layout_ids::menus::kAbout,
+  kAppGadgetMenuQuit = layout_ids::menus::kQuit,
+  kAppGadgetMenuNewGame = layout_ids::menus::kNewGame,
+  kAppGadgetMenuHelp = layout_ids::menus::kHelp,
+  kAppGadgetMenuTips = layout_ids::menus::kTips,
   kAppGadgetMenuResume = 3002,
-  kAppGadgetMenuToTitle = 3001,
-  kAppGadgetMenuUsers = 4141,
-  kAppGadgetPage1907 = 4170,
-  kAppGadgetPage1908 = 4171,
+  kAppGadgetMenuToTitle = layout_ids::game_menu::kToTitle,
+  kAppGadgetMenuUsers = layout_ids::title_menu::kUsers,
+  kAppGadgetPage1907 = layout_ids::help::kPage1907,
+  kAppGadgetPage1908 = layout_ids::help::kPage1908,
 };
 
 // Strings that code reads.

@@ -150,8 +150,8 @@ TEST(UserScreens, DeletingTheLastUserAsksForANewOneWithNoWayBack) {
   EXPECT_EQ(app->preferences->getCurrentUser(), -1);
   EXPECT_FALSE(std::filesystem::exists(program.folder() / "Ann-ML2User.pdb"));
   ASSERT_EQ(top(program)->getFormId(), kAppFormCreateUser);
-  EXPECT_EQ(top(program)->getGadget(2), nullptr);
-  EXPECT_NE(top(program)->getGadget(1182), nullptr);
+  EXPECT_EQ(top(program)->getGadget(kAppGadgetCancel), nullptr);
+  EXPECT_NE(top(program)->getGadget(kAppGadgetCreateConfirm), nullptr);
 }
 
 TEST(UserScreens, DeletingAnotherUserKeepsTheCurrentOne) {

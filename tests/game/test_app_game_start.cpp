@@ -7,6 +7,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_ui.h"
+#include "game/layout_ids/options_ids.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_load_screen.h"
@@ -134,8 +135,8 @@ TEST(AppStart, OpensTheUserFormTheTitleAndTheCreateUserScreenWithoutItsWayBack) 
   EXPECT_EQ(forms->getFormFromBottom(0)->getFormId(), kAppFormUser);
   EXPECT_EQ(forms->getFormFromBottom(1)->getFormId(), kAppFormTitle);
   EXPECT_EQ(forms->getTopFormId(), kAppFormCreateUser);
-  EXPECT_EQ(forms->getTopForm()->getGadget(2), nullptr);
-  EXPECT_NE(forms->getTopForm()->getGadget(1182), nullptr);
+  EXPECT_EQ(forms->getTopForm()->getGadget(kAppGadgetCancel), nullptr);
+  EXPECT_NE(forms->getTopForm()->getGadget(kAppGadgetCreateConfirm), nullptr);
   EXPECT_EQ(program.app()->loadScreen, nullptr);
   EXPECT_TRUE(program.run(300));
 }
@@ -215,17 +216,17 @@ TEST(AppStart, TheTitleMenusQuitButtonEndsTheProgram) {
     const KVRect& c = top->getContentRect();
     program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
   };
-  forms->getTopForm()->setGadgetText(1186, u"Ann");
-  tapGadget(1182);  // signs on; the title opens its menu
+  forms->getTopForm()->setGadgetText(kAppGadgetCreateName, u"Ann");
+  tapGadget(kAppGadgetCreateConfirm);  // signs on; the title opens its menu
   ASSERT_TRUE(program.run(300));
   ASSERT_EQ(forms->getTopFormId(), kAppFormTitleMenu);
-  tapGadget(1402);  // options
+  tapGadget(kAppGadgetMenuOptions);
   ASSERT_TRUE(program.run(200));
   ASSERT_EQ(forms->getTopFormId(), kAppFormOptions);
-  tapGadget(1);
+  tapGadget(layout_ids::options::kBack);
   ASSERT_TRUE(program.run(200));
   ASSERT_EQ(forms->getTopFormId(), kAppFormTitleMenu);
-  tapGadget(1405);
+  tapGadget(kAppGadgetMenuQuit);
   EXPECT_FALSE(program.run(500)) << "the program stops";
 }
 

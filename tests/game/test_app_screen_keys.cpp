@@ -12,6 +12,7 @@
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/screens/tasks/app_form_game_ok.h"
 #include "game/screens/map/app_form_map.h"
 #include "game/screens/port/app_form_portmenu.h"
 #include "platform/pf_headless.h"
@@ -81,7 +82,7 @@ class ScreenKeys : public ::testing::Test {
     for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
     gametest::closeOpeningScreens(program, forms);
     program.run(1200);  // the port takes menu commands after its first second
-    for (int n = 0; n < 3 && top() == kAppFormGameOk; ++n) tap(kAppFormGameOk, 1);  // a box of the landing, read
+    for (int n = 0; n < 3 && top() == kAppFormGameOk; ++n) tap(kAppFormGameOk, CAppGameOkForm::kOkGadget);  // a box of the landing, read
     ASSERT_EQ(top(), kAppFormPort);
   }
 
@@ -127,7 +128,7 @@ class ScreenKeys : public ::testing::Test {
         break;
       case Screen::Map:
         tap(kAppFormPort, kSetSail);
-        if (top() == kAppFormGameOk) tap(kAppFormGameOk, 1);  // the first voyage's tip, read
+        if (top() == kAppFormGameOk) tap(kAppFormGameOk, CAppGameOkForm::kOkGadget);  // the first voyage's tip, read
         program.run(600);                                     // the chart takes menu commands after half a second
         ASSERT_EQ(top(), CAppMapForm::kFormId);
         break;
@@ -148,7 +149,7 @@ class ScreenKeys : public ::testing::Test {
         break;
       case Screen::TitleMenu:
         open(Screen::GameMenuOverMap);
-        tap(kAppFormGameMenu, 3001);  // back to the title, which opens its menu
+        tap(kAppFormGameMenu, kAppGadgetMenuToTitle);  // back to the title, which opens its menu
         break;
       case Screen::Title:
         open(Screen::TitleMenu);
