@@ -11,6 +11,7 @@
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
+#include "game/layout_ids/program_ids.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_load_screen.h"
@@ -21,7 +22,7 @@
 #include "game/screens/front_door/app_form_user.h"
 
 namespace {
-constexpr uint16_t kHighscoreDefaults = 900;
+constexpr uint16_t kHighscoreDefaults = layout_ids::program::kStringHighscoreDefaults;
 constexpr const char16_t* kCharacterMap =
     u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$'-,.?:;/+()={}@%abcdefghijklmnopqrstuvwxyz";
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/kv_system.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_utilities.h"
+#include "game/layout_ids/program_ids.h"
 #include "game/model/app_delivered_data.h"
 
 int32_t AppFillStartupParameters(KVStartupParameters* r) {
@@ -16,13 +17,13 @@ int32_t AppFillStartupParameters(KVStartupParameters* r) {
   r->applicationValue1 = 1;
   const uint16_t values[6] = {0, 0, 25, 1000, 600, 2500};
   for (int i = 0; i < 6; ++i) r->applicationValues[i] = values[i];
-  r->productStringId = 800;
-  r->registryKeyStringId = 7423;
-  r->secondKeyStringId = 7422;
+  r->productStringId = layout_ids::program::kStringProductNumber;
+  r->registryKeyStringId = layout_ids::program::kStringRegistryKey;
+  r->secondKeyStringId = layout_ids::program::kStringSecondKey;
   r->iconId = 10;
   r->acceleratorsId = 11;
-  r->windowClassStringId = 7421;
-  r->titleStringId = 7420;
+  r->windowClassStringId = layout_ids::program::kStringWindowClass;
+  r->titleStringId = layout_ids::program::kStringTitle;
   r->menuBarId = 0;
   r->creator = kAppCreator;
   r->blobMapSize = 4000;
