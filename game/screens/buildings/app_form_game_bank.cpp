@@ -1,11 +1,13 @@
 #include "game/screens/buildings/app_form_game_bank.h"
 
+#include "game/layout_ids/bank_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/world/app_object_character.h"
 
 namespace {
-constexpr uint16_t kStringMoney = 2401, kStringSavings = 2402;
+namespace ids = layout_ids::bank;
+using ids::kStringMoney, ids::kStringSavings;
 constexpr uint8_t kBuilding = 0;
 constexpr int32_t kBanker = 0;
 }  // namespace

@@ -1,11 +1,13 @@
 #include "game/screens/buildings/app_form_game_money_lender.h"
 
+#include "game/layout_ids/money_lender_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/world/app_object_character.h"
 
 namespace {
-constexpr uint16_t kStringMoney = 2401, kStringDebt = 2600;
+namespace ids = layout_ids::money_lender;
+using ids::kStringMoney, ids::kStringDebt;
 constexpr uint8_t kBuilding = 3;
 constexpr int32_t kLender = 2;
 }  // namespace

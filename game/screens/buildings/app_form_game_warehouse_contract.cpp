@@ -4,6 +4,7 @@
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_utilities.h"
+#include "game/layout_ids/warehouse_contract_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/economy/app_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
@@ -11,9 +12,10 @@
 #include "game/screens/common/app_screen_support.h"
 
 namespace {
-constexpr uint16_t kStringSize = 2906, kStringNext = 2907, kStringPrice = 2908;
-constexpr uint16_t kStringSeparator = 2227, kStringUnits = 2242;
-constexpr uint16_t kNoMoneyText = 3182, kNoMoneyTitle = 3183;
+namespace ids = layout_ids::warehouse_contract;
+using ids::kStringSize, ids::kStringNext, ids::kStringPrice;
+using ids::kStringSeparator, ids::kStringUnits;
+using ids::kNoMoneyText, ids::kNoMoneyTitle;
 }  // namespace
 
 CAppWarehouseContractForm::CAppWarehouseContractForm() = default;

@@ -5,6 +5,7 @@
 #include "core/kv_types.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_utilities.h"
+#include "game/layout_ids/tavern_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/app_world_ids.h"
@@ -19,9 +20,10 @@
 #include "game/screens/tasks/app_task_screens.h"
 
 namespace {
+namespace ids = layout_ids::tavern;
 constexpr int32_t kSoundTalk = 4002;
 constexpr int32_t kSoundRound = 4017;
-constexpr uint16_t kLogDear = 2880, kLogCheap = 2881, kLogTobacco = 2930, kLogWine = 2931;
+using ids::kLogDear, ids::kLogCheap, ids::kLogTobacco, ids::kLogWine;
 constexpr size_t kNameSize = 64;
 constexpr size_t kSpeechSize = CAppGameForm::kTextBufferSize;
 constexpr int kDrawsBeforeAnyGood = 200;

@@ -2,12 +2,14 @@
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_utilities.h"
+#include "game/layout_ids/money_house_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/tasks/app_task_screens.h"
 
 namespace {
-constexpr uint16_t kStringRate = 2400, kStringRateUnit = 2405, kStringSeparator = 2227;
+namespace ids = layout_ids::money_house;
+using ids::kStringRate, ids::kStringRateUnit, ids::kStringSeparator;
 constexpr size_t kMoneySize = 64;
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
+#include "game/layout_ids/voyage_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_mapgrid.h"
@@ -22,10 +23,11 @@
 #include "game/screens/port/app_object_hud.h"
 
 namespace {
+namespace ids = layout_ids::voyage;
 
 constexpr const char* kSource = "app_form_map";
-constexpr uint16_t kPirateLogText = 2879;
-constexpr uint16_t kBattleTipTitle = 3077, kBattleTipText = 3076;
+using ids::kPirateLogText;
+using ids::kBattleTipTitle, ids::kBattleTipText;
 constexpr int32_t kStormSound = 4020;
 constexpr int8_t kWaitBattle = 13;
 constexpr int kLogTextSize = 126;

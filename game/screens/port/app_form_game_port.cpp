@@ -14,6 +14,7 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
+#include "game/layout_ids/port_ids.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
@@ -33,13 +34,14 @@
 #include "game/screens/port/app_object_hud.h"
 
 namespace {
+namespace ids = layout_ids::port;
 
 constexpr const char* kSource = "app_form_game_port";
 constexpr uint32_t kItemInfoForm = kAppScreenItemInfo;
 constexpr uint16_t kContrabandForm = kAppFormContraband;
 constexpr uint16_t kMapForm = kAppFormMap;
-constexpr uint16_t kSailTipTitle = 3075, kSailTipText = 3074;
-constexpr uint16_t kPortTipTitle = 3078, kPortTipText = 3079;
+using ids::kSailTipTitle, ids::kSailTipText;
+using ids::kPortTipTitle, ids::kPortTipText;
 constexpr uint16_t kDatePanelBlob = 502;
 constexpr uint16_t kStripBlob = 503, kStripEndBlob = 504;
 constexpr int kBoxTextSize = 625;

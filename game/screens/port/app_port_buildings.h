@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include "core/kv_types.h"
+#include "game/layout_ids/port_ids.h"
 
 namespace port {
 
@@ -47,7 +48,7 @@ BuildingScreen screenOf(uint8_t kind, const Visit& visit);
 
 // The check of the hold and the guns before sailing: 0 means the ship may
 // sail, else the text of the message (its title is kSailRefusedTitle).
-constexpr uint16_t kSailRefusedTitle = 2790;
+constexpr uint16_t kSailRefusedTitle = layout_ids::port::kSailRefusedTitle;
 uint16_t sailRefusal(int32_t load, int64_t capacityModifier, uint8_t cannons, uint8_t maxCannons);
 
 // The due items of the captain's slots: an item is due when its timer has
@@ -64,7 +65,7 @@ struct DueItems {
   uint16_t messageItems[50] = {};
   uint16_t messageTitles[50] = {};
 };
-constexpr uint16_t kDueItemText = 3018;
+constexpr uint16_t kDueItemText = layout_ids::port::kDueItemText;
 DueItems dueItems(const uint16_t itemIds[50], const int8_t timers[50], ItemLookup lookup, void* context);
 
 }  // namespace port

@@ -4,13 +4,15 @@
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "game/layout_ids/transfer_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/common/app_screen_support.h"
 
 namespace {
-constexpr uint16_t kTitleFromWarehouse = 2915, kTitleFromHold = 2916;
+namespace ids = layout_ids::transfer;
+using ids::kTitleFromWarehouse, ids::kTitleFromHold;
 constexpr uint16_t kFirstHoldView = kAppFormHold, kLastHoldView = kAppFormHoldUpTo4;
 }  // namespace
 

@@ -6,16 +6,18 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
 #include "game/layout_ids/transfer_ids.h"
+#include "game/layout_ids/transfer_move_ids.h"
 #include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/trade/app_form_game_transfer.h"
 
 namespace {
+namespace ids = layout_ids::transfer_move;
 constexpr uint16_t kFirstRow = layout_ids::transfer::kRow;
-constexpr uint16_t kGoodName = 2275;
-constexpr uint16_t kTitleToHold = 2918, kTitleToWarehouse = 2919;
-constexpr uint16_t kStringAvailable = 2553, kStringColon = 2650, kStringSeparator = 2227;
+using ids::kGoodName;
+using ids::kTitleToHold, ids::kTitleToWarehouse;
+using ids::kStringAvailable, ids::kStringColon, ids::kStringSeparator;
 }  // namespace
 
 CAppTransferMoveForm::CAppTransferMoveForm() = default;

@@ -11,6 +11,7 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
+#include "game/layout_ids/trade_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
@@ -22,9 +23,10 @@
 #include "game/screens/trade/app_form_game_transfer.h"
 
 namespace {
-constexpr uint16_t kStringHold = 2242;
-constexpr uint16_t kStringWarehouse = 2914;
-constexpr uint16_t kStringMoney = 2401;
+namespace ids = layout_ids::trade;
+using ids::kStringHold;
+using ids::kStringWarehouse;
+using ids::kStringMoney;
 constexpr uint16_t kLabelSize = 26;  // the line names are read with at most 25 characters
 constexpr uint16_t kPriceAbove = 80;
 constexpr uint16_t kPriceBelow = 160;
