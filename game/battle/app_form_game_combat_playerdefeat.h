@@ -4,13 +4,14 @@
 #pragma once
 #include <cstdint>
 #include "framework/kvf_form.h"
+#include "game/layout_ids/combat_defeat_ids.h"
 
 class COBJCharacter;
 
 class CAppCombatPlayerDefeatForm : public CKVFForm {
  public:
   static constexpr const char* kObjectName = "frmComDef";
-  static constexpr uint16_t kText = 20, kOk = 1;
+  static constexpr uint16_t kText = layout_ids::combat_defeat::kText, kOk = layout_ids::combat_defeat::kOk;
   CAppCombatPlayerDefeatForm();
   ~CAppCombatPlayerDefeatForm() override;
   [[nodiscard]] KVStatus serialize(KVFStream& stream) override;

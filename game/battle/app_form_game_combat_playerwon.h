@@ -3,13 +3,14 @@
 // the loot and the gems and closes the battle.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/combat_won_ids.h"
 
 class CAppGameForm;
 
 class CAppCombatPlayerwonForm : public CKVFForm {
  public:
   static constexpr const char* kObjectName = "frmComWon";
-  static constexpr uint16_t kText = 20, kOk = 1;
+  static constexpr uint16_t kText = layout_ids::combat_won::kText, kOk = layout_ids::combat_won::kOk;
   CAppCombatPlayerwonForm();
   ~CAppCombatPlayerwonForm() override;
   // u16 loot, u8 assault flag; read back after a restore opens it (the

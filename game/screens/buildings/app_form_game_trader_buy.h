@@ -2,6 +2,7 @@
 // his stock, bought at the doll's price; a sold place stays empty until he
 // brings new stock.
 #pragma once
+#include "game/layout_ids/trader_buy_ids.h"
 #include "game/model/app_ids.h"
 #include "game/screens/buildings/app_trader_screens.h"
 
@@ -9,8 +10,10 @@ class CAppTraderBuyForm : public CAppTraderScreen {
  public:
   static constexpr uint16_t kFormId = kAppFormTraderBuy;
   static constexpr int32_t kSoundBought = 4003;
-  static constexpr uint16_t kShortTitle = 3183, kShortText = 3182;
-  static constexpr uint16_t kNoRoomTitle = 2420, kNoRoomText = 2421;
+  static constexpr uint16_t kShortTitle = layout_ids::trader_buy::kShortTitle;
+  static constexpr uint16_t kShortText = layout_ids::trader_buy::kShortText;
+  static constexpr uint16_t kNoRoomTitle = layout_ids::trader_buy::kNoRoomTitle;
+  static constexpr uint16_t kNoRoomText = layout_ids::trader_buy::kNoRoomText;
 
   CAppTraderBuyForm();
   ~CAppTraderBuyForm() override;

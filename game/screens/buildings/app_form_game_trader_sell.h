@@ -12,7 +12,8 @@ class CAppTraderSellForm : public CAppTraderScreen {
   static constexpr int kListSize = 50;
   static constexpr int32_t kSoundSold = 4023;
   static constexpr size_t kGreetingSize = 626;
-  static constexpr uint16_t kFullTitle = 2422, kFullText = 2423;
+  static constexpr uint16_t kFullTitle = layout_ids::trader_sell::kFullTitle;
+  static constexpr uint16_t kFullText = layout_ids::trader_sell::kFullText;
   enum Gadget : uint16_t { kUp = layout_ids::trader_sell::kUp, kDown = layout_ids::trader_sell::kDown };
 
   CAppTraderSellForm();

@@ -2,12 +2,14 @@
 // cannonball, fire pot, chain shot, voodoo doll), opened from the guns and
 // ammunition screen.
 #pragma once
+#include "game/layout_ids/weapon_info_ids.h"
 #include "game/screens/info/app_info_screen.h"
 
 class CAppWeaponInfoForm : public CAppInfoScreen {
  public:
   static constexpr uint16_t kFirstWeapon = 768, kLastWeapon = 771;
-  static constexpr uint16_t kFirstTitle = 2750, kFirstText = 2780;
+  static constexpr uint16_t kFirstTitle = layout_ids::weapon_info::kFirstTitle;
+  static constexpr uint16_t kFirstText = layout_ids::weapon_info::kFirstText;
 
   CAppWeaponInfoForm();
   ~CAppWeaponInfoForm() override;

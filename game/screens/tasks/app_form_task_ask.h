@@ -22,7 +22,7 @@ class CAppTaskAskForm : public CKVFForm {
   static constexpr int kColumnLines = 5;
   // Lines of a page where they are paged: the column's last row leads on.
   static constexpr int kPageLines = kColumnLines - 1;
-  static constexpr uint16_t kMoreString = 6907;
+  static constexpr uint16_t kMoreString = layout_ids::task_ask::kMoreString;
 
   CAppTaskAskForm();
   ~CAppTaskAskForm() override;
