@@ -205,7 +205,7 @@ TEST(AppUsers, TheListComesFromTheUserDatabasesFound) {
       CKVFFormHandler* forms = app->ui->getFormHandler();
       EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, c.top}));
       if (c.top == kAppFormCreateUser) {
-        EXPECT_EQ(forms->getTopForm()->getGadget(2), nullptr);
+        EXPECT_EQ(forms->getTopForm()->getGadget(kAppGadgetCancel), nullptr);
       }
       char16_t name[CAppPreferences::kNameSize];
       if (c.users == 1) {
