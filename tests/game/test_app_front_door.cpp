@@ -464,7 +464,7 @@ TEST(AudioScreen, TogglesSwitchOffAndCancelRestoresWhatWasSet) {
   // Tapping the ticked sound box switches sound off: the box reports 1.
   CKVFForm* form = screen;
   KVRect r{};
-  form->getGadgetBounds(1602, r);
+  form->getGadgetBounds(CAppAudioForm::kSoundOn, r);
   const KVRect& c = form->getContentRect();
   program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
   program.run(50);
