@@ -8,7 +8,7 @@
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/economy/app_trade.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr uint16_t kStringSize = 2906, kStringNext = 2907, kStringPrice = 2908;

@@ -10,9 +10,9 @@
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/info/app_info_pictures.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr size_t kLineSize = 200;

@@ -10,7 +10,6 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_mapgrid.h"
@@ -18,9 +17,9 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_log.h"
 #include "game/screens/common/app_screen_fillers.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/map/app_form_map.h"
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_object_hud.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 

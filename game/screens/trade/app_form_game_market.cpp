@@ -7,9 +7,9 @@
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
 #include "game/screens/trade/app_form_game_cargo_buy_sell.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr uint8_t kWine = 8;

@@ -7,8 +7,8 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/economy/app_trade.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/trade/app_form_game_transfer.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr uint16_t kFirstRow = 2613;
