@@ -20,6 +20,7 @@
 
 #include "bench_allocations.h"
 #include "bench_timing.h"
+#include "core/kv_core_state.h"
 #include "core/kv_window.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_ui.h"

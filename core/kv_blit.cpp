@@ -18,10 +18,11 @@ int32_t bestLanes() {
 const int32_t kBestLanes = bestLanes();
 int32_t gLanes = kBestLanes;
 
-KVStatus blit(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob, int32_t x,
-              int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha, uint8_t format) {
-  if (!destPixels) return kKVErrGeneral;
-  if (alpha == 0 || !blob || !blob->pixels) return kKVOk;
+// Everything but the shortcut below, out of line so that the shortcut's
+// callers do not pay for its frame.
+[[gnu::noinline]] KVStatus walk(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
+                                int32_t x, int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha,
+                                uint8_t format) {
   alpha = std::min(alpha, kKVAlphaOpaque);
   const int32_t bw = blob->width, bh = blob->height;
   int32_t sx = 0, sy = 0, cw = bw, ch = bh;
@@ -63,6 +64,22 @@ KVStatus blit(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const
     walkWith<1>(w, mirror, op, alpha);
   }
   return kKVOk;
+}
+
+KVStatus blit(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob, int32_t x, int32_t y,
+              const KVRect* sourceRect, uint32_t flags, uint32_t alpha, uint8_t format) {
+  if (!destPixels) return kKVErrGeneral;
+  if (alpha == 0 || !blob || !blob->pixels) return kKVOk;
+#if KV_BLIT_SSE2
+  // Small opaque sprites drawn whole (the battle's smoke puffs, thousands a
+  // frame): straight to their dense rows.
+  if (!sourceRect && gLanes == 16 && blob->denseRows && alpha >= kKVAlphaOpaque && format == kKVBlobFormat565 &&
+      !(flags & (kKVBlobMirror | kKVBlobAdditive)) && !destMask && x >= 0 && x + blob->denseWidth <= rowLength) {
+    KVBlitDenseCopyAvx2(destPixels, rowLength, *blob, x, y, (flags & kKVBlobFlipVertical) != 0);
+    return kKVOk;
+  }
+#endif
+  return walk(destPixels, destMask, rowLength, blob, x, y, sourceRect, flags, alpha, format);
 }
 
 }  // namespace

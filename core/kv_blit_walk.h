@@ -29,6 +29,9 @@ enum class KVBlitOp { kCopy565, kBlend565, kAdd565, kOver4444, kOver4444Alpha };
 
 // The AVX2 traversals (in their own unit); callers check the processor first.
 void KVBlitWalkAvx2(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha);
+// A whole blob with dense rows copied at x, y, as the traversal would; the
+// registers' room in the destination row is the caller's to check.
+void KVBlitDenseCopyAvx2(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip);
 
 namespace {
 #if KV_BLIT_SSE2
@@ -85,6 +88,14 @@ struct Add565 {
   void operator()(uint16_t* d, uint16_t c) const { *d = KVAdd565(*d, c, alpha); }
 #if KV_BLIT_SSE2
   template <class T> KV_SIMD_INLINE T vec(T d, T c) const { return add565(d, c, k16<T>(int(alpha >> 4))); }
+#endif
+};
+// Add565 at alpha 256 (weight 16).
+struct AddWhole565 {
+  static constexpr bool kPlainCopy = false;
+  void operator()(uint16_t* d, uint16_t c) const { *d = KVAdd565(*d, c, kKVAlphaOpaque); }
+#if KV_BLIT_SSE2
+  template <class T> KV_SIMD_INLINE T vec(T d, T c) const { return addWhole565(d, c); }
 #endif
 };
 struct Over4444 {
@@ -405,10 +416,48 @@ void walkSpans(const KVBlitWalk& w, const Op& op) {
   }
 }
 
+#if defined(KV_BLIT_AVX2_UNIT)
+// Small masked blobs from their dense rows: each row one or two whole
+// registers of the destination, the operation kept where the row's bits are
+// set and the other pixels written back as they were read. Only for windows
+// of whole rows, not mirrored, with the registers' room in the destination
+// row and no destination mask.
+template <class Op>
+void walkDense(const KVBlitWalk& w, const Op& op) {
+  const KVBlob& b = *w.blob;
+  const int32_t width = b.denseWidth;
+  const uint16_t* src = b.denseRows + size_t(w.r0) * size_t(width);
+  const uint32_t* bits = b.denseBits + w.r0;
+  uint16_t* d = w.dest + ptrdiff_t(w.flip ? w.y + w.ch - 1 : w.y) * w.rowLength + w.x;
+  const ptrdiff_t step = w.flip ? -w.rowLength : w.rowLength;
+  const W column =
+      _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, int16_t(0x8000));
+  auto sixteen = [&](uint16_t* at, const uint16_t* s, uint32_t m) {
+    const W keep = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(int16_t(m)), column), column);
+    const W dv = load16(at);
+    store16(at, _mm256_blendv_epi8(dv, op.vec(dv, load16(s)), keep));
+  };
+  // In locals: the stores may alias anything the walk points at.
+  const int32_t ch = w.ch;
+  for (int32_t k = 0; k < ch; ++k, src += width, d += step) {
+    const uint32_t m = bits[k];
+    if (m & 0xFFFF) sixteen(d, src, m & 0xFFFF);
+    if (m >> 16) sixteen(d + 16, src + 16, m >> 16);
+  }
+}
+#endif
+
 template <int Lanes, class Op>
 void dispatchWalk(const KVBlitWalk& w, bool mirror, const Op& op) {
   const bool masked = w.blob->hasMask && w.blob->mask;
   const bool withMask = w.destMask != nullptr;
+#if defined(KV_BLIT_AVX2_UNIT)
+  if (Lanes >= 16 && masked && w.blob->denseRows && !mirror && !withMask && w.c0 == 0 && w.cw == w.blob->width &&
+      w.x >= 0 && w.x + w.blob->denseWidth <= w.rowLength) {
+    walkDense(w, op);
+    return;
+  }
+#endif
   if (masked && w.blob->spans && w.blob->spanRows) {
     if (mirror) {
       withMask ? walkSpans<Lanes, true, true>(w, op) : walkSpans<Lanes, true, false>(w, op);
@@ -432,7 +481,13 @@ void walkWith(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha) {
   switch (op) {
     case KVBlitOp::kCopy565: dispatchWalk<Lanes>(w, mirror, Copy565{}); break;
     case KVBlitOp::kBlend565: dispatchWalk<Lanes>(w, mirror, Blend565{alpha}); break;
-    case KVBlitOp::kAdd565: dispatchWalk<Lanes>(w, mirror, Add565{alpha}); break;
+    case KVBlitOp::kAdd565:
+      if ((alpha >> 4) == 16) {
+        dispatchWalk<Lanes>(w, mirror, AddWhole565{});
+      } else {
+        dispatchWalk<Lanes>(w, mirror, Add565{alpha});
+      }
+      break;
     case KVBlitOp::kOver4444: dispatchWalk<Lanes>(w, mirror, Over4444{}); break;
     case KVBlitOp::kOver4444Alpha:
       if (alpha >= 255) {

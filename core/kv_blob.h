@@ -54,6 +54,13 @@ struct KVBlob {
   // spans[spanRows[r + 1]]. The blitters draw from them when present.
   const uint32_t* spanRows = nullptr;
   const KVBlobSpan* spans = nullptr;
+  // Masked blobs at most 32 pixels wide also as rows of denseWidth (16 or 32)
+  // pixels, the transparent ones 0, with a bit per drawn column, built from
+  // the spans: a small sprite's row is then one blend of whole registers
+  // instead of a loop over its spans. None for other blobs.
+  uint8_t denseWidth = 0;
+  const uint32_t* denseBits = nullptr;  // height words, bit c for column c
+  const uint16_t* denseRows = nullptr;  // height x denseWidth pixels
 };
 
 // Bytes the span list of a masked blob takes: height + 1 row entries and at
@@ -65,6 +72,12 @@ int64_t KVBlobSpanBytes(const KVBlob& blob);
 // for 32-bit words) and points the blob at it; the blob keeps no spans when
 // its runs do not add up (as above).
 [[nodiscard]] KVStatus KVBuildBlobSpans(KVBlob* blob, void* memory, size_t bytes);
+// Bytes the dense rows of a masked blob 1 to 32 pixels wide take (0 for any
+// other), and their building from the blob's spans into memory (at least that
+// many bytes, aligned for 32-bit words; again after the pixels change). A
+// blob without spans keeps no dense rows.
+int64_t KVBlobDenseBytes(const KVBlob& blob);
+[[nodiscard]] KVStatus KVBuildBlobDense(KVBlob* blob, void* memory, size_t bytes);
 
 class KVBlobSet {
  public:

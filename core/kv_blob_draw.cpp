@@ -22,41 +22,60 @@ void KVClipBlobsToBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
 int32_t KVGetBlobClipMode() { return gClipMode; }
 
 namespace {
-// Clips the source rectangle and position to [left, right) x [top, bottom).
-int32_t clipTo(int32_t left, int32_t top, int32_t right, int32_t bottom, KVRect* src, int32_t* xRef,
-               int32_t* yRef) {
+// Where blobs may draw: [left, right) x [top, bottom).
+struct ClipBounds {
+  int32_t left, top, right, bottom;
+  bool none;  // nothing can be drawn
+};
+
+// No clipping still keeps to the target plane: only the clip rectangle is
+// dropped, never the plane's own bounds.
+ClipBounds clipBounds(const KVPlane* plane, bool noClip) {
+  const int32_t pw = plane ? plane->width : 0, ph = plane ? plane->height : 0;
+  if (noClip || gClipMode != kKVBlobClipRect) return ClipBounds{0, 0, pw, ph, false};
+  const int32_t left = std::max<int32_t>(gClipRect.x, 0), top = std::max<int32_t>(gClipRect.y, 0);
+  const int32_t right = std::min<int32_t>(gClipRect.x + gClipRect.width, pw);
+  const int32_t bottom = std::min<int32_t>(gClipRect.y + gClipRect.height, ph);
+  return ClipBounds{left, top, right, bottom, right <= left || bottom <= top};
+}
+
+// Clips the source rectangle and position to the bounds: 0 nothing left, 1
+// cut, 2 whole.
+int32_t clipTo(const ClipBounds& b, KVRect* src, int32_t* xRef, int32_t* yRef) {
+  if (b.none) return 0;
   int32_t x = *xRef, y = *yRef;
   int32_t sx = src->x, sy = src->y, w = src->width, h = src->height;
   // A blob that ends exactly on the left or top bound is kept, clipped to 0.
-  if (x + w < left || y + h < top || x >= right || y >= bottom) return 0;
-  bool cut = KVClipSpan(x, sx, w, left, right);
-  cut |= KVClipSpan(y, sy, h, top, bottom);
+  if (x + w < b.left || y + h < b.top || x >= b.right || y >= b.bottom) return 0;
+  bool cut = KVClipSpan(x, sx, w, b.left, b.right);
+  cut |= KVClipSpan(y, sy, h, b.top, b.bottom);
   *src = KVRect{int16_t(sx), int16_t(sy), int16_t(w), int16_t(h)};
   *xRef = x;
   *yRef = y;
   return cut ? 1 : 2;
 }
 
-// No clipping still keeps to the target plane: only the clip rectangle is
-// dropped, never the plane's own bounds.
 int32_t clipBlob(const KVPlane* plane, bool noClip, KVRect* src, int32_t* x, int32_t* y) {
-  const int32_t pw = plane ? plane->width : 0, ph = plane ? plane->height : 0;
-  if (noClip || gClipMode != kKVBlobClipRect) return clipTo(0, 0, pw, ph, src, x, y);
-  const int32_t left = std::max<int32_t>(gClipRect.x, 0), top = std::max<int32_t>(gClipRect.y, 0);
-  const int32_t right = std::min<int32_t>(gClipRect.x + gClipRect.width, pw);
-  const int32_t bottom = std::min<int32_t>(gClipRect.y + gClipRect.height, ph);
-  if (right <= left || bottom <= top) return 0;
-  return clipTo(left, top, right, bottom, src, x, y);
+  return clipTo(clipBounds(plane, noClip), src, x, y);
 }
 
-KVStatus drawClipped(const KVPlane* target, const KVBlob* blob, int32_t x, int32_t y, uint32_t flags,
-                     uint32_t alpha) {
+bool noClipFor(uint32_t flags) { return (flags & kKVBlobNoClip) || gClipMode == kKVBlobClipNone; }
+
+KVStatus drawWithin(const KVPlane* target, const ClipBounds& bounds, const KVBlob* blob, int32_t x, int32_t y,
+                    uint32_t flags, uint32_t alpha) {
+  // Wholly inside (most sprites): no cut to work out.
+  if (x >= bounds.left && y >= bounds.top && x + blob->width <= bounds.right && y + blob->height <= bounds.bottom &&
+      !bounds.none)
+    return KVBlitBlob(target->pixels, target->mask, target->rowLength, blob, x, y, nullptr, flags, alpha);
   KVRect src{0, 0, int16_t(blob->width), int16_t(blob->height)};
-  const bool noClip = (flags & kKVBlobNoClip) || gClipMode == kKVBlobClipNone;
-  const int32_t r = clipBlob(target, noClip, &src, &x, &y);
+  const int32_t r = clipTo(bounds, &src, &x, &y);
   if (r == 0) return kKVOk;
   return KVBlitBlob(target->pixels, target->mask, target->rowLength, blob, x, y, r == 2 ? nullptr : &src,
                     flags, alpha);
+}
+
+KVStatus drawClipped(const KVPlane* target, const KVBlob* blob, int32_t x, int32_t y, uint32_t flags, uint32_t alpha) {
+  return drawWithin(target, clipBounds(target, noClipFor(flags)), blob, x, y, flags, alpha);
 }
 }  // namespace
 
@@ -79,9 +98,11 @@ KVStatus KVDrawBlobPointer(const KVBlob* blob, int32_t x, int32_t y, uint32_t fl
 KVStatus KVDrawBlobPointers(int32_t count, const KVBlobAt* items, uint32_t flags, uint32_t alpha) {
   const KVPlane* target = KVGetDrawPlane();
   if (!target || !target->pixels) return kKVErrGeneral;
+  // One set of flags: the bounds are the same for every item.
+  const ClipBounds bounds = clipBounds(target, noClipFor(flags));
   for (int32_t i = 0; i < count; ++i) {
     const KVBlob* blob = items[i].blob;
-    if (blob && blob->active) (void)drawClipped(target, blob, items[i].x, items[i].y, flags, alpha);
+    if (blob && blob->active) (void)drawWithin(target, bounds, blob, items[i].x, items[i].y, flags, alpha);
   }
   return kKVOk;
 }

@@ -30,23 +30,6 @@ KVStatus RedrawGrid::init(uint16_t screenWidth, uint16_t screenHeight) {
   return kKVOk;
 }
 
-int RedrawGrid::columnOf(int32_t x) const {
-  if (x < 0) return 0;
-  if (x >= m_screenWidth) return kCells - 1;
-  return int((uint64_t(x) * m_columnScale) >> 32);
-}
-
-int RedrawGrid::rowOf(int32_t y) const {
-  if (y < 0) return 0;
-  if (y >= m_screenHeight) return kCells - 1;
-  return int((uint64_t(y) * m_rowScale) >> 32);
-}
-
-uint32_t RedrawGrid::blockMask(int c0, int c1) {
-  // Bits c0..c1; the callers keep 0 <= c0 <= c1 <= 19.
-  return ((2u << (c1 - c0)) - 1) << c0;
-}
-
 void RedrawGrid::setCellDirty(int c, int r) {
   if (c < 0 || c >= kCells || r < 0 || r >= kCells) return;
   m_dirty[r] |= 1u << c;
@@ -55,32 +38,6 @@ void RedrawGrid::setCellDirty(int c, int r) {
 bool RedrawGrid::isCellDirty(int c, int r) const {
   if (c < 0 || c >= kCells || r < 0 || r >= kCells) return false;
   return (m_dirty[r] >> c) & 1u;
-}
-
-void RedrawGrid::setBlockDirty(int c0, int r0, int c1, int r1) {
-  if (c1 < c0 || r1 < r0) return;
-  const uint32_t mask = blockMask(c0, c1);
-  for (int r = r0; r <= r1; ++r) m_dirty[r] |= mask;
-}
-
-bool RedrawGrid::blockNeedsRedraw(int c0, int r0, int c1, int r1) const {
-  if (c1 < c0 || r1 < r0) return false;
-  const uint32_t mask = blockMask(c0, c1);
-  for (int r = r0; r <= r1; ++r) {
-    if (m_dirty[r] & m_visible[r] & mask) return true;
-  }
-  return false;
-}
-
-void RedrawGrid::invalidate(int16_t x, int16_t y, int16_t w, int16_t h) {
-  if (m_fullRedraw) return;
-  setBlockDirty(columnOf(x), rowOf(y), columnOf(int32_t(x) + w - 1), rowOf(int32_t(y) + h - 1));
-}
-
-bool RedrawGrid::needsRedraw(int16_t x, int16_t y, int16_t w, int16_t h) const {
-  if (m_fullRedraw) return true;
-  return blockNeedsRedraw(columnOf(x), rowOf(y), columnOf(int32_t(x) + w - 1),
-                          rowOf(int32_t(y) + h - 1));
 }
 
 void RedrawGrid::coverRect(const KVRect& rect) {

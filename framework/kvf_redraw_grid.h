@@ -55,7 +55,8 @@ class RedrawGrid {
   const std::vector<KVRect>& visibleDirtyRects() const { return m_visibleDirtyRects; }
 
  private:
-  static uint32_t blockMask(int c0, int c1);
+  // Bits c0..c1; the callers keep 0 <= c0 <= c1 <= 19.
+  static uint32_t blockMask(int c0, int c1) { return ((2u << (c1 - c0)) - 1) << c0; }
 
   uint16_t m_screenWidth = 0;
   uint16_t m_screenHeight = 0;
@@ -73,3 +74,41 @@ class RedrawGrid {
   uint8_t m_cover[kCells][kCells] = {};  // [column][row]
   uint32_t m_visible[kCells] = {};
 };
+
+// Inline: every sprite asks and marks several times a frame.
+inline int RedrawGrid::columnOf(int32_t x) const {
+  if (x < 0) return 0;
+  if (x >= m_screenWidth) return kCells - 1;
+  return int((uint64_t(x) * m_columnScale) >> 32);
+}
+
+inline int RedrawGrid::rowOf(int32_t y) const {
+  if (y < 0) return 0;
+  if (y >= m_screenHeight) return kCells - 1;
+  return int((uint64_t(y) * m_rowScale) >> 32);
+}
+
+inline void RedrawGrid::setBlockDirty(int c0, int r0, int c1, int r1) {
+  if (c1 < c0 || r1 < r0) return;
+  const uint32_t mask = blockMask(c0, c1);
+  for (int r = r0; r <= r1; ++r) m_dirty[r] |= mask;
+}
+
+inline bool RedrawGrid::blockNeedsRedraw(int c0, int r0, int c1, int r1) const {
+  if (c1 < c0 || r1 < r0) return false;
+  const uint32_t mask = blockMask(c0, c1);
+  for (int r = r0; r <= r1; ++r) {
+    if (m_dirty[r] & m_visible[r] & mask) return true;
+  }
+  return false;
+}
+
+inline void RedrawGrid::invalidate(int16_t x, int16_t y, int16_t w, int16_t h) {
+  if (m_fullRedraw) return;
+  setBlockDirty(columnOf(x), rowOf(y), columnOf(int32_t(x) + w - 1), rowOf(int32_t(y) + h - 1));
+}
+
+inline bool RedrawGrid::needsRedraw(int16_t x, int16_t y, int16_t w, int16_t h) const {
+  if (m_fullRedraw) return true;
+  return blockNeedsRedraw(columnOf(x), rowOf(y), columnOf(int32_t(x) + w - 1), rowOf(int32_t(y) + h - 1));
+}

@@ -129,6 +129,7 @@ KVStatus CAppApplication::initialise() {
   }
   KVStatus status = CKVFApplication::initialise();
   if (status < 0) return KVF_FAIL(kSourceApplication, status);
+  inflatePicturesAhead();
   if (graphics) {
     status = graphics->createPlane(0, 0);
     if (status < 0) return KVF_FAIL(kSourceApplication, status);

@@ -81,7 +81,10 @@ class CAppApplication : public CKVFApplication,
   // select-user screen, then the forms above returnForm closed.
   void signOn(uint16_t user, uint16_t returnForm);
 
+  // The start's planes and blob sets, inflated on other threads meanwhile.
+  void inflatePicturesAhead();
   [[nodiscard]] KVStatus loadBlobSets();
+  [[nodiscard]] KVStatus loadBlobSetGroups();
   void unloadBlobSets();
   [[nodiscard]] KVStatus startMusic();
 

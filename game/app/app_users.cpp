@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/kv_dbfolders.h"
 #include "core/kv_startup.h"
@@ -137,12 +138,12 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
 void CAppApplication::reportDroppedUsers() {
   if (droppedUsersReported) return;
   std::u16string files;
-  CKVCoreDatabaseWin32 search;
+  std::vector<std::string> databases, noFiles;
   for (int location = 0; location < kKVDatabaseLocations; ++location) {
-    std::string file;
-    for (KVStatus st = search.findFile(true, location, file); st == kKVOk; st = search.findFile(false, location, file)) {
+    KVListDatabaseLocation(location, databases, noFiles);
+    for (const std::string& file : databases) {
       char16_t database[CAppPreferences::kFileNameSize] = {};
-      const std::string base = file.substr(0, file.size() - 4);  // findFile gives only "*.pdb"
+      const std::string base = file.substr(0, file.size() - 4);  // only "*.pdb" are listed
       if (KVUtf8ToWide(base.c_str(), database, CAppPreferences::kFileNameSize) >= size_t(CAppPreferences::kFileNameSize) - 1)
         continue;
       char16_t user[CAppPreferences::kNameSize];
@@ -156,7 +157,7 @@ void CAppApplication::reportDroppedUsers() {
       files += std::u16string(database) + u".pdb";
     }
     // A folder, a FIFO or a link to nothing under a captain's log's name is named too.
-    for (const std::string& name : KVDatabaseNamesThatAreNoFiles(location)) {
+    for (const std::string& name : noFiles) {
       char16_t database[CAppPreferences::kFileNameSize] = {};
       char16_t user[CAppPreferences::kNameSize];
       if (KVUtf8ToWide(name.substr(0, name.size() - 4).c_str(), database, CAppPreferences::kFileNameSize) >=

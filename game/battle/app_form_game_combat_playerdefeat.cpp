@@ -65,7 +65,7 @@ void CAppCombatPlayerDefeatForm::buildText() {
   const int64_t worth = finalWorth(*c);
   char16_t text[kTextSize] = {};
   KVFWStrCopy(text, kTextSize,
-              g->getRandomText(KV_FOURCC('s', 'T', '5', '2'), KV_FOURCC('s', 'I', '5', '2'), g->getCurrentPort()));
+              g->getRandomText(kAppTextsDefeat, g->getCurrentPort()));
   char16_t gold[64] = {};
   g->formatMoney(worth, gold, 0);
   (void)KVFWStrReplace(text, kTextSize, u"{goldcount}", gold);

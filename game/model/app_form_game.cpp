@@ -195,7 +195,7 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
   if (story)
     for (int k : kStoryLockedGoods) m_goods[k] = 0;
 
-  const char16_t* entry = getRandomText(KV_FOURCC('s', 'T', '5', '7'), KV_FOURCC('s', 'I', '5', '7'), getCurrentPort());
+  const char16_t* entry = getRandomText(kAppTextsArrivalLog, getCurrentPort());
   if (m_log) m_log->addEntry(entry);
   advance();
 

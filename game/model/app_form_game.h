@@ -16,6 +16,7 @@
 
 #include "framework/kvf_form.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_text_tables.h"
 #include "game/model/tasks/app_task_world.h"
 #include "game/model/world/app_world_owner.h"
 
@@ -144,6 +145,9 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner, public CAppTaskWorl
   // The form's text buffer holding a random text of the table that fits the
   // captain and the port, its placeholders filled; the next call overwrites it.
   const char16_t* getRandomText(uint32_t textType, uint32_t indexType, int16_t portId);
+  const char16_t* getRandomText(const AppTextTable& table, int16_t portId) {
+    return getRandomText(table.texts, table.index, portId);
+  }
   // out holds at least 50 characters.
   void formatMoney(int64_t amount, char16_t* out, uint8_t capFlag);
 

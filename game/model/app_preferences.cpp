@@ -32,7 +32,7 @@ void CAppPreferences::setDefaults() {
 }
 
 KVStatus CAppPreferences::serializeFields(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   int16_t count = m_userCount;
   int16_t current = m_currentUser;
   KVStatus st = KVFSerializeU8(stream, &m_reserved8, 1);

@@ -26,8 +26,8 @@ struct SceneEntry {
 constexpr SceneEntry kScenes[] = {
     {4126, 276}, {4125, 271}, {4124, 277}, {4123, 270}, {4122, 274}, {4121, 272}, {4120, 269},
     {4119, 267}, {4118, 266}, {4117, 263}, {4116, 261}, {4115, 260}, {4114, 259}, {4113, 264},
-    {4112, 258}, {4111, 275}, {4110, 268}, {4109, 262}, {4108, 265}, {4107, 273}, {4127, 0xFFFF},
-    {4131, 0xFFFF}, {4128, 0xFFFF}, {4129, 0xFFFF}, {4130, 0xFFFF},
+    {4112, 258}, {4111, 275}, {4110, 268}, {4109, 262}, {4108, 265}, {4107, 273}, {4127, kKVNoId},
+    {4131, kKVNoId}, {4128, kKVNoId}, {4129, kKVNoId}, {4130, kKVNoId},
 };
 static_assert(sizeof(kScenes) / sizeof(kScenes[0]) == COBJScene::kLastSceneId - COBJScene::kFirstSceneId + 1);
 }  // namespace
@@ -38,13 +38,13 @@ uint16_t COBJScene::sceneListFor(uint16_t sceneId) {
 }
 
 uint16_t COBJScene::overlayFor(uint16_t sceneId) {
-  if (sceneId < kFirstSceneId || sceneId > kLastSceneId) return kNone;
+  if (sceneId < kFirstSceneId || sceneId > kLastSceneId) return kKVNoId;
   return kScenes[sceneId - kFirstSceneId].overlay;
 }
 
 COBJScene::COBJScene(CKVFObject* parent) : CKVFObject(parent) {
   setTypeId(kTypeId, this);
-  for (uint16_t& b : m_buildings) b = kNone;
+  for (uint16_t& b : m_buildings) b = kKVNoId;
   (void)init();  // without the application the scene stays empty
 }
 
@@ -53,8 +53,8 @@ COBJScene::~COBJScene() { release(); }
 KVStatus COBJScene::init() {
   m_itemCount = 0;
   m_buildingCount = 0;
-  m_overlaySet = kNone;
-  for (uint16_t& b : m_buildings) b = kNone;
+  m_overlaySet = kKVNoId;
+  for (uint16_t& b : m_buildings) b = kKVNoId;
   m_app = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication));
   if (!m_app) return KVF_FAIL(kSource, kKVErrMissingOwner);
   for (COBJSceneItem*& item : m_items) {
@@ -68,14 +68,14 @@ KVStatus COBJScene::init() {
 KVStatus COBJScene::release() {
   m_itemCount = 0;
   m_buildingCount = 0;
-  for (uint16_t& b : m_buildings) b = kNone;
+  for (uint16_t& b : m_buildings) b = kKVNoId;
   for (COBJSceneItem*& item : m_items) {
     delete item;
     item = nullptr;
   }
   if (m_overlayHeld && m_app && m_app->graphics) (void)m_app->graphics->releaseBlobSet(m_overlaySet);
   m_overlayHeld = false;
-  m_overlaySet = kNone;
+  m_overlaySet = kKVNoId;
   return kKVOk;
 }
 
@@ -85,7 +85,7 @@ COBJSceneItem* COBJScene::item(int index) const {
 
 COBJSceneItem* COBJScene::buildingItem(int i) const {
   const uint16_t index = buildingIndex(i);
-  return index == kNone || i >= m_buildingCount ? nullptr : item(index);
+  return index == kKVNoId || i >= m_buildingCount ? nullptr : item(index);
 }
 
 KVStatus COBJScene::load(uint16_t sceneId) {
@@ -94,16 +94,16 @@ KVStatus COBJScene::load(uint16_t sceneId) {
   if (!m_app) return KVF_FAIL(kSource, kKVErrMissingOwner);
   if (m_overlayHeld && m_app->graphics) (void)m_app->graphics->releaseBlobSet(m_overlaySet);
   m_overlayHeld = false;
-  m_overlaySet = kNone;
+  m_overlaySet = kKVNoId;
   m_itemCount = 0;
   m_buildingCount = 0;
-  for (uint16_t& b : m_buildings) b = kNone;
+  for (uint16_t& b : m_buildings) b = kKVNoId;
 
   const uint16_t list = sceneListFor(sceneId);
   uint8_t count = 0;
   if (list != 0 && reader->loadResource(list) == kKVOk) {
     m_overlaySet = overlayFor(sceneId);
-    if (m_overlaySet != kNone && m_app->graphics)
+    if (m_overlaySet != kKVNoId && m_app->graphics)
       m_overlayHeld = m_app->graphics->loadBlobSet(m_overlaySet, 0) == kKVOk;
     if (reader->readU8(count) != kKVOk) count = 0;
     if (count > kMaxItems) count = kMaxItems;
@@ -143,7 +143,7 @@ void COBJScene::drawItems() {
 }
 
 void COBJScene::drawOverlay() {
-  if (m_overlaySet == kNone || !m_app || !m_app->graphics) return;
+  if (m_overlaySet == kKVNoId || !m_app || !m_app->graphics) return;
   const KVBlobSet* set = KVGetBlobSet(int16_t(m_overlaySet));
   if (!set || set->blobCount == 0 || !set->blobs) return;
   CKVFGraphics* g = m_app->graphics;
@@ -172,11 +172,11 @@ KVStatus COBJScene::serialize(KVFStream& stream) {
   if (m_itemCount > kMaxItems) m_itemCount = kMaxItems;
   if (m_buildingCount > kMaxBuildings) m_buildingCount = kMaxBuildings;
   for (uint16_t& b : m_buildings)
-    if (b != kNone && b >= m_itemCount) b = kNone;
+    if (b != kKVNoId && b >= m_itemCount) b = kKVNoId;
   // A game saved while the scene listed its items in another order names
   // other items as buildings: the scene's own list of them stands then.
   for (int i = 0; i < m_buildingCount; ++i)
-    if (m_buildings[i] != kNone && !(m_items[m_buildings[i]] && m_items[m_buildings[i]]->isBuilding())) {
+    if (m_buildings[i] != kKVNoId && !(m_items[m_buildings[i]] && m_items[m_buildings[i]]->isBuilding())) {
       std::copy(loaded, loaded + kMaxBuildings, m_buildings);
       m_buildingCount = loadedCount;
       break;

@@ -17,7 +17,6 @@ class COBJScene : public CKVFObject {
   static constexpr int kItemSlots = 34;
   static constexpr int kMaxItems = 33;
   static constexpr int kMaxBuildings = 10;
-  static constexpr uint16_t kNone = 0xFFFF;
   static constexpr uint16_t kFirstSceneId = 589, kLastSceneId = 613;
 
   explicit COBJScene(CKVFObject* parent);
@@ -46,20 +45,20 @@ class COBJScene : public CKVFObject {
   uint8_t itemCount() const { return m_itemCount; }
   COBJSceneItem* item(int index) const;
   uint8_t buildingCount() const { return m_buildingCount; }
-  // Index into the items of building entry i (0..9), kNone when empty.
-  uint16_t buildingIndex(int i) const { return i >= 0 && i < kMaxBuildings ? m_buildings[i] : kNone; }
+  // Index into the items of building entry i (0..9), kKVNoId when empty.
+  uint16_t buildingIndex(int i) const { return i >= 0 && i < kMaxBuildings ? m_buildings[i] : kKVNoId; }
   // The item of building entry i, or none.
   COBJSceneItem* buildingItem(int i) const;
   uint16_t overlaySet() const { return m_overlaySet; }
 
-  // The scene list of a scene id, 0 for none; the overlay set, kNone for none.
+  // The scene list of a scene id, 0 for none; the overlay set, kKVNoId for none.
   static uint16_t sceneListFor(uint16_t sceneId);
   static uint16_t overlayFor(uint16_t sceneId);
 
  private:
   CKVFApplication* m_app = nullptr;
   uint8_t m_itemCount = 0;
-  uint16_t m_overlaySet = kNone;
+  uint16_t m_overlaySet = kKVNoId;
   bool m_overlayHeld = false;  // this scene took a reference on the overlay set
   uint16_t m_buildings[kMaxBuildings];
   uint8_t m_buildingCount = 0;

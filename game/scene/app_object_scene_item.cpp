@@ -173,89 +173,59 @@ KVStatus COBJSceneItem::load(uint16_t itemId, uint16_t startSequence) {
   m_stepCount = 0;
   m_nextStep = 0;
 
-  int seq = findSequence(int16_t(startSequence), false);
-  if (seq < 0) return kKVOk;
-  int k = 0;
-  const int16_t halfScene = int16_t((layout(kLayoutScreenWidthIndex) - layout(kLayoutSceneOffset)) / 2);
-  for (int budget = 0; budget < kStepBudget; ++budget) {
-    const CDataSceneryPosition* p = m_data->sequence(seq);
-    const COBJSceneItemScript* s = p ? p->step(k) : nullptr;
-    if (!s) return kKVOk;  // the sequence ran out: nothing pending
-    m_sequence = uint16_t(seq);
-    m_stepCount = p->stepCount();
-    switch (s->getOp()) {
-      case Op::kOpMove:
-        if (m_x == 0 && m_y == 0) {
-          m_x = scaleCoordinate(s->getA());
-          m_y = scaleCoordinate(s->getB());
-          m_x = int16_t(m_x - (m_x > halfScene ? uint8_t(layout(kLayoutRightShift)) : uint8_t(layout(kLayoutLeftShift))));
-          if (s->getC() <= 0) {
-            invalidate();
-            ++k;
-            continue;
-          }
-        }
-        invalidate();
-        // A timed move, or a move of a placed item: the run goes on from the
-        // step before it.
-        m_nextStep = uint8_t(k > 0 ? k - 1 : 0);
-        runSteps();
-        return kKVOk;
-      case Op::kOpGraphic:
-        showGraphic(uint16_t(s->getA()), s->getD());
-        ++k;
-        continue;
-      case Op::kOpJump: {
-        const int target = findSequence(s->getA(), false);
-        if (target >= 0) {
-          seq = target;
-          k = 0;
-        } else {
-          ++k;
-        }
-        continue;
-      }
-      case Op::kOpWait:
-      case Op::kOpWaitB:
-        m_wait = s->getA();
-        m_waitTick = now();
-        m_nextStep = uint8_t(k + 1);
-        m_frameCount = 0;
-        m_frameTick = 0;
-        m_frame = 0;
-        return kKVOk;
-      default:
-        ++k;
-        continue;
-    }
-  }
+  const int seq = findSequence(int16_t(startSequence), false);
+  if (seq >= 0) runSteps(seq, 0, true);
   return kKVOk;
 }
 
-void COBJSceneItem::runSteps() {
+void COBJSceneItem::runSteps(int seq, int k, bool placing) {
   if (!m_data) return;
-  int seq = m_sequence;
-  int k = m_nextStep;
-  const int16_t halfScreen = int16_t(layout(kLayoutScreenWidthIndex) / 2);
+  // The first run measures the halves from the scene, the later ones from
+  // the screen.
+  const int16_t half = placing ? int16_t((layout(kLayoutScreenWidthIndex) - layout(kLayoutSceneOffset)) / 2)
+                               : int16_t(layout(kLayoutScreenWidthIndex) / 2);
+  auto shifted = [this, half](int16_t x) {
+    return int16_t(x - (x > half ? uint8_t(layout(kLayoutRightShift)) : uint8_t(layout(kLayoutLeftShift))));
+  };
   for (int budget = 0; budget < kStepBudget; ++budget) {
     const CDataSceneryPosition* p = m_data->sequence(seq);
     const COBJSceneItemScript* s = p ? p->step(k) : nullptr;
     if (!s) {
-      // The end of the sequence: parked, nothing pending.
-      m_sequence = uint16_t(seq < 0 ? 0 : seq);
-      m_nextStep = uint8_t(k);
+      // The end of the sequence: nothing pending. A later run parks the
+      // item there; a first run leaves it as it was.
+      if (!placing) {
+        m_sequence = uint16_t(seq < 0 ? 0 : seq);
+        m_nextStep = uint8_t(k);
+      }
       return;
     }
     m_sequence = uint16_t(seq);
     m_stepCount = p->stepCount();
     switch (s->getOp()) {
       case Op::kOpMove: {
+        if (placing) {
+          // The first move places an item that has no place yet; an
+          // instant one goes on to the next step.
+          if (m_x == 0 && m_y == 0) {
+            m_x = shifted(scaleCoordinate(s->getA()));
+            m_y = scaleCoordinate(s->getB());
+            if (s->getC() <= 0) {
+              invalidate();
+              ++k;
+              continue;
+            }
+          }
+          invalidate();
+          // A timed move, or a move of a placed item: the run goes on from
+          // the step before it.
+          m_nextStep = uint8_t(k > 0 ? k - 1 : 0);
+          runSteps(seq, m_nextStep, false);
+          return;
+        }
         const bool placed = m_x != 0 || m_y != 0;
         if (placed) invalidate();
-        m_destX = scaleCoordinate(s->getA());
+        m_destX = shifted(scaleCoordinate(s->getA()));
         m_destY = scaleCoordinate(s->getB());
-        m_destX = int16_t(m_destX - (m_destX > halfScreen ? uint8_t(layout(kLayoutRightShift))
-                                                          : uint8_t(layout(kLayoutLeftShift))));
         const int16_t seconds = s->getC();
         if (seconds <= 0) {
           m_moveDuration = 0;
@@ -279,7 +249,9 @@ void COBJSceneItem::runSteps() {
         ++k;
         continue;
       case Op::kOpJump: {
-        const int target = findSequence(s->getA(), true);
+        // The first run jumps to the first sequence of the id, the later
+        // ones to the last.
+        const int target = findSequence(s->getA(), !placing);
         if (target >= 0) {
           seq = target;
           k = 0;
@@ -293,9 +265,9 @@ void COBJSceneItem::runSteps() {
         m_wait = s->getA();
         m_waitTick = now();
         m_nextStep = uint8_t(k + 1);
-        // After a timed move the item rests on its base picture; after an
-        // instant placement it keeps animating.
-        if (m_destX != 0 || m_destY != 0) {
+        // The first wait and one after a timed move rest on the base
+        // picture; after an instant placement the item keeps animating.
+        if (placing || m_destX != 0 || m_destY != 0) {
           m_frameCount = 0;
           m_frameTick = 0;
           m_frame = 0;
@@ -336,7 +308,7 @@ void COBJSceneItem::update() {
     const int32_t left = int32_t(m_wait) - int32_t(t - m_waitTick);
     m_wait = int16_t(left < 1 ? 0 : left);
     m_waitTick = t;
-    if (left < 1) runSteps();
+    if (left < 1) runSteps(m_sequence, m_nextStep, false);
   } else if (m_moveDuration > 0) {
     const uint32_t e = now() - m_moveStartTick;
     int32_t progress = 100;
@@ -346,7 +318,7 @@ void COBJSceneItem::update() {
       m_moveDuration = 0;
     }
     setMoveProgress(progress);
-    if (m_moveDuration == 0) runSteps();
+    if (m_moveDuration == 0) runSteps(m_sequence, m_nextStep, false);
   }
   if (m_frameCount < 2) {
     m_frame = 0;

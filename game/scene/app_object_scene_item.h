@@ -59,7 +59,9 @@ class COBJSceneItem : public CKVFObject {
   int16_t rectWidth() const;
 
  private:
-  void runSteps();
+  // Runs the steps of sequence seq from step k up to the next wait or timed
+  // move. placing: the item's first run, from load.
+  void runSteps(int seq, int k, bool placing);
   void showGraphic(uint16_t set, uint8_t frames);
   void setMoveProgress(int32_t percent);
   void animateFrames();

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr const char* kSource = "app_object_hud";
-constexpr uint16_t kNone = 0xFFFF;
 
 int16_t L(uint16_t index) { return AppLayoutValue(index); }
 
@@ -111,7 +110,7 @@ uint16_t COBJHUD::portMenuUpNeighbour(int16_t portId) {
   // has no building above the button.
   static const uint16_t kUp[20] = {34, 34, 35, 34, 34, 34, 34, 34, 34, 32,
                                    33, 34, 35, 35, 34, 32, 32, 32, 33, 33};
-  if (portId < 6 || portId > 25) return kNone;
+  if (portId < 6 || portId > 25) return kKVNoId;
   return kUp[portId - 6];
 }
 
@@ -124,10 +123,10 @@ GadgetDefinition& COBJHUD::makeGadgetDef(GadgetDefinition& out, uint16_t id, int
   out.x.value = x;
   out.y.value = y;
   out.alignment = alignment;
-  for (int i = 0; i < 4; ++i) out.neighbours[i] = neighbours ? neighbours[i] : kNone;
+  for (int i = 0; i < 4; ++i) out.neighbours[i] = neighbours ? neighbours[i] : kKVNoId;
   if (label) {
     label[0] = 0;
-    if (labelId != kNone && resources) resources->getString(labelId, label, kLabelSize);
+    if (labelId != kKVNoId && resources) resources->getString(labelId, label, kLabelSize);
     if (label[0]) out.texts[kBtnCaption] = label;
   }
   out.fields[kBtnCaption] = labelId;
@@ -137,7 +136,7 @@ GadgetDefinition& COBJHUD::makeGadgetDef(GadgetDefinition& out, uint16_t id, int
     out.fields[kBtnNormalAlpha + state * 4] = 255;
   }
   out.fields[kBtnFont] = 0;
-  out.fields[kBtnFixedWidth] = kNone;
+  out.fields[kBtnFixedWidth] = kKVNoId;
   return out;
 }
 
@@ -145,7 +144,7 @@ KVStatus COBJHUD::createGadgets(uint16_t) {
   m_gadgetsMade = 1;
   if (m_screen != Screen::Port || !m_form) return kKVOk;
   CAppGameForm* game = gameOf(m_form);
-  const uint16_t neighbours[4] = {portMenuUpNeighbour(game ? game->getCurrentPort() : 0), kNone, 30, kNone};
+  const uint16_t neighbours[4] = {portMenuUpNeighbour(game ? game->getCurrentPort() : 0), kKVNoId, 30, kKVNoId};
   GadgetDefinition definition;
   char16_t label[kLabelSize] = {};
   makeGadgetDef(definition, kPortMenuButton, int16_t(L(kLayoutScreenWidth) / 2), L(kLayoutHudMenuButtonY), 1,

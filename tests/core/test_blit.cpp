@@ -38,8 +38,9 @@ struct TestBlob {
     blob.maskByteCount = uint16_t(runs.size());
   }
 
-  // The same blob with its span list, as a loaded set has it.
-  std::vector<uint32_t> spanStore;
+  // The same blob with its span list and (up to 32 pixels wide) its dense
+  // rows, as a loaded set has it.
+  std::vector<uint32_t> spanStore, denseStore;
   KVBlob spanned() {
     const int64_t bytes = KVBlobSpanBytes(blob);
     EXPECT_GE(bytes, 0);
@@ -47,6 +48,10 @@ struct TestBlob {
     KVBlob b = blob;
     EXPECT_EQ(KVBuildBlobSpans(&b, spanStore.data(), spanStore.size() * 4), kKVOk);
     EXPECT_EQ(b.spans != nullptr, blob.hasMask != 0);
+    const int64_t dense = KVBlobDenseBytes(b);
+    denseStore.assign(size_t(dense / 4 + 1), 0);
+    EXPECT_EQ(KVBuildBlobDense(&b, denseStore.data(), denseStore.size() * 4), kKVOk);
+    EXPECT_EQ(b.denseRows != nullptr, b.spans != nullptr && b.width <= 32);
     return b;
   }
 };
@@ -218,6 +223,50 @@ TEST(BlitDifferential, RandomBlobsClipsFlagsAndAlpha) {
       ASSERT_EQ(real.mask, ref.mask) << "iteration " << iter;
       ASSERT_EQ(bySpans.pixels, ref.pixels) << "spans, iteration " << iter;
       ASSERT_EQ(bySpans.mask, ref.mask) << "spans, iteration " << iter;
+    }
+    KVClipBlobsToScreen();
+    KVDrawToScreen();
+  });
+}
+
+// A batch of records draws exactly what drawing each on its own draws, in
+// order (they overlap), wholly inside, cut at every edge or gone, in each
+// clip mode and with each set of flags.
+TEST(BlitDifferential, RecordBatchDrawsAsEachOnItsOwn) {
+  forEachLanes([] {
+    std::mt19937 rng(1219);
+    for (int iter = 0; iter < 300; ++iter) {
+      std::vector<TestBlob> blobs;
+      std::vector<KVBlob> spanned;
+      for (int i = 0; i < 6; ++i) {
+        const int bw = 1 + int(rng() % 36), bh = 1 + int(rng() % 14);
+        blobs.push_back(makeBlob(rng, bw, bh, rng() % 5 != 0, 17));
+      }
+      for (TestBlob& b : blobs) spanned.push_back(b.spanned());
+      const int tw = 24 + int(rng() % 50), th = 16 + int(rng() % 30);
+      std::vector<KVBlobAt> items;
+      for (int i = 0; i < 24; ++i) {
+        const KVBlob& b = spanned[rng() % spanned.size()];
+        items.push_back(KVBlobAt{&b, int16_t(int(rng() % uint32_t(tw + 2 * b.width)) - b.width),
+                                 int16_t(int(rng() % uint32_t(th + 2 * b.height)) - b.height)});
+      }
+      const uint32_t flagSets[] = {0, 0x0800, 0x1000, 0x2000, 0x4000};
+      const uint32_t flags = flagSets[rng() % 5];
+      const uint32_t alpha = rng() % 2 ? 256 : 128;
+      const int mode = int(rng() % 3);
+      const bool destMask = rng() % 4 == 0;
+      std::mt19937 twin = rng;  // the same target contents for both
+      Target one(tw, th, destMask, rng), batch(tw, th, destMask, twin);
+      if (mode == 0) KVClearBlobClip();
+      if (mode == 1) KVClipBlobsToScreen();
+      if (mode == 2) KVClipBlobsToBounds(int(rng() % 8) - 2, int(rng() % 8) - 2, tw - 6, th - 5);
+      ASSERT_EQ(KVDrawToPlanePointer(&one.plane), kKVOk);
+      for (const KVBlobAt& it : items) ASSERT_EQ(KVDrawBlobPointer(it.blob, it.x, it.y, flags, alpha), kKVOk);
+      ASSERT_EQ(KVDrawToPlanePointer(&batch.plane), kKVOk);
+      ASSERT_EQ(KVDrawBlobPointers(int32_t(items.size()), items.data(), flags, alpha), kKVOk);
+      ASSERT_EQ(batch.pixels, one.pixels)
+          << "iteration " << iter << " flags " << std::hex << flags << std::dec << " mode " << mode;
+      ASSERT_EQ(batch.mask, one.mask) << "iteration " << iter;
     }
     KVClipBlobsToScreen();
     KVDrawToScreen();

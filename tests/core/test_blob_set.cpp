@@ -148,6 +148,119 @@ TEST_F(BlobSets, SpanListsBuiltAtLoadAndForCopies) {
   delete copy;
 }
 
+// Each drawn pixel of a small masked blob at its column of the dense row, a
+// bit for each; transparent columns 0 and no bit. Empty when the blob has no
+// dense rows.
+std::vector<uint32_t> denseFaults(const KVBlob& b) {
+  std::vector<uint32_t> faults;
+  if (!b.denseRows) return {~0u};
+  for (uint32_t r = 0; r < b.height; ++r) {
+    std::vector<uint16_t> row(b.denseWidth, 0);
+    uint32_t bits = 0;
+    for (uint32_t i = b.spanRows[r]; i < b.spanRows[r + 1]; ++i)
+      for (uint32_t k = 0; k < b.spans[i].length; ++k) {
+        row[b.spans[i].start + k] = b.pixels[b.spans[i].pixel + k];
+        bits |= 1u << (b.spans[i].start + k);
+      }
+    if (b.denseBits[r] != bits) faults.push_back(r);
+    for (uint32_t c = 0; c < b.denseWidth; ++c)
+      if (b.denseRows[r * b.denseWidth + c] != row[c]) faults.push_back(r << 8 | c);
+  }
+  return faults;
+}
+
+// Masked blobs up to 32 pixels wide carry dense rows beside their spans, in
+// a copy its own, and a tint reaches them as it reaches the pixels.
+TEST_F(BlobSets, DenseRowsFollowTheSpansCopiesAndTints) {
+  Bytes res;
+  std::string error;
+  ASSERT_TRUE(kvpack::writeBlobSet({sprite(3, 9, 5, 1, true), sprite(4, 6, 7, 2, false), sprite(5, 20, 3, 3, true),
+                                    sprite(6, 32, 2, 4, true), sprite(7, 33, 2, 5, true), sprite(8, 16, 4, 6, true)},
+                                   {17, kvpack::BlobCompression::Zlib, false}, res, error))
+      << error;
+  KVBlobSet set;
+  ASSERT_EQ(set.parse(res.data(), res.size(), 0), kKVOk);
+  const uint8_t widths[] = {16, 0, 32, 32, 0, 16};
+  for (uint32_t i = 0; i < set.blobCount; ++i) {
+    const KVBlob& b = set.blobs[i];
+    EXPECT_EQ(b.denseWidth, widths[i]) << i;
+    if (b.denseRows) {
+      EXPECT_EQ(denseFaults(b), std::vector<uint32_t>{}) << i;
+    }
+  }
+  KVBlobSet* copy = set.copy(20);
+  ASSERT_NE(copy, nullptr);
+  for (bool keyed : {false, true}) {
+    ASSERT_EQ(copy->tint(40, -20, 10, keyed ? &set : nullptr, set.blobs[0].pixels[0]), kKVOk);
+    for (uint32_t i = 0; i < copy->blobCount; ++i) {
+      const KVBlob& b = copy->blobs[i];
+      if (!b.denseRows) continue;
+      EXPECT_NE(b.denseRows, set.blobs[i].denseRows) << i;
+      EXPECT_EQ(denseFaults(b), std::vector<uint32_t>{}) << i << " keyed " << keyed;
+    }
+  }
+  EXPECT_NE(copy->blobs[0].pixels[0], set.blobs[0].pixels[0]);
+  delete copy;
+  for (uint32_t i = 0; i < set.blobCount; ++i) {
+    if (set.blobs[i].denseRows) {
+      EXPECT_EQ(denseFaults(set.blobs[i]), std::vector<uint32_t>{}) << i;
+    }
+  }
+}
+
+TEST(BlobDense, SizesAndRefusals) {
+  struct Case {
+    const char* name;
+    uint16_t w, h;
+    bool masked;
+    int64_t bytes;
+  };
+  const Case cases[] = {
+      {"one column", 1, 3, true, 3 * (4 + 32)},
+      {"sixteen columns", 16, 2, true, 2 * (4 + 32)},
+      {"seventeen columns", 17, 2, true, 2 * (4 + 64)},
+      {"thirty-two columns", 32, 1, true, 4 + 64},
+      {"too wide", 33, 1, true, 0},
+      {"no mask", 8, 8, false, 0},
+      {"no rows", 8, 0, true, 0},
+      {"no columns", 0, 4, true, 0},
+  };
+  for (const Case& c : cases) {
+    KVBlob b;
+    uint8_t run = 0;
+    b.width = c.w;
+    b.height = c.h;
+    b.hasMask = c.masked;
+    b.mask = c.masked ? &run : nullptr;
+    EXPECT_EQ(KVBlobDenseBytes(b), c.bytes) << c.name;
+  }
+  // A 4 x 1 blob drawing columns 1 and 2.
+  uint8_t runs[] = {1, 2, 1};
+  uint16_t pixels[] = {7, 9};
+  KVBlob b;
+  b.active = 1;
+  b.width = 4;
+  b.height = 1;
+  b.hasMask = 1;
+  b.mask = runs;
+  b.maskByteCount = 3;
+  b.pixels = pixels;
+  b.pixelByteCount = 4;
+  std::vector<uint32_t> memory(16, 0xFFFFFFFF);
+  EXPECT_EQ(KVBuildBlobDense(&b, memory.data(), 36), kKVOk);  // no spans yet: no dense rows
+  EXPECT_EQ(b.denseRows, nullptr);
+  std::vector<uint32_t> spans(8, 0);
+  ASSERT_EQ(KVBuildBlobSpans(&b, spans.data(), spans.size() * 4), kKVOk);
+  EXPECT_LT(KVBuildBlobDense(&b, memory.data(), 35), 0);
+  EXPECT_LT(KVBuildBlobDense(&b, reinterpret_cast<uint8_t*>(memory.data()) + 2, 36), 0);
+  EXPECT_EQ(b.denseRows, nullptr);
+  ASSERT_EQ(KVBuildBlobDense(&b, memory.data(), 36), kKVOk);
+  EXPECT_EQ(b.denseWidth, 16);
+  EXPECT_EQ(b.denseBits[0], 0x6u);
+  EXPECT_EQ(std::vector<uint16_t>(b.denseRows, b.denseRows + 16),
+            std::vector<uint16_t>({0, 7, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(BlobSets, ZlibWithPaletteCountZeroHasRawPixels) {
   std::vector<kvpack::Sprite> sprites = {sprite(1, 3, 3, 9, false)};
   Bytes res;

@@ -8,6 +8,7 @@
 #include "core/kv_draw.h"
 #include "core/kv_preferences.h"
 #include "core/kv_startup.h"
+#include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_display_mode.h"
 #include "framework/kvf_events.h"
@@ -312,7 +313,7 @@ TEST(AppTick, PacingIsFastForTwentyFourTicksThenSlow) {
   std::vector<std::pair<int, int>> timer;  // interval, option after each tick
   for (int i = 0; i < 30; ++i) {
     app.updateGame();
-    timer.push_back({gKVLibraryState.tickInterval, gKVLibraryState.timerOption});
+    timer.push_back({KVGetTimerInterval(), KVGetTimerOption()});
     if (i == 26) app.tickCounter = 0;  // a battle tick
   }
   for (int i = 0; i < 30; ++i) {
@@ -414,7 +415,7 @@ TEST(AppUsers, UserNamesBecomeDatabaseNamesOnlyWhenSafe) {
 }
 
 TEST_F(AppWithForms, AnUnsafeNewUserNameIsRefusedWithTheAddUserError) {
-  app->requestCreateUser(u"../..", 0, 1000, 0xFFFF);
+  app->requestCreateUser(u"../..", 0, 1000, kKVNoId);
   EXPECT_LT(app->afterTick(), 0);
   EXPECT_EQ(app->pendingError, 3u);
   EXPECT_EQ(app->afterTick(), kKVOk);

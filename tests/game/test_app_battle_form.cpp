@@ -231,10 +231,14 @@ TEST_F(BattleForm, KeysAndThePenEngageAndUseTheSpecialWeapons) {
   key(combat, kKeyEnter);
   EXPECT_EQ(captain->m_chainShots, 1);
   // A release on the chain shot's icon fires another.
-  EXPECT_EQ(combat->onPen(pen, int16_t(BattleL(67) + 2), int16_t(BattleL(66) + 2)), kKVHandled);
+  EXPECT_EQ(
+      combat->onPen(pen, int16_t(BattleL(kLayoutBattleChainIconX) + 2), int16_t(BattleL(kLayoutBattleChainIconY) + 2)),
+      kKVHandled);
   EXPECT_EQ(captain->m_chainShots, 0);
   // The fire pot's icon is not shown without pots: a release there does nothing.
-  EXPECT_EQ(combat->onPen(pen, int16_t(BattleL(69) + 2), int16_t(BattleL(68) + 2)), kKVNotHandled);
+  EXPECT_EQ(
+      combat->onPen(pen, int16_t(BattleL(kLayoutBattlePotIconX) + 2), int16_t(BattleL(kLayoutBattlePotIconY) + 2)),
+      kKVNotHandled);
 }
 
 TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
@@ -263,12 +267,13 @@ TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
   for (int i = 1; i < fleet.m_shipCount; ++i) {
     const COBJCombatShip& s = *fleet.m_ships[i];
     if (s.m_animated) {
-      EXPECT_LE(s.m_y, BattleL(184)) << "ship " << i;
-      EXPECT_GE(s.m_y, BattleL(184) - BattleL(103)) << "ship " << i;
+      EXPECT_LE(s.m_y, BattleL(kLayoutBattleEnemyRow)) << "ship " << i;
+      EXPECT_GE(s.m_y, BattleL(kLayoutBattleEnemyRow) - BattleL(kLayoutBattleEnemyRowSpread)) << "ship " << i;
     } else {
       ++batteries;
-      EXPECT_GE(s.m_y + s.height(), BattleL(79)) << "battery " << i;
-      EXPECT_LE(s.m_y + s.height(), BattleL(79) + BattleL(103)) << "battery " << i;
+      EXPECT_GE(s.m_y + s.height(), BattleL(kLayoutBattleShoreRow)) << "battery " << i;
+      EXPECT_LE(s.m_y + s.height(), BattleL(kLayoutBattleShoreRow) + BattleL(kLayoutBattleEnemyRowSpread))
+          << "battery " << i;
     }
     for (int j = 1; j < i; ++j) {
       const COBJCombatShip& o = *fleet.m_ships[j];

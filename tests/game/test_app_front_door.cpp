@@ -47,7 +47,7 @@ void addUsers(gametest::GameProgram& program, std::initializer_list<const char16
   for (const char16_t* name : names) {
     int16_t index = -1;
     ASSERT_EQ(app->preferences->addUser(name, &index), 1);
-    app->requestCreateUser(name, uint16_t(index), 1000, 0xFFFF);
+    app->requestCreateUser(name, uint16_t(index), 1000, kKVNoId);
     program.run(200);
   }
   app->requestLoadUser(0, 1000);

@@ -319,7 +319,7 @@ TEST(GameSaveBody, TheLargestBodyGoesThroughASlotAndTheUserDatabase) {
   CAppApplication* app = program.app();
   int16_t index = -1;
   ASSERT_EQ(app->preferences->addUser(u"Ann", &index), 1);
-  app->requestCreateUser(u"Ann", uint16_t(index), 1000, 0xFFFF);
+  app->requestCreateUser(u"Ann", uint16_t(index), 1000, kKVNoId);
   program.run(200);
   app->requestLoadUser(0, 1000);
   program.run(200);

@@ -198,7 +198,7 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
 }
 
 TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
-  for (uint16_t id = 614; id <= 623; ++id) {
+  for (uint16_t id = kAppGoodFirst; id <= kAppGoodLast; ++id) {
     auto* info = g.open<CAppGoodsInfoForm>(3656, AppNewScreen(kAppScreenGoodsInfo), id);
     ASSERT_NE(info, nullptr);
     CDataGoodsItem record(nullptr);

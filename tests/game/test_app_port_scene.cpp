@@ -328,7 +328,7 @@ TEST_F(PortScene, ASceneKeepsThirtyThreeItemsAndListsItsBuildings) {
   EXPECT_EQ(scene.buildingIndex(0), 1);
   EXPECT_EQ(scene.buildingIndex(1), 2);
   EXPECT_EQ(scene.buildingItem(0)->baseBlob(), kBlobBuilding);
-  EXPECT_EQ(scene.buildingIndex(2), COBJScene::kNone);
+  EXPECT_EQ(scene.buildingIndex(2), kKVNoId);
   // A list whose count runs past its bytes holds its whole entries only.
   linkRecords({walker, building}, sceneList({{26, 27}, {27, 28}}, 9));
   ASSERT_EQ(scene.load(608), kKVOk);
@@ -337,11 +337,11 @@ TEST_F(PortScene, ASceneKeepsThirtyThreeItemsAndListsItsBuildings) {
   for (uint16_t id : {0, 588, 614, 65535}) {
     ASSERT_EQ(scene.load(id), kKVOk);
     EXPECT_EQ(scene.itemCount(), 0) << id;
-    EXPECT_EQ(scene.overlaySet(), COBJScene::kNone) << id;
+    EXPECT_EQ(scene.overlaySet(), kKVNoId) << id;
   }
   EXPECT_EQ(COBJScene::sceneListFor(596), 4119);
   EXPECT_EQ(COBJScene::overlayFor(602), 264);
-  EXPECT_EQ(COBJScene::overlayFor(609), COBJScene::kNone);
+  EXPECT_EQ(COBJScene::overlayFor(609), kKVNoId);
 }
 
 TEST_F(PortScene, ItemsHoldTheirOwnReferenceOnASharedBlobSet) {

@@ -49,7 +49,7 @@
 
 namespace {
 
-constexpr uint16_t N = 0xFFFF;
+constexpr uint16_t N = kKVNoId;
 constexpr uint16_t M = 3505;
 
 GadgetEvent press(uint16_t id) { return gametest::buttonPress(id); }
@@ -272,7 +272,7 @@ TEST_F(PortScreens, AVoyageOnTheMapEndsAWeekLaterInTheChosenPort) {
 TEST_F(PortScreens, ADueItemThatCannotBeRenewedShowsItsInformation) {
   tipsSeen();
   // The first item whose record has no renewal.
-  game->m_captain->m_items[0].itemId = 0xFFFF;
+  game->m_captain->m_items[0].itemId = kKVNoId;
   uint16_t item = 0;
   for (uint16_t id = 624; id <= 741 && !item; ++id) {
     CDataItem record(nullptr);

@@ -19,10 +19,10 @@
 #include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_shipyard_rules.h"
 #include "game/screens/buildings/app_form_game_shipyard.h"
 #include "game/screens/buildings/app_form_game_shipyard_buy.h"
 #include "game/screens/buildings/app_form_game_shipyard_repair.h"
@@ -99,7 +99,7 @@ TEST(ShipyardRules, EveryShipACaptainOwnsHasItsDrawingAndClass) {
     EXPECT_EQ(p.className, o.className) << o.type;
   }
   for (uint16_t other : {742, 753, 755, 767, 0, 768}) {
-    EXPECT_EQ(shipyard::shipPicture(other).set, shipyard::kNone) << other;
+    EXPECT_EQ(shipyard::shipPicture(other).set, kKVNoId) << other;
     EXPECT_EQ(shipyard::shipPicture(other).className, 0) << other;
   }
 }
@@ -292,6 +292,55 @@ TEST_F(ShipyardScreens, MendingTheHull) {
   }
 }
 
+// The yard's deals on the running game: the repair mends no more than the
+// damage whatever it is asked, and a ship is paid only once it is delivered.
+TEST_F(ShipyardScreens, TheYardsDealsPayForWhatTheyDeliver) {
+  // The sloop of 30,000 with oak knees: 33 at most, 454 a point.
+  const struct {
+    const char* what;
+    uint16_t hull, points;
+    int64_t money;
+    deals::Answer answer;
+    uint16_t hullAfter;
+    int64_t moneyAfter;
+  } repairs[] = {
+      {"points beyond the damage mend the damage", 20, 50, 10000, deals::Answer::kDone, 33, 10000 - 13 * 454},
+      {"some of it", 20, 5, 10000, deals::Answer::kDone, 25, 10000 - 5 * 454},
+      {"one piece short", 20, 5, 5 * 454 - 1, deals::Answer::kShortOfMoney, 20, 5 * 454 - 1},
+      {"a sound hull", 33, 1, 10000, deals::Answer::kNothing, 33, 10000},
+  };
+  for (const auto& c : repairs) {
+    SCOPED_TRACE(c.what);
+    captain->m_shipValue = 30000;
+    captain->m_hull = c.hull;
+    captain->m_money = c.money;
+    EXPECT_EQ(shipyard::repair(*g, c.points), c.answer);
+    EXPECT_EQ(captain->m_hull, c.hullAfter);
+    EXPECT_EQ(captain->m_money, c.moneyAfter);
+  }
+
+  const uint16_t shipBefore = captain->m_shipType;
+  const struct {
+    const char* what;
+    uint16_t type;
+    int64_t money;
+    deals::Answer answer;
+    int64_t moneyAfter;
+  } ships[] = {
+      {"a ship that cannot be delivered", 9999, 100000, deals::Answer::kNothing, 100000},
+      {"nothing offered", 0, 100000, deals::Answer::kNothing, 100000},
+      {"bought", 756, 50000, deals::Answer::kDone, 0},
+  };
+  for (const auto& c : ships) {
+    SCOPED_TRACE(c.what);
+    captain->m_money = c.money;
+    const deals::Answer answer = shipyard::buyShip(*g, {c.type, u"Swift", 0, 50000});
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(captain->m_money, c.moneyAfter);
+    EXPECT_EQ(captain->m_shipType, answer == deals::Answer::kDone ? c.type : shipBefore);
+  }
+}
+
 TEST_F(ShipyardScreens, TheChoiceStaysWithinTheDamageAndShowsItsPrice) {
   captain->m_shipValue = 30000;
   captain->m_hull = 31;
@@ -319,7 +368,7 @@ TEST_F(ShipyardScreens, TheYardOpensItsScreensAndTheGunsAndLeaves) {
   EXPECT_NE(text(yard, 4010), u"") << "the shipwright's greeting";
   EXPECT_EQ(yard->getGadget(4161), nullptr) << "no task button in free trade";
   EXPECT_EQ(yard->getGadgetValue(3655), 2200u) << "the portrait ground the shipwright is drawn on";
-  EXPECT_EQ(yard->pictureSet(), 0xFFFF) << "the yard shows no ship";
+  EXPECT_EQ(yard->pictureSet(), kKVNoId) << "the yard shows no ship";
   const struct {
     uint16_t gadget, form;
   } ways[] = {{2301, kAppFormHullRepair}, {2302, kAppFormShipForSale}, {2303, 3700}};

@@ -413,7 +413,7 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
                         {CAppTraderSellForm::kDown, 2, true, false}};
   for (const Step& s : steps) {
     // Somebody else's random text in between must not change the greeting.
-    (void)g.game->getRandomText(KV_FOURCC('s', 'T', '0', '3'), KV_FOURCC('s', 'I', '0', '3'), g.game->getCurrentPort());
+    (void)g.game->getRandomText(kAppTextsBarkeep, g.game->getCurrentPort());
     RunningGame::press(sell, s.press);
     EXPECT_EQ(sell->scrollPosition(), s.scroll);
     EXPECT_EQ(sell->getGadget(CAppTraderSellForm::kUp) != nullptr, s.up);

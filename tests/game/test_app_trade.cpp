@@ -23,6 +23,7 @@
 #include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
+#include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/economy/app_trade.h"
@@ -278,6 +279,71 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   EXPECT_EQ(captain->m_money, COBJCharacter::kMoneyCap - 1);
 }
 
+// The market's deals on the running game, as the dialog strikes them: a
+// refusal changes nothing, a deal moves exactly units x price.
+TEST_F(TradeScreens, TheMarketsDealsMoveExactlyWhatThePriceSays) {
+  constexpr Money kCap = COBJCharacter::kMoneyCap;
+  constexpr int64_t kBeyondTheRoom = -1;  // n: one more than the store has room for
+  const uint16_t most = captain->getMaxCannons();
+  const struct {
+    const char* what;
+    bool selling, supply, inWarehouse;
+    uint16_t index;
+    Money price, money;
+    uint16_t held;
+    int64_t n;
+    deals::Answer answer;
+    int64_t units;
+    Money moneyAfter;
+    uint16_t heldAfter;
+  } cases[] = {
+      {"bought", false, false, false, 0, 100, 1000, 0, 3, deals::Answer::kDone, 3, 700, 3},
+      {"one piece of gold short", false, false, false, 0, 100, 299, 0, 3, deals::Answer::kShortOfMoney, 0, 299, 0},
+      {"a purse in debt buys nothing", false, false, false, 0, 100, -100, 0, 1, deals::Answer::kShortOfMoney, 0, -100,
+       0},
+      {"the hold full", false, false, false, 2, 100, 1000000000, 0, kBeyondTheRoom, deals::Answer::kNoSpace, 0,
+       1000000000, 0},
+      {"the warehouse full", false, false, true, 2, 100, 1000, 5, 1, deals::Answer::kNoSpace, 0, 1000, 5},
+      {"into the warehouse", false, false, true, 2, 100, 1000, 4, 1, deals::Answer::kDone, 1, 900, 5},
+      {"sold", true, false, false, 0, 100, 1000, 10, 4, deals::Answer::kDone, 4, 1400, 6},
+      {"more than is held", true, false, false, 0, 100, 1000, 10, 11, deals::Answer::kNothing, 0, 1000, 10},
+      {"what the cap leaves room for", true, false, false, 0, 100, kCap - 250, 10, 10, deals::Answer::kDone, 2,
+       kCap - 50, 8},
+      {"nothing at the cap", true, false, false, 0, 100, kCap, 10, 1, deals::Answer::kNothing, 0, kCap, 10},
+      {"out of the warehouse", true, false, true, 2, 100, 1000, 5, 5, deals::Answer::kDone, 5, 1500, 0},
+      {"cannons up to the ship's most", false, true, false, market::kCannons, 6000, 100000, uint16_t(most - 1), 3,
+       deals::Answer::kDone, 1, 94000, most},
+      {"fire pots up to 99", false, true, false, market::kFirePots, 1000, 100000, 97, 5, deals::Answer::kDone, 2,
+       98000, 99},
+      {"chain shot short", false, true, false, market::kChainShots, 1000, 999, 0, 1, deals::Answer::kShortOfMoney, 0,
+       999, 0},
+      {"dolls sold, no more than held", true, true, false, market::kVoodooDolls, 12500, 0, 2, 5, deals::Answer::kDone,
+       2, 25000, 0},
+  };
+  buyWarehouse(5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CargoHold& h : captain->m_holds) h = CargoHold{};
+    for (CargoHold& h : warehouse->m_goods) h = CargoHold{};
+    captain->m_cannons = captain->m_firePots = captain->m_chainShots = captain->m_voodooDolls = 0;
+    const market::Lot lot{c.supply, c.index, c.inWarehouse, c.price};
+    auto held = [&]() -> uint16_t {
+      if (c.supply) return *market::supplyCount(*captain, c.index);
+      return market::goodsStore(*g, lot)->quantity;
+    };
+    if (c.supply) *market::supplyCount(*captain, c.index) = uint8_t(c.held);
+    else *market::goodsStore(*g, lot) = hold(c.held, uint32_t(c.price), uint64_t(c.held) * uint64_t(c.price));
+    captain->m_money = c.money;
+    const int64_t n =
+        c.n == kBeyondTheRoom ? market::holdCapacity(*g) - market::holdLoad(*g) + 1 : c.n;
+    const market::Trade t = c.selling ? market::sell(*g, lot, n) : market::buy(*g, lot, n);
+    EXPECT_EQ(t.answer, c.answer);
+    EXPECT_EQ(t.units, c.units);
+    EXPECT_EQ(captain->m_money, c.moneyAfter);
+    EXPECT_EQ(held(), c.heldAfter);
+  }
+}
+
 TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   captain->m_money = 10000000;
   captain->m_cannons = 0;
@@ -380,6 +446,44 @@ TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   EXPECT_EQ(top()->getFormId(), 2612) << "the transfer shows itself again";
   press(1);
   EXPECT_EQ(forms->getTopFormId(), AppPickLayout(g, kAppHoldLayouts)) << "back to a fresh hold view";
+}
+
+// The move between the hold and the warehouse on the running game: exactly
+// the room left is carried, one more is refused whole.
+TEST_F(TradeScreens, AMoveFillsTheRoomToTheLastCrateAndNoFurther) {
+  buyWarehouse(250);
+  const struct {
+    const char* what;
+    bool toHold;
+    uint16_t inHold, inWarehouse;
+    int64_t n;
+    deals::Answer answer;
+    uint16_t holdAfter, warehouseAfter;
+  } cases[] = {
+      {"the warehouse filled", false, 30, 240, 10, deals::Answer::kDone, 20, 250},
+      {"one crate beyond its room", false, 30, 240, 11, deals::Answer::kNoSpace, 30, 240},
+      {"more than the hold has", false, 5, 0, 6, deals::Answer::kNothing, 5, 0},
+      {"aboard", true, 0, 12, 12, deals::Answer::kDone, 12, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CargoHold& h : captain->m_holds) h = CargoHold{};
+    for (CargoHold& h : warehouse->m_goods) h = CargoHold{};
+    captain->m_holds[3] = hold(c.inHold, 2, 2u * c.inHold);
+    warehouse->m_goods[3] = hold(c.inWarehouse, 2, 2u * c.inWarehouse);
+    EXPECT_EQ(market::carry(*g, 3, c.toHold, c.n), c.answer);
+    EXPECT_EQ(captain->m_holds[3].quantity, c.holdAfter);
+    EXPECT_EQ(warehouse->m_goods[3].quantity, c.warehouseAfter);
+  }
+  // The hold's own room: all of it taken aboard, then not one crate more.
+  for (CargoHold& h : captain->m_holds) h = CargoHold{};
+  const int64_t room = market::freeRoom(*g, false);
+  ASSERT_GT(room, 0);
+  ASSERT_LE(room + 1, 250);
+  warehouse->m_goods[3] = hold(uint16_t(room + 1), 2, uint64_t(2 * (room + 1)));
+  EXPECT_EQ(market::carry(*g, 3, true, room + 1), deals::Answer::kNoSpace);
+  EXPECT_EQ(market::carry(*g, 3, true, room), deals::Answer::kDone);
+  EXPECT_EQ(market::freeRoom(*g, false), 0);
 }
 
 TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {

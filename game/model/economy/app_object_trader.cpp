@@ -87,7 +87,7 @@ KVStatus COBJTrader::serialize(KVFStream& stream) {
     const KVStatus st = KVFSerializeU16(stream, &id, 1);
     if (st < 0) return KVF_FAIL(kSource, st);
   }
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   if (reading)
     for (uint16_t id : stock)
       if (!isSavedStockId(id)) return KVF_FAIL(kSource, kKVErrNoStoredData);

@@ -6,6 +6,7 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_text_tables.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/tasks/app_task_format.h"
@@ -96,7 +97,7 @@ void COBJTasksManager::loadNamePart(uint8_t code, char16_t* buffer, size_t capac
   if (!buffer || capacity == 0) return;
   buffer[0] = 0;
   CKVFResourceLock lock;
-  const uint8_t* text = lock.lock(KV_FOURCC('s', 'T', '7', '3'), uint16_t(code + 1));
+  const uint8_t* text = lock.lock(kAppTextTaskNameParts, uint16_t(code + 1));
   const uint32_t size = lock.size();
   size_t n = 0;
   for (; text && n < size && n + 1 < capacity && text[n]; ++n) buffer[n] = char16_t(text[n]);

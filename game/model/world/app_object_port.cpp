@@ -186,7 +186,7 @@ COBJNpc* COBJPort::getKeeper(int32_t keeperKind) const {
 }
 
 KVStatus COBJPort::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   // Everything moves through copies; a read replaces the port only whole.
   uint16_t id = uint16_t(m_portId);
   uint8_t flags[2] = {m_open, m_hostile};

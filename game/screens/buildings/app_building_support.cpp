@@ -57,6 +57,5 @@ void AppDrawKeeper(CKVFForm* form, int32_t keeperKind, uint16_t frameGadget) {
 const char16_t* AppKeeperTalk(CAppGameForm* game, uint8_t table) {
   if (!game || table == 0 || table > 99) return u"";
   const char tens = char('0' + table / 10), units = char('0' + table % 10);
-  return game->getRandomText(KV_FOURCC('s', 'T', tens, units), KV_FOURCC('s', 'I', tens, units),
-                             game->getCurrentPort());
+  return game->getRandomText(AppTextTableOf(tens, units), game->getCurrentPort());
 }

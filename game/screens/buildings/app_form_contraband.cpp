@@ -26,14 +26,11 @@ constexpr uint8_t kOfficerClass = 3;
 constexpr uint8_t kOfficerVariant = 4;
 
 struct Texts {
-  uint32_t text, textIndex, caption, captionIndex;
+  AppTextTable text, caption;
 };
-constexpr Texts kCertainTexts = {KV_FOURCC('s', 'T', '5', '8'), KV_FOURCC('s', 'I', '5', '8'),
-                                 KV_FOURCC('s', 'T', '6', '1'), KV_FOURCC('s', 'I', '6', '1')};
-constexpr Texts kCaughtTexts = {KV_FOURCC('s', 'T', '6', '0'), KV_FOURCC('s', 'I', '6', '0'),
-                                KV_FOURCC('s', 'T', '6', '3'), KV_FOURCC('s', 'I', '6', '3')};
-constexpr Texts kMissedTexts = {KV_FOURCC('s', 'T', '5', '9'), KV_FOURCC('s', 'I', '5', '9'),
-                                KV_FOURCC('s', 'T', '6', '2'), KV_FOURCC('s', 'I', '6', '2')};
+constexpr Texts kCertainTexts = {kAppTextsCustomsCertain, kAppTextsCustomsCertainOk};
+constexpr Texts kCaughtTexts = {kAppTextsCustomsCaught, kAppTextsCustomsCaughtOk};
+constexpr Texts kMissedTexts = {kAppTextsCustomsMissed, kAppTextsCustomsMissedOk};
 
 }  // namespace
 
@@ -73,8 +70,8 @@ void CAppContrabandForm::inspect() {
     texts = m_outcome == kCaught ? &kCaughtTexts : &kMissedTexts;
   }
   const int16_t port = g->getCurrentPort();
-  setGadgetText(kText, g->getRandomText(texts->text, texts->textIndex, port));
-  setGadgetText(kOk, g->getRandomText(texts->caption, texts->captionIndex, port));
+  setGadgetText(kText, g->getRandomText(texts->text, port));
+  setGadgetText(kOk, g->getRandomText(texts->caption, port));
   if (m_outcome != kMissed) confiscate();
   if (app->audioManager) (void)app->audioManager->playNote(kInspectionSound, 8, 0, 32, 30);
 }

@@ -5,12 +5,17 @@
 // lower). Found goods are taken without payment.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/contraband_ids.h"
 
 class COBJNpc;
 
 class CAppContrabandForm : public CKVFForm {
  public:
-  enum Gadget : uint16_t { kOk = 1, kPortrait = 3655, kText = 4010 };
+  enum Gadget : uint16_t {
+    kOk = layout_ids::contraband::kOk,
+    kPortrait = layout_ids::contraband::kPortrait,
+    kText = layout_ids::contraband::kText
+  };
   static constexpr uint16_t kPortraitGround = 2200;
   static constexpr int32_t kInspectionSound = 4009;
   enum Outcome : uint8_t { kNotInspected, kCertain, kCaught, kMissed };

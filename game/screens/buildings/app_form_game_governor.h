@@ -6,8 +6,9 @@
 // task button of every building for the task characters waiting here.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/governor_ids.h"
 #include "game/model/app_ids.h"
-#include "game/screens/app_bank_rules.h"
+#include "game/model/economy/app_bank_deals.h"
 #include "game/screens/buildings/app_building_support.h"
 
 class COBJTasksManager;
@@ -17,19 +18,18 @@ class CAppGovernorForm : public CKVFForm {
   static constexpr uint16_t kFormId = kAppFormGovernor;
   static constexpr uint16_t kPictureSet = 2500;
   enum Gadget : uint16_t {
-    kBack = 1,
-    kAccept = 2501,
-    kSecondButton = 2502,
-    kTaskTitle = 2503,
-    kRewardLabel = 2504,
-    kReward = 2505,
-    kPortrait = 3655,
-    kTalk = 4010,
+    kBack = layout_ids::governor::kBack,
+    kAccept = layout_ids::governor::kAccept,
+    kTaskTitle = layout_ids::governor::kTaskTitle,
+    kRewardLabel = layout_ids::governor::kRewardLabel,
+    kReward = layout_ids::governor::kReward,
+    kPortrait = layout_ids::governor::kPortrait,
+    kTalk = layout_ids::governor::kTalk,
   };
   static constexpr uint16_t kPortraitGround = 2200;
   static constexpr uint16_t kSeal = 556;
   // Said when the captain's journal has no room for another task.
-  static constexpr uint16_t kStringNoRoom = 2506;
+  static constexpr uint16_t kStringNoRoom = layout_ids::governor::kStringNoRoom;
 
   CAppGovernorForm();
   ~CAppGovernorForm() override;

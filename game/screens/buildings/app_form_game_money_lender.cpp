@@ -1,10 +1,7 @@
 #include "game/screens/buildings/app_form_game_money_lender.h"
 
-#include <algorithm>
-
 #include "game/model/app_form_game.h"
 #include "game/model/app_modifier_rules.h"
-#include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 
 namespace {
@@ -18,7 +15,7 @@ CAppMoneyLenderForm::~CAppMoneyLenderForm() = default;
 
 bank::Money CAppMoneyLenderForm::creditLimit() const {
   const CAppGameForm* g = game();
-  return g ? g->getModifier(kAppModifierCredit) / 100 : 0;
+  return g ? bank::creditLimit(*g) : 0;
 }
 
 void CAppMoneyLenderForm::fill() {
@@ -52,31 +49,16 @@ bank::Money CAppMoneyLenderForm::most() const {
 }
 
 void CAppMoneyLenderForm::commit(bank::Money amount) {
-  COBJCharacter* c = captain();
-  if (!c || amount <= 0) return;
+  CAppGameForm* g = game();
+  if (!g || !captain() || amount <= 0) return;
   // The lender does not count in billions: the entry shows the most it
   // holds, and nothing is lent or paid.
   if (amount >= bank::kEntryRefused) {
     setEntry(bank::kEntryMost);
     return;
   }
-  if (firstSelected()) {
-    const bank::Deal deal = bank::borrow(c->m_money, c->m_debt, creditLimit(), amount);
-    say(deal.talk);
-    if (deal.amount > 0) {
-      c->m_debt += deal.amount;
-      c->setMoney(c->m_money + deal.amount);
-    }
-  } else if (secondSelected()) {
-    const bank::Deal deal = bank::repay(c->m_money, c->m_debt, amount);
-    say(deal.talk);
-    if (deal.amount > 0) {
-      c->setMoney(c->m_money - deal.amount);
-      c->m_debt -= deal.amount;
-      if (COBJTasksManager* tasks = storyTasks())
-        tasks->resumeAfterRepayment(uint32_t(std::min<bank::Money>(deal.amount, UINT32_MAX)));
-    }
-  }
+  if (firstSelected()) say(bank::borrowIntoPurse(*g, amount).talk);
+  else if (secondSelected()) say(bank::repayFromPurse(*g, amount).talk);
   clearEntry();
   showLines();
 }

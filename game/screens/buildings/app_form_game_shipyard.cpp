@@ -6,8 +6,8 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_graphics.h"
 #include "game/model/app_form_game.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_shipyard_rules.h"
 #include "game/screens/buildings/app_form_game_shipyard_buy.h"
 #include "game/screens/buildings/app_form_game_shipyard_repair.h"
 #include "game/screens/tasks/app_task_screens.h"
@@ -15,8 +15,6 @@
 
 namespace {
 constexpr const char* kSource = "app_form_game_shipyard";
-constexpr uint32_t kGreetings = KV_FOURCC('s', 'T', '4', '1');
-constexpr uint32_t kGreetingsIndex = KV_FOURCC('s', 'I', '4', '1');
 }  // namespace
 
 CAppShipyardForm::CAppShipyardForm() : CAppShipScreen(kSource) {}
@@ -33,7 +31,7 @@ KVStatus CAppShipyardForm::fill() {
   if (g && g->m_portList) {
     const int16_t here = g->getCurrentPort();
     if (const char16_t* name = g->m_portList->getShipyardName(here)) setTitle(name);
-    setGadgetText(kGreeting, g->getRandomText(kGreetings, kGreetingsIndex, here));
+    setGadgetText(kGreeting, g->getRandomText(kAppTextsShipyardGreeting, here));
   }
   setGadgetValue(kPicture, kPortraitGround);
   if (!AppHasTaskConversation(this, kBuildingKind) && getGadget(kTaskButton)) removeGadget(kTaskButton);

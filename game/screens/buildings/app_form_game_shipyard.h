@@ -4,6 +4,7 @@
 // the task button while someone waits here.
 #pragma once
 #include <cstdint>
+#include "game/layout_ids/shipyard_ids.h"
 #include "game/model/app_ids.h"
 #include "game/screens/trade/app_ship_screen.h"
 
@@ -13,14 +14,14 @@ class CAppShipyardForm : public CAppShipScreen {
   static constexpr uint8_t kBuildingKind = 4;
   static constexpr int32_t kKeeperKind = 3;
   enum Gadget : uint16_t {
-    kLeave = 1,
-    kRepair = 2301,
-    kBuy = 2302,
-    kGuns = 2303,
-    kInterior = 2310,  // its left half; the right half beside it
-    kInteriorRight = 2311,
-    kGreeting = 4010,
-    kTaskButton = 4161,
+    kLeave = layout_ids::shipyard::kLeave,
+    kRepair = layout_ids::shipyard::kRepair,
+    kBuy = layout_ids::shipyard::kBuy,
+    kGuns = layout_ids::shipyard::kGuns,
+    kInterior = layout_ids::shipyard::kInterior,  // its left half; the right half beside it
+    kInteriorRight = layout_ids::shipyard::kInteriorRight,
+    kGreeting = layout_ids::shipyard::kGreeting,
+    kTaskButton = layout_ids::shipyard::kTaskButton,
   };
   static constexpr uint16_t kPortraitGround = 2200;
 

@@ -7,10 +7,10 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_ships.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_shipyard_rules.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_shipyard_buy";
@@ -72,12 +72,7 @@ KVStatus CAppShipYardBuyForm::fill() {
 
 bool CAppShipYardBuyForm::buyShip() {
   CAppGameForm* g = game();
-  COBJCharacter* c = captain();
-  if (!g || !c || m_shipType == 0 || !shipyard::affords(c->m_money, m_price)) return false;
-  // The ship first: a ship that cannot be delivered is not paid for.
-  if (c->setShip(m_shipType, m_name, m_item, m_price) < 0) return false;
-  c->setMoney(c->m_money - int64_t(m_price));
-  g->renewShipsForSale();
+  if (!g || shipyard::buyShip(*g, {m_shipType, m_name, m_item, m_price}) != deals::Answer::kDone) return false;
   playSound(kSoundBought);
   markClosing();
   return true;

@@ -6,6 +6,7 @@
 // the purse covers the price.
 #pragma once
 #include <cstdint>
+#include "game/layout_ids/shipyard_buy_ids.h"
 #include "game/model/app_ids.h"
 #include "game/screens/trade/app_ship_screen.h"
 
@@ -13,16 +14,16 @@ class CAppShipYardBuyForm : public CAppShipScreen {
  public:
   static constexpr uint16_t kFormId = kAppFormShipForSale;
   enum Gadget : uint16_t {
-    kBuy = 1,
-    kBack = 2,
-    kPurse = 200,
-    kHull = 25,
-    kHold = 26,
-    kCannons = 27,
-    kReload = 28,
-    kFitting = 29,
-    kClassName = 3558,
-    kPrice = 4002,
+    kBuy = layout_ids::shipyard_buy::kBuy,
+    kBack = layout_ids::shipyard_buy::kBack,
+    kPurse = layout_ids::shipyard_buy::kPurse,
+    kHull = layout_ids::shipyard_buy::kHull,
+    kHold = layout_ids::shipyard_buy::kHold,
+    kCannons = layout_ids::shipyard_buy::kCannons,
+    kReload = layout_ids::shipyard_buy::kReload,
+    kFitting = layout_ids::shipyard_buy::kFitting,
+    kClassName = layout_ids::shipyard_buy::kClassName,
+    kPrice = layout_ids::shipyard_buy::kPrice,
   };
   static constexpr int32_t kSoundBought = 4004;
 

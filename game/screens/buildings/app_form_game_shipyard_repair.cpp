@@ -3,8 +3,8 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/app_shipyard_rules.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_shipyard_repair";
@@ -83,23 +83,18 @@ void CAppShipYardRepairForm::finish() {
 }
 
 bool CAppShipYardRepairForm::repairChosen() {
-  COBJCharacter* c = captain();
-  const uint64_t price = shipyard::repairPrice(m_chosen, m_pricePerPoint);
-  if (!c || m_damage == 0 || !shipyard::affords(c->m_money, price)) return false;
-  c->setMoney(c->m_money - int64_t(price));
+  CAppGameForm* g = game();
+  if (!g || m_damage == 0 || shipyard::repair(*g, m_chosen) != deals::Answer::kDone) return false;
   m_hull = uint16_t(m_hull + m_chosen);
-  c->m_hull = m_hull;
   m_damage = m_chosen = uint16_t(m_damage - m_chosen);
   finish();
   return true;
 }
 
 bool CAppShipYardRepairForm::repairAll() {
-  COBJCharacter* c = captain();
-  if (!c || m_damage == 0 || !shipyard::affords(c->m_money, m_fullPrice)) return false;
-  c->setMoney(c->m_money - int64_t(m_fullPrice));
+  CAppGameForm* g = game();
+  if (!g || m_damage == 0 || shipyard::repair(*g, m_damage) != deals::Answer::kDone) return false;
   m_hull = m_maxHull;
-  c->m_hull = m_hull;
   m_damage = m_chosen = 0;
   finish();
   return true;

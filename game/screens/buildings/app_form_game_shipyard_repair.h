@@ -4,6 +4,7 @@
 // damage are mended when the purse covers them, else nothing happens.
 #pragma once
 #include <cstdint>
+#include "game/layout_ids/shipyard_repair_ids.h"
 #include "game/model/app_ids.h"
 #include "game/screens/trade/app_ship_screen.h"
 
@@ -11,18 +12,18 @@ class CAppShipYardRepairForm : public CAppShipScreen {
  public:
   static constexpr uint16_t kFormId = kAppFormHullRepair;
   enum Gadget : uint16_t {
-    kBack = 2,
-    kHull = 21,
-    kPurse = 200,
-    kRepairAll = 4004,
-    kRepairChosen = 4005,
-    kMore = 4006,
-    kPoints = 4007,
-    kFewer = 4008,
-    kPrice = 4009,
+    kBack = layout_ids::shipyard_repair::kBack,
+    kHull = layout_ids::shipyard_repair::kHull,
+    kPurse = layout_ids::shipyard_repair::kPurse,
+    kRepairAll = layout_ids::shipyard_repair::kRepairAll,
+    kRepairChosen = layout_ids::shipyard_repair::kRepairChosen,
+    kMore = layout_ids::shipyard_repair::kMore,
+    kPoints = layout_ids::shipyard_repair::kPoints,
+    kFewer = layout_ids::shipyard_repair::kFewer,
+    kPrice = layout_ids::shipyard_repair::kPrice,
   };
-  static constexpr uint16_t kStringPoints = 2768;
-  static constexpr uint16_t kStringPrice = 2769;
+  static constexpr uint16_t kStringPoints = layout_ids::shipyard_repair::kStringPoints;
+  static constexpr uint16_t kStringPrice = layout_ids::shipyard_repair::kStringPrice;
   static constexpr int32_t kSoundRepaired = 4021;
 
   CAppShipYardRepairForm();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/kvf_events.h"
+#include "game/model/economy/app_deals.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/buildings/app_form_game_trader.h"
@@ -34,28 +35,18 @@ void CAppTraderBuyForm::fill() {
 }
 
 void CAppTraderBuyForm::buy(int row) {
-  COBJTrader* t = trader();
-  COBJCharacter* c = captain();
-  if (!t || !c || row < 0 || row >= kRows || t->m_stock[row] == COBJTrader::kEmpty) return;
-  const uint16_t id = t->m_stock[row];
-  const int64_t price = itemPrice(id);
-  if (c->m_money < price) {
-    tellPlayer(kShortTitle, kShortText);
-    return;
-  }
-  // A captain whose fifty slots are full would pay for a doll he cannot keep.
-  bool room = false;
-  for (const ItemSlot& slot : c->m_items) room = room || slot.itemId == COBJCharacter::kNoItem;
-  if (!room) {
-    tellPlayer(kNoRoomTitle, kNoRoomText);
-    return;
+  const COBJTrader* t = trader();
+  CAppGameForm* g = game();
+  if (!t || !g || row < 0 || row >= kRows || t->m_stock[row] == COBJTrader::kEmpty) return;
+  switch (deals::buyDoll(*g, row, itemPrice(t->m_stock[row]))) {
+    case deals::Answer::kDone: break;
+    case deals::Answer::kShortOfMoney: tellPlayer(kShortTitle, kShortText); return;
+    case deals::Answer::kNoRoom: tellPlayer(kNoRoomTitle, kNoRoomText); return;
+    default: return;
   }
   say('4', '5');
   removeRow(row);
-  c->setMoney(c->m_money - price);
   showPurseChanged();
-  c->addItem(id, COBJCharacter::kNoTimer);
-  t->m_stock[row] = COBJTrader::kEmpty;
   playSound(kSoundBought);
 }
 

@@ -8,14 +8,14 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_items.h"
+#include "game/model/economy/app_deals.h"
 #include "game/model/economy/app_object_trader.h"
-#include "game/model/economy/app_trade.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/buildings/app_form_game_trader.h"
 #include "game/ui/app_screen_support.h"
 
 CAppTraderSellForm::CAppTraderSellForm() {
-  for (uint16_t& id : m_list) id = kNone;
+  for (uint16_t& id : m_list) id = kKVNoId;
 }
 CAppTraderSellForm::~CAppTraderSellForm() = default;
 
@@ -29,11 +29,11 @@ void CAppTraderSellForm::fill() {
   CAppGameForm* g = game();
   if (!m_greetingChosen && g)
     KVFWStrCopy(m_greeting, kGreetingSize,
-                g->getRandomText(KV_FOURCC('s', 'T', '4', '6'), KV_FOURCC('s', 'I', '4', '6'), g->getCurrentPort()));
+                g->getRandomText(kAppTextsTraderBuyingBack, g->getCurrentPort()));
   setGadgetText(kSpeech, m_greeting);
 
   m_count = 0;
-  for (uint16_t& id : m_list) id = kNone;
+  for (uint16_t& id : m_list) id = kKVNoId;
   if (const COBJCharacter* c = captain()) {
     std::unique_ptr<CDataItem> item(new (std::nothrow) CDataItem(this));
     for (const ItemSlot& slot : c->m_items) {
@@ -48,7 +48,7 @@ void CAppTraderSellForm::fill() {
   int shown = 0;
   for (int row = 0; row < kRows; ++row) {
     const uint16_t id = entry(m_scroll + row);
-    if (id == kNone) {
+    if (id == kKVNoId) {
       removeRow(row);
       continue;
     }
@@ -76,18 +76,13 @@ KVStatus CAppTraderSellForm::scroll(int by) {
 }
 
 KVStatus CAppTraderSellForm::sell(int row) {
-  COBJCharacter* c = captain();
+  CAppGameForm* g = game();
   const uint16_t id = entry(m_scroll + row);
-  if (!c || row < 0 || row >= kRows || id == kNone) return kKVOk;
-  const int64_t gold = itemPrice(id) / 2;
-  // A purse at the cap would take the doll and throw the gold away.
-  if (apptrade::saleThatFits(c->m_money, gold, 1) < 1) {
-    tellPlayer(kFullTitle, kFullText);
-    return kKVOk;
-  }
-  c->setMoney(c->m_money + gold);
+  if (!g || row < 0 || row >= kRows || id == kKVNoId) return kKVOk;
+  const deals::Answer sold = deals::sellDoll(*g, id, itemPrice(id) / 2);
+  if (sold == deals::Answer::kPurseFull) tellPlayer(kFullTitle, kFullText);
+  if (sold != deals::Answer::kDone) return kKVOk;
   showPurseChanged();
-  c->removeItem(id);
   m_scroll = 0;
   m_greetingChosen = 0;
   m_count = 0;
@@ -99,7 +94,7 @@ int32_t CAppTraderSellForm::onGadgetEvent(const GadgetEvent& event) {
   const uint16_t id = event.gadgetId;
   if (const int row = rowOf(id, kInfo, 3); row >= 0) {
     const uint16_t item = entry(m_scroll + row);
-    if (item != kNone) (void)AppOpenScreen(this, kAppScreenItemInfo, item);
+    if (item != kKVNoId) (void)AppOpenScreen(this, kAppScreenItemInfo, item);
     return kKVHandled;
   }
   if (const int row = rowOf(id, kSell, 1); row >= 0) {

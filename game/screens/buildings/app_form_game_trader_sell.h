@@ -2,6 +2,7 @@
 // their price (4024): three rows at a time of a list of up to fifty.
 #pragma once
 #include <cstddef>
+#include "game/layout_ids/trader_sell_ids.h"
 #include "game/model/app_ids.h"
 #include "game/screens/buildings/app_trader_screens.h"
 
@@ -9,11 +10,10 @@ class CAppTraderSellForm : public CAppTraderScreen {
  public:
   static constexpr uint16_t kFormId = kAppFormTraderSell;
   static constexpr int kListSize = 50;
-  static constexpr uint16_t kNone = 0xFFFF;
   static constexpr int32_t kSoundSold = 4023;
   static constexpr size_t kGreetingSize = 626;
   static constexpr uint16_t kFullTitle = 2422, kFullText = 2423;
-  enum Gadget : uint16_t { kUp = 2404, kDown = 2405 };
+  enum Gadget : uint16_t { kUp = layout_ids::trader_sell::kUp, kDown = layout_ids::trader_sell::kDown };
 
   CAppTraderSellForm();
   ~CAppTraderSellForm() override;
@@ -27,7 +27,7 @@ class CAppTraderSellForm : public CAppTraderScreen {
 
   uint8_t scrollPosition() const { return m_scroll; }
   uint8_t count() const { return m_count; }
-  uint16_t entry(int i) const { return i >= 0 && i < kListSize ? m_list[i] : kNone; }
+  uint16_t entry(int i) const { return i >= 0 && i < kListSize ? m_list[i] : kKVNoId; }
   const char16_t* greeting() const { return m_greeting; }
 
  protected:

@@ -5,8 +5,8 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
+#include "game/model/economy/app_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
-#include "game/model/economy/app_trade.h"
 #include "game/model/world/app_object_port_list.h"
 #include "game/ui/app_screen_support.h"
 
@@ -63,15 +63,11 @@ int32_t CAppWarehouseContractForm::onFormEvent(const FormEvent& event) {
 int32_t CAppWarehouseContractForm::onGadgetEvent(const GadgetEvent& event) {
   switch (event.gadgetId) {
     case kBuy: {
-      COBJWarehouse* w = warehouse();
-      COBJCharacter* c = captain();
-      if (!w || !c) return kKVHandled;
-      Money money = c->m_money;
-      const int bought = apptrade::enlargeWarehouse(*w, money);
-      if (bought == 0) {
+      CAppGameForm* g = game();
+      const deals::Answer bought = g ? deals::enlargeWarehouse(*g) : deals::Answer::kNothing;
+      if (bought == deals::Answer::kShortOfMoney) {
         tellPlayer(kNoMoneyTitle, kNoMoneyText);
-      } else if (bought > 0) {
-        c->setMoney(money);
+      } else if (bought == deals::Answer::kDone) {
         markClosing();
         AppOpenScreen(this, kFormId, 0);
       }

@@ -1,13 +1,21 @@
 // The warehouse contract (2601): buying the warehouse in the home port and
 // enlarging it step by step, each step dearer than the last.
 #pragma once
+#include "game/layout_ids/warehouse_contract_ids.h"
 #include "game/model/app_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
 class CAppWarehouseContractForm : public CAppTradeForm {
  public:
   static constexpr uint16_t kFormId = kAppFormWarehouseContract;
-  enum Gadget : uint16_t { kBack = 1, kSizeLine = 20, kNextLine = 21, kPriceLine = 22, kBuy = 2602, kToWarehouse = 2603 };
+  enum Gadget : uint16_t {
+    kBack = layout_ids::warehouse_contract::kBack,
+    kSizeLine = layout_ids::warehouse_contract::kSizeLine,
+    kNextLine = layout_ids::warehouse_contract::kNextLine,
+    kPriceLine = layout_ids::warehouse_contract::kPriceLine,
+    kBuy = layout_ids::warehouse_contract::kBuy,
+    kToWarehouse = layout_ids::warehouse_contract::kToWarehouse
+  };
 
   CAppWarehouseContractForm();
   ~CAppWarehouseContractForm() override;

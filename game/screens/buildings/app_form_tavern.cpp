@@ -8,6 +8,7 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/app_world_ids.h"
+#include "game/model/economy/app_deals.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
@@ -88,14 +89,12 @@ void CAppTavernForm::buyRound() {
   CAppGameForm* g = game();
   COBJCharacter* c = captain();
   if (!g || !c) return;
-  const int64_t price = roundPrice(g->getModifier(kAppModifierDrinks));
-  if (c->m_money < price) {
+  if (deals::pay(*g, roundPrice(g->getModifier(kAppModifierDrinks))) != deals::Answer::kDone) {
     say('0', '4');
     m_tip = Tip{kShortOfMoney};
     return;
   }
   const uint32_t draw = KVFRandom(100);
-  c->setMoney(c->m_money - price);
   showPurseChanged();
   if (!tipDue(draw, g->getModifier(kAppModifierTips))) {
     say('0', '6');
@@ -159,10 +158,8 @@ void CAppTavernForm::tellGoodsTip() {
     if (!dear && good == kAppGoodsGems) continue;
     if (g->isGoodUnlocked(good) || draws > kDrawsBeforeAnyGood) break;
   }
-  const char16_t* speech = dear ? g->getRandomText(KV_FOURCC('s', 'T', '0', '8'), KV_FOURCC('s', 'I', '0', '8'),
-                                                   g->getCurrentPort())
-                                : g->getRandomText(KV_FOURCC('s', 'T', '0', '7'), KV_FOURCC('s', 'I', '0', '7'),
-                                                   g->getCurrentPort());
+  const char16_t* speech = dear ? g->getRandomText(kAppTextsDearGoodTip, g->getCurrentPort())
+                                : g->getRandomText(kAppTextsCheapGoodTip, g->getCurrentPort());
   static const char16_t* const kSpeechKeys[3] = {u"{tipport}", u"{month}", u"{good}"};
   static const char16_t* const kLogKeys[3] = {u"{port}", u"{month}", u"{good}"};
   tell(speech, dear ? kLogDear : kLogCheap, kSpeechKeys, kLogKeys, port, month, uint8_t(good));
@@ -187,7 +184,7 @@ void CAppTavernForm::tellContrabandTip() {
   const uint8_t month = monthAfter(g->getCalendar() ? g->getCalendar()->m_month : uint8_t(12));
   static const char16_t* const kSpeechKeys[3] = {u"{contraport}", u"{contramonth}", u"{contragood}"};
   static const char16_t* const kLogKeys[3] = {u"{tipport}", u"{month}", u"{good}"};
-  tell(g->getRandomText(KV_FOURCC('s', 'T', '0', '9'), KV_FOURCC('s', 'I', '0', '9'), g->getCurrentPort()),
+  tell(g->getRandomText(kAppTextsContrabandTip, g->getCurrentPort()),
        good == kAppGoodsWine ? kLogWine : kLogTobacco, kSpeechKeys, kLogKeys, port, month, good);
   m_tip = Tip{kContrabandTip, port, month, good};
 }

@@ -4,6 +4,7 @@
 // tip goes into the log too), the travelling trader in the home port, and
 // the task characters waiting here.
 #pragma once
+#include "game/layout_ids/tavern_ids.h"
 #include "game/model/app_ids.h"
 #include "game/screens/buildings/app_tavern_screens.h"
 
@@ -11,7 +12,12 @@ class CAppTavernForm : public CAppTavernScreen {
  public:
   static constexpr uint16_t kFormId = kAppFormTavern;
   static constexpr uint8_t kBuildingKind = 5;
-  enum Gadget : uint16_t { kTalk = 2401, kRound = 2402, kTrader = 2403, kTaskOffer = 4161 };
+  enum Gadget : uint16_t {
+    kTalk = layout_ids::tavern::kTalk,
+    kRound = layout_ids::tavern::kRound,
+    kTrader = layout_ids::tavern::kTrader,
+    kTaskOffer = layout_ids::tavern::kTaskOffer
+  };
   // What the last action brought.
   enum Outcome : uint8_t { kNothing, kTalked, kShortOfMoney, kNoTip, kCheapTip, kDearTip, kContrabandTip };
   struct Tip {

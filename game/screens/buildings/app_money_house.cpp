@@ -113,5 +113,3 @@ void CAppMoneyHouseForm::showAmount(uint16_t id, uint16_t stringId, bank::Money 
 void CAppMoneyHouseForm::setEntry(bank::Money amount) { setNumber(kEntry, amount); }
 
 void CAppMoneyHouseForm::clearEntry() { setGadgetText(kEntry, u""); }
-
-COBJTasksManager* CAppMoneyHouseForm::storyTasks() const { return AppStoryTasksOf(this); }

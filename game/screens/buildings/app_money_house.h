@@ -4,23 +4,22 @@
 // keypad ("^" writes the most there is, "*" strikes the deal), the task
 // button and the way back. Each screen says what its deal and its most are.
 #pragma once
-#include "game/screens/app_bank_rules.h"
+#include "game/layout_ids/money_house_ids.h"
+#include "game/model/economy/app_bank_deals.h"
 #include "game/screens/buildings/app_building_support.h"
 #include "game/screens/trade/app_trade_support.h"
-
-class COBJTasksManager;
 
 class CAppMoneyHouseForm : public CAppTradeForm {
  public:
   enum Gadget : uint16_t {
-    kBack = 1,
-    kKeypad = 10,
-    kRateLine = 20,
-    kMoneyLine = 21,
-    kAccountLine = 22,
-    kEntry = 2003,
-    kPortrait = 3655,
-    kTalk = 4010,
+    kBack = layout_ids::money_house::kBack,
+    kKeypad = layout_ids::money_house::kKeypad,
+    kRateLine = layout_ids::money_house::kRateLine,
+    kMoneyLine = layout_ids::money_house::kMoneyLine,
+    kAccountLine = layout_ids::money_house::kAccountLine,
+    kEntry = layout_ids::money_house::kEntry,
+    kPortrait = layout_ids::money_house::kPortrait,
+    kTalk = layout_ids::money_house::kTalk,
   };
   static constexpr uint32_t kCommitKey = 42;  // "*"
   static constexpr uint32_t kMostKey = 94;    // "^"
@@ -62,8 +61,6 @@ class CAppMoneyHouseForm : public CAppTradeForm {
   void showAmount(uint16_t id, uint16_t stringId, bank::Money amount);
   void setEntry(bank::Money amount);
   void clearEntry();
-  // The tasks waiting for gold; none in free trade.
-  COBJTasksManager* storyTasks() const;
 
  private:
   uint8_t m_buildingKind;

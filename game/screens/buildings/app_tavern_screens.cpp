@@ -53,8 +53,7 @@ COBJPortrait* CAppTavernScreen::captainPortrait() const {
 void CAppTavernScreen::say(char tens, char ones) {
   CAppGameForm* g = game();
   if (!g) return;
-  setGadgetText(kSpeech, g->getRandomText(KV_FOURCC('s', 'T', tens, ones), KV_FOURCC('s', 'I', tens, ones),
-                                          g->getCurrentPort()));
+  setGadgetText(kSpeech, g->getRandomText(AppTextTableOf(tens, ones), g->getCurrentPort()));
 }
 
 void CAppTavernScreen::drawFace(uint16_t gadgetId, COBJPortrait* portrait) {

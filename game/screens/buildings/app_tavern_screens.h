@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include "game/layout_ids/tavern_screens_ids.h"
 #include "game/screens/common/app_game_screen.h"
 
 class CKVFGraphics;
@@ -18,7 +19,12 @@ class CAppTavernScreen : public CAppGameScreen {
   static constexpr uint16_t kPictureSet = 24;
   static constexpr uint16_t kRowTagSet = 12;
   static constexpr uint16_t kPortraitGround = 2200;
-  enum Gadget : uint16_t { kBack = 1, kKeeperFace = 3655, kCaptainFace = 3657, kSpeech = 4010 };
+  enum Gadget : uint16_t {
+    kBack = layout_ids::tavern_screens::kBack,
+    kKeeperFace = layout_ids::tavern_screens::kKeeperFace,
+    kCaptainFace = layout_ids::tavern_screens::kCaptainFace,
+    kSpeech = layout_ids::tavern_screens::kSpeech
+  };
 
   // rowTags: the screen's layout uses the trading screens' tags.
   explicit CAppTavernScreen(bool rowTags);

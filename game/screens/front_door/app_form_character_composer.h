@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include "framework/kvf_form.h"
+#include "game/layout_ids/character_composer_ids.h"
 
 class COBJNpc;
 
@@ -24,8 +25,9 @@ class CAppDialABustForm : public CKVFForm {
   static constexpr uint16_t kNameLabel = 4090;
   static constexpr uint16_t kPortraitFrame = 3655;
   static constexpr uint16_t kFrameBlob = 2200;
-  static constexpr uint16_t kTitleString = 2940;
-  static constexpr uint16_t kGenderStrings = 2950;  // 2950 male, 2951 female
+  static constexpr uint16_t kTitleString = layout_ids::character_composer::kStringTitle;
+  static constexpr uint16_t kGenderStrings =
+      layout_ids::character_composer::kStringFirstGender;  // 2950 male, 2951 female
   static constexpr uint16_t kRaceStrings = 2951;    // + race 1..5
   static constexpr uint8_t kCaptain = 5;
 

@@ -79,17 +79,17 @@ KVStatus CAppUserForm::serialiseSlot(int32_t index, KVFStream& stream) {
   uint16_t shortSize = large ? kLargeSlotMark : uint16_t(s.size);
   uint32_t size = s.size;
   KVStatus st = KVFSerializeU16(stream, &shortSize, 1);
-  if (st >= 0 && (KVFStreamDirection(stream) == 1 ? shortSize == kLargeSlotMark : large))
+  if (st >= 0 && (KVFStreamReads(stream) ? shortSize == kLargeSlotMark : large))
     st = KVFSerializeU32(stream, &size, 1);
   else size = shortSize;
   if (st < 0) return KVF_FAIL("app_form_user", st);
   // A large size is only ever written for a game the short head cannot hold.
-  if (KVFStreamDirection(stream) == 1 && shortSize == kLargeSlotMark && slotRecordSize(size) <= 0xFFFF)
+  if (KVFStreamReads(stream) && shortSize == kLargeSlotMark && slotRecordSize(size) <= 0xFFFF)
     return KVF_FAIL("app_form_user", kKVErrNoStoredData);
   st = KVFSerializeWChars(stream, kDescriptionSize, s.description);
   if (st < 0) return KVF_FAIL("app_form_user", st);
   s.description[kDescriptionSize - 1] = 0;
-  if (KVFStreamDirection(stream) == 1 && size != s.size) {
+  if (KVFStreamReads(stream) && size != s.size) {
     // The stored size is checked against what the record holds before
     // anything is allocated for it.
     if (uint64_t(stream.position) + size > stream.size) return KVF_FAIL("app_form_user", kKVErrStreamOverrun);

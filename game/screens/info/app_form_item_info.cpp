@@ -9,6 +9,7 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
+#include "game/model/economy/app_deals.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/info/app_info_pictures.h"
 #include "game/screens/tasks/app_form_game_ok.h"
@@ -102,14 +103,11 @@ int32_t CAppItemInfoForm::onGadgetEvent(const GadgetEvent& event) {
       return kKVHandled;
     case kRenew: {
       CAppGameForm* g = game();
-      COBJCharacter* captain = g ? g->m_captain : nullptr;
-      if (!captain) return kKVHandled;
-      if (captain->m_money < Money(m_price)) {
-        showShortOfMoney();
-        return kKVHandled;
-      }
-      captain->setMoney(captain->m_money - Money(m_price));
-      captain->setItemTimer(m_argument, int8_t(m_timerLength));
+      const deals::Answer renewed =
+          g ? deals::renewItem(*g, uint16_t(m_argument), Money(m_price), int8_t(m_timerLength))
+            : deals::Answer::kNothing;
+      if (renewed == deals::Answer::kShortOfMoney) showShortOfMoney();
+      if (renewed != deals::Answer::kDone) return kKVHandled;
       markClosing();
       return kKVHandled;
     }

@@ -2,10 +2,11 @@
 // captain carries, curses left out; choosing one opens its information.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/items_ids.h"
 
 class CAppItemsForm : public CKVFForm {
  public:
-  enum Gadget : uint16_t { kOk = 1, kList = 3651 };
+  enum Gadget : uint16_t { kOk = layout_ids::items::kOk, kList = layout_ids::items::kList };
 
   CAppItemsForm();
   ~CAppItemsForm() override;

@@ -4,6 +4,7 @@
 // the oldest entry, paging on at the newest.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/log_ids.h"
 
 class COBJLog;
 
@@ -11,12 +12,12 @@ class CAppLogForm : public CKVFForm {
  public:
   static constexpr int16_t kLines = 7;
   enum Gadget : uint16_t {
-    kOk = 1,
-    kFirstDate = 4050,
-    kLastDate = 4051,
-    kFirstLine = 4052,  // .. 4058
-    kPrevious = 4062,
-    kNext = 4063,
+    kOk = layout_ids::log::kOk,
+    kFirstDate = layout_ids::log::kFirstDate,
+    kLastDate = layout_ids::log::kLastDate,
+    kFirstLine = layout_ids::log::kFirstLine,  // .. 4058
+    kPrevious = layout_ids::log::kPrevious,
+    kNext = layout_ids::log::kNext,
   };
 
   CAppLogForm();

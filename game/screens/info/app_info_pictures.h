@@ -5,8 +5,10 @@
 // in order) for screens that list goods in rows.
 #pragma once
 #include <cstdint>
+#include "core/kv_types.h"
+#include "game/model/app_world_ids.h"
 
-constexpr uint16_t kAppPictureNone = 0xFFFF;
+constexpr uint16_t kAppPictureNone = kKVNoId;
 constexpr uint16_t kAppBlobSetGoodsIcons = 460;
 constexpr uint16_t kAppBlobGoodsIconFirst = 1840;  // + goods index 0..9
 constexpr uint16_t kAppPictureSetDoll = 210;
@@ -14,7 +16,7 @@ constexpr uint16_t kAppPictureSetDoll = 210;
 // Goods 614..623; none for any other id.
 constexpr uint16_t AppGoodsPictureSet(int32_t goodsId) {
   constexpr uint16_t kSets[10] = {227, 229, 231, 224, 228, 223, 225, 230, 222, 226};
-  return goodsId >= 614 && goodsId <= 623 ? kSets[goodsId - 614] : kAppPictureNone;
+  return goodsId >= kAppGoodFirst && goodsId <= kAppGoodLast ? kSets[goodsId - kAppGoodFirst] : kAppPictureNone;
 }
 
 // Item kinds 1..18; kinds 10 (passengers) and 11 (curses) and any other have none.

@@ -5,12 +5,20 @@
 #pragma once
 #include <cstdint>
 #include "framework/kvf_form.h"
+#include "game/layout_ids/info_ids.h"
 
 class CAppGameForm;
 
 class CAppInfoScreen : public CKVFForm {
  public:
-  enum Gadget : uint16_t { kOk = 1, kText = 20, kTimer = 21, kRenew = 4120, kDiscard = 4121, kPicture = 3655 };
+  enum Gadget : uint16_t {
+    kOk = layout_ids::info::kOk,
+    kText = layout_ids::info::kText,
+    kTimer = layout_ids::info::kTimer,
+    kRenew = layout_ids::info::kRenew,
+    kDiscard = layout_ids::info::kDiscard,
+    kPicture = layout_ids::info::kPicture
+  };
 
   // Gives the picture set back.
   ~CAppInfoScreen() override;

@@ -4,13 +4,14 @@
 // object name, so it is never saved with the user's screens.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/map_notices_ids.h"
 #include "game/model/app_ids.h"
 
 class CAppMapHeadingOKForm : public CKVFForm {
  public:
   static constexpr uint16_t kFormId = kAppFormMapHeading;
-  static constexpr uint16_t kTitleString = 2854;
-  static constexpr uint16_t kTextString = 2853;
+  static constexpr uint16_t kTitleString = layout_ids::map_notices::kStringHeadingTitle;
+  static constexpr uint16_t kTextString = layout_ids::map_notices::kStringHeadingText;
   static constexpr uint16_t kTextGadget = 20;
   static constexpr int kTextSize = 101;  // the question, at most 100 characters
 

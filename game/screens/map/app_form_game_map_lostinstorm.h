@@ -1,12 +1,13 @@
 // Blown off course (105, "frmMapLIS"): the storm drove the ship to another
 // port, named in the text; OK ends the voyage there.
 #pragma once
+#include "game/layout_ids/map_notices_ids.h"
 #include "game/screens/map/app_form_game_map_storm.h"
 
 class CAppMapLostInStormForm : public CAppMapStormForm {
  public:
   static constexpr const char* kObjectName = "frmMapLIS";
-  static constexpr uint16_t kTitleString = 2850;
+  static constexpr uint16_t kTitleString = layout_ids::map_notices::kStringLostInStormTitle;
   CAppMapLostInStormForm();
   ~CAppMapLostInStormForm() override;
 

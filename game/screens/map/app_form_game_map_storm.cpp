@@ -31,8 +31,7 @@ void CAppMapStormForm::fill() {
   m_text[0] = 0;
   // The text fits the captain and the port the voyage started from.
   if (CAppGameForm* game = AppGameOf(this)) {
-    const char16_t* text = game->getRandomText(KV_FOURCC('s', 'T', '5', m_tableDigit),
-                                               KV_FOURCC('s', 'I', '5', m_tableDigit), game->getCurrentPort());
+    const char16_t* text = game->getRandomText(AppTextTableOf('5', m_tableDigit), game->getCurrentPort());
     KVFWStrCopy(m_text, kTextSize, text ? text : u"");
   }
   completeText(AppMapVoyageOf(this));

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr const char* kSource = "app_form_map";
-constexpr uint16_t kNone = 0xFFFF;
 
 int16_t L(uint16_t index) { return AppLayoutValue(index); }
 
@@ -189,7 +188,7 @@ void CAppMapForm::buildPortButtons() {
   // The nearest spot in a direction: within the quarter that way, weighing
   // the sideways distance double.
   auto nearest = [&](int from, int dir) -> uint16_t {
-    uint16_t best = kNone;
+    uint16_t best = kKVNoId;
     int32_t bestScore = 0x7FFFFFFF;
     for (int k = 0; k < count; ++k) {
       if (k == from) continue;
@@ -219,13 +218,13 @@ void CAppMapForm::buildPortButtons() {
     const uint16_t blob = COBJMapPoint::portBlob(true, g->isPortHostile(port));
     GadgetDefinition d;
     COBJHUD::makeGadgetDef(d, spots[k].id, spots[k].x, COBJMapPoint::centred(spots[k].y, m_graphics->blobHeight(blob)),
-                           1, links, kNone, nullptr, nullptr);
+                           1, links, kKVNoId, nullptr, nullptr);
     for (int state = 0; state < 3; ++state) {
       d.fields[kBtnNormalLeft + state * 4] = blob;
-      d.fields[kBtnNormalMiddle + state * 4] = kNone;
-      d.fields[kBtnNormalRight + state * 4] = kNone;
+      d.fields[kBtnNormalMiddle + state * 4] = kKVNoId;
+      d.fields[kBtnNormalRight + state * 4] = kKVNoId;
     }
-    d.fields[kBtnFont] = kNone;
+    d.fields[kBtnFont] = kKVNoId;
     auto* button = new (std::nothrow) CKVFGadgetButton(this);
     if (!button) return;
     addGadget(d, button);
@@ -285,7 +284,7 @@ int32_t CAppMapForm::onKey(const KeyEvent& event) {
     else if (event.code == kKeyRight) dir = 1;
     else if (event.code == kKeyDown) dir = 2;
     else if (event.code == kKeyLeft) dir = 3;
-    if (dir >= 0 && m_backLinks[dir] != kNone && getGadget(m_backLinks[dir])) {
+    if (dir >= 0 && m_backLinks[dir] != kKVNoId && getGadget(m_backLinks[dir])) {
       m_gadgets->setFocus(m_backLinks[dir]);
       result = kKVHandled;
     }

@@ -40,7 +40,7 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage, public CAppBattleVoya
   static constexpr uint32_t kGadgetDelay = 100, kMenuDelay = 50;  // ticks after the load
   static constexpr uint8_t kStormBlinks = 4;
   static constexpr int kLostPortDraws = 200;
-  static constexpr uint16_t kNoTask = 0xFFFF;  // the saved form of encounter task -1
+  static constexpr uint16_t kNoTask = kKVNoId;  // the saved form of encounter task -1
 
   CAppMapForm();
   ~CAppMapForm() override;
@@ -162,6 +162,6 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage, public CAppBattleVoya
   COBJMapPoint* m_portMarkers[10] = {};  // owned, one per slot of the port list
   COBJMapPoint* m_shipMarker = nullptr;  // owned
   int16_t m_lastFocus = -1;
-  uint16_t m_backLinks[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // from the back button to the nearest ports
+  uint16_t m_backLinks[4] = {kKVNoId, kKVNoId, kKVNoId, kKVNoId};  // from the back button to the nearest ports
 };
 

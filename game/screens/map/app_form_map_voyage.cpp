@@ -159,22 +159,22 @@ void CAppMapForm::stormEvent() {
   const int32_t low = int32_t(uint8_t(g->getModifier(3) & 0xFF));
   const int32_t threshold = low ? low : 80;
   enum { Lost, Outrun, LostTurn } outcome;
-  CKVFForm* dialog = nullptr;
+  uint32_t dialog;
   if (r < threshold) {
     pickLostPort();
     outcome = Lost;
-    dialog = AppNewScreen(kAppScreenLostInStorm, this);
+    dialog = kAppScreenLostInStorm;
   } else if (KVRandom(100) >= 50) {
     outcome = Outrun;
-    dialog = AppNewScreen(kAppScreenOutRunning, this);
+    dialog = kAppScreenOutRunning;
   } else {
     outcome = LostTurn;
-    dialog = AppNewScreen(kAppScreenLostTurnInStorm, this);
+    dialog = kAppScreenLostTurnInStorm;
   }
   m_stormDialogOpen = 1;
   if (CKVFApplication* app = getApplication(); app && app->audioManager)
     (void)app->audioManager->playNote(kStormSound, 8, 0, 32, 30);
-  if (AppOpenScreen(this, kStormForm, dialog, 0) >= 0) return;
+  if (AppOpenScreen(this, dialog, 0) >= 0) return;
   // Without its dialog the storm still has its way.
   switch (outcome) {
     case Lost: arriveInPort(); break;
@@ -260,7 +260,7 @@ void CAppMapForm::arriveInPort() {
   g->endTurn();
   if (g->m_log) {
     const char16_t* text =
-        g->getRandomText(KV_FOURCC('s', 'T', '5', '7'), KV_FOURCC('s', 'I', '5', '7'), m_destination);
+        g->getRandomText(kAppTextsArrivalLog, m_destination);
     if (text && text[0]) g->m_log->addEntry(text);
   }
   g->setCurrentPort(m_destination);
@@ -378,7 +378,7 @@ void CAppMapForm::validateRestoredVoyage() {
 
 KVStatus CAppMapForm::serialize(KVFStream& stream) {
   KVStatus st = kKVOk;
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   if (m_panel && (st = m_panel->serialize(stream)) < 0) return KVF_FAIL(kSource, st);
   if (m_grid && (st = m_grid->serialize(stream)) < 0) return KVF_FAIL(kSource, st);
   if ((st = KVFSerializeU8(stream, &m_destColumn, 1)) < 0) return KVF_FAIL(kSource, st);

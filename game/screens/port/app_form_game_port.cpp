@@ -133,14 +133,14 @@ KVStatus CAppPortForm::buildBuildingButtons() {
     const int16_t base = item->baseBlob();
     COBJHUD::makeGadgetDef(d, uint16_t(port::kFirstButton + i),
                            int16_t(L(kLayoutScreenLandscapeOffsetX) + item->x() + app->graphics->blobWidth(uint16_t(base)) / 2),
-                           item->screenY(), 1, links, 0xFFFF, nullptr, nullptr);
+                           item->screenY(), 1, links, kKVNoId, nullptr, nullptr);
     // A building is its own picture, pressed and focused beside it.
     for (int state = 0; state < 3; ++state) {
       d.fields[kBtnNormalLeft + state * 4] = uint16_t(base + state);
-      d.fields[kBtnNormalMiddle + state * 4] = 0xFFFF;
-      d.fields[kBtnNormalRight + state * 4] = 0xFFFF;
+      d.fields[kBtnNormalMiddle + state * 4] = kKVNoId;
+      d.fields[kBtnNormalRight + state * 4] = kKVNoId;
     }
-    d.fields[kBtnFont] = 0xFFFF;
+    d.fields[kBtnFont] = kKVNoId;
     d.texts[kBtnCaption] = u"OK";
     addGadget(d, button);
   }
@@ -202,7 +202,7 @@ int32_t CAppPortForm::checkDueItems() {
     timers[i] = g->m_captain->m_items[i].timer;
   }
   const port::DueItems due = port::dueItems(ids, timers, lookUpItem, nullptr);
-  if (due.infoItem != port::kNone) {
+  if (due.infoItem != kKVNoId) {
     (void)AppOpenScreen(this, kItemInfoForm, due.infoItem);
     return 0;
   }

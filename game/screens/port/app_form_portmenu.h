@@ -5,6 +5,7 @@
 // the port as it was.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/layout_ids/port_menu_ids.h"
 #include "game/model/app_ids.h"
 
 class CKVFGraphics;
@@ -13,8 +14,17 @@ class CAppPortMenuForm : public CKVFForm {
  public:
   static constexpr uint16_t kFormId = kAppFormPortMenu;
   enum Gadget : uint16_t {
-    kUnused = 3498, kBuildings = 3499, kItems = 3500, kTasks = 3501, kHold = 3502, kLog = 3503, kShip = 3504,
-    kClose = 1405, kGameMenu = 3509, kSave = 3510, kLoad = 3511,
+    kUnused = layout_ids::port_menu::kUnused,
+    kBuildings = layout_ids::port_menu::kBuildings,
+    kItems = layout_ids::port_menu::kItems,
+    kTasks = layout_ids::port_menu::kTasks,
+    kHold = layout_ids::port_menu::kHold,
+    kLog = layout_ids::port_menu::kLog,
+    kShip = layout_ids::port_menu::kShip,
+    kClose = layout_ids::port_menu::kClose,
+    kGameMenu = layout_ids::port_menu::kGameMenu,
+    kSave = layout_ids::port_menu::kSave,
+    kLoad = layout_ids::port_menu::kLoad,
   };
 
   CAppPortMenuForm();

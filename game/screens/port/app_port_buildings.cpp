@@ -43,16 +43,16 @@ constexpr const char* kLinks[20][kKindCount] = {
 
 uint16_t resolve(char link, const uint8_t kinds[kMaxButtons]) {
   if (link == 'M') return kPortMenuButton;
-  if (link < '0' || link > '6') return kNone;
+  if (link < '0' || link > '6') return kKVNoId;
   for (int i = 0; i < kMaxButtons; ++i)
     if (kinds[i] == uint8_t(link - '0')) return uint16_t(kFirstButton + i);
-  return kNone;
+  return kKVNoId;
 }
 
 }  // namespace
 
 void neighbours(int16_t portId, uint8_t kind, const uint8_t kinds[kMaxButtons], uint16_t out[4]) {
-  for (int i = 0; i < 4; ++i) out[i] = kNone;
+  for (int i = 0; i < 4; ++i) out[i] = kKVNoId;
   // The table covers the twenty ports only; no arithmetic may wrap another
   // id onto one of them.
   if (portId < 6 || portId > 25 || kind >= kKindCount) return;
@@ -98,10 +98,9 @@ uint16_t sailRefusal(int32_t load, int64_t capacityModifier, uint8_t cannons, ui
 }
 
 DueItems dueItems(const uint16_t itemIds[50], const int8_t timers[50], ItemLookup lookup, void* context) {
-  constexpr uint16_t kEmpty = 0xFFFF;
   bool due[50] = {};
   for (int i = 0; i < 50; ++i) {
-    if (itemIds[i] == kEmpty) continue;
+    if (itemIds[i] == kKVNoId) continue;
     int first = 0;
     while (itemIds[first] != itemIds[i]) ++first;
     due[i] = timers[first] == 0;

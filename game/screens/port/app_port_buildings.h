@@ -5,6 +5,7 @@
 // table.
 #pragma once
 #include <cstdint>
+#include "core/kv_types.h"
 
 namespace port {
 
@@ -12,7 +13,6 @@ enum Kind : uint8_t {
   kBank = 0, kGovernor = 1, kMarket = 2, kLender = 3, kShipyard = 4, kTavern = 5, kWarehouse = 6,
   kKindCount = 7, kNoKind = 0xFF,
 };
-constexpr uint16_t kNone = 0xFFFF;
 constexpr uint16_t kFirstButton = 30;
 constexpr int kMaxButtons = 10;
 constexpr uint16_t kPortMenuButton = 3505;
@@ -59,7 +59,7 @@ struct ItemFacts {
 };
 using ItemLookup = ItemFacts (*)(uint16_t itemId, void* context);
 struct DueItems {
-  uint16_t infoItem = kNone;  // an item to show on its information screen (then no messages)
+  uint16_t infoItem = kKVNoId;  // an item to show on its information screen (then no messages)
   int messageCount = 0;
   uint16_t messageItems[50] = {};
   uint16_t messageTitles[50] = {};

@@ -27,7 +27,7 @@ KVStatus CAppGameOkForm::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeWChars(stream, kTextSize, m_title);
   if (st >= 0) st = KVFSerializeWChars(stream, kTextSize, m_message);
   if (st < 0) return KVF_FAIL("app_form_game_ok", st);
-  if (KVFStreamDirection(stream) == 1) {
+  if (KVFStreamReads(stream)) {
     // A stored text always ends inside its buffer.
     m_title[kTextSize - 1] = 0;
     m_message[kTextSize - 1] = 0;

@@ -91,7 +91,7 @@ void CAppGameTaskOkBoxForm::setTask(COBJNpc* character, const char16_t* speech, 
 }
 
 KVStatus CAppGameTaskOkBoxForm::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   int16_t taskIndex = m_taskIndex;
   uint8_t hasCharacter = m_hasCharacter;
   uint8_t ownsCharacter = m_savedOwns;

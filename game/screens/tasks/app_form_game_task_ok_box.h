@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/kvf_form.h"
+#include "game/layout_ids/task_ok_box_ids.h"
 
 class COBJNpc;
 
@@ -17,7 +18,7 @@ class CAppGameTaskOkBoxForm : public CKVFForm {
   static constexpr uint16_t kSpeechLabel = 4010;
   static constexpr uint16_t kAnswerButton = 30;
   static constexpr uint16_t kFramePicture = 2200;
-  static constexpr uint16_t kStringDefaultAnswer = 3013;
+  static constexpr uint16_t kStringDefaultAnswer = layout_ids::task_ok_box::kStringDefaultAnswer;
 
   CAppGameTaskOkBoxForm();
   ~CAppGameTaskOkBoxForm() override;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/kvf_form.h"
+#include "game/layout_ids/tasks_ids.h"
 
 class CAppTasksForm : public CKVFForm {
  public:
@@ -13,7 +14,7 @@ class CAppTasksForm : public CKVFForm {
   static constexpr uint16_t kNext = 4112;
   static constexpr uint16_t kPrevious = 4113;
   static constexpr uint16_t kBack = 1;
-  static constexpr uint16_t kStringNoTask = 2246;
+  static constexpr uint16_t kStringNoTask = layout_ids::tasks::kStringNoTask;
 
   CAppTasksForm();
   ~CAppTasksForm() override;

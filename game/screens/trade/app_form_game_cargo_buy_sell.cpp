@@ -1,15 +1,12 @@
 #include "game/screens/trade/app_form_game_cargo_buy_sell.h"
 
-#include <algorithm>
-
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_world_ids.h"
+#include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_market.h"
-#include "game/model/economy/app_object_warehouse.h"
-#include "game/model/economy/app_trade.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_log.h"
 #include "game/screens/trade/app_form_game_market.h"
@@ -27,9 +24,7 @@ constexpr uint16_t kLogBuyOneCrate = 2885, kLogSellOneCrate = 2886, kOneSupplyNa
 constexpr uint16_t kTaskDoneText = 3184, kTaskDoneTitle = 3185;
 constexpr uint16_t kNoMoneyText = 3182, kNoMoneyTitle = 3183, kNoSpaceText = 3186, kNoSpaceTitle = 3187;
 constexpr int32_t kSoundBuy = 4003, kSoundSell = 4023;
-constexpr int16_t kFirstGood = 614;
 constexpr size_t kLogSize = 101;
-constexpr int kCannons = 0;
 }  // namespace
 
 CAppCargoBuySellForm::CAppCargoBuySellForm() = default;
@@ -64,25 +59,20 @@ bool CAppCargoBuySellForm::warehouseView() const {
   return market && market->view() == CAppMarketForm::kWarehouseView;
 }
 
+market::Lot CAppCargoBuySellForm::lot() const {
+  const bool supply = m_kind == kSuppliesKind;
+  return {supply, supply ? uint16_t(m_nameString - kSupplyName) : m_goodsIndex, !supply && warehouseView(),
+          m_unitPrice};
+}
+
 CargoHold* CAppCargoBuySellForm::goodsStore() const {
-  if (m_goodsIndex >= kGoods) return nullptr;
-  if (warehouseView()) {
-    COBJWarehouse* w = warehouse();
-    return w ? &w->m_goods[m_goodsIndex] : nullptr;
-  }
-  COBJCharacter* c = captain();
-  return c ? &c->m_holds[m_goodsIndex] : nullptr;
+  CAppGameForm* g = game();
+  return g ? market::goodsStore(*g, lot()) : nullptr;
 }
 
 uint8_t* CAppCargoBuySellForm::supplyCount() const {
   COBJCharacter* c = captain();
-  if (!c) return nullptr;
-  switch (m_nameString - kSupplyName) {
-    case 0: return &c->m_cannons;
-    case 1: return &c->m_firePots;
-    case 2: return &c->m_chainShots;
-    default: return &c->m_voodooDolls;
-  }
+  return c ? market::supplyCount(*c, uint16_t(m_nameString - kSupplyName)) : nullptr;
 }
 
 void CAppCargoBuySellForm::prepare() {
@@ -100,7 +90,7 @@ void CAppCargoBuySellForm::prepare() {
 
   CAppGameForm* g = game();
   if (m_kind == kGoodsKind) {
-    if (g && g->m_market) m_unitPrice = g->m_market->getPrice(currentPort(), int16_t(kFirstGood + m_goodsIndex));
+    if (g && g->m_market) m_unitPrice = g->m_market->getPrice(currentPort(), int16_t(kAppGoodFirst + m_goodsIndex));
     const CargoHold* s = goodsStore();
     m_held = s ? s->quantity : 0;
   } else {
@@ -131,44 +121,10 @@ int32_t CAppCargoBuySellForm::onFormEvent(const FormEvent& event) {
   return kKVHandled;
 }
 
-int32_t CAppCargoBuySellForm::onGadgetEvent(const GadgetEvent& event) {
-  if (event.gadgetId != kCancel) return kKVNotHandled;
-  markClosing();
-  return kKVHandled;
-}
-
 int64_t CAppCargoBuySellForm::maximum() const {
   if (m_direction == kSelling) return m_held;
-  const COBJCharacter* c = captain();
-  if (!c) return 0;
-  const Money money = c->m_money;
-  if (apptrade::affordable(money, m_unitPrice) == 0) return 0;
-  if (m_kind == kGoodsKind) {
-    int64_t free = apptrade::freeSpace(holdCapacity(), holdLoad());
-    if (warehouseView()) {
-      const COBJWarehouse* w = warehouse();
-      free = w ? apptrade::freeSpace(w->m_capacity, w->getTotalStored()) : 0;
-    }
-    return apptrade::maxGoods(money, m_unitPrice, free);
-  }
-  const uint8_t* count = supplyCount();
-  const int64_t have = count ? *count : 0;
-  if (m_nameString - kSupplyName == kCannons)
-    return apptrade::maxCannons(money, m_unitPrice, apptrade::freeSpace(holdCapacity(), holdLoad()), have,
-                                c->getMaxCannons());
-  return apptrade::maxSupply(money, m_unitPrice, have);
-}
-
-int32_t CAppCargoBuySellForm::handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) {
-  if (!isVirtual && code == kMaximumKey) {
-    setNumber(kEntry, maximum());
-    return kKVHandled;
-  }
-  if (!isVirtual && code == kCommitKey) {
-    commit(readNumber(kEntry));
-    return kKVHandled;
-  }
-  return CAppTradeForm::handleKey(code, argument, isVirtual);
+  CAppGameForm* g = game();
+  return g ? market::mostToBuy(*g, lot()) : 0;
 }
 
 void CAppCargoBuySellForm::writeLog(uint16_t stringId, int64_t n) {
@@ -194,94 +150,30 @@ void CAppCargoBuySellForm::writeLog(uint16_t stringId, int64_t n) {
 }
 
 void CAppCargoBuySellForm::sell(int64_t n) {
-  COBJCharacter* c = captain();
-  if (!c) return;
-  if (m_kind == kSuppliesKind) {
-    uint8_t* count = supplyCount();
-    n = std::min<int64_t>(n, count ? *count : 0);
-    n = apptrade::saleThatFits(c->m_money, m_unitPrice, n);
-    if (n <= 0) return;
-    *count = uint8_t(*count - n);
-    c->setMoney(c->m_money + n * m_unitPrice);
-    writeLog(kLogSellSupply, n);
-    return;
-  }
-  CargoHold* s = goodsStore();
-  if (!s || s->quantity < n) return;
-  n = apptrade::saleThatFits(c->m_money, m_unitPrice, n);
-  if (n <= 0) return;
-  c->setMoney(c->m_money + n * m_unitPrice);
-  playSound(kSoundSell);
-  const bool fromWarehouse = warehouseView();
-  apptrade::sellFrom(*s, n, fromWarehouse);
-  // Goods sold where a delivery is awaited must be bought again.
-  if (COBJTasksManager* tasks = storyTasks(); tasks && !fromWarehouse) {
-    const int16_t t = tasks->findDeliveryTask(currentPort());
-    if (t >= 0 && tasks->getWaitArg1(t) == m_goodsIndex) {
-      tasks->resumeAfterSale(currentPort(), uint8_t(m_goodsIndex), uint16_t(std::min<int64_t>(n, UINT16_MAX)));
-      return;
-    }
-  }
-  writeLog(kLogSellGoods, n);
+  CAppGameForm* g = game();
+  if (!g) return;
+  const market::Trade sold = market::sell(*g, lot(), n);
+  if (sold.units <= 0) return;
+  if (m_kind == kGoodsKind) playSound(kSoundSell);
+  if (!sold.counted) writeLog(m_kind == kSuppliesKind ? kLogSellSupply : kLogSellGoods, sold.units);
 }
 
 COBJTasksManager* CAppCargoBuySellForm::storyTasks() const {
   CAppGameForm* g = game();
-  return g && g->getGameMode() == kAppGameModeStory ? g->m_tasksManager : nullptr;
+  return g ? deals::storyTasks(*g) : nullptr;
 }
 
 void CAppCargoBuySellForm::buy(int64_t n) {
-  COBJCharacter* c = captain();
-  if (!c) return;
-  const bool toWarehouse = m_kind == kGoodsKind && warehouseView();
-  const COBJWarehouse* w = warehouse();
-  int64_t capacity = holdCapacity();
-  int64_t load = holdLoad();
-  if (m_kind == kGoodsKind) {
-    if (toWarehouse) {
-      capacity = w ? w->m_capacity : 0;
-      load = w ? w->getTotalStored() : 0;
-    }
-    load += n;
-  } else if (m_nameString - kSupplyName == kCannons) {
-    load += apptrade::kCannonSpace * n;
-  } else {
-    load = 0;
-  }
-  if (capacity < load) {
-    tellPlayer(kNoSpaceTitle, kNoSpaceText);
-    return;
-  }
-  // n is at most 18 digits, so the product below stays within 64 bits for
-  // any 16-bit price; a dearer total than the purse is refused.
-  if (m_unitPrice > 0 && n > c->m_money / m_unitPrice) {
-    tellPlayer(kNoMoneyTitle, kNoMoneyText);
-    return;
-  }
+  CAppGameForm* g = game();
+  if (!g) return;
+  const market::Trade bought =
+      market::buy(*g, lot(), n, {[this] { tellTaskDone(); }, [this](int16_t waiting) { resumeTask(waiting); }});
+  if (bought.answer == deals::Answer::kNoSpace) tellPlayer(kNoSpaceTitle, kNoSpaceText);
+  if (bought.answer == deals::Answer::kShortOfMoney) tellPlayer(kNoMoneyTitle, kNoMoneyText);
+  if (bought.answer != deals::Answer::kDone) return;
   playSound(kSoundBuy);
-  if (m_kind == kSuppliesKind) {
-    uint8_t* count = supplyCount();
-    const int64_t most = m_nameString - kSupplyName == kCannons ? c->getMaxCannons() : apptrade::kSupplyLimit;
-    n = std::max<int64_t>(0, std::min<int64_t>(n, most - *count));
-    c->setMoney(c->m_money - n * m_unitPrice);
-    *count = uint8_t(*count + n);
-    if (n > 0) writeLog(kLogBuySupply, n);
-    return;
-  }
-  CargoHold* s = goodsStore();
-  if (!s) return;
-  c->setMoney(c->m_money - n * m_unitPrice);
-  apptrade::buyInto(*s, n, m_unitPrice, !toWarehouse);
-  bool delivered = false;
-  if (COBJTasksManager* tasks = storyTasks(); tasks && !toWarehouse) {
-    const int16_t port = currentPort();
-    const int16_t t = tasks->findDeliveryTask(port);
-    delivered = t >= 0 && tasks->getWaitArg1(t) == m_goodsIndex && tasks->getWaitArg3(t) - n < 1;
-    tasks->resumeAfterPurchase(port, uint8_t(m_goodsIndex), uint16_t(std::min<int64_t>(n, UINT16_MAX)));
-    if (delivered) tellTaskDone();
-    tasks->resumeAfterTrade([this](int16_t waiting) { resumeTask(waiting); });
-  }
-  if (!delivered) writeLog(kLogBuyGoods, n);
+  if (bought.units > 0 && !bought.counted)
+    writeLog(m_kind == kSuppliesKind ? kLogBuySupply : kLogBuyGoods, bought.units);
 }
 
 void CAppCargoBuySellForm::resumeTask(int16_t taskIndex) {

@@ -5,18 +5,16 @@
 // the dialog has closed.
 #pragma once
 #include "game/model/app_ids.h"
+#include "game/model/economy/app_market_deals.h"
 #include "game/screens/trade/app_trade_support.h"
 
 class COBJTasksManager;
 
-class CAppCargoBuySellForm : public CAppTradeForm {
+class CAppCargoBuySellForm : public CAppQuantityForm {
  public:
   static constexpr uint16_t kFormId = kAppFormQuantity;
-  enum Gadget : uint16_t { kCancel = 1, kLine = 20, kEntry = 2003, kKeypad = 10 };
   enum Kind : uint8_t { kGoodsKind = 0, kSuppliesKind = 1 };
   enum Direction : uint8_t { kBuying = 0, kSelling = 1 };
-  static constexpr uint32_t kCommitKey = 42;   // "*"
-  static constexpr uint32_t kMaximumKey = 94;  // "^"
   // The fixed prices of the supplies: cannons, fire pots, chain shots, voodoo dolls.
   static constexpr Money kSupplyBuy[4] = {6000, 1000, 1000, 25000};
   static constexpr Money kSupplySell[4] = {3000, 500, 500, 12500};
@@ -27,12 +25,9 @@ class CAppCargoBuySellForm : public CAppTradeForm {
   // The argument is the calling form id + the pressed button's id x 65536.
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onFormEvent(const FormEvent& event) override;
-  int32_t onGadgetEvent(const GadgetEvent& event) override;
-  int32_t handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) override;
 
-  // What the maximum key would write; the deal for n units.
-  int64_t maximum() const;
-  void commit(int64_t n);
+  int64_t maximum() const override;
+  void commit(int64_t n) override;
 
   // The task goes on, and the errand-done box tells the player so.
   void resumeTask(int16_t taskIndex);
@@ -48,6 +43,8 @@ class CAppCargoBuySellForm : public CAppTradeForm {
   void prepare();
   // The store the calling market shows (warehouse in its warehouse view).
   bool warehouseView() const;
+  // What the dialog deals in, as the market's deals take it.
+  market::Lot lot() const;
   CargoHold* goodsStore() const;
   uint8_t* supplyCount() const;
   // The tasks waiting for goods; none in free trade.

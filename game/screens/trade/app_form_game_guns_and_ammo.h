@@ -3,6 +3,7 @@
 // the purse; buying and selling go through the quantity dialog, and the
 // counts stay current while it trades.
 #pragma once
+#include "game/layout_ids/guns_and_ammo_ids.h"
 #include "game/model/app_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
@@ -10,16 +11,15 @@ class CAppGunsAndAmmoForm : public CAppTradeForm {
  public:
   static constexpr uint16_t kFormId = kAppFormGuns;
   enum Gadget : uint16_t {
-    kBack = 1,
-    kHoldLine = 24,
-    kMoneyLine = 25,
-    kFirstBuyPrice = 3705,
-    kFirstSellPrice = 3709,
-    kFirstInfo = 3713,
-    kFirstCount = 3717,
-    kFirstBuy = 3721,
-    kFirstSell = 3725,
-    kShipyardTab = 2623,
+    kBack = layout_ids::guns_and_ammo::kBack,
+    kHoldLine = layout_ids::guns_and_ammo::kHoldLine,
+    kMoneyLine = layout_ids::guns_and_ammo::kMoneyLine,
+    kFirstBuyPrice = layout_ids::guns_and_ammo::kFirstBuyPrice,
+    kFirstSellPrice = layout_ids::guns_and_ammo::kFirstSellPrice,
+    kFirstInfo = layout_ids::guns_and_ammo::kFirstInfo,
+    kFirstCount = layout_ids::guns_and_ammo::kFirstCount,
+    kFirstBuy = layout_ids::guns_and_ammo::kFirstBuy,
+    kFirstSell = layout_ids::guns_and_ammo::kFirstSell,
   };
 
   CAppGunsAndAmmoForm();

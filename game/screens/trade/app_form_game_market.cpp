@@ -4,6 +4,7 @@
 
 #include "framework/kvf_events.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_world_ids.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_port_list.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr uint8_t kWine = 8;
 constexpr uint8_t kTobacco = 7;
 constexpr uint8_t kGems = 9;
-constexpr int16_t kFirstGood = 614;
 }  // namespace
 
 CAppMarketForm::CAppMarketForm() = default;
@@ -50,7 +50,7 @@ void CAppMarketForm::fill() {
       const int64_t q = s ? s->quantity : 0;
       setNumber(uint16_t(kQuantity + i), q);
       if (q == 0) removeAll({uint16_t(kSell + i)});
-      const int64_t p = g->m_market->getPrice(port, int16_t(kFirstGood + i));
+      const int64_t p = g->m_market->getPrice(port, int16_t(kAppGoodFirst + i));
       setPrice(uint16_t(kPrice + i), p);
       if (q != 0) markPrice(uint16_t(kPrice + i), s->averagePrice, p);
     }
@@ -66,7 +66,7 @@ void CAppMarketForm::fill() {
   showMoneyLine(kMoneyLine);
   setGadgetValue(kHoldTab, m_view == kWarehouseView ? 0 : 1);
   setGadgetValue(kWarehouseTab, m_view == kWarehouseView ? 1 : 0);
-  if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kWarehouseDecoration});
+  if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine});
   if (!AppHasTaskConversation(this, kBuildingKind)) removeAll({kTaskOffer});
   showShipPicture();
 }

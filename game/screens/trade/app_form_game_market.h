@@ -4,6 +4,7 @@
 // happen in the quantity dialog; the market reads the world only and
 // replaces itself with a fresh copy when a quantity it shows has changed.
 #pragma once
+#include "game/layout_ids/market_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
 class CAppMarketForm : public CAppTradeForm {
@@ -11,20 +12,19 @@ class CAppMarketForm : public CAppTradeForm {
   enum View : uint16_t { kHoldView = 0, kWarehouseView = 1 };
   static constexpr uint8_t kBuildingKind = 2;
   enum Gadget : uint16_t {
-    kBack = 1,
-    kHoldLine = 24,
-    kWarehouseLine = 26,
-    kMoneyLine = 27,
-    kBuy = 2201,
-    kSell = 2211,
-    kCaption = 3560,
-    kPrice = 3580,
-    kQuantity = 3590,
-    kInfo = 3612,
-    kHoldTab = 2623,
-    kWarehouseTab = 2624,
-    kWarehouseDecoration = 2608,
-    kTaskOffer = 4161,
+    kBack = layout_ids::market::kBack,
+    kHoldLine = layout_ids::market::kHoldLine,
+    kWarehouseLine = layout_ids::market::kWarehouseLine,
+    kMoneyLine = layout_ids::market::kMoneyLine,
+    kBuy = layout_ids::market::kBuy,
+    kSell = layout_ids::market::kSell,
+    kCaption = layout_ids::market::kCaption,
+    kPrice = layout_ids::market::kPrice,
+    kQuantity = layout_ids::market::kQuantity,
+    kInfo = layout_ids::market::kInfo,
+    kHoldTab = layout_ids::market::kHoldTab,
+    kWarehouseTab = layout_ids::market::kWarehouseTab,
+    kTaskOffer = layout_ids::market::kTaskOffer,
   };
 
   CAppMarketForm();

@@ -5,8 +5,8 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/data/app_data_ships.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/app_shipyard_rules.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_ship";

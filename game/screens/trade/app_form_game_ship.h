@@ -4,6 +4,7 @@
 // aboard.
 #pragma once
 #include <cstdint>
+#include "game/layout_ids/ship_ids.h"
 #include "game/model/app_ids.h"
 #include "game/screens/trade/app_ship_screen.h"
 
@@ -11,20 +12,20 @@ class CAppShipForm : public CAppShipScreen {
  public:
   static constexpr uint16_t kFormId = kAppFormShip;
   enum Gadget : uint16_t {
-    kBack = 1,
-    kHull = 25,
-    kHold = 26,
-    kCannons = 27,
-    kReload = 28,
-    kFitting = 29,
-    kWeaponsHeading = 3550,
-    kWeaponsColumn = 3551,
-    kFirstWeaponName = 3552,  // fire pots, chain shot, voodoo dolls
-    kFirstWeaponCount = 3555,
-    kClassName = 3558,
+    kBack = layout_ids::ship::kBack,
+    kHull = layout_ids::ship::kHull,
+    kHold = layout_ids::ship::kHold,
+    kCannons = layout_ids::ship::kCannons,
+    kReload = layout_ids::ship::kReload,
+    kFitting = layout_ids::ship::kFitting,
+    kWeaponsHeading = layout_ids::ship::kWeaponsHeading,
+    kWeaponsColumn = layout_ids::ship::kWeaponsColumn,
+    kFirstWeaponName = layout_ids::ship::kFirstWeaponName,  // fire pots, chain shot, voodoo dolls
+    kFirstWeaponCount = layout_ids::ship::kFirstWeaponCount,
+    kClassName = layout_ids::ship::kClassName,
   };
-  static constexpr uint16_t kStringCannonsOf = 2255;
-  static constexpr uint16_t kFirstWeaponString = 2751;
+  static constexpr uint16_t kStringCannonsOf = layout_ids::ship::kStringCannonsOf;
+  static constexpr uint16_t kFirstWeaponString = layout_ids::ship::kFirstWeaponString;
 
   CAppShipForm();
   ~CAppShipForm() override;

@@ -5,8 +5,8 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
+#include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
-#include "game/model/economy/app_trade.h"
 #include "game/screens/trade/app_form_game_transfer.h"
 #include "game/ui/app_screen_support.h"
 
@@ -39,17 +39,9 @@ CargoHold* CAppTransferMoveForm::source() const {
   return m_direction == CAppTransferForm::kFromWarehouse ? &w->m_goods[m_goodsIndex] : &c->m_holds[m_goodsIndex];
 }
 
-CargoHold* CAppTransferMoveForm::destination() const {
-  COBJCharacter* c = captain();
-  COBJWarehouse* w = warehouse();
-  if (!c || !w) return nullptr;
-  return m_direction == CAppTransferForm::kFromWarehouse ? &c->m_holds[m_goodsIndex] : &w->m_goods[m_goodsIndex];
-}
-
 int64_t CAppTransferMoveForm::destinationFree() const {
-  if (m_direction == CAppTransferForm::kFromWarehouse) return apptrade::freeSpace(holdCapacity(), holdLoad());
-  const COBJWarehouse* w = warehouse();
-  return w ? apptrade::freeSpace(w->m_capacity, w->getTotalStored()) : 0;
+  const CAppGameForm* g = game();
+  return g ? market::freeRoom(*g, m_direction != CAppTransferForm::kFromWarehouse) : 0;
 }
 
 int32_t CAppTransferMoveForm::onFormEvent(const FormEvent& event) {
@@ -75,31 +67,12 @@ int32_t CAppTransferMoveForm::onFormEvent(const FormEvent& event) {
   return kKVHandled;
 }
 
-int32_t CAppTransferMoveForm::onGadgetEvent(const GadgetEvent& event) {
-  if (event.gadgetId != kCancel) return kKVNotHandled;
-  markClosing();
-  return kKVHandled;
-}
-
 int64_t CAppTransferMoveForm::maximum() const { return std::min<int64_t>(m_available, destinationFree()); }
 
-int32_t CAppTransferMoveForm::handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) {
-  if (!isVirtual && code == kMaximumKey) {
-    setNumber(kEntry, maximum());
-    return kKVHandled;
-  }
-  if (!isVirtual && code == kCommitKey) {
-    commit(readNumber(kEntry));
-    return kKVHandled;
-  }
-  return CAppTradeForm::handleKey(code, argument, isVirtual);
-}
-
 void CAppTransferMoveForm::commit(int64_t n) {
-  CargoHold* from = source();
-  CargoHold* to = destination();
   // The count read at opening bounds the move, as the dialog showed it.
-  if (from && to && n > 0 && n <= m_available) (void)apptrade::moveBetween(*from, *to, n, destinationFree());
+  if (CAppGameForm* g = game(); g && n > 0 && n <= m_available)
+    (void)market::carry(*g, m_goodsIndex, m_direction == CAppTransferForm::kFromWarehouse, n);
   markClosing();
   if (CKVFFormHandler* forms = AppFormsOf(this)) forms->closeForm(CAppTransferForm::kFormId);
   AppOpenTransfer(this, m_direction);

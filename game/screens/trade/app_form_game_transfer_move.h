@@ -5,12 +5,9 @@
 #include "game/model/app_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
-class CAppTransferMoveForm : public CAppTradeForm {
+class CAppTransferMoveForm : public CAppQuantityForm {
  public:
   static constexpr uint16_t kFormId = kAppFormQuantity;
-  enum Gadget : uint16_t { kCancel = 1, kLine = 20, kEntry = 2003, kKeypad = 10 };
-  static constexpr uint32_t kCommitKey = 42;
-  static constexpr uint32_t kMaximumKey = 94;
 
   CAppTransferMoveForm();
   ~CAppTransferMoveForm() override;
@@ -18,19 +15,16 @@ class CAppTransferMoveForm : public CAppTradeForm {
   // the open transfer screen.
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onFormEvent(const FormEvent& event) override;
-  int32_t onGadgetEvent(const GadgetEvent& event) override;
-  int32_t handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) override;
 
-  int64_t maximum() const;
+  int64_t maximum() const override;
   // Moves n units when they are there and fit, then shows a fresh transfer screen.
-  void commit(int64_t n);
+  void commit(int64_t n) override;
 
  protected:
   const char* sourceName() const override { return "app_form_game_transfer_move"; }
 
  private:
   CargoHold* source() const;
-  CargoHold* destination() const;
   int64_t destinationFree() const;
 
   uint8_t m_direction = 0;

@@ -3,7 +3,7 @@
 #include "core/kv_blob.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_graphics.h"
-#include "game/screens/app_shipyard_rules.h"
+#include "game/model/economy/app_shipyard_deals.h"
 
 CAppShipPicture::~CAppShipPicture() { release(); }
 
@@ -14,7 +14,7 @@ void CAppShipPicture::release() {
 
 KVStatus CAppShipPicture::show(CKVFForm* form, uint16_t gadgetId, uint16_t shipType) {
   const shipyard::ShipPicture picture = shipyard::shipPicture(shipType);
-  if (picture.set == shipyard::kNone) return kKVOk;
+  if (picture.set == kKVNoId) return kKVOk;
   return showSet(form, gadgetId, picture.set);
 }
 

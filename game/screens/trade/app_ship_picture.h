@@ -10,7 +10,7 @@ class CKVFGraphics;
 
 class CAppShipPicture {
  public:
-  static constexpr uint16_t kNoSet = 0xFFFF;
+  static constexpr uint16_t kNoSet = kKVNoId;
 
   CAppShipPicture() = default;
   CAppShipPicture(const CAppShipPicture&) = delete;

@@ -9,8 +9,8 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_items.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/app_shipyard_rules.h"
 #include "game/screens/port/app_running_game.h"
 #include "game/ui/app_screen_support.h"
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "framework/kvf_form.h"
+#include "game/layout_ids/ship_screen_ids.h"
 #include "game/screens/trade/app_ship_picture.h"
 
 class CAppGameForm;
@@ -16,8 +17,8 @@ class CAppShipScreen : public CKVFForm {
  public:
   static constexpr size_t kLineSize = 160;
   static constexpr uint16_t kPicture = 3655;
-  static constexpr uint16_t kStringSeparator = 2227;
-  static constexpr uint16_t kStringPurse = 2401;
+  static constexpr uint16_t kStringSeparator = layout_ids::ship_screen::kStringSeparator;
+  static constexpr uint16_t kStringPurse = layout_ids::ship_screen::kStringPurse;
 
   int32_t onMenuEvent(const MenuEvent& event) override;
   uint16_t pictureSet() const { return m_picture.set(); }

@@ -2,11 +2,8 @@
 
 #include "framework/kvf_events.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_world_ids.h"
 #include "game/model/economy/app_object_market.h"
-
-namespace {
-constexpr int16_t kFirstGood = 614;
-}  // namespace
 
 CAppStockForm::CAppStockForm() = default;
 CAppStockForm::~CAppStockForm() = default;
@@ -22,7 +19,7 @@ int32_t CAppStockForm::onFormEvent(const FormEvent& event) {
 void CAppStockForm::showStockRow(uint16_t good, const CargoHold& stock, bool marked) {
   CAppGameForm* g = game();
   if (!g || !g->m_market) return;
-  const int64_t price = g->m_market->getPrice(currentPort(), int16_t(kFirstGood + good));
+  const int64_t price = g->m_market->getPrice(currentPort(), int16_t(kAppGoodFirst + good));
   setNumber(uint16_t(kQuantity + good), stock.quantity);
   setPrice(uint16_t(kAverage + good), stock.averagePrice);
   setPrice(uint16_t(kPrice + good), price);

@@ -2,6 +2,7 @@
 // paid and what this port's market pays), the hold and warehouse lines, the
 // tabs between the two views, the goods' information buttons and Back.
 #pragma once
+#include "game/layout_ids/stock_ids.h"
 #include "game/screens/trade/app_trade_support.h"
 
 struct CargoHold;
@@ -9,18 +10,18 @@ struct CargoHold;
 class CAppStockForm : public CAppTradeForm {
  public:
   enum Gadget : uint16_t {
-    kBack = 1,
-    kHoldLine = 24,
-    kWarehouseLine = 26,
-    kCaption = 3560,
-    kQuantity = 3580,
-    kAverage = 3590,
-    kPrice = 3600,
-    kInfo = 3612,
-    kShipName = 3610,
-    kHoldTab = 2623,
-    kWarehouseTab = 2624,
-    kTransfer = 2606,
+    kBack = layout_ids::stock::kBack,
+    kHoldLine = layout_ids::stock::kHoldLine,
+    kWarehouseLine = layout_ids::stock::kWarehouseLine,
+    kCaption = layout_ids::stock::kCaption,
+    kQuantity = layout_ids::stock::kQuantity,
+    kAverage = layout_ids::stock::kAverage,
+    kPrice = layout_ids::stock::kPrice,
+    kInfo = layout_ids::stock::kInfo,
+    kShipName = layout_ids::stock::kShipName,
+    kHoldTab = layout_ids::stock::kHoldTab,
+    kWarehouseTab = layout_ids::stock::kWarehouseTab,
+    kTransfer = layout_ids::stock::kTransfer,
   };
 
   CAppStockForm();

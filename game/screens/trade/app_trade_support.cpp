@@ -5,13 +5,16 @@
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
+#include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
+#include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/buildings/app_form_game_warehouse.h"
 #include "game/screens/buildings/app_form_game_warehouse_contract.h"
@@ -29,7 +32,6 @@ constexpr uint16_t kStringMoney = 2401;
 constexpr uint16_t kLabelSize = 26;  // the line names are read with at most 25 characters
 constexpr uint16_t kPriceAbove = 80;
 constexpr uint16_t kPriceBelow = 160;
-constexpr int32_t kFirstGoodId = 614;
 }  // namespace
 
 CAppTradeForm::CAppTradeForm() : CAppGameScreen(2 * kLineSize) {}
@@ -56,7 +58,7 @@ KVStatus CAppTradeForm::load(uint16_t formId, uint32_t argument) {
 }
 
 void CAppTradeForm::showGoodsInfo(uint16_t goodsIndex) {
-  (void)AppOpenScreen(this, kAppScreenGoodsInfo, uint32_t(kFirstGoodId + goodsIndex));
+  (void)AppOpenScreen(this, kAppScreenGoodsInfo, uint32_t(kAppGoodFirst + goodsIndex));
 }
 
 void CAppTradeForm::showShipPicture() {
@@ -68,6 +70,24 @@ void CAppTradeForm::showShipPicture() {
   if (st < 0 || r.height == 0 || r.y + r.height > getContentRect().height) removeGadget(kShipPictureGadget);
 }
 
+int32_t CAppQuantityForm::onGadgetEvent(const GadgetEvent& event) {
+  if (event.gadgetId != kCancel) return kKVNotHandled;
+  markClosing();
+  return kKVHandled;
+}
+
+int32_t CAppQuantityForm::handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) {
+  if (!isVirtual && code == kMaximumKey) {
+    setNumber(kEntry, maximum());
+    return kKVHandled;
+  }
+  if (!isVirtual && code == kCommitKey) {
+    commit(readNumber(kEntry));
+    return kKVHandled;
+  }
+  return CAppTradeForm::handleKey(code, argument, isVirtual);
+}
+
 COBJWarehouse* CAppTradeForm::warehouse() const {
   CAppGameForm* g = game();
   return g ? g->m_warehouse : nullptr;
@@ -75,17 +95,12 @@ COBJWarehouse* CAppTradeForm::warehouse() const {
 
 int64_t CAppTradeForm::holdCapacity() const {
   CAppGameForm* g = game();
-  return g ? g->getModifier(1) / 100 : 0;
+  return g ? market::holdCapacity(*g) : 0;
 }
 
 int64_t CAppTradeForm::holdLoad() const {
-  const COBJCharacter* c = captain();
-  if (!c) return 0;
-  // Summed here in 64 bits: the captain's 16-bit load wraps over a full hold,
-  // which would make a full hold look empty.
-  int64_t load = c->m_shipRecord ? int64_t(c->m_shipRecord->spacePerCannon) * c->m_cannons : 0;
-  for (const CargoHold& h : c->m_holds) load += h.quantity;
-  return load;
+  CAppGameForm* g = game();
+  return g ? market::holdLoad(*g) : 0;
 }
 
 bool CAppTradeForm::warehouseHere() const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include "game/layout_ids/quantity_ids.h"
 #include "game/model/app_ids.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/common/app_game_screen.h"
@@ -64,6 +65,28 @@ class CAppTradeForm : public CAppGameScreen {
   CAppShipPicture m_shipPicture;
   CKVFGraphics* m_pictures = nullptr;
   bool m_holdsPictures = false;
+};
+
+// What the two quantity dialogs (3670) share: the number typed on the
+// keypad into the entry, "^" writes the most there is, "*" strikes the deal
+// for the number typed, Cancel closes with nothing changed.
+class CAppQuantityForm : public CAppTradeForm {
+ public:
+  enum Gadget : uint16_t {
+    kCancel = layout_ids::quantity::kCancel,
+    kLine = layout_ids::quantity::kLine,
+    kEntry = layout_ids::quantity::kEntry,
+    kKeypad = layout_ids::quantity::kKeypad
+  };
+  static constexpr uint32_t kCommitKey = 42;   // "*"
+  static constexpr uint32_t kMaximumKey = 94;  // "^"
+
+  int32_t onGadgetEvent(const GadgetEvent& event) override;
+  int32_t handleKey(uint32_t code, uint32_t argument, uint8_t isVirtual) override;
+
+  // What the maximum key writes; the deal for n units.
+  virtual int64_t maximum() const = 0;
+  virtual void commit(int64_t n) = 0;
 };
 
 // Layouts by the highest good unlocked (8, 7, 6, 5, none).

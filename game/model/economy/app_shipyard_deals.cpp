@@ -1,6 +1,8 @@
-#include "game/screens/app_shipyard_rules.h"
+#include "game/model/economy/app_shipyard_deals.h"
 
 #include "framework/kvf_utilities.h"
+#include "game/model/app_form_game.h"
+#include "game/model/world/app_object_character.h"
 
 namespace shipyard {
 
@@ -38,6 +40,30 @@ void appendDifference(char16_t* out, size_t capacity, int64_t value, int64_t bas
   KVFWStrCat(out, capacity, value > base ? u"(+" : u"(");
   KVFWStrCat(out, capacity, number);
   KVFWStrCat(out, capacity, u")");
+}
+
+deals::Answer repair(CAppGameForm& world, uint16_t points) {
+  COBJCharacter* c = world.getCaptain();
+  if (!c) return deals::Answer::kNothing;
+  const RepairQuote quote = repairQuote(c->m_shipValue, c->getMaxHull(), c->m_hull);
+  if (quote.damage == 0) return deals::Answer::kNothing;
+  if (points > quote.damage) points = quote.damage;
+  const uint64_t price = repairPrice(points, quote.pricePerPoint);
+  if (!affords(c->m_money, price)) return deals::Answer::kShortOfMoney;
+  c->setMoney(c->m_money - int64_t(price));
+  c->m_hull = uint16_t(c->m_hull + points);
+  return deals::Answer::kDone;
+}
+
+deals::Answer buyShip(CAppGameForm& world, const ShipOffer& offer) {
+  COBJCharacter* c = world.getCaptain();
+  if (!c || offer.type == 0) return deals::Answer::kNothing;
+  if (!affords(c->m_money, offer.price)) return deals::Answer::kShortOfMoney;
+  // The ship first: a ship that cannot be delivered is not paid for.
+  if (c->setShip(offer.type, offer.name, offer.item, offer.price) < 0) return deals::Answer::kNothing;
+  c->setMoney(c->m_money - int64_t(offer.price));
+  world.renewShipsForSale();
+  return deals::Answer::kDone;
 }
 
 }  // namespace shipyard

@@ -1,11 +1,13 @@
 // The rules of the bank, the money lender and the governor's residence as
 // plain values: which table of talk a keeper answers from, what a deposit,
 // a withdrawal, a loan or a repayment really moves, what the Most key
-// writes, and how an interest rate is shown. The screens only carry the
-// results into the world, so every rule is checked as a table.
+// writes, and how an interest rate is shown, so every rule is checked as a
+// table; then the four deals on the running game that follow them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+class CAppGameForm;
 
 namespace bank {
 
@@ -95,5 +97,16 @@ Money repayMost(Money money, Money debt);
 // the whole number, a point and the hundredths: 100 is "1.0", 105 "1.05",
 // 150 "1.50". out holds at least 12 characters.
 void formatRate(int64_t modifier, char16_t* out, size_t capacity);
+
+// The deals on the running game. Each moves what its rule says between the
+// captain's purse and savings or debt and tells a waiting story task what
+// moved (a loan tells none); the answer carries the keeper's talk. Without
+// a captain nothing moves.
+// The money lender's limit: the credit modifier in whole gold.
+Money creditLimit(const CAppGameForm& world);
+Deal depositFromPurse(CAppGameForm& world, Money amount);
+Deal withdrawToPurse(CAppGameForm& world, Money amount);
+Deal borrowIntoPurse(CAppGameForm& world, Money amount);
+Deal repayFromPurse(CAppGameForm& world, Money amount);
 
 }  // namespace bank

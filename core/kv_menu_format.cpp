@@ -1,4 +1,4 @@
-#include "framework/kvf_menu_resource.h"
+#include "core/kv_menu_format.h"
 
 #include <cstdio>
 

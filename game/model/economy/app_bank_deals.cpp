@@ -1,8 +1,13 @@
-#include "game/screens/app_bank_rules.h"
+#include "game/model/economy/app_bank_deals.h"
 
 #include <algorithm>
 
 #include "framework/kvf_utilities.h"
+#include "game/model/app_form_game.h"
+#include "game/model/app_modifier_rules.h"
+#include "game/model/economy/app_deals.h"
+#include "game/model/tasks/app_object_tasks_manager.h"
+#include "game/model/world/app_object_character.h"
 
 namespace bank {
 
@@ -10,6 +15,8 @@ namespace {
 // What the purse can still take below the cap.
 Money room(Money money) { return std::max<Money>(0, kMoneyCap - money); }
 Money entryOf(Money n) { return std::clamp<Money>(n, 0, kEntryMost); }
+// What a task hears of one deal; no deal reaches four billion.
+uint32_t taskAmount(Money amount) { return uint32_t(std::clamp<Money>(amount, 0, UINT32_MAX)); }
 }  // namespace
 
 Talk bankGreeting(int16_t captain, bool firstVisit, Money money, Money savings) {
@@ -90,5 +97,38 @@ void formatRate(int64_t modifier, char16_t* out, size_t capacity) {
   if (hundredths >= 1 && hundredths <= 9) KVFWStrCat(out, capacity, u"0");
   KVFWStrCat(out, capacity, part);
 }
+
+Money creditLimit(const CAppGameForm& world) { return world.getModifier(kAppModifierCredit) / 100; }
+
+namespace {
+enum class Way { kDeposit, kWithdraw, kBorrow, kRepay };
+
+Deal strike(CAppGameForm& world, Way way, Money amount) {
+  COBJCharacter* c = world.getCaptain();
+  if (!c) return {};
+  const bool savings = way == Way::kDeposit || way == Way::kWithdraw;
+  Money& account = savings ? c->m_savings : c->m_debt;
+  const Deal deal = way == Way::kDeposit    ? deposit(c->m_money, amount)
+                    : way == Way::kWithdraw ? withdraw(c->m_money, account, amount)
+                    : way == Way::kBorrow   ? borrow(c->m_money, account, creditLimit(world), amount)
+                                            : repay(c->m_money, account, amount);
+  if (deal.amount <= 0) return deal;
+  const bool intoPurse = way == Way::kWithdraw || way == Way::kBorrow;
+  c->setMoney(intoPurse ? c->m_money + deal.amount : c->m_money - deal.amount);
+  account += way == Way::kDeposit || way == Way::kBorrow ? deal.amount : -deal.amount;
+  COBJTasksManager* tasks = deals::storyTasks(world);
+  if (!tasks) return deal;
+  // A loan counts for no task.
+  if (way == Way::kDeposit) tasks->resumeAfterDeposit(world.getCurrentPort(), taskAmount(deal.amount));
+  if (way == Way::kWithdraw) tasks->resumeAfterWithdrawal(world.getCurrentPort(), taskAmount(deal.amount));
+  if (way == Way::kRepay) tasks->resumeAfterRepayment(taskAmount(deal.amount));
+  return deal;
+}
+}  // namespace
+
+Deal depositFromPurse(CAppGameForm& world, Money amount) { return strike(world, Way::kDeposit, amount); }
+Deal withdrawToPurse(CAppGameForm& world, Money amount) { return strike(world, Way::kWithdraw, amount); }
+Deal borrowIntoPurse(CAppGameForm& world, Money amount) { return strike(world, Way::kBorrow, amount); }
+Deal repayFromPurse(CAppGameForm& world, Money amount) { return strike(world, Way::kRepay, amount); }
 
 }  // namespace bank

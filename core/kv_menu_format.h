@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/kv_layout_format.h"
 #include "core/kv_types.h"
-#include "framework/kvf_layout.h"
 
 constexpr uint32_t kKVTypeMNU = KV_FOURCC('k', 'M', 'N', 'U');
 constexpr size_t kKVFQuickMenuSize = 26;
