@@ -4,7 +4,6 @@
 
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
-#include "game/screens/front_door/app_form_options.h"
 #include "game/ui/app_screen_support.h"
 
 CAppAudioForm::CAppAudioForm() = default;

@@ -5,7 +5,6 @@
 #include "framework/kvf_form_handler.h"
 #include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/front_door/app_form_create_user.h"
 #include "game/ui/app_screen_support.h"
 
 namespace {

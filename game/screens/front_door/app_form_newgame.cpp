@@ -6,7 +6,6 @@
 
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
-#include "game/screens/front_door/app_form_titlemenu.h"
 #include "game/ui/app_screen_support.h"
 
 CAppNewGameForm::CAppNewGameForm() = default;

@@ -5,9 +5,6 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form_handler.h"
-#include "game/screens/front_door/app_form_audio.h"
-#include "game/screens/front_door/app_form_graphics.h"
-#include "game/screens/front_door/app_form_titlemenu.h"
 #include "game/ui/app_screen_support.h"
 
 CAppOptionsForm::CAppOptionsForm() = default;

@@ -7,9 +7,6 @@
 #include "framework/kvf_resource_manager.h"
 #include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/front_door/app_form_create_user.h"
-#include "game/screens/front_door/app_form_delete_user.h"
-#include "game/screens/front_door/app_form_rename_user.h"
 #include "game/ui/app_screen_support.h"
 
 namespace {

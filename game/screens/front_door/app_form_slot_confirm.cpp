@@ -4,7 +4,6 @@
 
 #include "framework/kvf_form_handler.h"
 #include "game/screens/front_door/app_form_saveload_slots.h"
-#include "game/screens/front_door/app_form_title.h"
 #include "game/ui/app_screen_support.h"
 
 KVStatus CAppSlotConfirmForm::load(uint16_t formId, uint32_t argument) {

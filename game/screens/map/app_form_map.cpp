@@ -20,7 +20,6 @@
 #include "game/model/world/app_object_date.h"
 #include "game/screens/map/app_map_drawing.h"
 #include "game/screens/map/app_map_markers.h"
-#include "game/screens/port/app_form_gamemenu.h"
 #include "game/ui/app_object_hud.h"
 #include "game/ui/app_screen_support.h"
 

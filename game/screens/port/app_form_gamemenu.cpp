@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "game/screens/front_door/app_form_title.h"
 #include "game/screens/front_door/app_form_titlemenu.h"
 #include "game/ui/app_screen_support.h"
 

@@ -9,7 +9,6 @@
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/tasks/app_task_screens.h"
-#include "game/screens/trade/app_form_game_cargo_buy_sell.h"
 #include "game/ui/app_screen_support.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/model/economy/app_object_warehouse.h"
-#include "game/screens/trade/app_form_game_transfer_move.h"
 #include "game/ui/app_screen_support.h"
 
 namespace {
