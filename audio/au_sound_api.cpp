@@ -19,23 +19,21 @@ SoundState& state() {
   return s;
 }
 
-KVLibrarySettings& settings() { return gKVLibrarySettings; }
-
 }  // namespace
 
 AuAudioDevice* KVGetSoundDevice() { return state().device; }
 KVSample** KVGetSampleTable() { return state().samples; }
 uint32_t KVGetSampleCount() { return state().count; }
 uint16_t KVGetVolumeFactor() { return state().volumeFactor; }
-uint32_t KVGetSoundMode() { return settings().soundMode; }
-void KVSetSoundMode(uint32_t mode) { settings().soundMode = mode; }
+uint32_t KVGetSoundMode() { return KVGetSoundModePref(); }
+void KVSetSoundMode(uint32_t mode) { KVSetSoundModePref(mode); }
 
 void KVSetSoundEffectVolume(uint16_t v) {
-  settings().effectsVolume = v;
+  KVSetEffectsVolumePref(v);
   if (state().device) (void)state().device->setVolume((state().volumeFactor * v) >> 8);
 }
 
-void KVSetMusicVolume(uint16_t v) { settings().musicVolume = v; }
+void KVSetMusicVolume(uint16_t v) { KVSetMusicVolumePref(v); }
 
 KVSample::~KVSample() {
   if (waveData) {
@@ -106,15 +104,14 @@ KVStatus AuStartSound() {
     if (auto* multi = dynamic_cast<AuMultichannelAudioDevice*>(device)) multi->setStereo(true);
   s.samples = new (std::nothrow) KVSample*[s.count]();
   (void)AuLoadSampleResources();  // a missing sample only leaves its sounds silent
-  KVLibrarySettings& st = settings();
-  if (!st.soundInitialised) {
+  if (!KVGetSoundInitialisedPref()) {
     if (KVIsOEMDevice("MotoQ", 0)) s.volumeFactor = 32;
-    st.musicVolume = 256;
-    st.effectsVolume = 256;
-    st.soundInitialised = 1;
+    KVSetMusicVolumePref(256);
+    KVSetEffectsVolumePref(256);
+    KVSetSoundInitialisedPref(1);
   }
-  KVSetSoundEffectVolume(st.effectsVolume);
-  KVSetMusicVolume(st.musicVolume);
+  KVSetSoundEffectVolume(KVGetEffectsVolumePref());
+  KVSetMusicVolume(KVGetMusicVolumePref());
   return device->setActive(true);
 }
 

@@ -20,16 +20,17 @@
 
 #include "bench_allocations.h"
 #include "bench_timing.h"
+#include "core/kv_core_state.h"
 #include "core/kv_window.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_application.h"
-#include "game/app/app_form_registry.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_screen_support.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/map/app_form_map.h"
 #include "platform/pf_headless.h"
 #include "tests/support/headless_game.h"
 
@@ -59,7 +60,7 @@ class BattleSession {
     app_ = kvsupport::startHeadlessGame(dir_.string(), std::string(KV_BUILD_DIR) + "/data", c.width, c.height, 1);
     if (!app_) return;
     CKVFFormHandler* forms = app_->ui->getFormHandler();
-    CKVFForm* root = AppNewGameForm();
+    CKVFForm* root = AppNewScreen(kAppFormGameRoot);
     if (forms->openForm(CAppGameForm::kFormId, root, 0) != kKVOk) return;
     auto* game = dynamic_cast<CAppGameForm*>(root);
     game->newGame(0, nullptr);

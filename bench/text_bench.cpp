@@ -77,10 +77,7 @@ struct Session {
     };
     KVSetAppHooks(hooks);
     KVFInstallAppBridge([]() -> CKVFApplication* { return new BenchApp; });
-    KVResetShell();
-    gKVStartup.creator = kKVDefaultCreator;
-    gKVShell.powerOn = 1;
-    KVGetStartupParameters(&gKVStartup);
+    KVPrepareStartup(1);
     if (KVInitInstance(1, 1) != kKVOk) return;
     app = KVFGetApplication();
     if (!app || !app->graphics) return;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/kv_app_hooks.h"
+#include "core/kv_core_state.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "platform/pf_msgbox.h"

@@ -43,23 +43,31 @@ struct TurnAdd {
   W weight;
   W vec(W d, W c) const { return add565(d, c, weight); }
 };
+struct TurnAddWhole {
+  W vec(W d, W c) const { return addWhole565(d, c); }
+};
 
 // Sixteen pixels a step, the last sixteen worked out first and stored last
 // (a pixel covered twice gets the same value both times). Each lane's offset
 // py * width + px comes from one multiply-add of the 16-bit pairs (px, py) and
-// (1, width). Sixteen offsets in a row (an unturned source row) are read at
-// once. Others, with a mask, by gathers (four for the pixels and their mask
-// words beat thirty-two word inserts); without one word by word, which beats
-// a gather on the processors we met.
+// (1, width); the first vector of eight holds pixels 0-3 and 8-11, the
+// second 4-7 and 12-15, so that packing their halves lane by lane puts the
+// sixteen in order. Sixteen offsets in a row (an unturned source row) are read
+// at once. Others, with a mask, by two gathers of the pixel-and-mask pairs
+// (one load a pixel instead of two word inserts); without them word by word,
+// which beats a gather on the processors we met.
 template <bool Masked, class Op>
 void turnRow(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
-             const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, const Op& op) {
-  const W lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+             const uint16_t* source, const uint16_t* mask, const uint32_t* pairs, int32_t sourceWidth, const Op& op) {
+  const W lane = _mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11);
   const W laneX = _mm256_mullo_epi32(lane, _mm256_set1_epi32(c));
   const W laneY = _mm256_mullo_epi32(lane, _mm256_set1_epi32(s));
-  const W eightX = _mm256_set1_epi32(8 * c), eightY = _mm256_set1_epi32(8 * s);
+  const W fourX = _mm256_set1_epi32(4 * c), fourY = _mm256_set1_epi32(4 * s);
   const W pair = _mm256_set1_epi32(1 | (sourceWidth << 16));
   const W zero = _mm256_setzero_si256();
+  // Each 128-bit lane's four pixels to its low half, their mask words above.
+  const W halves = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15,  //
+                                    0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
   // Only a step of one column a pixel can read sixteen in a row.
   const bool unturned = c == 256;
   // Truncating division by 256 of positions no lower than -255: clamp at 0.
@@ -68,47 +76,43 @@ void turnRow(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY
     const W py = _mm256_srli_epi32(_mm256_max_epi32(y, zero), 8);
     return _mm256_madd_epi16(_mm256_or_si256(px, _mm256_slli_epi32(py, 16)), pair);
   };
-  auto pick = [](const uint16_t* base, const int32_t* at) {
+  // Eight words at four offsets and four more.
+  auto pick = [](const uint16_t* base, const int32_t* at, const int32_t* more) {
     V v = _mm_cvtsi32_si128(base[at[0]]);
     v = _mm_insert_epi16(v, base[at[1]], 1);
     v = _mm_insert_epi16(v, base[at[2]], 2);
     v = _mm_insert_epi16(v, base[at[3]], 3);
-    v = _mm_insert_epi16(v, base[at[4]], 4);
-    v = _mm_insert_epi16(v, base[at[5]], 5);
-    v = _mm_insert_epi16(v, base[at[6]], 6);
-    return _mm_insert_epi16(v, base[at[7]], 7);
+    v = _mm_insert_epi16(v, base[more[0]], 4);
+    v = _mm_insert_epi16(v, base[more[1]], 5);
+    v = _mm_insert_epi16(v, base[more[2]], 6);
+    return _mm_insert_epi16(v, base[more[3]], 7);
   };
-  // Sixteen words by two gathers of the 32-bit pairs that end at them (so no
-  // offset may be 0), their upper halves packed back in order.
-  auto gather = [&](const uint16_t* base, W at0, W at1) {
-    const int* pairs = reinterpret_cast<const int*>(base - 1);
-    const W lo = _mm256_srli_epi32(_mm256_i32gather_epi32(pairs, at0, 2), 16);
-    const W hi = _mm256_srli_epi32(_mm256_i32gather_epi32(pairs, at1, 2), 16);
-    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
-  };
-  auto sixteen = [&](int32_t i) {
+  // Inline: a call would pass the vectors through memory.
+  auto sixteen = [&](int32_t i) __attribute__((always_inline)) {
     const W x = _mm256_add_epi32(_mm256_set1_epi32(rowX + i * c), laneX);
     const W y = _mm256_sub_epi32(_mm256_set1_epi32(rowY - i * s), laneY);
     const W at0 = offsets(x, y);
-    const W at1 = offsets(_mm256_add_epi32(x, eightX), _mm256_sub_epi32(y, eightY));
+    const W at1 = offsets(_mm256_add_epi32(x, fourX), _mm256_sub_epi32(y, fourY));
     const W dv = load16(d + i);
     W picked, cover = zero;
     const int32_t a = _mm_cvtsi128_si32(_mm256_castsi256_si128(at0));
     if (unturned && _mm256_movemask_epi8(_mm256_and_si256(
                         _mm256_cmpeq_epi32(at0, _mm256_add_epi32(_mm256_set1_epi32(a), lane)),
-                        _mm256_cmpeq_epi32(at1, _mm256_add_epi32(_mm256_set1_epi32(a + 8), lane)))) == -1) {
+                        _mm256_cmpeq_epi32(at1, _mm256_add_epi32(_mm256_set1_epi32(a + 4), lane)))) == -1) {
       picked = load16(source + a);
       if (Masked) cover = load16(mask + a);
-    } else if (Masked &&
-               !_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(at0, zero), _mm256_cmpeq_epi32(at1, zero)))) {
-      picked = gather(source, at0, at1);
-      if (Masked) cover = gather(mask, at0, at1);
+    } else if (Masked && pairs) {
+      const int* base = reinterpret_cast<const int*>(pairs);
+      const W lo = _mm256_shuffle_epi8(_mm256_i32gather_epi32(base, at0, 4), halves);
+      const W hi = _mm256_shuffle_epi8(_mm256_i32gather_epi32(base, at1, 4), halves);
+      picked = _mm256_unpacklo_epi64(lo, hi);
+      cover = _mm256_unpackhi_epi64(lo, hi);
     } else {
       alignas(32) int32_t at[16];
       _mm256_store_si256(reinterpret_cast<W*>(at), at0);
       _mm256_store_si256(reinterpret_cast<W*>(at + 8), at1);
-      picked = _mm256_set_m128i(pick(source, at + 8), pick(source, at));
-      if (Masked) cover = _mm256_set_m128i(pick(mask, at + 8), pick(mask, at));
+      picked = _mm256_set_m128i(pick(source, at + 4, at + 12), pick(source, at, at + 8));
+      if (Masked) cover = _mm256_set_m128i(pick(mask, at + 4, at + 12), pick(mask, at, at + 8));
     }
     const W r = op.vec(dv, picked);
     if (!Masked) return r;
@@ -124,25 +128,46 @@ void turnRow(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY
 // The mask test compiled in or out.
 template <class Op>
 void turnRowWith(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
-                 const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, const Op& op) {
+                 const uint16_t* source, const uint16_t* mask, const uint32_t* pairs, int32_t sourceWidth,
+                 const Op& op) {
   if (mask) {
-    turnRow<true>(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, op);
+    turnRow<true>(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth, op);
   } else {
-    turnRow<false>(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, op);
+    turnRow<false>(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth, op);
   }
 }
 
 void KVTurnRowAvx2(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
-                   const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, KVTurnOp op, uint32_t alpha) {
+                   const uint16_t* source, const uint16_t* mask, const uint32_t* pairs, int32_t sourceWidth,
+                   KVTurnOp op, uint32_t alpha) {
   switch (op) {
-    case KVTurnOp::kCopy: turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, TurnCopy{}); break;
+    case KVTurnOp::kCopy:
+      turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth, TurnCopy{});
+      break;
     case KVTurnOp::kBlend:
-      turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, TurnBlend{k16<W>(int(alpha >> 3))});
+      turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth,
+                  TurnBlend{k16<W>(int(alpha >> 3))});
       break;
     case KVTurnOp::kAdd:
-      turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, sourceWidth, TurnAdd{k16<W>(int(alpha >> 4))});
+      if ((alpha >> 4) == 16) {
+        turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth, TurnAddWhole{});
+      } else {
+        turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth,
+                    TurnAdd{k16<W>(int(alpha >> 4))});
+      }
       break;
   }
+}
+
+void KVTurnPairsAvx2(const uint16_t* source, const uint16_t* mask, size_t count, uint32_t* pairs) {
+  size_t k = 0;
+  for (; k + 16 <= count; k += 16) {
+    const W p = load16(source + k), m = load16(mask + k);
+    const W lo = _mm256_unpacklo_epi16(p, m), hi = _mm256_unpackhi_epi16(p, m);
+    _mm256_storeu_si256(reinterpret_cast<W*>(pairs + k), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<W*>(pairs + k + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  for (; k < count; ++k) pairs[k] = source[k] | uint32_t(mask[k]) << 16;
 }
 
 #if defined(__clang__)

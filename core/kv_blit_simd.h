@@ -93,6 +93,16 @@ KV_SIMD_INLINE T add565(T d, T c, T weight) {
   return vOr(vOr(r, vAnd(vSrl<5>(g), k16<T>(0x07E0))), vSrl<11>(b));
 }
 
+// add565 at weight 16: each channel of the colour added whole, no products.
+template <class T>
+KV_SIMD_INLINE T addWhole565(T d, T c) {
+  const T top = k16<T>(0xF800), high6 = k16<T>(0xFC00);
+  const T r = vAnd(vAddSat(vAnd(d, top), vAnd(c, top)), top);
+  const T g = vAddSat(vAnd(vSll<5>(d), high6), vAnd(vSll<5>(c), high6));
+  const T b = vAddSat(vSll<11>(d), vSll<11>(c));
+  return vOr(vOr(r, vAnd(vSrl<5>(g), k16<T>(0x07E0))), vSrl<11>(b));
+}
+
 // a: 0..16. At 16 the red and blue come out as the colour's own; the green
 // too, except that it carries into bit 11 when the colour's green lies below
 // the pixel's (bit 11 of the red is always clear at 16).

@@ -90,6 +90,14 @@ struct Add565 {
   template <class T> KV_SIMD_INLINE T vec(T d, T c) const { return add565(d, c, k16<T>(int(alpha >> 4))); }
 #endif
 };
+// Add565 at alpha 256 (weight 16).
+struct AddWhole565 {
+  static constexpr bool kPlainCopy = false;
+  void operator()(uint16_t* d, uint16_t c) const { *d = KVAdd565(*d, c, kKVAlphaOpaque); }
+#if KV_BLIT_SSE2
+  template <class T> KV_SIMD_INLINE T vec(T d, T c) const { return addWhole565(d, c); }
+#endif
+};
 struct Over4444 {
   static constexpr bool kPlainCopy = false;
   void operator()(uint16_t* d, uint16_t c) const { *d = blend4444(*d, c); }
@@ -473,7 +481,13 @@ void walkWith(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha) {
   switch (op) {
     case KVBlitOp::kCopy565: dispatchWalk<Lanes>(w, mirror, Copy565{}); break;
     case KVBlitOp::kBlend565: dispatchWalk<Lanes>(w, mirror, Blend565{alpha}); break;
-    case KVBlitOp::kAdd565: dispatchWalk<Lanes>(w, mirror, Add565{alpha}); break;
+    case KVBlitOp::kAdd565:
+      if ((alpha >> 4) == 16) {
+        dispatchWalk<Lanes>(w, mirror, AddWhole565{});
+      } else {
+        dispatchWalk<Lanes>(w, mirror, Add565{alpha});
+      }
+      break;
     case KVBlitOp::kOver4444: dispatchWalk<Lanes>(w, mirror, Over4444{}); break;
     case KVBlitOp::kOver4444Alpha:
       if (alpha >= 255) {

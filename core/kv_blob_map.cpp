@@ -2,6 +2,7 @@
 #include <new>
 
 #include "core/kv_blob.h"
+#include "core/kv_inflate_ahead.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ KVStatus KVStartGraphicsBlobSized(int32_t mapSize, int32_t listSize) {
 }
 
 KVStatus KVStopGraphicsBlob() {
+  KVFinishInflateAhead();  // a start that stopped before loading its pictures
   KVStopBlobSetList();
   delete[] gMap;
   gMap = nullptr;

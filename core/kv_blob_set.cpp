@@ -11,6 +11,7 @@
 #include "core/kv_blob.h"
 #include "core/kv_bytes.h"
 #include "core/kv_decompress.h"
+#include "core/kv_inflate_ahead.h"
 
 namespace {
 
@@ -189,25 +190,52 @@ KVStatus KVBlobSet::buildSpans() {
   return kKVOk;
 }
 
-KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgument) {
-  unload();
+namespace {
+// A set's header and where its parts start.
+struct SetHeader {
+  uint32_t unpackedSize = 0, packedSize = 0;
+  uint16_t count = 0;
+  uint8_t format = 0, compression = 0;
+  uint32_t paletteCount = 0;
+  uint64_t paletteOffset = 0, entryOffset = 0, blobOffset = 0;
+};
+
+bool readSetHeader(const uint8_t* data, size_t size, SetHeader& h) {
   KVByteReader header(data, size);
   const uint32_t headerLength = header.be16(kHeaderLengthAt);
-  const uint32_t unpackedSize = header.be32(kUnpackedSizeAt);
-  const uint32_t packedSize = header.be32(kPackedSizeAt);
-  const uint16_t count = header.be16(kCountAt);
-  const uint8_t format = header.u8(kFormatAt);
-  const uint8_t compression = header.u8(kCompressionAt);
-  uint32_t paletteCount = header.u8(kPaletteCountAt);
-  if (!header.ok()) return kKVErrGeneral;
-  if (paletteCount == 0) paletteCount = compression == kCompressionZlib ? 0 : 256;
+  h.unpackedSize = header.be32(kUnpackedSizeAt);
+  h.packedSize = header.be32(kPackedSizeAt);
+  h.count = header.be16(kCountAt);
+  h.format = header.u8(kFormatAt);
+  h.compression = header.u8(kCompressionAt);
+  h.paletteCount = header.u8(kPaletteCountAt);
+  if (!header.ok()) return false;
+  if (h.paletteCount == 0) h.paletteCount = h.compression == kCompressionZlib ? 0 : 256;
+  h.paletteOffset = headerLength;
+  h.entryOffset = h.paletteOffset + 2ull * h.paletteCount;
+  h.blobOffset = h.entryOffset + uint64_t(kEntrySize) * h.count;
+  return h.blobOffset <= size;
+}
+}  // namespace
+
+bool KVFindBlobSetZlibStream(const uint8_t* data, size_t size, KVZlibStream* stream) {
+  SetHeader h;
+  if (!readSetHeader(data, size, h) || h.compression != kCompressionZlib) return false;
+  if (h.packedSize > size - size_t(h.blobOffset) || h.unpackedSize > kMaxUnpackedSize) return false;
+  *stream = KVZlibStream{data + h.blobOffset, h.packedSize, h.unpackedSize};
+  return true;
+}
+
+KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgument) {
+  unload();
+  SetHeader h;
+  if (!readSetHeader(data, size, h)) return kKVErrGeneral;
+  const uint32_t unpackedSize = h.unpackedSize, packedSize = h.packedSize, paletteCount = h.paletteCount;
+  const uint16_t count = h.count;
+  const uint8_t format = h.format, compression = h.compression;
   const bool raw =
       compression == kCompressionZlib && (format == kKVBlobFormat565 || format == kKVBlobFormat4444);
-
-  const uint64_t paletteOffset = headerLength;
-  const uint64_t entryOffset = paletteOffset + 2ull * paletteCount;
-  const uint64_t blobOffset = entryOffset + uint64_t(kEntrySize) * count;
-  if (blobOffset > size) return kKVErrGeneral;
+  const uint64_t paletteOffset = h.paletteOffset, entryOffset = h.entryOffset, blobOffset = h.blobOffset;
   uint16_t palette[256] = {};
   for (uint32_t i = 0; i < paletteCount; ++i)
     palette[i] = KVReadLE16(data + paletteOffset + 2 * i);
@@ -218,10 +246,13 @@ KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgumen
   uint8_t* unpacked = nullptr;
   if (compression != 0) {
     if (packedSize > blobSize || unpackedSize > kMaxUnpackedSize) return kKVErrGeneral;
-    unpacked = static_cast<uint8_t*>(std::malloc(unpackedSize ? unpackedSize : 1));
-    if (!unpacked) return kKVErrNoMemory;
+    size_t length = 0;
     bool ok;
-    if (compression == kCompressionZlib) {
+    if (compression == kCompressionZlib && KVTakeInflated(blobData, packedSize, unpackedSize, &unpacked, &length)) {
+      ok = length == unpackedSize;  // inflated ahead, as below
+    } else if (!(unpacked = static_cast<uint8_t*>(std::malloc(unpackedSize ? unpackedSize : 1)))) {
+      return kKVErrNoMemory;
+    } else if (compression == kCompressionZlib) {
       uLongf length = unpackedSize;
       ok = uncompress(unpacked, &length, blobData, packedSize) == Z_OK && length == unpackedSize;
     } else {
@@ -479,7 +510,7 @@ KVStatus KVTintBlobSet(int16_t setId, int8_t red, int8_t green, int8_t blue, uin
   KVBlobSet* set = KVGetBlobSet(setId);
   if (!set) return kKVErrResourceNotFound;
   KVBlobSet* maskSet = nullptr;
-  if (maskSetId != 0xFFFF) {
+  if (maskSetId != kKVNoId) {
     maskSet = KVGetBlobSet(int16_t(maskSetId));
     if (!maskSet) return kKVErrResourceNotFound;
   }

@@ -125,13 +125,16 @@ bool hasPdbExtension(const std::string& name) {
 }
 }  // namespace
 
-std::vector<std::string> KVDatabaseNamesThatAreNoFiles(int location) {
-  std::vector<std::string> files, others, out;
+void KVListDatabaseLocation(int location, std::vector<std::string>& databases, std::vector<std::string>& noFiles) {
+  databases.clear();
+  noFiles.clear();
+  std::vector<std::string> files, others;
   const std::string folder = KVDatabaseLocationFolder(location);
-  if (folder.empty() || !pf::listFiles(folder, files, &others)) return out;
+  if (folder.empty() || !pf::listFiles(folder, files, &others)) return;
+  for (std::string& n : files)
+    if (hasPdbExtension(n)) databases.push_back(std::move(n));
   for (std::string& n : others)
-    if (hasPdbExtension(n)) out.push_back(std::move(n));
-  return out;
+    if (hasPdbExtension(n)) noFiles.push_back(std::move(n));
 }
 
 KVStatus CKVCoreDatabaseWin32::findFile(bool restart, int location, std::string& fileName) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/kv_byte_fields.h"
 #include "core/kv_types.h"
 
 constexpr int kKVDatabaseLocations = 13;
@@ -25,9 +26,10 @@ bool KVIsSafeDatabaseName(const KVChar* name);
 
 // The folder of a location, "" when it has none.
 std::string KVDatabaseLocationFolder(int location);
-// What in that location's folder has a database's file name but is no file
-// (a folder, a FIFO, a link to nothing): those names, sorted.
-std::vector<std::string> KVDatabaseNamesThatAreNoFiles(int location);
+// One listing of that location's folder: the files with a database's file
+// name ("*.pdb"), and what has such a name but is no file (a folder, a FIFO,
+// a link to nothing); both sorted, both empty when it cannot be listed.
+void KVListDatabaseLocation(int location, std::vector<std::string>& databases, std::vector<std::string>& noFiles);
 
 // The file name for a database name: UTF-8, with ".pdb" when asked.
 // "" when the name is not safe.
@@ -45,11 +47,9 @@ std::string KVDatabaseFileName(const KVChar* name, bool withExtension);
 // Length of a zero-terminated 16-bit text.
 size_t KVDatabaseNameLength(const KVChar* name);
 
-// The search over the locations and the big-endian field access that every
-// database header, table and record goes through. Field operations work on a
-// byte block at a byte offset; the caller has checked that the bytes lie
-// inside the block.
-class CKVCoreDatabase {
+// The search over the locations, and the big-endian field access
+// (CKVByteFields) that every database header, table and record goes through.
+class CKVCoreDatabase : public CKVByteFields {
  public:
   virtual ~CKVCoreDatabase() = default;
 
@@ -60,21 +60,6 @@ class CKVCoreDatabase {
   // from location 0. restart starts from location 0 at once.
   [[nodiscard]] virtual KVStatus findDatabase(uint32_t creator, uint32_t type, bool restart, KVChar* name,
                                 size_t nameCapacity) = 0;
-
-  [[nodiscard]] virtual KVStatus writeBytes(uint8_t* buffer, const void* source, uint32_t offset, uint32_t count) = 0;
-  [[nodiscard]] virtual KVStatus writeNarrowString(uint8_t* buffer, const KVChar* text, uint32_t offset, uint32_t count) = 0;
-  [[nodiscard]] virtual KVStatus readBytes(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
-  [[nodiscard]] virtual KVStatus readWideString(KVChar* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
-  [[nodiscard]] virtual KVStatus putBlock(uint8_t* buffer, uint32_t offset, const void* source, uint32_t count) = 0;
-  [[nodiscard]] virtual KVStatus getBlock(void* destination, const uint8_t* buffer, uint32_t offset, uint32_t count) = 0;
-  [[nodiscard]] virtual KVStatus writeU8(uint8_t* buffer, uint32_t offset, uint8_t value) = 0;
-  virtual uint8_t readU8(const uint8_t* buffer, uint32_t offset) = 0;
-  [[nodiscard]] virtual KVStatus writeU16(uint8_t* buffer, uint32_t offset, uint16_t value) = 0;
-  virtual uint16_t readU16(const uint8_t* buffer, uint32_t offset) = 0;
-  [[nodiscard]] virtual KVStatus writeU32(uint8_t* buffer, uint32_t offset, uint32_t value) = 0;
-  virtual uint32_t readU32(const uint8_t* buffer, uint32_t offset) = 0;
-  [[nodiscard]] virtual KVStatus writeU64(uint8_t* buffer, uint32_t offset, uint64_t value) = 0;
-  virtual uint64_t readU64(const uint8_t* buffer, uint32_t offset) = 0;
 };
 
 class CKVCoreDatabaseWin32 : public CKVCoreDatabase {

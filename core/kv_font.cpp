@@ -41,6 +41,8 @@ size_t textLength(const char16_t* text) {
 }
 }  // namespace
 
+void KVFindFontsAhead() { pf::findTypefaceAhead(kDefaultFace); }
+
 KVStatus KVStartFont() {
   KVStopFont();
   gFonts = new (std::nothrow) pf::FontHandle[kKVFontCount]();

@@ -7,6 +7,8 @@
 
 constexpr int32_t kKVFontCount = 16;
 
+// Starts finding the default fonts' typeface while the rest of the start goes on.
+void KVFindFontsAhead();
 [[nodiscard]] KVStatus KVStartFont();
 // Teardown: nothing is left to undo when it fails; callers need not check.
 KVStatus KVStopFont();

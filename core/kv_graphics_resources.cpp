@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/kv_blob.h"
+#include "core/kv_core_state.h"
 #include "core/kv_plane.h"
 #include "core/kv_plane_resource.h"
 #include "core/kv_resource.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/kv_alert.h"
+#include "core/kv_core_state.h"
 #include "core/kv_font.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
@@ -61,7 +62,7 @@ KVHighscoreTable* KVCreateHighscoreTable(uint16_t count, uint8_t order) {
   auto* t = static_cast<KVHighscoreTable*>(std::calloc(1, KVHighscoreTableSize(count)));
   if (!t) return nullptr;
   t->header.count = count;
-  t->header.marker = 0xFFFF;
+  t->header.marker = kKVHighscoreMarker;
   t->header.order = order;
   t->header.checksum = 0;
   t->header.version = gKVStartup.highscoreVersion;
@@ -191,7 +192,7 @@ KVStatus KVReadHighscoreTable(KVHighscoreTable* table, uint16_t prefsId) {
   if (!stored) return kKVErrNoMemory;
   KVStatus st = KVReadPreferences(prefsId, true, stored, size);
   // The stored count must describe this very table, or it would index past it.
-  if (st == kKVOk && (stored->header.count != table->header.count || stored->header.marker != 0xFFFF))
+  if (st == kKVOk && (stored->header.count != table->header.count || stored->header.marker != kKVHighscoreMarker))
     st = kKVErrGeneral;
   if (st != kKVOk) {
     std::free(stored);

@@ -20,7 +20,7 @@ static_assert(sizeof(KVHighscoreEntry) == 32);
 
 struct KVHighscoreHeader {
   uint16_t count;       // below kKVHighscoreMaxCount
-  uint16_t marker;      // 0xFFFF
+  uint16_t marker;      // kKVHighscoreMarker
   uint8_t unused0[44];
   uint8_t order;        // 0 higher is better, else lower is better
   uint8_t unused1[3];
@@ -39,6 +39,8 @@ struct KVHighscoreTable {
 // (count + 2) * 32 must fit a 16-bit block size.
 constexpr uint16_t kKVHighscoreMaxCount = 2046;
 constexpr int kKVHighscoreNameLength = 11;
+// The header's marker word, the same in every table.
+constexpr uint16_t kKVHighscoreMarker = 0xFFFF;
 // Export code: 6 symbols, space, 6 symbols, space, check symbol, 5 platform symbols.
 constexpr int kKVHighscoreCodeLength = 20;
 // A default table text holds at most this many characters.

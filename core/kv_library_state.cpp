@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "core/kv_core_state.h"
 #include "core/kv_preferences.h"
 
 KVLibraryState gKVLibraryState = {10, -1, 512, 512};

@@ -1,10 +1,12 @@
 // kPLN plane resources: raw, palette + packed stream, JPEG-coded and zlib.
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/kv_bytes.h"
 #include "core/kv_decompress.h"
+#include "core/kv_inflate_ahead.h"
 #include "core/kv_jpeg.h"
 #include "core/kv_plane.h"
 #include "core/kv_plane_resource.h"
@@ -45,6 +47,14 @@ KVStatus _Load16BPPPlaneFromPLNMemPtr(KVPlane* plane, int32_t hasMask, uint16_t 
     return kKVOk;
   }
   if (encoding == kKVPlaneEncodingZlib) {
+    uint8_t* ahead = nullptr;
+    size_t filled = 0;
+    if (KVTakeInflated(data, dataLength, pictureBytes, &ahead, &filled)) {
+      // Inflated ahead into a zeroed block of the same size, as below.
+      std::free(plane->pixels);
+      plane->pixels = reinterpret_cast<uint16_t*>(ahead);
+      return kKVOk;
+    }
     uLongf length = uLongf(pictureBytes);
     return uncompress(reinterpret_cast<Bytef*>(pixels), &length, data, dataLength) == Z_OK ? kKVOk
                                                                                          : kKVErrGeneral;
@@ -54,29 +64,60 @@ KVStatus _Load16BPPPlaneFromPLNMemPtr(KVPlane* plane, int32_t hasMask, uint16_t 
   return kKVOk;
 }
 
+namespace {
+// A plane resource's header and where its picture data start.
+struct PlaneHeader {
+  uint32_t dataLength = 0;
+  uint16_t width = 0, height = 0;
+  int32_t hasMask = 0, encoding = 0;
+  uint16_t transparentIndex = 0;
+  uint32_t paletteCount = 0;
+  const uint8_t* palette = nullptr;
+  uint64_t dataOffset = 0;
+};
+
+bool readPlaneHeader(const uint8_t* data, size_t size, PlaneHeader& h) {
+  if (!data || size < 16) return false;
+  const uint32_t headerLength = KVReadBE16(data);
+  h.dataLength = KVReadBE32(data + 6);
+  h.width = KVReadBE16(data + 10);
+  h.height = KVReadBE16(data + 12);
+  const uint8_t flags = data[14];
+  h.hasMask = flags & 1;
+  h.encoding = flags & 14;
+  h.transparentIndex = h.hasMask ? data[15] : 0;
+  if (h.width > kKVMaxPlaneSide || h.height > kKVMaxPlaneSide) return false;
+  h.dataOffset = headerLength;
+  if (h.encoding == kKVPlaneEncodingPalette) {
+    if (size < 17) return false;
+    h.paletteCount = data[16] ? data[16] : 256;
+    h.palette = data + headerLength;
+    h.dataOffset += 2ull * h.paletteCount;
+  }
+  return h.dataOffset + h.dataLength <= size;
+}
+}  // namespace
+
+bool KVFindPlaneZlibStream(const uint8_t* data, size_t size, KVZlibStream* stream) {
+  PlaneHeader h;
+  if (!readPlaneHeader(data, size, h) || h.encoding != kKVPlaneEncodingZlib) return false;
+  KVPlane sized;
+  KVSetPlaneSize(&sized, h.width, h.height);
+  *stream = KVZlibStream{data + h.dataOffset, h.dataLength, size_t(sized.rowLength) * h.height * 2};
+  return true;
+}
+
 KVStatus KVLoadPlaneFromPLNMemPtr(KVPlane* plane, const uint8_t* data, size_t size, int32_t, int32_t) {
   if (!plane) return kKVErrNoPlane;
   KVFreePlane(plane);
-  if (!data || size < 16) return kKVErrGeneral;
-  const uint32_t headerLength = KVReadBE16(data);
-  const uint32_t dataLength = KVReadBE32(data + 6);
-  const uint16_t width = KVReadBE16(data + 10), height = KVReadBE16(data + 12);
-  const uint8_t flags = data[14];
-  const int32_t hasMask = flags & 1;
-  const int32_t encoding = flags & 14;
-  const uint16_t transparentIndex = hasMask ? data[15] : 0;
-  if (width > kKVMaxPlaneSide || height > kKVMaxPlaneSide) return kKVErrGeneral;
-
-  uint32_t paletteCount = 0;
-  const uint8_t* palette = nullptr;
-  uint64_t dataOffset = headerLength;
-  if (encoding == kKVPlaneEncodingPalette) {
-    if (size < 17) return kKVErrGeneral;
-    paletteCount = data[16] ? data[16] : 256;
-    palette = data + headerLength;
-    dataOffset += 2ull * paletteCount;
-  }
-  if (dataOffset + dataLength > size) return kKVErrGeneral;
+  PlaneHeader h;
+  if (!readPlaneHeader(data, size, h)) return kKVErrGeneral;
+  const uint16_t width = h.width, height = h.height;
+  const int32_t hasMask = h.hasMask, encoding = h.encoding;
+  const uint16_t transparentIndex = h.transparentIndex;
+  const uint32_t dataLength = h.dataLength, paletteCount = h.paletteCount;
+  const uint8_t* palette = h.palette;
+  const uint64_t dataOffset = h.dataOffset;
 
   KVStatus status = KVCreatePlaneBitmap(&plane->pixels, width, height);
   if (status < 0) return status;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "core/kv_blit.h"
 #include "core/kv_blit_simd.h"
@@ -63,12 +66,13 @@ bool clipToTarget(Rect& r, const KVPlane& target) {
   return r.w > 0 && r.h > 0;
 }
 
+int64_t floorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 // Narrows [first, last] to the steps i where lo <= f0 + i * k <= hi.
 void keepInside(int64_t f0, int64_t k, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
-  auto floorDiv = [](int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-  };
   auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
   if (k == 0) {
     if (f0 < lo || f0 > hi) last = first - 1;
@@ -79,6 +83,46 @@ void keepInside(int64_t f0, int64_t k, int64_t lo, int64_t hi, int64_t& first, i
   first = std::max(first, from);
   last = std::min(last, to);
 }
+
+// One axis of a turned drawing, row by row: the steps i where
+// lo <= f + i k <= hi, for a start f that moves by df from one row to the
+// next. The two quotients floor((f - lo) / |k|) and floor((hi - f) / |k|) are
+// stepped exactly, without a division per row.
+class AxisRun {
+ public:
+  AxisRun(int64_t f0, int64_t df, int64_t k, int64_t lo, int64_t hi)
+      : k_(k), below_(f0 - lo, df, k ? std::abs(k) : 1), above_(hi - f0, -df, k ? std::abs(k) : 1) {}
+  void narrow(int64_t& first, int64_t& last) const {
+    if (k_ == 0) {
+      if (below_.q < 0 || above_.q < 0) last = first - 1;
+      return;
+    }
+    first = std::max(first, k_ > 0 ? -below_.q : -above_.q);
+    last = std::min(last, k_ > 0 ? above_.q : below_.q);
+  }
+  void next() {
+    below_.next();
+    above_.next();
+  }
+
+ private:
+  // floor(n / d) and its remainder as n moves by dn.
+  struct Quotient {
+    int64_t q, r, dq, dr, d;
+    Quotient(int64_t n, int64_t dn, int64_t d_)
+        : q(floorDiv(n, d_)), r(n - q * d_), dq(floorDiv(dn, d_)), dr(dn - dq * d_), d(d_) {}
+    void next() {
+      q += dq;
+      r += dr;
+      if (r >= d) {
+        r -= d;
+        ++q;
+      }
+    }
+  };
+  int64_t k_;
+  Quotient below_, above_;
+};
 
 // The operations of the turned drawings, on one pixel and (where there are
 // vector forms) on eight.
@@ -173,18 +217,48 @@ void sample(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourc
   const int32_t u0 = rect.x - centreX, v0 = rect.y - centreY;
   int32_t rowX = u0 * c + v0 * s + (sourceWidth / 2) * 256;
   int32_t rowY = v0 * c - u0 * s + (sourceHeight / 2) * 256;
-  for (int32_t j = 0; j < rect.height; ++j, rowX += s, rowY += c) {
-    // Truncating division by 256: positions -255..-1 still read column or row 0.
+  // The turned masked rows of the AVX2 path gather each pixel with its mask
+  // word, from a copy of the source rows the rectangle reaches (its corners
+  // hold the extremes). Unturned rows read the source as it is.
+  const uint32_t* pairs = nullptr;
+  if (mask && lanes >= 16 && wide && rect.width >= 16 && !(c == 256 && s == 0)) {
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    for (const int64_t i : {0, rect.width - 1})
+      for (const int64_t j : {0, rect.height - 1}) {
+        low = std::min(low, rowY + j * c - i * s);
+        high = std::max(high, rowY + j * c - i * s);
+      }
+    const int64_t top = std::clamp<int64_t>(low, 0, int64_t(sourceHeight) * 256 - 1) >> 8;
+    const int64_t bottom = std::clamp<int64_t>(high, 0, int64_t(sourceHeight) * 256 - 1) >> 8;
+    // Kept from drawing to drawing; without the memory the rows pick words.
+    thread_local std::unique_ptr<uint32_t[]> interleaved;
+    thread_local size_t capacity = 0;
+    const size_t count = size_t(sourceWidth) * size_t(sourceHeight);
+    if (capacity < count) {
+      interleaved.reset(new (std::nothrow) uint32_t[count]);
+      capacity = interleaved ? count : 0;
+    }
+    if (interleaved) {
+      const size_t from = size_t(top) * size_t(sourceWidth);
+      KVTurnPairsAvx2(source + from, mask + from, size_t(bottom - top + 1) * size_t(sourceWidth),
+                      interleaved.get() + from);
+      pairs = interleaved.get();
+    }
+  }
+  // Truncating division by 256: positions -255..-1 still read column or row 0.
+  AxisRun alongX(rowX, s, c, -255, int64_t(sourceWidth) * 256 - 1);
+  AxisRun alongY(rowY, c, -int64_t(s), -255, int64_t(sourceHeight) * 256 - 1);
+  for (int32_t j = 0; j < rect.height; ++j, rowX += s, rowY += c, alongX.next(), alongY.next()) {
     int64_t first = 0, last = int64_t(rect.width) - 1;
-    keepInside(rowX, c, -255, int64_t(sourceWidth) * 256 - 1, first, last);
-    keepInside(rowY, -int64_t(s), -255, int64_t(sourceHeight) * 256 - 1, first, last);
+    alongX.narrow(first, last);
+    alongY.narrow(first, last);
     if (first > last) continue;
     uint16_t* d = dest + ptrdiff_t(rect.y + j) * destRowLength + rect.x;
     int32_t i = int32_t(first);
     const int32_t end = int32_t(last) + 1;
 #if KV_BLIT_SSE2
     if (lanes >= 16 && end - i >= 16 && wide) {
-      KVTurnRowAvx2(d, i, end, rowX, rowY, c, s, source, mask, sourceWidth, Op::kTurn, op.alpha);
+      KVTurnRowAvx2(d, i, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth, Op::kTurn, op.alpha);
       continue;
     }
     if (lanes >= 8 && end - i >= 8 && wide) {
@@ -224,10 +298,15 @@ void KVBlitTransformedAlpha(const uint16_t* source, const uint16_t* sourceMask, 
 void KVBlitTransformedAlphaNoMask(const uint16_t* source, uint16_t* dest, int32_t centreX, int32_t centreY,
                                   int32_t sourceWidth, int32_t sourceHeight, int32_t destRowLength,
                                   const KVRect& rect, int32_t cosine, int32_t sine, uint32_t alpha) {
-  // Always the blend; at alpha 256 it gives the source exactly.
+  // Opaque, the blend gives the source exactly: a copy.
   alpha = std::min(alpha, kKVAlphaOpaque);
-  sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, nullptr,
-         BlendOp{alpha});
+  if (alpha >= kKVAlphaOpaque) {
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, nullptr,
+           CopyOp{});
+  } else {
+    sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, nullptr,
+           BlendOp{alpha});
+  }
 }
 
 KVStatus KVDrawPlaneTransformed(KVPlane* plane, int32_t centreX, int32_t centreY, int32_t, int32_t sine,

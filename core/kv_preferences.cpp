@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/kv_core_state.h"
 #include "core/kv_database.h"
 #include "core/kv_dbfolders.h"
 #include "core/kv_preferences.h"
@@ -214,3 +215,16 @@ void KVSetOrientation(uint32_t code) { gKVLibrarySettings.orientation = code; }
 uint32_t KVGetOrientation() { return gKVLibrarySettings.orientation; }
 void KVClearFirstRunFlag() { gKVLibrarySettings.firstRun = 0; }
 void KVSetTimerOption(uint16_t value) { gKVLibraryState.timerOption = value; }
+uint16_t KVGetTimerOption() { return gKVLibraryState.timerOption; }
+uint32_t KVGetSoundModePref() { return gKVLibrarySettings.soundMode; }
+void KVSetSoundModePref(uint32_t mode) { gKVLibrarySettings.soundMode = mode; }
+uint8_t KVGetSoundInitialisedPref() { return gKVLibrarySettings.soundInitialised; }
+void KVSetSoundInitialisedPref(uint8_t initialised) { gKVLibrarySettings.soundInitialised = initialised; }
+uint16_t KVGetMusicVolumePref() { return gKVLibrarySettings.musicVolume; }
+void KVSetMusicVolumePref(uint16_t volume) { gKVLibrarySettings.musicVolume = volume; }
+uint16_t KVGetEffectsVolumePref() { return gKVLibrarySettings.effectsVolume; }
+void KVSetEffectsVolumePref(uint16_t volume) { gKVLibrarySettings.effectsVolume = volume; }
+uint8_t KVGetMusicMutedPref() { return gKVLibrarySettings.musicMuted; }
+void KVSetMusicMutedPref(uint8_t muted) { gKVLibrarySettings.musicMuted = muted; }
+uint8_t KVGetEffectsMutedPref() { return gKVLibrarySettings.effectsMuted; }
+void KVSetEffectsMutedPref(uint8_t muted) { gKVLibrarySettings.effectsMuted = muted; }

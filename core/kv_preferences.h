@@ -1,6 +1,7 @@
 // The core's own preferences blocks and the settings database calls the
-// start and stop sequences make. The blocks are global records read and
-// written in memory by their users and stored by KVSaveLibraryPreferences.
+// start and stop sequences make. The blocks are the core's global records
+// (kv_core_state.h), read and written in memory through the accessors below
+// and stored by KVSaveLibraryPreferences.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,10 +43,6 @@ static_assert(offsetof(KVLibrarySettings, musicMuted) == 182);
 static_assert(offsetof(KVLibrarySettings, language) == 194);
 static_assert(offsetof(KVLibrarySettings, orientation) == 196);
 
-// Defined in core/kv_library_state.cpp.
-extern KVLibraryState gKVLibraryState;
-extern KVLibrarySettings gKVLibrarySettings;
-
 // Fills both blocks with the defaults of a first run (no stored blocks).
 void KVSetDefaultLibraryPreferences();
 
@@ -59,3 +56,18 @@ void KVSetOrientation(uint32_t code);
 uint32_t KVGetOrientation();
 void KVClearFirstRunFlag();
 void KVSetTimerOption(uint16_t value);
+uint16_t KVGetTimerOption();
+// The sound part of the saved block, which the audio layer and the
+// framework's audio manager keep.
+uint32_t KVGetSoundModePref();
+void KVSetSoundModePref(uint32_t mode);
+uint8_t KVGetSoundInitialisedPref();
+void KVSetSoundInitialisedPref(uint8_t initialised);
+uint16_t KVGetMusicVolumePref();
+void KVSetMusicVolumePref(uint16_t volume);
+uint16_t KVGetEffectsVolumePref();
+void KVSetEffectsVolumePref(uint16_t volume);
+uint8_t KVGetMusicMutedPref();
+void KVSetMusicMutedPref(uint8_t muted);
+uint8_t KVGetEffectsMutedPref();
+void KVSetEffectsMutedPref(uint8_t muted);

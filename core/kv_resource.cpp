@@ -155,13 +155,20 @@ KVResourceHandle CKVResourceSourceEXE::getResource(uint32_t type, uint16_t id) {
     h->assign(this, reinterpret_cast<const uint8_t*>(buf.get()), uint32_t(kStringChars * 2), type, id, buf);
     return h;
   }
-  char name[5] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
-  const pf::LinkedResource* r = pf::findLinkedResource(name, id);
-  if (!r || !r->data) return nullptr;
+  KVProgramResource r;
+  if (!KVFindProgramResource(type, id, r)) return nullptr;
   KVResourceHandle h(new (std::nothrow) CKVResource);
   if (!h) return nullptr;
-  h->assign(this, r->data, r->size, type, id);
+  h->assign(this, r.data, r.size, type, id);
   return h;
+}
+
+bool KVFindProgramResource(uint32_t type, uint16_t id, KVProgramResource& out) {
+  const char name[5] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
+  const pf::LinkedResource* r = pf::findLinkedResource(name, id);
+  if (!r || !r->data) return false;
+  out = {r->data, r->size};
+  return true;
 }
 
 KVStatus CKVResourceSourceEXE::releaseResource(CKVResource& handle) {

@@ -203,6 +203,17 @@ class KVResourceLock {
 // 1, or 0 when the string is missing.
 int KVCopyStringResource(uint16_t id, KVChar* destination, uint16_t max);
 
+// The bytes of one of the program's own resources, straight from the table
+// linked into the executable (no database is asked, so delivered data cannot
+// stand in for them); they stay valid for the program's whole life.
+struct KVProgramResource {
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+};
+// Type names compare without regard to case; false when the program has no
+// such resource or it holds no data.
+bool KVFindProgramResource(uint32_t type, uint16_t id, KVProgramResource& out);
+
 // Start level 2: the program's own resources, then every resource database
 // of type KRES with the program's creator, as sources.
 void KVAddStartupResourceSources(uint32_t creator);

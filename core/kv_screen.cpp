@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/kv_blob.h"
+#include "core/kv_core_state.h"
 #include "core/kv_graphics_mode.h"
 #include "core/kv_screen_platform.h"
 #include "core/kv_startup.h"

@@ -1,5 +1,6 @@
 #include "core/kv_screen_platform.h"
 
+#include "core/kv_core_state.h"
 #include "core/kv_font_platform.h"
 #include "core/kv_preferences.h"
 #include "core/kv_startup.h"

@@ -5,6 +5,7 @@
 
 #include "core/kv_alert.h"
 #include "core/kv_app_hooks.h"
+#include "core/kv_core_state.h"
 #include "core/kv_database.h"
 #include "core/kv_preferences.h"
 #include "core/kv_settings.h"
@@ -55,13 +56,17 @@ void KVResetShell() {
   std::memset(&gKVShell, 0, sizeof gKVShell);
 }
 
-int32_t WinMain(uintptr_t instance, uintptr_t, const char*, int32_t showCommand) {
+void KVPrepareStartup(uintptr_t instance) {
   KVResetShell();
   gKVStartup.creator = kKVDefaultCreator;
   gKVStartup.fullScreenSuspendHook = KVFullScreenSuspendHook;
   gKVShell.instance = instance;
   gKVShell.powerOn = 1;
   KVGetStartupParameters(&gKVStartup);
+}
+
+int32_t WinMain(uintptr_t instance, uintptr_t, const char*, int32_t showCommand) {
+  KVPrepareStartup(instance);
 
   gStartStatus = kKVOk;
   KVStatus status = KVInitInstance(instance, showCommand);
@@ -115,6 +120,7 @@ KVStatus KVInitInstance(uintptr_t instance, int32_t showCommand) {
   KVLoadString(gKVStartup.registryKeyStringId, gKVShell.registryKey, 512);
 
   if (KVActivateExistingInstance(gKVShell.windowClass, gKVShell.title)) return kKVErrOtherInstance;
+  KVFindFontsAhead();
   KVRegisterWindowClass(instance, gKVShell.windowClass);
 
   uintptr_t window = pf::createMainWindow(gKVShell.windowClass, gKVShell.title, WndProc);
@@ -229,5 +235,6 @@ uintptr_t KVGetInstance() { return gKVShell.instance; }
 uintptr_t KVGetWindow() { return gKVShell.mainWindow; }
 uint32_t KVGetCreator() { return gKVStartup.creator; }
 uint32_t KVCreator() { return gKVStartup.creator; }
+const KVStartupParameters& KVGetStartupRecord() { return gKVStartup; }
 KVStatus KVStartStub() { return kKVOk; }
 KVStatus KVStopStub() { return kKVOk; }

@@ -72,9 +72,6 @@ struct KVShellState {
   uint8_t inRedraw;
 };
 
-extern KVStartupParameters gKVStartup;
-extern KVShellState gKVShell;
-
 constexpr uint32_t kKVDefaultCreator = KV_FOURCC('K', 'v', 'Z', 'Z');
 
 // The process entry: returns the loop's exit code, 0 after a failed start.
@@ -96,6 +93,8 @@ uintptr_t KVGetInstance();
 uintptr_t KVGetWindow();
 uint32_t KVGetCreator();
 uint32_t KVCreator();
+// The start-up record as WinMain completed it.
+const KVStartupParameters& KVGetStartupRecord();
 [[nodiscard]] KVStatus KVStartStub();
 // Teardown: nothing is left to undo when it fails; callers need not check.
 KVStatus KVStopStub();
@@ -111,6 +110,10 @@ bool KVPumpMessages(int32_t* exitCode = nullptr, int32_t maxMessages = -1);
 // Clears the start-up record and the shell state (WinMain's first step;
 // tests call it between runs).
 void KVResetShell();
+// WinMain's steps before the window: the shell cleared, the start-up record
+// given the core's defaults and then the application's values (tests that
+// start the program without WinMain begin with it).
+void KVPrepareStartup(uintptr_t instance);
 
 // The save folder was found unwritable before the start and the player was
 // told that nothing will be saved: a save failing then is no news.

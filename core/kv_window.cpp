@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/kv_app_hooks.h"
+#include "core/kv_core_state.h"
 #include "core/kv_preferences.h"
 #include "core/kv_font.h"
 #include "core/kv_resource.h"
@@ -168,6 +169,8 @@ void KVSetTimerInterval(int16_t interval) {
   gKVLibraryState.tickInterval = interval;
   startTimer();
 }
+
+int16_t KVGetTimerInterval() { return gKVLibraryState.tickInterval; }
 
 void KVStopTimer() {
   gKVLibraryState.tickInterval = -1;

@@ -62,6 +62,7 @@ intptr_t WndProc(uintptr_t window, uint32_t message, uint32_t first, uint32_t se
 
 // Timer and tick
 void KVSetTimerInterval(int16_t interval);
+int16_t KVGetTimerInterval();
 void KVStopTimer();
 [[nodiscard]] KVStatus KVTimerTick();
 [[nodiscard]] KVStatus KVSuspendScreen(int32_t flag);

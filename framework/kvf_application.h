@@ -13,9 +13,11 @@ class CKVFAudioManager;
 class CKVFControls;
 class CKVFFontManager;
 class CKVFGraphics;
+class CKVFHighscores;
 class CKVFLoadScreen;
 class CKVFMetrics;
 class CKVFMinimise;
+class CKVFPreferences;
 class CKVFResourceManager;
 class CKVFUI;
 
@@ -52,6 +54,10 @@ class CKVFApplication : public CKVFObject {
   virtual int32_t handleCommand(const MenuEvent& event);
   // Where every object's failures are reported; the base keeps nothing.
   virtual void reportError(const char* source, int32_t line, KVStatus status);
+  // The game's preferences and high-score tables, which the game creates and
+  // owns, for the objects that show or change them; the base keeps none.
+  virtual CKVFPreferences* getPreferences() const { return nullptr; }
+  virtual CKVFHighscores* getHighscores() const { return nullptr; }
 
   // Called by the core's tick hook; the order of its steps is fixed.
   [[nodiscard]] KVStatus tick();

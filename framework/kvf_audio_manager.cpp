@@ -43,7 +43,6 @@ std::string utf8(const KVChar* s) {
   return out;
 }
 
-KVLibrarySettings& settings() { return gKVLibrarySettings; }
 }  // namespace
 
 void KVFSetSoundSuppressed(int32_t flag) { gSoundSuppressed = flag; }
@@ -62,8 +61,8 @@ KVStatus CKVFAudioManager::init() {
   if (!KVGetSoundDevice()) return kKVErrMissingOwner;
   device_ = KVGetSoundDevice();
   samples_ = KVGetSampleTable();
-  setSoundVolume(settings().effectsVolume);
-  setMusicVolume(settings().musicVolume);
+  setSoundVolume(KVGetEffectsVolumePref());
+  setMusicVolume(KVGetMusicVolumePref());
   return kKVOk;
 }
 
@@ -161,34 +160,34 @@ KVStatus CKVFAudioManager::setActive(int32_t flag) { return device_ ? device_->s
 bool CKVFAudioManager::supportsSamples() const { return device_ && device_->supportsSamples(); }
 
 void CKVFAudioManager::setSoundVolume(uint16_t v) {
-  settings().effectsVolume = v;
-  if (device_) (void)device_->setVolume(settings().effectsMuted ? 0 : (KVGetVolumeFactor() * v) >> 8);
+  KVSetEffectsVolumePref(v);
+  if (device_) (void)device_->setVolume(KVGetEffectsMutedPref() ? 0 : (KVGetVolumeFactor() * v) >> 8);
 }
-uint16_t CKVFAudioManager::getSoundVolume() const { return settings().effectsVolume; }
+uint16_t CKVFAudioManager::getSoundVolume() const { return KVGetEffectsVolumePref(); }
 void CKVFAudioManager::setSoundOff(uint8_t flag) {
-  settings().effectsMuted = flag;
-  setSoundVolume(settings().effectsVolume);
+  KVSetEffectsMutedPref(flag);
+  setSoundVolume(KVGetEffectsVolumePref());
 }
-uint8_t CKVFAudioManager::isSoundOff() const { return settings().effectsMuted; }
+uint8_t CKVFAudioManager::isSoundOff() const { return KVGetEffectsMutedPref(); }
 
 int32_t CKVFAudioManager::musicPlayerVolume() const {
-  return settings().musicMuted ? 0 : (KVGetVolumeFactor() * settings().musicVolume) >> 8;
+  return KVGetMusicMutedPref() ? 0 : (KVGetVolumeFactor() * KVGetMusicVolumePref()) >> 8;
 }
 
 void CKVFAudioManager::setMusicVolume(uint16_t v) {
-  settings().musicVolume = v;
+  KVSetMusicVolumePref(v);
   if (player_) player_->setVolume(musicPlayerVolume());
 }
-uint16_t CKVFAudioManager::getMusicVolume() const { return settings().musicVolume; }
+uint16_t CKVFAudioManager::getMusicVolume() const { return KVGetMusicVolumePref(); }
 void CKVFAudioManager::setMusicOff(uint8_t flag) {
-  settings().musicMuted = flag;
-  setMusicVolume(settings().musicVolume);
+  KVSetMusicMutedPref(flag);
+  setMusicVolume(KVGetMusicVolumePref());
 }
-uint8_t CKVFAudioManager::isMusicOff() const { return settings().musicMuted; }
+uint8_t CKVFAudioManager::isMusicOff() const { return KVGetMusicMutedPref(); }
 
 void CKVFAudioManager::applyVolumes() {
-  setMusicVolume(settings().musicVolume);
-  setSoundVolume(settings().effectsVolume);
+  setMusicVolume(KVGetMusicVolumePref());
+  setSoundVolume(KVGetEffectsVolumePref());
 }
 
 void CKVFAudioManager::silence() {
@@ -210,7 +209,7 @@ KVStatus CKVFAudioManager::loadMusic(const KVChar* fileName, bool impulse) {
   }
   const std::string name = utf8(fileName);
   KVStatus status = kKVErrGeneral;
-  const std::string folder = utf8(gKVStartup.musicFolder);
+  const std::string folder = utf8(KVGetStartupRecord().musicFolder);
   if (!folder.empty()) status = song->load(folder + "/" + name);
   if (status != kKVOk) status = song->load(KVDatabaseLocationFolder(1) + "/" + name);
   if (status != kKVOk) {

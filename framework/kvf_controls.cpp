@@ -68,7 +68,7 @@ KVStatus CKVFControls::init(uint8_t keyQueriesAllowed) {
   m_keyQueriesAllowed = keyQueriesAllowed;
   m_manager = new (std::nothrow) KVWindowsControlsManager();
   if (!m_manager) return KVF_FAIL("kvf_controls", kKVErrNoMemory);
-  const KVStatus st = m_manager->init(&gKVStartup, gAppDefaultKeys);
+  const KVStatus st = m_manager->init(&KVGetStartupRecord(), gAppDefaultKeys);
   if (st < 0) return KVF_FAIL("kvf_controls", st);
   if ((KVGetPlatform() >> 8) == 3) m_manager->openInput(0);
   return kKVOk;

@@ -19,3 +19,18 @@ CKVFObject* KVFFactoryMap::create(const char* name) const {
   KVFFactory f = find(name);
   return f ? f() : nullptr;
 }
+
+bool KVFFactoryMap::insertScreen(uint32_t key, KVFFactory factory) {
+  if (!factory) return false;
+  return screens_.emplace(key, factory).second;
+}
+
+KVFFactory KVFFactoryMap::findScreen(uint32_t key) const {
+  auto it = screens_.find(key);
+  return it == screens_.end() ? nullptr : it->second;
+}
+
+CKVFObject* KVFFactoryMap::createScreen(uint32_t key) const {
+  KVFFactory f = findScreen(key);
+  return f ? f() : nullptr;
+}

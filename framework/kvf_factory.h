@@ -2,6 +2,7 @@
 // the class. Saved objects (forms, gadgets) are re-created from their names.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -24,10 +25,25 @@ class KVFFactoryMap {
   KVFFactory find(const char* name) const;
   // Calls the factory of the name; nullptr when absent or out of memory.
   CKVFObject* create(const char* name) const;
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    screens_.clear();
+  }
   size_t size() const { return entries_.size(); }
   const std::map<std::string, KVFFactory>& entries() const { return entries_; }
 
+  // The screens a program opens, by the form id each is opened as: a key's
+  // low half is the form id, its high half tells apart the classes that share
+  // one form id (0 for a form id's only class). Kept apart from the names, so
+  // a saved stack names only the classes registered by name. The first
+  // registration of a key wins.
+  bool insertScreen(uint32_t key, KVFFactory factory);
+  KVFFactory findScreen(uint32_t key) const;
+  // Calls the factory of the key; nullptr when absent or out of memory.
+  CKVFObject* createScreen(uint32_t key) const;
+  size_t screenCount() const { return screens_.size(); }
+
  private:
   std::map<std::string, KVFFactory> entries_;
+  std::map<uint32_t, KVFFactory> screens_;
 };

@@ -10,7 +10,7 @@ class CKVFGraphics;
 
 class CKVFFontManager : public CKVFObject {
  public:
-  static constexpr uint16_t kNoGlyph = 0xFFFF;
+  static constexpr uint16_t kNoGlyph = kKVNoId;
 
   explicit CKVFFontManager(CKVFObject* parent = nullptr);
   ~CKVFFontManager() override;

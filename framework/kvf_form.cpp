@@ -262,7 +262,7 @@ void CKVFForm::fitToGadgets() {
 }
 
 KVStatus CKVFForm::update() {
-  const uint16_t current = m_menus ? m_menus->getMenuId() : 0xFFFF;
+  const uint16_t current = m_menus ? m_menus->getMenuId() : kKVNoId;
   if (m_pendingMenuId != current) {
     const bool wasOpen = m_menus && m_menus->isOpen();
     if (m_menus) m_menus->clear();  // resumes the form if its menus had suspended it
@@ -513,7 +513,7 @@ uint32_t CKVFForm::getGadgetValue(uint16_t id) const { return m_gadgets ? m_gadg
 const char16_t* CKVFForm::getGadgetText(uint16_t id) const { return m_gadgets ? m_gadgets->getText(id) : nullptr; }
 void CKVFForm::selectInGroup(uint16_t group, uint16_t id) { if (m_gadgets) m_gadgets->selectInGroup(group, id); }
 uint16_t CKVFForm::getGadgetNeighbour(uint16_t id, int direction) const {
-  return m_gadgets ? m_gadgets->getNeighbour(id, direction) : 0xFFFF;
+  return m_gadgets ? m_gadgets->getNeighbour(id, direction) : kKVNoId;
 }
 
 void CKVFForm::afterGadgetChange() {

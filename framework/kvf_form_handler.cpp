@@ -84,7 +84,7 @@ CKVFForm* CKVFFormHandler::findForm(uint16_t formId) const {
   return nullptr;
 }
 
-uint16_t CKVFFormHandler::getTopFormId() const { return m_top ? m_top->form->getFormId() : 0xFFFF; }
+uint16_t CKVFFormHandler::getTopFormId() const { return m_top ? m_top->form->getFormId() : kKVNoId; }
 
 uint16_t CKVFFormHandler::getFormCount() const {
   uint16_t n = 0;
@@ -193,7 +193,7 @@ void CKVFFormHandler::clearUnpaintedArea() {
     m_unpainted.swap(m_pieces);
   }
   if (m_unpainted.empty()) return;
-  const uint16_t background = KVGetColourTable565(uint8_t(gKVStartup.borderColour));
+  const uint16_t background = KVGetColourTable565(uint8_t(KVGetStartupRecord().borderColour));
   for (const KVRect& r : m_unpainted) graphics->fillRect(r, 0, 255, background);
   // Done at once, before any form draws over it.
   graphics->flushPipe();

@@ -83,7 +83,7 @@ class CKVFFormHandler : public CKVFObject {
     uint32_t lostEntries = 0;  // entries of the table that pointed nowhere
     bool failed = false;       // a record could not be restored
     uint16_t failedRecord = 0;
-    uint16_t heldMode = 0xFFFF;         // the display mode of the held records, none 0xFFFF
+    uint16_t heldMode = kKVNoId;        // the display mode of the held records, or none
     std::vector<uint16_t> heldFormIds;  // their form ids, bottom up
   };
   const RestoreReport& lastRestore() const { return m_lastRestore; }
@@ -114,7 +114,7 @@ class CKVFFormHandler : public CKVFObject {
   RestoreReport m_lastRestore;
   struct HeldStack {
     std::u16string name;  // the database they came from
-    uint16_t mode = 0xFFFF;
+    uint16_t mode = kKVNoId;
     uint16_t below = 0;  // records restored under them
     std::vector<std::vector<uint8_t>> records;
   } m_held;

@@ -179,6 +179,6 @@ KVStatus CKVFGadgetCheckbox::serialize(KVFStream& stream) {
   st = KVFSerializeGadgetText(stream, m_hasText ? &m_text : nullptr, text);
   if (st < 0) return KVF_FAIL("kvf_gadget_checkbox", st);
   if (st == 1) setText(text.c_str());
-  else if (KVFStreamDirection(stream) != 1) relayout();  // as setting the same caption again
+  else if (!KVFStreamReads(stream)) relayout();  // as setting the same caption again
   return kKVOk;
 }

@@ -354,7 +354,7 @@ KVStatus CKVFGadgetHandler::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeU16(stream, &count, 1);
   if (st >= 0) st = KVFSerializeU16(stream, &focus, 1);
   if (st < 0) return KVF_FAIL("kvf_gadget_handler", st);
-  if (KVFStreamDirection(stream) == 1) {
+  if (KVFStreamReads(stream)) {
     const uint32_t start = stream.position;
     std::vector<SavedGadget> saved;
     const KVStatus walked = walkSaved(stream, count, saved);

@@ -124,6 +124,6 @@ KVStatus CKVFGadgetLabel::serialize(KVFStream& stream) {
   const KVStatus st = KVFSerializeGadgetText(stream, m_hasText ? &m_text : nullptr, text);
   if (st < 0) return KVF_FAIL("kvf_gadget_label", st);
   if (st == 1) setText(text.c_str());
-  else if (KVFStreamDirection(stream) != 1) relayout();  // as setting the same text again
+  else if (!KVFStreamReads(stream)) relayout();  // as setting the same text again
   return kKVOk;
 }

@@ -69,7 +69,7 @@ KVStatus CKVFGadgetList::init(const GadgetDefinition& d) {
   m_bar.read(d, kLstArrow1);
   m_itemY = 1;
   if (m_inset == 0) m_inset = 2;
-  m_cursor = m_chosen = kNone;
+  m_cursor = m_chosen = kKVNoId;
   m_firstShown = 0;
   layout();
   return kKVOk;
@@ -103,7 +103,7 @@ void CKVFGadgetList::layout() {
   }
   m_itemWidth = uint16_t(std::max<int32_t>(itemWidth, 0));
   placeArea(m_rect.x + m_itemX, m_rect.y + m_itemY);
-  if (m_cursor != kNone) {
+  if (m_cursor != kKVNoId) {
     if (m_cursor < m_firstShown) m_firstShown = m_cursor;
     else if (m_visibleRows > 0 && m_cursor >= m_firstShown + m_visibleRows)
       m_firstShown = uint16_t(m_cursor - m_visibleRows + 1);
@@ -134,7 +134,7 @@ KVStatus CKVFGadgetList::addItem(GadgetDefinition& d, CKVFGadget* item) {
   if (st < 0) return st;
   if (CKVFGadget* added = itemHandler()->getByIndex(uint16_t(itemCount() - 1)))
     if (added->hasFocus()) added->setFocus(0);
-  if (m_cursor == kNone) m_cursor = 0;
+  if (m_cursor == kKVNoId) m_cursor = 0;
   layout();
   return st;
 }
@@ -221,41 +221,41 @@ KVStatus CKVFGadgetList::addLinkItem(uint16_t id, uint32_t alignment, uint16_t f
 
 void CKVFGadgetList::clear() {
   if (itemHandler()) itemHandler()->clear();
-  m_cursor = m_chosen = kNone;
+  m_cursor = m_chosen = kKVNoId;
   m_firstShown = 0;
 }
 
 void CKVFGadgetList::selectIndex(uint16_t n) {
-  m_chosen = n < itemCount() ? n : kNone;
+  m_chosen = n < itemCount() ? n : kKVNoId;
   layout();
 }
 
 void CKVFGadgetList::moveCursorTo(uint16_t n) {
-  m_cursor = n < itemCount() ? n : kNone;
+  m_cursor = n < itemCount() ? n : kKVNoId;
   layout();
   invalidate();
 }
 
 void CKVFGadgetList::selectId(uint16_t id) {
-  selectIndex(itemHandler() ? itemHandler()->indexOfId(id) : kNone);
+  selectIndex(itemHandler() ? itemHandler()->indexOfId(id) : kKVNoId);
 }
 
-uint16_t CKVFGadgetList::getChosenId() const { return m_chosen == kNone ? kNone : idAt(m_chosen); }
+uint16_t CKVFGadgetList::getChosenId() const { return m_chosen == kKVNoId ? kKVNoId : idAt(m_chosen); }
 
 uint16_t CKVFGadgetList::idAt(uint16_t n) const {
   CKVFGadget* g = itemHandler() ? itemHandler()->getByIndex(n) : nullptr;
-  return g ? g->getId() : kNone;
+  return g ? g->getId() : kKVNoId;
 }
 
 void CKVFGadgetList::removeItem(uint16_t id) {
   if (!itemHandler()) return;
   const uint16_t at = itemHandler()->indexOfId(id);
-  if (at == kNone) return;
-  if (m_chosen == at) m_chosen = kNone;
-  else if (m_chosen != kNone && m_chosen > at) --m_chosen;
+  if (at == kKVNoId) return;
+  if (m_chosen == at) m_chosen = kKVNoId;
+  else if (m_chosen != kKVNoId && m_chosen > at) --m_chosen;
   itemHandler()->removeGadget(id);
   const uint16_t count = itemCount();
-  if (m_cursor != kNone && m_cursor >= count) m_cursor = count > 0 ? uint16_t(count - 1) : kNone;
+  if (m_cursor != kKVNoId && m_cursor >= count) m_cursor = count > 0 ? uint16_t(count - 1) : kKVNoId;
   if (m_firstShown >= count) m_firstShown = count > 0 ? uint16_t(count - 1) : 0;
   layout();
 }
@@ -324,9 +324,9 @@ void CKVFGadgetList::draw(const KVRect& rect, uint8_t alpha) {
     m_graphics->fillRectXY(int16_t(rect.x + m_itemX), int16_t(rect.y + 1 + int32_t(row - m_firstShown) * m_itemHeight),
                            int16_t(m_itemWidth), int16_t(m_itemHeight), 0, a, colour);
   };
-  if (m_chosen != kNone && m_chosen >= m_firstShown && m_chosen - m_firstShown < m_visibleRows)
+  if (m_chosen != kKVNoId && m_chosen >= m_firstShown && m_chosen - m_firstShown < m_visibleRows)
     rowBar(m_chosen, m_chosenAlpha, m_chosenColour);
-  if (m_focused && m_cursor != kNone) {
+  if (m_focused && m_cursor != kKVNoId) {
     if (m_cursor >= m_firstShown && m_cursor - m_firstShown < m_visibleRows) {
       rowBar(m_cursor, m_focusAlpha, m_focusColour);
     } else {
@@ -394,7 +394,7 @@ int32_t CKVFGadgetList::handlePen(int32_t action, int16_t x, int16_t y) {
     if (item->handlePen(action, int16_t(x - m_rect.x), int16_t(y - originY)) == kKVHandled) itemTook = true;
   }
   placeArea(m_rect.x + m_itemX, m_rect.y + m_itemY);
-  if (action == kPenUp && m_cursor != kNone && count > 0 && !itemTook) fireChosen();
+  if (action == kPenUp && m_cursor != kKVNoId && count > 0 && !itemTook) fireChosen();
   invalidate();
   return kKVHandled;
 }
@@ -402,20 +402,20 @@ int32_t CKVFGadgetList::handlePen(int32_t action, int16_t x, int16_t y) {
 int32_t CKVFGadgetList::handleKey(uint32_t code, uint8_t isVirtual) {
   const uint16_t count = itemCount();
   if (isVirtual && code == kKeyUp) {
-    if (m_cursor == kNone || m_cursor == 0) return kKVNotHandled;
+    if (m_cursor == kKVNoId || m_cursor == 0) return kKVNotHandled;
     --m_cursor;
     layout();
     return kKVHandled;
   }
   if (isVirtual && code == kKeyDown) {
-    if (m_cursor == kNone || m_cursor + 1 >= count) return kKVNotHandled;
+    if (m_cursor == kKVNoId || m_cursor + 1 >= count) return kKVNotHandled;
     ++m_cursor;
     layout();
     return kKVHandled;
   }
-  CKVFGadget* item = m_cursor != kNone ? itemHandler()->getByIndex(m_cursor) : nullptr;
+  CKVFGadget* item = m_cursor != kKVNoId ? itemHandler()->getByIndex(m_cursor) : nullptr;
   if (isVirtual && code == kKeyEnter) {
-    if (m_cursor == kNone) return kKVNotHandled;
+    if (m_cursor == kKVNoId) return kKVNotHandled;
     if (item) {
       placeArea(m_rect.x + m_itemX, m_rect.y + m_itemY + int32_t(m_cursor - m_firstShown) * m_itemHeight);
       item->handleKey(code, isVirtual);

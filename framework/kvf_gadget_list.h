@@ -27,7 +27,6 @@ class CKVFGadgetListItems : public CKVFForm {
 class CKVFGadgetList : public CKVFGadget {
  public:
   static constexpr const char* kTypeName = "gdtLst";
-  static constexpr uint16_t kNone = 0xFFFF;
 
   CKVFGadgetList();
   explicit CKVFGadgetList(CKVFObject* parent);
@@ -108,8 +107,8 @@ class CKVFGadgetList : public CKVFGadget {
   uint16_t m_width = 0, m_height = 0;
   KVFScrollBar m_bar;
   uint16_t m_firstShown = 0;
-  uint16_t m_cursor = kNone;
-  uint16_t m_chosen = kNone;
+  uint16_t m_cursor = kKVNoId;
+  uint16_t m_chosen = kKVNoId;
   uint16_t m_frameColour = 0, m_backgroundColour = 0, m_chosenColour = 0;
   uint8_t m_frameAlpha = 255, m_backgroundAlpha = 255, m_chosenAlpha = 255;
   uint8_t m_upPressed = 0, m_downPressed = 0;

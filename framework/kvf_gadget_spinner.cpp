@@ -184,7 +184,7 @@ KVStatus CKVFGadgetSpinner::serialize(KVFStream& stream) {
   KVStatus st = KVFSerializeU16(stream, &m_fixedWidth, 1);
   if (st < 0) return KVF_FAIL("kvf_gadget_spinner", st);
   // The count comes before the maximum and the characters after it.
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   uint16_t count = 0;
   if (!reading && m_hasText) count = uint16_t(std::min<size_t>(m_text.size() + 1, 0xFFFF));
   st = KVFSerializeU16(stream, &count, 1);

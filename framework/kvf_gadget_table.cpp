@@ -283,7 +283,7 @@ void CKVFGadgetTable::draw(const KVRect& rect, uint8_t) {
 }
 
 KVStatus CKVFGadgetTable::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   uint16_t head[4] = {m_firstShown, m_cursor, m_chosen, uint16_t(m_rows.count())};
   KVStatus st = KVFSerializeU16(stream, head, 4);
   if (st < 0) return KVF_FAIL("kvf_gadget_table", st);

@@ -14,8 +14,8 @@
 class CKVFGadgetTable : public CKVFGadget {
  public:
   static constexpr const char* kTypeName = "gdtTable";
-  static constexpr uint16_t kNoRow = 0xFFFF;
-  // Row indexes are u16 with 0xFFFF meaning none.
+  static constexpr uint16_t kNoRow = kKVNoId;
+  // Row indexes are u16 with kNoRow meaning none.
   static constexpr size_t kMaxRows = 0xFFFE;
 
   struct Column {

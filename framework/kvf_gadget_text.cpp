@@ -14,7 +14,7 @@ bool KVFLoadGadgetString(uint16_t stringId, std::u16string& out) {
 }
 
 KVStatus KVFSerializeGadgetText(KVFStream& stream, const std::u16string* current, std::u16string& read) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   uint16_t count = 0;
   if (!reading && current) count = uint16_t(std::min<size_t>(current->size() + 1, 0xFFFF));
   KVStatus st = KVFSerializeU16(stream, &count, 1);

@@ -237,6 +237,6 @@ KVStatus CKVFGadgetTextEntry::serialize(KVFStream& stream) {
   if (st < 0) return KVF_FAIL("kvf_gadget_textentry", st);
   // The restored text passes the filter and the maximum length again.
   if (st == 1) setText(read.c_str());
-  else if (KVFStreamDirection(stream) != 1 && m_hasText) setText(std::u16string(m_text).c_str());
+  else if (!KVFStreamReads(stream) && m_hasText) setText(std::u16string(m_text).c_str());
   return kKVOk;
 }

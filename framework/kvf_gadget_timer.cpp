@@ -108,7 +108,7 @@ KVStatus CKVFGadgetTimer::serialize(KVFStream& stream) {
   if (st >= 0) st = KVFSerializeU32(stream, reinterpret_cast<uint32_t*>(&m_end), 1);
   if (st >= 0) st = KVFSerializeU8(stream, &m_running, 1);
   if (st < 0) return KVF_FAIL("kvf_gadget_timer", st);
-  if (KVFStreamDirection(stream) == 1 && m_running > 1) m_running = 1;
+  if (KVFStreamReads(stream) && m_running > 1) m_running = 1;
   std::u16string text;
   st = KVFSerializeGadgetText(stream, &m_template, text);
   if (st < 0) return KVF_FAIL("kvf_gadget_timer", st);

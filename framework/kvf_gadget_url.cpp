@@ -181,7 +181,7 @@ KVStatus CKVFGadgetURL::serialize(KVFStream& stream) {
     const KVStatus st = KVFSerializeGadgetText(stream, t->present ? &t->text : nullptr, read);
     if (st < 0) return KVF_FAIL("kvf_gadget_url", st);
     if (st == 1) setOne(*t, read.c_str());
-    else if (KVFStreamDirection(stream) != 1) setOne(*t, t->present ? t->text.c_str() : nullptr);
+    else if (!KVFStreamReads(stream)) setOne(*t, t->present ? t->text.c_str() : nullptr);
   }
   return kKVOk;
 }

@@ -19,7 +19,7 @@ class CKVFResourceManager;
 class CKVFGraphics : public CKVFObject {
  public:
   static constexpr uint32_t kPipeBytes = 8192;
-  static constexpr uint16_t kNoDisplayMode = 0xFFFF;
+  static constexpr uint16_t kNoDisplayMode = kKVNoId;
 
   explicit CKVFGraphics(CKVFObject* parent);
   ~CKVFGraphics() override;

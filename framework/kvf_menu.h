@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/kv_menu_format.h"
 #include "core/kv_types.h"
 #include "framework/kvf_events.h"
-#include "framework/kvf_menu_resource.h"
 #include "framework/kvf_object.h"
 
 class CKVFFontManager;

@@ -2,13 +2,13 @@
 
 #include <new>
 
+#include "core/kv_menu_format.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_menu.h"
 #include "framework/kvf_menu_bar.h"
 #include "framework/kvf_menu_popup.h"
 #include "framework/kvf_menu_quick.h"
-#include "framework/kvf_menu_resource.h"
 #include "framework/kvf_resource_lock.h"
 
 namespace {

@@ -36,7 +36,7 @@ class CKVFMenuHandler : public CKVFObject {
   void invalidateAll();
   bool isDirty() const;
   void drawAll();
-  // The root menu's id, 0xFFFF without a root.
+  // The root menu's id, kKVNoId without a root.
   uint16_t getMenuId() const;
   void setItemFlags(uint16_t itemId, uint16_t flags);
   // Opens or closes the root menu.

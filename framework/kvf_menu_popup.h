@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "core/kv_menu_format.h"
 #include "framework/kvf_menu.h"
-#include "framework/kvf_menu_resource.h"
 
 class CKVFMenuPopup : public CKVFMenu {
  public:

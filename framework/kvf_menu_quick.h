@@ -4,8 +4,8 @@
 // actions away from its buttons go on to the form.
 #pragma once
 #include <cstdint>
+#include "core/kv_menu_format.h"
 #include "framework/kvf_menu.h"
-#include "framework/kvf_menu_resource.h"
 
 class CKVFMenuQuickButton {
  public:

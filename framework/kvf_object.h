@@ -26,7 +26,7 @@ enum ObjectTypeId : uint16_t {
   kKVFTypeControls = 15,
   kKVFTypeHighscores = 16,
   kKVFTypeGadgetHandler = 19,
-  kKVFTypeNone = 0xFFFF,
+  kKVFTypeNone = kKVNoId,
 };
 constexpr uint16_t kKVFGameTypeIdBase = 4096;  // first GameObjectTypeId
 

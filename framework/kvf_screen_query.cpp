@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/kv_screen.h"
+#include "core/kv_screen_query.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_form.h"
@@ -11,7 +12,6 @@
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_ui.h"
-#include "platform/pf_screen_query.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ int32_t topForm() {
 
 // A list reads as its lines (one item a line); a gadget without words
 // (a picture, a slider) reads as nothing at all, not as "".
-pf::GadgetText gadgetText(int32_t gadgetId, std::u16string* text) {
+KVGadgetText gadgetText(int32_t gadgetId, std::u16string* text) {
   CKVFFormHandler* handler = forms();
   CKVFGadget* gadget = gadgetOf(handler ? handler->getTopForm() : nullptr, gadgetId);
-  if (!gadget) return pf::GadgetText::kNoGadget;
+  if (!gadget) return KVGadgetText::kNoGadget;
   text->clear();
   if (auto* list = dynamic_cast<CKVFGadgetList*>(gadget)) {
     for (uint16_t n = 0; n < list->itemCount(); ++n) {
@@ -66,20 +66,20 @@ pf::GadgetText gadgetText(int32_t gadgetId, std::u16string* text) {
       if (n > 0) *text += u'\n';
       if (line) *text += line;
     }
-    return pf::GadgetText::kText;
+    return KVGadgetText::kText;
   }
   const char16_t* shown = gadget->getText();
-  if (!shown) return pf::GadgetText::kNoText;
+  if (!shown) return KVGadgetText::kNoText;
   *text = shown;
-  return pf::GadgetText::kText;
+  return KVGadgetText::kText;
 }
 
 }  // namespace
 
 void KVFInstallScreenQuery() {
-  pf::ScreenQuery query;
+  KVScreenQuery query;
   query.gadgetCentre = gadgetCentre;
   query.topForm = topForm;
   query.gadgetText = gadgetText;
-  pf::setScreenQuery(query);
+  KVSetScreenQuery(query);
 }

@@ -91,10 +91,10 @@ KVStatus serializeValues(KVFStream& s, T* values, uint32_t count) {
 int32_t KVFStreamDirection(const KVFStream& stream) {
   switch (stream.mode) {
     case kKVFStreamReadDatabase:
-    case kKVFStreamReadMemory: return 1;
+    case kKVFStreamReadMemory: return kKVFStreamReading;
     case kKVFStreamWriteDatabase:
-    case kKVFStreamWriteMemory: return 2;
-    default: return 0;
+    case kKVFStreamWriteMemory: return kKVFStreamWriting;
+    default: return kKVFStreamCounting;
   }
 }
 
@@ -127,7 +127,7 @@ KVStatus KVFSerializeWChars(KVFStream& s, uint32_t count, char16_t* characters) 
     if (!characters && s.mode != kKVFStreamCount) { result = kKVErrGeneral; break; }
     uint16_t unit = characters ? uint16_t(characters[i]) : scratch;
     result = moveElement(s, unit);
-    if (result == kKVOk && characters && KVFStreamDirection(s) == 1) characters[i] = char16_t(unit);
+    if (result == kKVOk && characters && KVFStreamReads(s)) characters[i] = char16_t(unit);
     advance(s, 2);
   }
   s.position = start;

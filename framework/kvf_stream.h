@@ -31,7 +31,10 @@ struct KVFStream {
 };
 
 // 1 reading (modes 1, 3), 2 writing (modes 2, 4), 0 counting.
+enum : int32_t { kKVFStreamCounting = 0, kKVFStreamReading = 1, kKVFStreamWriting = 2 };
 int32_t KVFStreamDirection(const KVFStream& stream);
+// True while the stream reads: a serialize then checks and takes over what it read.
+inline bool KVFStreamReads(const KVFStream& stream) { return KVFStreamDirection(stream) == kKVFStreamReading; }
 
 // An element that does not fit is not moved and yields -10; the position
 // advances by its width anyway, so counting and failed runs end alike.

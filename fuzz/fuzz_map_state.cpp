@@ -23,10 +23,10 @@
 #include "framework/kvf_ui.h"
 #include "fuzz/fuzz_game_program.h"
 #include "fuzz/fuzz_stream.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
-#include "game/screens/app_form_map.h"
+#include "game/screens/map/app_form_map.h"
 #include "platform/pf_headless.h"
 
 namespace {
@@ -49,7 +49,7 @@ struct Rig {
     app = fuzzgame::startProgram(240, 320);
     if (!app || !app->ui) std::abort();
     forms = app->ui->getFormHandler();
-    CKVFForm* root = AppNewGameForm();
+    CKVFForm* root = AppNewScreen(kAppFormGameRoot);
     if (forms->openForm(CAppGameForm::kFormId, root, 1) != kKVOk) std::abort();
     game = dynamic_cast<CAppGameForm*>(root);
     if (!game) std::abort();

@@ -10,7 +10,7 @@
 #include "framework/kvf_form.h"
 #include "fuzz/fuzz_form_world.h"
 #include "game/app/app_form_registry.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/kv_controls.h"
+#include "core/kv_core_state.h"
 #include "core/kv_graphics_mode.h"
 #include "core/kv_highscore.h"
 #include "core/kv_preferences.h"

@@ -1,7 +1,5 @@
 #include "platform/pf_display.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -166,51 +164,5 @@ std::vector<uint16_t> presentedFrame(int* width, int* height) {
 }
 
 uint64_t presentedFrameCount() { return gFrames; }
-
-bool writePng(const std::string& path, const uint16_t* pixels, int width, int height, std::string* error) {
-  auto fail = [&](const char* why) {
-    if (error) *error = std::string(why) + ": " + path;
-    return false;
-  };
-  if (!pixels || width <= 0 || height <= 0) return fail("no picture to write");
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return fail("cannot create");
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return fail("out of memory writing");
-  }
-  std::vector<png_byte> row(size_t(width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return fail("cannot write");
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Screenshots are written while a script runs: the fastest deflate level
-  // and no row filter (the screens' flat colours compress as small without
-  // one), instead of trying every filter on every row at the default level.
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint16_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
-      uint8_t r = uint8_t((p >> 11) & 31), g = uint8_t((p >> 5) & 63), b = uint8_t(p & 31);
-      row[size_t(x) * 3 + 0] = png_byte((r << 3) | (r >> 2));
-      row[size_t(x) * 3 + 1] = png_byte((g << 2) | (g >> 4));
-      row[size_t(x) * 3 + 2] = png_byte((b << 3) | (b >> 2));
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) return fail("cannot finish");
-  return true;
-}
 
 }  // namespace pf

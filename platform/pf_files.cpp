@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -46,6 +47,24 @@ std::string folderOf(const std::string& path) {
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
+
+// Whether the regular file at path holds exactly these bytes already.
+bool holdsExactly(const std::string& path, const uint8_t* data, size_t size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == uint64_t(size);
+  uint8_t buf[16384];
+  size_t done = 0;
+  while (same && done < size) {
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || std::memcmp(buf, data + done, size_t(n)) != 0) same = false;
+    else done += size_t(n);
+  }
+  ::close(fd);
+  return same;
+}
 }  // namespace
 
 ReadStatus readWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& out) {
@@ -79,6 +98,9 @@ void setWriteFailureAfter(size_t bytes) { gFailAfter.store(bytes); }
 
 bool writeFileReplacing(const std::string& path, const void* data, size_t size) {
   if (path.empty()) return false;
+  // A save that changes nothing (the settings and the user's database at
+  // every exit, mostly) leaves the file as it is: no temporary file, no flush.
+  if (holdsExactly(path, static_cast<const uint8_t*>(data), size)) return true;
   std::string tmp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;

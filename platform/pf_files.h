@@ -45,7 +45,8 @@ enum class ReadStatus { ok, cannotRead, tooLarge, noMemory };
 ReadStatus readWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& out);
 
 // true when the whole file was written and put in place; on false the old
-// file (if any) is unchanged and no temporary file is left behind.
+// file (if any) is unchanged and no temporary file is left behind. A regular
+// file that already holds exactly these bytes is left untouched.
 bool writeFileReplacing(const std::string& path, const void* data, size_t size);
 
 // Renames a file aside (to "<path>.damaged", or "<path>.damaged-N" when that

@@ -124,10 +124,15 @@ bool canWriteInFolder(const std::string& folder, std::string* why) {
   std::string probe = folder + "/" + kProbePrefix + "XXXXXX";
   const int fd = ::mkstemp(probe.data());
   if (fd < 0) return fail(std::strerror(errno));
-  // A full disk may take the name but not the bytes.
-  const char byte = 0;
+  // A full disk may take the name but not the bytes. Reserving a block asks
+  // the file system for the room at once; one that cannot reserve gets a byte
+  // written and flushed instead.
   int error = 0;
-  if (::write(fd, &byte, 1) != 1 || ::fsync(fd) != 0) error = errno ? errno : EIO;
+  if (::fallocate(fd, 0, 0, 1) != 0) {
+    const char byte = 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) error = errno;
+    else if (::write(fd, &byte, 1) != 1 || ::fsync(fd) != 0) error = errno ? errno : EIO;
+  }
   if (::close(fd) != 0 && !error) error = errno;
   ::unlink(probe.c_str());
   return error ? fail(std::strerror(error)) : true;

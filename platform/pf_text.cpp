@@ -14,6 +14,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct FontSearch {
   bool useFontconfig = true;
   std::string fallbackFolder = kDebianFontFolder;
   std::map<std::string, std::string> known;  // family and weight -> file, "" for none
+  // The search started ahead of the first font; joined before the search
+  // changes and when the program ends.
+  std::mutex aheadMutex;
+  std::thread ahead;
+  void joinAhead() {
+    std::lock_guard<std::mutex> lock(aheadMutex);
+    if (ahead.joinable()) ahead.join();
+  }
+  ~FontSearch() { joinAhead(); }
 };
 FontSearch& fontSearch() {
   static FontSearch search;
@@ -67,9 +77,7 @@ Family familyFor(const char16_t* face) {
 
 // The file fontconfig gives for the family and weight; with exact set only
 // when it is of that family, else the desktop's nearest face. "" for none.
-std::string fontconfigFile(const char* family, bool bold, bool exact) {
-  // An own configuration, destroyed afterwards: nothing stays allocated.
-  FcConfig* config = FcInitLoadConfigAndFonts();
+std::string fontconfigFile(FcConfig* config, const char* family, bool bold, bool exact) {
   if (!config) return {};
   std::string file;
   FcPattern* pattern = FcPatternCreate();
@@ -92,30 +100,46 @@ std::string fontconfigFile(const char* family, bool bold, bool exact) {
     }
     FcPatternDestroy(pattern);
   }
-  FcConfigDestroy(config);
   return file;
 }
 
 // The typeface's file: fontconfig's face of the family, else Debian's file,
-// else the nearest face fontconfig offers. Looked up once per family and weight.
-std::string faceFile(const char16_t* face, bool bold) {
-  const Family family = familyFor(face);
-  const std::string key = std::string(family.name) + (bold ? " bold" : "");
-  FontSearch& search = fontSearch();
-  std::lock_guard<std::mutex> lock(search.mutex);
-  auto it = search.known.find(key);
-  if (it != search.known.end()) return it->second;
-  std::string file = search.useFontconfig ? fontconfigFile(family.name, bold, true) : std::string();
+// else the nearest face fontconfig offers (config null: Debian's file only).
+std::string findFaceFile(FcConfig* config, const FontSearch& search, const Family& family, bool bold) {
+  std::string file = fontconfigFile(config, family.name, bold, true);
   if (file.empty()) {
     const std::string debian = search.fallbackFolder + "/" + family.file + (bold ? "-Bold" : "") + ".ttf";
     if (::access(debian.c_str(), R_OK) == 0) file = debian;
   }
-  if (file.empty() && search.useFontconfig) file = fontconfigFile(family.name, bold, false);
+  if (file.empty()) file = fontconfigFile(config, family.name, bold, false);
+  return file;
+}
+
+std::string knownKey(const Family& family, bool bold) { return std::string(family.name) + (bold ? " bold" : ""); }
+
+// The typeface's file, looked up once per family and weight. Loading
+// fontconfig's configuration costs more than the lookups, so the other
+// weight of the family is found with the same one (text wants both).
+std::string faceFile(const char16_t* face, bool bold) {
+  const Family family = familyFor(face);
+  FontSearch& search = fontSearch();
+  std::lock_guard<std::mutex> lock(search.mutex);
+  auto it = search.known.find(knownKey(family, bold));
+  if (it != search.known.end()) return it->second;
+  // An own configuration, destroyed afterwards: nothing stays allocated.
+  FcConfig* config = search.useFontconfig ? FcInitLoadConfigAndFonts() : nullptr;
+  const std::string file = findFaceFile(config, search, family, bold);
   if (file.empty()) {
     std::fprintf(stderr, "maralto2: no typeface for the text: %s%s is known neither to fontconfig nor in %s "
                  "(install fonts-dejavu-core)\n", family.name, bold ? " Bold" : "", search.fallbackFolder.c_str());
   }
-  search.known.emplace(key, file);
+  search.known.emplace(knownKey(family, bold), file);
+  // The other weight only when found: one not found is said when asked for.
+  if (!search.known.count(knownKey(family, !bold))) {
+    std::string other = findFaceFile(config, search, family, !bold);
+    if (!other.empty()) search.known.emplace(knownKey(family, !bold), std::move(other));
+  }
+  if (config) FcConfigDestroy(config);
   return file;
 }
 
@@ -249,8 +273,24 @@ void drawText(FontHandle handle, const char16_t* text, int length, uint16_t* pix
   });
 }
 
+void findTypefaceAhead(const char16_t* face) {
+  FontSearch& search = fontSearch();
+  {
+    std::lock_guard<std::mutex> lock(search.mutex);
+    if (!search.useFontconfig || search.known.count(knownKey(familyFor(face), false))) return;
+  }
+  std::lock_guard<std::mutex> lock(search.aheadMutex);
+  if (search.ahead.joinable()) return;
+  try {
+    search.ahead = std::thread([name = std::u16string(face ? face : u"")] { (void)faceFile(name.c_str(), false); });
+  } catch (...) {
+    // No thread: the first font looks the face up itself.
+  }
+}
+
 void setFontSearch(bool useFontconfig, const std::string& fallbackFolder) {
   FontSearch& search = fontSearch();
+  search.joinAhead();
   std::lock_guard<std::mutex> lock(search.mutex);
   search.useFontconfig = useFontconfig;
   search.fallbackFolder = fallbackFolder.empty() ? std::string(kDebianFontFolder) : fallbackFolder;

@@ -18,6 +18,11 @@ using FontHandle = uintptr_t;  // 0: none
 FontHandle createFont(const char16_t* face, int cellHeight, bool bold, bool italic);
 void deleteFont(FontHandle font);
 
+// Starts looking the face's file up on a thread of its own (both weights),
+// so that the first font of that face finds it found; a start has other work
+// to do meanwhile. Fonts created before it ends wait for it.
+void findTypefaceAhead(const char16_t* face);
+
 // Where faces are looked for (tests): fontconfig or not, and the folder in
 // place of Debian's ("" for Debian's). Forgets the faces found so far.
 void setFontSearch(bool useFontconfig, const std::string& fallbackFolder);

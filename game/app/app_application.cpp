@@ -11,13 +11,14 @@
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_load_screen.h"
 #include "game/model/app_minimise.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/common/app_screen_fillers.h"
+#include "game/screens/front_door/app_form_user.h"
 
 namespace {
 constexpr uint16_t kHighscoreDefaults = 900;
@@ -53,9 +54,9 @@ KVStatus CAppApplication::afterTick() {
     if (code != kAppUserErrorTooMany) {
       if (preferences) preferences->setCurrentUser(-1);
       closeAllFormsNow();
-      openForm(kAppFormUser, AppNewUserForm(), 0);
-      openForm(kAppFormTitle, AppNewTitleForm(), 0);
-      openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+      openScreen(kAppFormUser, 0);
+      openScreen(kAppFormTitle, 0);
+      openScreen(kAppFormSelectUser, 0);
     }
     if (const uint16_t text = AppUserErrorText(code)) showAlert(kAppStringUserErrorTitle, text, kAppStringAlertButton);
     // The error wins: a request of the same tick is dropped.
@@ -75,14 +76,12 @@ KVStatus CAppApplication::afterTick() {
 
 // ---- forms ------------------------------------------------------------------
 
-KVStatus CAppApplication::openForm(uint16_t formId, CKVFForm* form, uint32_t argument) {
+KVStatus CAppApplication::openScreen(uint32_t screen, uint32_t argument) {
   CKVFFormHandler* forms = ui ? ui->getFormHandler() : nullptr;
-  if (!forms) {
-    delete form;
-    return kKVErrMissingOwner;
-  }
+  if (!forms) return kKVErrMissingOwner;
+  CKVFForm* form = AppNewScreen(screen, *this);
   if (!form) return kKVErrNoMemory;
-  return forms->openForm(formId, form, argument);
+  return forms->openForm(AppScreenFormId(screen), form, argument);
 }
 
 void CAppApplication::closeAllFormsNow() {
@@ -92,7 +91,7 @@ void CAppApplication::closeAllFormsNow() {
 }
 
 CKVFForm* CAppApplication::showAlert(uint16_t titleStringId, uint16_t textStringId, uint32_t buttonValue) {
-  if (openForm(kAppFormAlert, AppNewAlertForm(), 0) < 0) return nullptr;
+  if (openScreen(kAppFormAlert, 0) < 0) return nullptr;
   CKVFForm* alert = ui->getFormHandler()->findForm(kAppFormAlert);
   if (!alert) return nullptr;
   alert->setTitleFromResource(titleStringId);
@@ -102,8 +101,22 @@ CKVFForm* CAppApplication::showAlert(uint16_t titleStringId, uint16_t textString
 }
 
 void CAppApplication::showFatalAlert() {
-  if (openForm(kAppFormFatalAlert, AppNewAlertForm(), 0) < 0) requestQuit();
+  if (openScreen(kAppFormFatalAlert, 0) < 0) requestQuit();
 }
+
+// ---- what the game's objects reach ------------------------------------------------
+
+CKVFPreferences* CAppApplication::getPreferences() const { return preferences; }
+CKVFHighscores* CAppApplication::getHighscores() const { return highscores; }
+
+void CAppApplication::setMessage(CKVFForm* box, const char16_t* title, const char16_t* message) {
+  AppSetGameOkMessage(box, title, message);
+}
+void CAppApplication::setTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
+                                 int16_t taskIndex) {
+  AppSetTaskBox(box, character, speech, answer, taskIndex);
+}
+void CAppApplication::setBonusCharacters(CKVFForm* userForm) { AppSetUserBonusCharacters(userForm); }
 
 // ---- start and stop -----------------------------------------------------------
 
@@ -116,6 +129,7 @@ KVStatus CAppApplication::initialise() {
   }
   KVStatus status = CKVFApplication::initialise();
   if (status < 0) return KVF_FAIL(kSourceApplication, status);
+  inflatePicturesAhead();
   if (graphics) {
     status = graphics->createPlane(0, 0);
     if (status < 0) return KVF_FAIL(kSourceApplication, status);

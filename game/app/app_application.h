@@ -1,14 +1,17 @@
 // The game's application object: brings the game up on the framework's
 // services, paces the tick, carries out the user requests the screens leave
 // for it, answers the menu commands no screen handles and takes everything
-// down again at exit. It also offers the scale functions and the random name
-// generator to the whole game.
+// down again at exit. The game's objects reach what it provides through the
+// services of game/model/app_services.h and the framework's accessors; only
+// the user screens, whose requests it carries out, know this class.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "framework/kvf_application.h"
+#include "game/model/app_services.h"
+#include "game/model/world/app_names.h"
 
 struct KVStartupParameters;
 class CAppPreferences;
@@ -23,11 +26,6 @@ class KVControlsManager;
 // game's values before the window exists. Returns 0.
 int32_t AppFillStartupParameters(KVStartupParameters* record);
 
-// The user database's name: the user's name followed by "-ML2User". False
-// (and an empty text) when the name is empty or would not make a safe file
-// name: user names are typed by the player and become part of a path.
-bool AppUserDatabaseName(const char16_t* userName, char16_t* out, size_t capacity);
-
 // The game's key map, handed to the controls manager for its defaults: up,
 // down, left, right and select on buttons 0 to 4. Returns 0.
 int32_t AppSetDefaultKeys(KVControlsManager* manager);
@@ -35,12 +33,15 @@ int32_t AppSetDefaultKeys(KVControlsManager* manager);
 // Source name of the application's failure reports.
 inline constexpr const char* kSourceApplication = "app_application";
 
-class CAppApplication : public CKVFApplication {
+class CAppApplication : public CKVFApplication,
+                        public CAppDisplayScale,
+                        public CAppPendingError,
+                        public CAppGameScreens {
  public:
   static constexpr int kRequestTextSize = 11;
-  static constexpr int kNamePartSize = 1000;
-  static constexpr int kNameFieldSize = 40;
-  static constexpr int kFullNameSize = 100;
+  static constexpr int kNamePartSize = kAppNamePartSize;
+  static constexpr int kNameFieldSize = kAppNameFieldSize;
+  static constexpr int kFullNameSize = kAppFullNameSize;
 
   enum RequestKind : uint32_t { kRequestNone = 0, kRequestLoad = 1, kRequestRename = 2, kRequestCreate = 3 };
 
@@ -56,11 +57,13 @@ class CAppApplication : public CKVFApplication {
   // Teardown: nothing is left to undo when it fails; callers need not check.
   KVStatus shutdown() override;
   int32_t handleCommand(const MenuEvent& event) override;
+  CKVFPreferences* getPreferences() const override;
+  CKVFHighscores* getHighscores() const override;
 
   // value x 86 in the small modes, x 43 in the large ones; and back, as a
   // 16-bit quotient truncated toward zero.
-  int32_t scaleUp(int32_t value) const;
-  int16_t scaleDown(int32_t value) const;
+  int32_t scaleUp(int32_t value) const override;
+  int16_t scaleDown(int32_t value) const override;
 
   // Saves the current user's profile; a failure is shown to the player.
   [[nodiscard]] KVStatus saveCurrentUser();
@@ -71,28 +74,36 @@ class CAppApplication : public CKVFApplication {
   void requestRenameUser(const char16_t* name, uint16_t userIndex);
   void requestCreateUser(const char16_t* name, uint16_t newUserIndex, uint16_t returnFormId,
                          uint16_t previousUser);
-  void setPendingError(uint32_t code) { pendingError = code; }
+  void setPendingError(uint32_t code) override { pendingError = code; }
   CKVFForm* showAlert(uint16_t titleStringId, uint16_t textStringId, uint32_t buttonValue);
   void showFatalAlert();
   // Makes the user current over its open user form: the title and the
   // select-user screen, then the forms above returnForm closed.
   void signOn(uint16_t user, uint16_t returnForm);
 
+  // The start's planes and blob sets, inflated on other threads meanwhile.
+  void inflatePicturesAhead();
   [[nodiscard]] KVStatus loadBlobSets();
+  [[nodiscard]] KVStatus loadBlobSetGroups();
   void unloadBlobSets();
   [[nodiscard]] KVStatus startMusic();
 
-  // Kind 1 no title, 2 a form of address in 71 of 100 names, 3 a noble
-  // title, 4 and 5 an epithet; gender 1 male, 2 female, 0 drawn; culture 1
-  // Spanish, 2 French, 3 English, 0 any. Buffers: 40 characters each, the
-  // full name 100.
+  // The random name generator (game/model/world/app_names.h).
   void generateName(int32_t kind, int32_t gender, int32_t culture, bool withNickname, char16_t* title,
                     char16_t* firstName, char16_t* nickname, char16_t* surname, char16_t* fullName,
-                    int32_t* genderOut);
-  // One random name part fitting kind, gender and culture, in namePartText;
-  // empty when the tables are missing or damaged.
-  const char16_t* pickNamePart(uint32_t textType, uint32_t indexType, int32_t kind, int32_t gender,
-                               int32_t culture);
+                    int32_t* genderOut) {
+    AppGenerateName(kind, gender, culture, withNickname, title, firstName, nickname, surname, fullName, genderOut);
+  }
+  // One random name part, in namePartText.
+  const char16_t* pickNamePart(uint32_t textType, uint32_t indexType, int32_t kind, int32_t gender, int32_t culture) {
+    return AppPickNamePart(textType, indexType, kind, gender, culture, namePartText, kNamePartSize);
+  }
+
+  // The screens the in-game root form opens for the world.
+  void setMessage(CKVFForm* box, const char16_t* title, const char16_t* message) override;
+  void setTaskBox(CKVFForm* box, COBJNpc* character, const char16_t* speech, const char16_t* answer,
+                  int16_t taskIndex) override;
+  void setBonusCharacters(CKVFForm* userForm) override;
 
   // The pending work, read by tests and by the screens' own checks.
   uint32_t requestKind = kRequestNone;
@@ -112,8 +123,9 @@ class CAppApplication : public CKVFApplication {
   virtual CAppLoadScreen* newLoadScreen();
 
  private:
-  // Reports its own failure; callers may go on without checking.
-  KVStatus openForm(uint16_t formId, CKVFForm* form, uint32_t argument);
+  // Opens the screen of a form id (AppNewScreen) with the argument; reports
+  // its own failure, callers may go on without checking.
+  KVStatus openScreen(uint32_t screen, uint32_t argument);
   void closeAllFormsNow();
 
  public:

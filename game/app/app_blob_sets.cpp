@@ -1,16 +1,40 @@
 #include "game/app/app_application.h"
 
+#include <vector>
+
+#include "core/kv_inflate_ahead.h"
+#include "core/kv_plane_resource.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_load_screen.h"
 
+namespace {
+struct Group {
+  int16_t ids[4];
+};
+// -1 ends a group; -2 is plane 1.
+constexpr Group kGroups[] = {
+    {{0, 7, 4, -1}}, {{1, 471, 278, 451}}, {{2, 400, -1, -1}}, {{3, 6, -2, -1}}, {{205, 198, -1, -1}}};
+}  // namespace
+
+void CAppApplication::inflatePicturesAhead() {
+  if (!graphics) return;
+  std::vector<KVAheadResource> pictures{{kKVTypePLN, 0}};
+  for (const Group& g : kGroups)
+    for (int16_t id : g.ids) {
+      if (id == -1) break;
+      pictures.push_back(id == -2 ? KVAheadResource{kKVTypePLN, 1} : KVAheadResource{kKVTypeBST, uint16_t(id)});
+    }
+  KVInflateAhead(pictures.data(), pictures.size());
+}
+
 KVStatus CAppApplication::loadBlobSets() {
   if (!graphics) return kKVOk;
-  struct Group {
-    int16_t ids[4];
-  };
-  // -1 ends a group; -2 is plane 1.
-  static const Group kGroups[] = {{{0, 7, 4, -1}}, {{1, 471, 278, 451}}, {{2, 400, -1, -1}},
-                                  {{3, 6, -2, -1}}, {{205, 198, -1, -1}}};
+  const KVStatus status = loadBlobSetGroups();
+  KVFinishInflateAhead();  // all the start's pictures are loaded
+  return status;
+}
+
+KVStatus CAppApplication::loadBlobSetGroups() {
   for (const Group& g : kGroups) {
     for (int16_t id : g.ids) {
       if (id == -1) break;

@@ -3,20 +3,21 @@
 #include "framework/kvf_events.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 
 int32_t CAppApplication::handleCommand(const MenuEvent& event) {
   if (event.kind != kMenuEventItemChosen) return kKVNotHandled;
   switch (event.itemId) {
-    case kAppCommandNewGame: openForm(kAppFormNewGame, AppNewNewGameForm(), 0); return kKVHandled;
+    case kAppCommandNewGame: openScreen(kAppFormNewGame, 0); return kKVHandled;
     case kAppCommandQuit: requestQuit(); return kKVHandled;
-    case kAppCommandAbout: openForm(kAppFormAbout, AppNewAboutForm(), 0); return kKVHandled;
-    case kAppCommandHelpPage: openForm(kAppFormHelpPage, AppNewAlertForm(), 0); return kKVHandled;
-    case kAppCommandTipsPage: openForm(kAppFormTipsPage, AppNewAlertForm(), 0); return kKVHandled;
-    case kAppCommandLoadGame: openForm(kAppFormSlots, AppNewSaveLoadSlotsForm(), 0); return kKVHandled;
-    case kAppCommandOptions: openForm(kAppFormOptions, AppNewOptionsForm(), 0); return kKVHandled;
-    case kAppCommandSaveGame: openForm(kAppFormSlots, AppNewSaveLoadSlotsForm(), 1); return kKVHandled;
-    case kAppCommandUsers: openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0); return kKVHandled;
-    case kAppCommandSaveConfirm: openForm(kAppFormSaveConfirmSlot0, AppNewSaveConfirmForm(), 0); return kKVHandled;
+    case kAppCommandAbout: openScreen(kAppFormAbout, 0); return kKVHandled;
+    case kAppCommandHelpPage: openScreen(kAppFormHelpPage, 0); return kKVHandled;
+    case kAppCommandTipsPage: openScreen(kAppFormTipsPage, 0); return kKVHandled;
+    case kAppCommandLoadGame: openScreen(kAppFormSlots, 0); return kKVHandled;
+    case kAppCommandOptions: openScreen(kAppFormOptions, 0); return kKVHandled;
+    case kAppCommandSaveGame: openScreen(kAppFormSlots, 1); return kKVHandled;
+    case kAppCommandUsers: openScreen(kAppFormSelectUser, 0); return kKVHandled;
+    case kAppCommandSaveConfirm: openScreen(kAppFormSaveConfirmSlot0, 0); return kKVHandled;
     default: return kKVNotHandled;
   }
 }

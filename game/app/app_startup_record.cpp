@@ -3,16 +3,12 @@
 #include <new>
 
 #include "core/kv_controls.h"
-#include "core/kv_dbfolders.h"
 #include "core/kv_draw.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_utilities.h"
-
-namespace {
-constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
-}  // namespace
+#include "game/model/app_delivered_data.h"
 
 int32_t AppFillStartupParameters(KVStartupParameters* r) {
   if (!r) return 0;
@@ -28,26 +24,12 @@ int32_t AppFillStartupParameters(KVStartupParameters* r) {
   r->windowClassStringId = 7421;
   r->titleStringId = 7420;
   r->menuBarId = 0;
-  r->creator = kCreator;
+  r->creator = kAppCreator;
   r->blobMapSize = 4000;
   r->blobSetListSize = 1000;
   r->planeTableSize = 20;
   r->borderColour = uint16_t(KVMakeColour(0, 0, 0));
   return 0;
-}
-
-bool AppUserDatabaseName(const char16_t* userName, char16_t* out, size_t capacity) {
-  if (!out || capacity == 0) return false;
-  out[0] = 0;
-  if (!userName || !userName[0]) return false;
-  char16_t name[kKVDatabaseNameMax + 1] = {};
-  KVFWStrCopy(name, kKVDatabaseNameMax + 1, userName);
-  KVFWStrCat(name, kKVDatabaseNameMax + 1, u"-ML2User");
-  // A name cut to fit is a different name: refuse it rather than open another user's file.
-  if (KVFWStrLen(name) != KVFWStrLen(userName) + 8 || !KVIsSafeDatabaseName(name) || KVFWStrLen(name) >= capacity)
-    return false;
-  KVFWStrCopy(out, capacity, name);
-  return true;
 }
 
 CKVFApplication* AppCreateApplication() { return new (std::nothrow) CAppApplication(); }

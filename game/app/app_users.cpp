@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/kv_dbfolders.h"
 #include "core/kv_startup.h"
@@ -10,10 +11,10 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
 
 namespace {
 constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
@@ -74,7 +75,7 @@ KVStatus CAppApplication::restoreUser(const char16_t* databaseName) {
     // with a fresh user form and the slots from their own records.
     ownRecordLost = true;
     closeAllFormsNow();
-    const KVStatus opened = openForm(kAppFormUser, AppNewUserForm(), 0);
+    const KVStatus opened = openScreen(kAppFormUser, 0);
     if (opened < 0) return opened;
     user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     if (!user) return kKVErrGeneral;
@@ -137,12 +138,12 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
 void CAppApplication::reportDroppedUsers() {
   if (droppedUsersReported) return;
   std::u16string files;
-  CKVCoreDatabaseWin32 search;
+  std::vector<std::string> databases, noFiles;
   for (int location = 0; location < kKVDatabaseLocations; ++location) {
-    std::string file;
-    for (KVStatus st = search.findFile(true, location, file); st == kKVOk; st = search.findFile(false, location, file)) {
+    KVListDatabaseLocation(location, databases, noFiles);
+    for (const std::string& file : databases) {
       char16_t database[CAppPreferences::kFileNameSize] = {};
-      const std::string base = file.substr(0, file.size() - 4);  // findFile gives only "*.pdb"
+      const std::string base = file.substr(0, file.size() - 4);  // only "*.pdb" are listed
       if (KVUtf8ToWide(base.c_str(), database, CAppPreferences::kFileNameSize) >= size_t(CAppPreferences::kFileNameSize) - 1)
         continue;
       char16_t user[CAppPreferences::kNameSize];
@@ -156,7 +157,7 @@ void CAppApplication::reportDroppedUsers() {
       files += std::u16string(database) + u".pdb";
     }
     // A folder, a FIFO or a link to nothing under a captain's log's name is named too.
-    for (const std::string& name : KVDatabaseNamesThatAreNoFiles(location)) {
+    for (const std::string& name : noFiles) {
       char16_t database[CAppPreferences::kFileNameSize] = {};
       char16_t user[CAppPreferences::kNameSize];
       if (KVUtf8ToWide(name.substr(0, name.size() - 4).c_str(), database, CAppPreferences::kFileNameSize) >=
@@ -218,8 +219,8 @@ void CAppApplication::signOn(uint16_t user, uint16_t returnForm) {
   CKVFFormHandler* forms = ui->getFormHandler();
   preferences->setCurrentUser(int16_t(user));
   forms->closeFormsAbove(kAppFormUser, 0);
-  openForm(kAppFormTitle, AppNewTitleForm(), 0);
-  openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+  openScreen(kAppFormTitle, 0);
+  openScreen(kAppFormSelectUser, 0);
   forms->closeFormsAbove(returnForm, 0);
 }
 
@@ -282,7 +283,7 @@ KVStatus CAppApplication::carryOutCreate() {
   }
   if (there == kKVErrDatabaseNotFound) {
     forms->closeFormsAbove(kAppFormUser, 0);
-    if (!forms->findForm(kAppFormUser)) openForm(kAppFormUser, AppNewUserForm(), 0);
+    if (!forms->findForm(kAppFormUser)) openScreen(kAppFormUser, 0);
     auto* userForm = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     if (!userForm) {
       showFatalAlert();
@@ -299,10 +300,10 @@ KVStatus CAppApplication::carryOutCreate() {
   // decides whether the data found are kept or reset.
   preferences->setCurrentUser(int16_t(requestPreviousUser));
   forms->closeFormsAbove(kAppFormUser, 0);
-  openForm(kAppFormTitle, AppNewTitleForm(), 0);
-  openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
+  openScreen(kAppFormTitle, 0);
+  openScreen(kAppFormSelectUser, 0);
   forms->closeFormsAbove(requestReturnForm, 0);
-  openForm(kAppFormImportUser, AppNewImportUserForm(), requestUser);
+  openScreen(kAppFormImportUser, requestUser);
   return kKVOk;
 }
 
@@ -335,14 +336,14 @@ void CAppApplication::setupUsers(bool restoreLastUser) {
   }
   if (!restored || forms->getTopFormId() == kKVNoId || !restoreLastUser) {
     closeAllFormsNow();
-    openForm(kAppFormUser, AppNewUserForm(), 0);
+    openScreen(kAppFormUser, 0);
   }
-  if (forms->getTopFormId() == kAppFormUser) openForm(kAppFormTitle, AppNewTitleForm(), 0);
+  if (forms->getTopFormId() == kAppFormUser) openScreen(kAppFormTitle, 0);
   if (!restored) {
     if (preferences->getUserCount() > 0) {
       preferences->setCurrentUser(-1);
-      openForm(kAppFormSelectUser, AppNewSelectUserForm(), 0);
-    } else if (openForm(kAppFormCreateUser, AppNewCreateUserForm(), 0) >= 0) {
+      openScreen(kAppFormSelectUser, 0);
+    } else if (openScreen(kAppFormCreateUser, 0) >= 0) {
       if (CKVFForm* create = forms->findForm(kAppFormCreateUser)) create->removeGadget(kAppGadgetCancel);
     }
   }

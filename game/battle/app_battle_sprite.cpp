@@ -20,7 +20,7 @@ KVStatus CAppBattleSprite::linkServices(const char* source) {
   if (!m_graphics || !m_metrics) {
     m_graphics = nullptr;
     m_metrics = nullptr;
-    return reportFailure(source, __LINE__, -50);
+    return reportFailure(source, __LINE__, kKVErrMissingOwner);
   }
   return kKVOk;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "core/kv_types.h"
 #include "framework/kvf_object.h"
+#include "game/model/app_layout_tables.h"
 
 class CKVFApplication;
 class CKVFGraphics;

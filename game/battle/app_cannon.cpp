@@ -26,7 +26,7 @@ KVStatus COBJCannon::init() {
   const KVStatus st = linkServices(kSource);
   m_ball = new (std::nothrow) COBJCannonball(this);
   for (auto*& s : m_smoke) s = new (std::nothrow) COBJSmoke(this);
-  if (!complete()) return reportFailure(kSource, __LINE__, -9);
+  if (!complete()) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   return st;
 }
 
@@ -78,18 +78,18 @@ void COBJCannon::fire(int16_t shipX, int16_t shipY, int16_t boxX, int16_t boxY, 
     }
   } else {
     if (KVRandom(2) == 1) {
-      m_aimX = int16_t(boxX - KVRandom(uint32_t(BattleL(81))));
+      m_aimX = int16_t(boxX - KVRandom(uint32_t(BattleL(kLayoutBattleMissSpreadX))));
       if (m_aimX < 0) m_aimX = 0;
     } else {
-      m_aimX = int16_t(boxX + boxW + KVRandom(uint32_t(BattleL(81))));
+      m_aimX = int16_t(boxX + boxW + KVRandom(uint32_t(BattleL(kLayoutBattleMissSpreadX))));
     }
     if (KVRandom(2) == 1)
-      m_aimY = int16_t(boxY - KVRandom(uint32_t(BattleL(80))));
+      m_aimY = int16_t(boxY - KVRandom(uint32_t(BattleL(kLayoutBattleMissSpreadY))));
     else
-      m_aimY = int16_t(boxY + boxH + KVRandom(uint32_t(BattleL(80))));
-    if (m_aimY < BattleL(79))
-      m_aimY = BattleL(79);
-    else if (m_aimY >= screenHeight() - BattleL(501) - BattleL(488))
+      m_aimY = int16_t(boxY + boxH + KVRandom(uint32_t(BattleL(kLayoutBattleMissSpreadY))));
+    if (m_aimY < BattleL(kLayoutBattleShoreRow))
+      m_aimY = BattleL(kLayoutBattleShoreRow);
+    else if (m_aimY >= screenHeight() - BattleL(kLayoutBattleMissMarginHigh) - BattleL(kLayoutBattleMissMarginLow))
       m_aimY = int16_t(boxY + boxH);
   }
   int16_t o = int16_t(KVRandom(m_shipWidth / 4));
@@ -97,7 +97,7 @@ void COBJCannon::fire(int16_t shipX, int16_t shipY, int16_t boxX, int16_t boxY, 
   const int16_t sx = int16_t(shipX + m_shipWidth / 2 + o);
   const int16_t sy = int16_t(shipY + m_muzzleHeight);
   if (m_ball) m_ball->launch(sx, sy, m_aimX, m_aimY);
-  const int16_t spread = BattleL(102);
+  const int16_t spread = BattleL(kLayoutBattleSmokeSpread);
   for (auto* s : m_smoke) {
     int16_t dx = int16_t(KVRandom(uint32_t(spread)));
     if (KVRandom(2) == 1) dx = int16_t(-dx);
@@ -170,7 +170,8 @@ void COBJCannon::drawGauge() {
     return;
   }
   m_graphics->flushPipe();
-  m_graphics->setClip(m_gaugeX, m_gaugeY, int16_t(BattleL(165) * m_charge / 100), BattleL(164));
+  m_graphics->setClip(m_gaugeX, m_gaugeY, int16_t(BattleL(kLayoutBattleReloadBarWidth) * m_charge / 100),
+                      BattleL(kLayoutBattleReloadBarHeight));
   drawBlob(kGaugeBar, m_gaugeX, m_gaugeY, 255);
   m_graphics->flushPipe();
   m_graphics->clearClip();

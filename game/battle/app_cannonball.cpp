@@ -188,8 +188,10 @@ void COBJCannonball::launch(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
 void COBJCannonball::move() { BattleMoveFlight(*this, m_flight); }
 
 void COBJCannonball::updateTrail() {
-  const int16_t px = int16_t(m_flight.prevX + BattleL(159) / 2 - BattleL(157) / 2);
-  const int16_t py = int16_t(m_flight.prevY + BattleL(158) / 2 - BattleL(156) / 2);
+  const int16_t px =
+      int16_t(m_flight.prevX + BattleL(kLayoutBattleBallWidth) / 2 - BattleL(kLayoutBattlePuffWidth) / 2);
+  const int16_t py =
+      int16_t(m_flight.prevY + BattleL(kLayoutBattleBallHeight) / 2 - BattleL(kLayoutBattlePuffHeight) / 2);
   m_trail.update(px, py, m_flight.prevX != 0 && m_flight.prevY != 0);
 }
 

@@ -40,7 +40,7 @@ KVStatus CAppCombatBattle::init() {
   for (auto& volley : m_firePots)
     for (auto& group : volley)
       for (auto*& p : group) p = new (std::nothrow) COBJFirePot(this);
-  if (!complete()) return reportFailure(kSource, __LINE__, -9);
+  if (!complete()) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   return kKVOk;
 }
 
@@ -110,7 +110,7 @@ KVStatus CAppCombatBattle::setupPlayer(uint16_t type, uint8_t hitChance, uint8_t
                                        uint16_t maxHull, uint8_t cannons) {
   delete m_ships[0];
   m_ships[0] = new (std::nothrow) COBJCombatShip(this);
-  if (!m_ships[0]) return reportFailure(kSource, __LINE__, -9);
+  if (!m_ships[0]) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   if (m_shipCount == 0) m_shipCount = 1;
   m_playerSlot = 0;
   const KVStatus st = m_ships[0]->setup(type, hitChance, reloadRating, hull, maxHull, cannons, 1);
@@ -148,7 +148,7 @@ KVStatus CAppCombatBattle::generateEnemyFleet(const CAppCombatWorld& world, uint
   if (budget < 1) budget = 1;
   uint8_t batteries = assault ? 3 : 0;
   CDataShips* record = new (std::nothrow) CDataShips(this);
-  if (!record) return reportFailure(kSource, __LINE__, -1);
+  if (!record) return reportFailure(kSource, __LINE__, kKVErrGeneral);
   int32_t cannons[kFleetTypes] = {};
   for (int i = 0; i < kFleetTypes; ++i)
     cannons[i] = record->load(kFleetTypeList[i]) >= 0 ? record->cannons : 0;
@@ -207,7 +207,7 @@ KVStatus CAppCombatBattle::generateEnemyFleet(const CAppCombatWorld& world, uint
                                     uint8_t(taken), record->isShip);
     if (!ship) {
       delete record;
-      return reportFailure(kSource, __LINE__, -1);
+      return reportFailure(kSource, __LINE__, kKVErrGeneral);
     }
     m_loot = uint16_t(m_loot + record->loot);
     if (!record->isShip) {
@@ -249,7 +249,7 @@ void CAppCombatBattle::layoutEnemies() {
     return sum;
   };
   if (total() >= sw) {
-    while (m_shipCount > 2 && total() > BattleL(398)) removeLastShip();
+    while (m_shipCount > 2 && total() > BattleL(kLayoutScreenWidth)) removeLastShip();
     int32_t x = 0;
     for (int i = 1; i < m_shipCount; ++i) {
       if (!m_ships[i]) continue;
@@ -289,8 +289,8 @@ void CAppCombatBattle::fireAt(uint8_t slot) {
   if (m_enemyHealth) {
     m_enemyHealth->erase();
     m_enemyHealth->m_gauges = player->gaugeArea();
-    m_enemyHealth->set(int16_t(enemy->m_x + enemy->width() / 2 - BattleL(167) / 2), enemy->m_y, enemy->m_maxHull,
-                       uint16_t(enemy->m_hull));
+    m_enemyHealth->set(int16_t(enemy->m_x + enemy->width() / 2 - BattleL(kLayoutBattleEnemyBarWidth) / 2), enemy->m_y,
+                       enemy->m_maxHull, uint16_t(enemy->m_hull));
   }
   m_engagedTarget = slot;
   if (!player->isWrecked())
@@ -331,8 +331,8 @@ void CAppCombatBattle::putCrossOn(uint8_t slot) {
   const COBJCombatShip* s = shipInSlot(slot);
   if (!m_target || !s) return;
   m_target->erase();
-  m_target->m_x = int16_t(s->m_x + s->width() / 2 - BattleL(163) / 2);
-  m_target->m_y = int16_t(s->m_y + s->height() / 2 - BattleL(162) / 2);
+  m_target->m_x = int16_t(s->m_x + s->width() / 2 - BattleL(kLayoutBattleCrossWidth) / 2);
+  m_target->m_y = int16_t(s->m_y + s->height() / 2 - BattleL(kLayoutBattleCrossHeight) / 2);
   m_target->m_slot = slot;
   m_target->erase();
 }
@@ -522,9 +522,9 @@ void CAppCombatBattle::useSpecialWeapon(uint16_t weapon, CAppCombatWorld& world)
         const COBJCombatShip* e = m_ships[s];
         if (!e || !e->isLive()) continue;
         for (auto* pot : m_firePots[volley][s - 1]) {
-          int16_t dx = int16_t(KVRandom(uint32_t(BattleL(415))));
+          int16_t dx = int16_t(KVRandom(uint32_t(BattleL(kLayoutBattlePotScatterX))));
           if (KVRandom(2) == 1) dx = int16_t(-dx);
-          int16_t dy = int16_t(KVRandom(uint32_t(BattleL(414))));
+          int16_t dy = int16_t(KVRandom(uint32_t(BattleL(kLayoutBattlePotScatterY))));
           if (KVRandom(2) == 1) dy = int16_t(-dy);
           pot->launch(int16_t(p->centreX() + dx), int16_t(p->centreY() + dy), int16_t(e->centreX() + dx),
                       int16_t(e->centreY() + dy));
@@ -550,7 +550,8 @@ void CAppCombatBattle::useSpecialWeapon(uint16_t weapon, CAppCombatWorld& world)
       for (int s = 1; s < m_shipCount && s <= kTikis; ++s) {
         const COBJCombatShip* e = m_ships[s];
         if (e && e->isLive())
-          m_tikis[s - 1]->start(int16_t(e->m_x + e->width() / 2 - BattleL(61) / 2), int16_t(e->m_y - BattleL(60)));
+          m_tikis[s - 1]->start(int16_t(e->m_x + e->width() / 2 - BattleL(kLayoutBattleIdolWidth) / 2),
+                                int16_t(e->m_y - BattleL(kLayoutBattleIdolRise)));
       }
       return;
     }
@@ -632,7 +633,7 @@ void CAppCombatBattle::setAssault(uint8_t assault) {
 }
 
 KVStatus CAppCombatBattle::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   KVStatus st = kKVOk;
 #define KV_FIELD(call) \
   if ((st = (call)) < 0) return reportFailure(kSource, __LINE__, st)
@@ -641,25 +642,25 @@ KVStatus CAppCombatBattle::serialize(KVFStream& stream) {
   if (reading) {
     // Make or trim ships to the saved count; a count outside 1..6 is
     // damage and changes nothing.
-    if (count < 1 || count > kSlots) return reportFailure(kSource, __LINE__, -4);
+    if (count < 1 || count > kSlots) return reportFailure(kSource, __LINE__, kKVErrNoStoredData);
     while (m_shipCount > count) removeLastShip();
     while (m_shipCount < count) {
       COBJCombatShip* ship = new (std::nothrow) COBJCombatShip(this);
-      if (!ship) return reportFailure(kSource, __LINE__, -9);
+      if (!ship) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
       delete m_ships[m_shipCount];
       m_ships[m_shipCount++] = ship;
     }
-    if (!m_ships[0]) return reportFailure(kSource, __LINE__, -4);
+    if (!m_ships[0]) return reportFailure(kSource, __LINE__, kKVErrNoStoredData);
   }
   for (int i = 0; i < count; ++i) {
-    if (!m_ships[i]) return reportFailure(kSource, __LINE__, -4);
+    if (!m_ships[i]) return reportFailure(kSource, __LINE__, kKVErrNoStoredData);
     KV_FIELD(m_ships[i]->serialize(stream));
     // Places are not saved: every ship takes the place of its saved type (a
     // fort battery on the shore), not the fresh encounter's.
     if (reading) m_ships[i]->placeForRestore();
   }
-  KV_FIELD(m_playerHealth ? m_playerHealth->serialize(stream) : -50);
-  KV_FIELD(m_enemyHealth ? m_enemyHealth->serialize(stream) : -50);
+  KV_FIELD(m_playerHealth ? m_playerHealth->serialize(stream) : kKVErrMissingOwner);
+  KV_FIELD(m_enemyHealth ? m_enemyHealth->serialize(stream) : kKVErrMissingOwner);
   uint8_t assault = m_isAssault;
   KV_FIELD(KVFSerializeU8(stream, &assault, 1));
   KV_FIELD(KVFSerializeU32(stream, &m_reserved1, 1));

@@ -52,7 +52,7 @@ KVStatus CAppCombatBar::serialize(KVFStream& stream) {
   if (st >= 0) st = KVFSerializeU16(stream, &m_value, 1);
   if (st >= 0) st = KVFSerializeU8(stream, &m_percentage, 1);
   if (st < 0) return reportFailure(kSource, __LINE__, st);
-  if (KVFStreamDirection(stream) == 1) {
+  if (KVFStreamReads(stream)) {
     if (m_value > m_maximum) m_value = m_maximum;
     m_percentage = percentageOf(m_value, m_maximum);
   }
@@ -63,7 +63,7 @@ COBJPlayerHealth::COBJPlayerHealth(CKVFObject* parent) : CAppCombatBar(parent, k
 
 void COBJPlayerHealth::place(uint16_t maximum, uint16_t value) {
   m_x = leftEdge();
-  m_y = BattleL(77);
+  m_y = BattleL(kLayoutBattlePlayerBarY);
   m_maximum = maximum;
   m_value = value;
   m_percentage = percentageOf(value, maximum);
@@ -72,10 +72,13 @@ void COBJPlayerHealth::place(uint16_t maximum, uint16_t value) {
 void COBJPlayerHealth::draw() {
   if (!needsRedraw() || !m_graphics) return;
   drawBlob(m_framePicture, m_x, m_y, 255);
-  const int32_t d = emptyRows(BattleL(168) - BattleL(76) - BattleL(75), m_percentage);
-  const int16_t top = int16_t(m_y + BattleL(76) + d);
+  const int32_t d = emptyRows(BattleL(kLayoutBattlePlayerBarHeight) - BattleL(kLayoutBattlePlayerBarTopInset) -
+                                  BattleL(kLayoutBattlePlayerBarBottomInset),
+                              m_percentage);
+  const int16_t top = int16_t(m_y + BattleL(kLayoutBattlePlayerBarTopInset) + d);
   m_graphics->flushPipe();
-  m_graphics->setClip(m_x, top, BattleL(169), int16_t(m_y + BattleL(168) - top));
+  m_graphics->setClip(m_x, top, BattleL(kLayoutBattlePlayerBarWidth),
+                      int16_t(m_y + BattleL(kLayoutBattlePlayerBarHeight) - top));
   drawBlob(m_fillPicture, m_x, m_y, 255);
   m_graphics->flushPipe();
   m_graphics->clearClip();
@@ -113,9 +116,12 @@ void COBJEnemyHealth::draw() {
   if (!shown() || !needsRedraw() || !m_graphics) return;
   const KVRect r = drawnRect();
   drawBlob(m_framePicture, r.x, r.y, 255);
-  const int32_t d = (BattleL(74) - BattleL(167) + BattleL(73)) * (100 - m_percentage) / 100;
+  const int32_t d = (BattleL(kLayoutBattleEnemyBarEmptyWidth) - BattleL(kLayoutBattleEnemyBarWidth) +
+                     BattleL(kLayoutBattleEnemyBarInset)) *
+                    (100 - m_percentage) / 100;
   m_graphics->flushPipe();
-  m_graphics->setClip(r.x, r.y, int16_t(BattleL(167) - BattleL(73) + d), BattleL(166));
+  m_graphics->setClip(r.x, r.y, int16_t(BattleL(kLayoutBattleEnemyBarWidth) - BattleL(kLayoutBattleEnemyBarInset) + d),
+                      BattleL(kLayoutBattleEnemyBarHeight));
   drawBlob(m_fillPicture, r.x, r.y, 255);
   m_graphics->flushPipe();
   m_graphics->clearClip();

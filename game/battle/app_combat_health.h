@@ -37,7 +37,7 @@ class COBJPlayerHealth : public CAppCombatBar {
   static constexpr uint16_t kTypeId = 4128;
   explicit COBJPlayerHealth(CKVFObject* parent);
   // The bar's left edge: it stands against the right of the battle area.
-  static int16_t leftEdge() { return int16_t(BattleL(398) - BattleL(169)); }
+  static int16_t leftEdge() { return int16_t(BattleL(kLayoutScreenWidth) - BattleL(kLayoutBattlePlayerBarWidth)); }
   // The captain's maximum and current hull, at the right of the battle area.
   void place(uint16_t maximum, uint16_t value);
   void draw();

@@ -100,8 +100,9 @@ void COBJFirePot::move() { BattleMoveFlight(*this, m_flight); }
 
 void COBJFirePot::update() {
   move();
-  const int16_t px = int16_t(m_flight.prevX + BattleL(153) / 2 - BattleL(157) / 2);
-  const int16_t py = int16_t(m_flight.prevY + BattleL(152) / 2 - BattleL(156) / 2);
+  const int16_t px = int16_t(m_flight.prevX + BattleL(kLayoutBattlePotWidth) / 2 - BattleL(kLayoutBattlePuffWidth) / 2);
+  const int16_t py =
+      int16_t(m_flight.prevY + BattleL(kLayoutBattlePotHeight) / 2 - BattleL(kLayoutBattlePuffHeight) / 2);
   m_trail.update(px, py, m_flight.prevX != 0 && m_flight.prevY != 0);
 }
 

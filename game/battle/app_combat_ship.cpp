@@ -67,9 +67,9 @@ KVStatus COBJCombatShip::init() {
   for (auto*& s : m_smoke) s = new (std::nothrow) COBJSmoke(this);
   for (auto*& h : m_hits) h = new (std::nothrow) COBJCannonHit(this);
   for (auto* s : m_smoke)
-    if (!s) return reportFailure(kSource, __LINE__, -9);
+    if (!s) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   for (auto* h : m_hits)
-    if (!h) return reportFailure(kSource, __LINE__, -9);
+    if (!h) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   return kKVOk;
 }
 
@@ -145,9 +145,9 @@ void COBJCombatShip::placeByType() {
   if (row) {
     const bool player = (m_type % 2) == 0;
     if (player)
-      m_y = int16_t((row->draftEntry ? BattleL(253) - BattleL(row->draftEntry) : 0) + BattleL(185));
-    else
-      m_y = int16_t(BattleL(184) - KVRandom(uint32_t(BattleL(103))));
+      m_y = int16_t((row->draftEntry ? BattleL(kLayoutBattlePlayerDraftBase) - BattleL(row->draftEntry) : 0) +
+                    BattleL(kLayoutBattlePlayerRow));
+    else m_y = int16_t(BattleL(kLayoutBattleEnemyRow) - KVRandom(uint32_t(BattleL(kLayoutBattleEnemyRowSpread))));
     m_side = player ? 0 : 1;
     m_overlayBase = player ? 1964 : 1960;
     m_bobRange = uint8_t(BattleL(row->bobEntry));
@@ -161,9 +161,8 @@ void COBJCombatShip::placeByType() {
     m_overlayFrameCount = 0;
     m_bobRange = 0;
     if (m_type % 2 == 0)
-      m_y = int16_t(BattleL(79) + KVRandom(uint32_t(BattleL(103))) - h);
-    else
-      m_y = int16_t(BattleL(79) - h);
+      m_y = int16_t(BattleL(kLayoutBattleShoreRow) + KVRandom(uint32_t(BattleL(kLayoutBattleEnemyRowSpread))) - h);
+    else m_y = int16_t(BattleL(kLayoutBattleShoreRow) - h);
   }
   if (m_animated) {
     m_bobOffset = uint8_t(KVRandom(m_bobRange));
@@ -181,7 +180,7 @@ void COBJCombatShip::placeByType() {
   } else {
     m_x = int16_t(KVRandom(uint32_t(sw > 0 ? sw : 0)));
     if (m_x < sw / 16) m_x = int16_t(sw / 16);
-    const int16_t span = w > BattleL(167) ? w : BattleL(167);
+    const int16_t span = w > BattleL(kLayoutBattleEnemyBarWidth) ? w : BattleL(kLayoutBattleEnemyBarWidth);
     if (m_x + span > sw) m_x = int16_t(sw - sw / 16 - span);
   }
 }
@@ -191,7 +190,7 @@ KVStatus COBJCombatShip::createCannons(uint8_t count) {
   m_cannonCount = count;
   const uint16_t gunHeight = CombatShipPicturesFor(m_type).gunHeightEntry;
   const uint16_t step = reloadStep(m_reloadRating);
-  const int16_t perColumn = BattleL(70) > 0 ? BattleL(70) : 1;
+  const int16_t perColumn = BattleL(kLayoutBattleGaugesPerColumn) > 0 ? BattleL(kLayoutBattleGaugesPerColumn) : 1;
   for (int i = 0; i < count; ++i) {
     delete m_cannons[i];
     m_cannons[i] = new (std::nothrow) COBJCannon(this);
@@ -199,12 +198,12 @@ KVStatus COBJCombatShip::createCannons(uint8_t count) {
       delete m_cannons[i];
       m_cannons[i] = nullptr;
       m_cannonCount = uint8_t(i);
-      return reportFailure(kSource, __LINE__, -9);
+      return reportFailure(kSource, __LINE__, kKVErrNoMemory);
     }
     int16_t gx = -1, gy = -1;
     if (m_side == 0) {
-      gx = int16_t((i / perColumn) * (BattleL(165) + BattleL(72)));
-      gy = int16_t((i % perColumn) * (BattleL(164) + BattleL(71)));
+      gx = int16_t((i / perColumn) * (BattleL(kLayoutBattleReloadBarWidth) + BattleL(kLayoutBattleGaugeColumnGap)));
+      gy = int16_t((i % perColumn) * (BattleL(kLayoutBattleReloadBarHeight) + BattleL(kLayoutBattleGaugeRowGap)));
     }
     m_cannons[i]->setup(BattleL(gunHeight), uint16_t(width()), uint8_t(KVRandom(95)), step, gx, gy);
   }
@@ -409,7 +408,7 @@ void COBJCombatShip::hit(int16_t x, int16_t y, uint16_t weapon) {
         h->start(x, y);
         break;
       }
-    const int16_t spread = BattleL(102);
+    const int16_t spread = BattleL(kLayoutBattleSmokeSpread);
     for (int n = 0; n < 3; ++n) {
       int16_t dx = int16_t(KVRandom(uint32_t(spread)));
       if (KVRandom(2) == 1) dx = int16_t(-dx);
@@ -461,8 +460,8 @@ void COBJCombatShip::draw() {
   m_graphics->flushPipe();
   m_graphics->clearClip();
   if (m_animated && m_overlayFrameCount && m_sinkOffset <= uint16_t(h < 0 ? 0 : h)) {
-    const int16_t dy = m_side ? BattleL(142) : BattleL(140);
-    const int16_t dx = m_side ? BattleL(143) : BattleL(141);
+    const int16_t dy = m_side ? BattleL(kLayoutBattleEnemyWaveDy) : BattleL(kLayoutBattlePlayerWaveDy);
+    const int16_t dx = m_side ? BattleL(kLayoutBattleEnemyWaveDx) : BattleL(kLayoutBattlePlayerWaveDx);
     drawBlob(uint16_t(m_overlayBase + m_overlayFrames[0]), int16_t(m_x + w - m_overlayOffsetX - dx),
              int16_t(m_y + h + m_overlayOffsetY - dy), 255);
     drawBlob(uint16_t(m_overlayBase + m_overlayFrames[1]), m_x, int16_t(m_y + h + m_overlayOffsetY - dy), 255);
@@ -514,7 +513,7 @@ KVRect COBJCombatShip::gaugeArea() const {
 }
 
 KVStatus COBJCombatShip::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   uint8_t cannonCount = m_cannonCount;
   uint16_t hull = uint16_t(m_hull);
   KVStatus st = kKVOk;

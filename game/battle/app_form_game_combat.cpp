@@ -3,9 +3,9 @@
 #include <new>
 
 #include "core/kv_plane.h"
+#include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_font_manager.h"
-#include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_graphics.h"
@@ -18,10 +18,10 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/app_form_gamemenu.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_object_hud.h"
-#include "game/screens/app_screen_support.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/map/app_form_map.h"
+#include "game/screens/port/app_form_gamemenu.h"
+#include "game/screens/port/app_object_hud.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_combat";
@@ -29,7 +29,6 @@ constexpr uint16_t kBattleSets[] = {279, 280, 302};
 // The battle paints its sky and sea once into a plane of its own and copies
 // it into the dirty rectangles of every frame.
 constexpr int32_t kBackgroundPlane = 12;  // a slot of the 20-plane table no other screen takes
-constexpr uint32_t kMaxScore = 16000;
 constexpr size_t kLogLineSize = 126;
 constexpr int8_t kWaitForcedBattle = 13;
 }  // namespace
@@ -121,17 +120,17 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   CKVFGraphics* graphics = getGraphics();
   CAppGameForm* g = game();
   COBJCharacter* c = captain();
-  if (!graphics || !g || !c) return reportFailure(kSource, __LINE__, -50);
+  if (!graphics || !g || !c) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
   for (uint16_t set : kBattleSets)
     if ((st = graphics->loadBlobSet(set, 0)) < 0) return reportFailure(kSource, __LINE__, st);
   m_battle = new (std::nothrow) CAppCombatBattle(this);
-  if (!m_battle) return reportFailure(kSource, __LINE__, -9);
-  if (!m_battle->isLinked()) return reportFailure(kSource, __LINE__, -50);
+  if (!m_battle) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
+  if (!m_battle->isLinked()) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
   m_battle->setAssault(argument == 1 ? 1 : 0);
   m_panel = new (std::nothrow) COBJHUD(this);
-  if (!m_panel) return reportFailure(kSource, __LINE__, -9);
+  if (!m_panel) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   (void)m_panel->createGadgets(65535);
-  m_skyOffset = BattleL(189);
+  m_skyOffset = BattleL(kLayoutBattleSkyX);
   paintBackground();
   st = m_battle->setupPlayer(c->m_shipType, c->getModifier7(), c->getModifier6(), int16_t(c->m_hull), c->getMaxHull(),
                              c->m_cannons);
@@ -158,7 +157,7 @@ void CAppCombatForm::syncMenu() {
 }
 
 KVStatus CAppCombatForm::serialize(KVFStream& stream) {
-  if (!m_battle || !m_panel) return reportFailure(kSource, __LINE__, -50);
+  if (!m_battle || !m_panel) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
   KVStatus st = m_panel->serialize(stream);
   if (st < 0) return reportFailure(kSource, __LINE__, st);
   // Whatever the saved panel said, this one belongs to the battle.
@@ -167,7 +166,7 @@ KVStatus CAppCombatForm::serialize(KVFStream& stream) {
   if (st < 0) return reportFailure(kSource, __LINE__, st);
   // A restored battle waits for a key or a pen-up, engaged with no enemy: its
   // menu is the one the fight allows, not the saved one.
-  if (KVFStreamDirection(stream) == 1) {
+  if (KVFStreamReads(stream)) {
     m_isPaused = 1;
     syncMenu();
   }
@@ -198,8 +197,7 @@ void CAppCombatForm::handBackShip() {
   COBJCharacter* c = captain();
   const COBJCombatShip* p = m_battle ? m_battle->m_ships[0] : nullptr;
   if (!c || !p) return;
-  c->m_hull = uint16_t(p->m_hull < 0 ? 0 : p->m_hull);
-  c->m_cannons = p->countIntactCannons();
+  c->takeBackFromBattle(p->m_hull, p->countIntactCannons());
 }
 
 void CAppCombatForm::closeBattle() {
@@ -210,8 +208,7 @@ void CAppCombatForm::closeBattle() {
 void CAppCombatForm::addRandomLogText(char which) {
   CAppGameForm* g = game();
   if (!g || !g->m_log) return;
-  const char16_t* text = g->getRandomText(KV_FOURCC('s', 'T', '6', which), KV_FOURCC('s', 'I', '6', which),
-                                          g->getCurrentPort());
+  const char16_t* text = g->getRandomText(AppTextTableOf('6', which), g->getCurrentPort());
   if (text && text[0]) g->m_log->addEntry(text);
 }
 
@@ -219,7 +216,7 @@ void CAppCombatForm::onEscape() {
   handBackShip();
   AppMapAfterBattle(this, m_battle->m_isAssault ? AppBattleOutcome::AssaultEscaped : AppBattleOutcome::SeaEscaped);
   addRandomLogText(m_battle->m_isAssault ? '8' : '7');
-  if (COBJCharacter* c = captain()) c->m_combatRating = uint16_t(std::min<uint32_t>(c->m_combatRating + 10u, kMaxScore));
+  if (COBJCharacter* c = captain()) c->raiseCombatRating(10);
   closeBattle();
 }
 
@@ -227,8 +224,7 @@ void CAppCombatForm::onVictory() {
   handBackShip();
   CAppGameForm* g = game();
   COBJCharacter* c = captain();
-  auto* won = new (std::nothrow) CAppCombatPlayerwonForm();
-  (void)AppOpenScreen(this, kVictoryForm, won, m_battle->m_loot);
+  (void)AppOpenScreen(this, kVictoryForm, m_battle->m_loot);
   if (g && g->m_log && getResourceManager()) {
     char16_t line[kLogLineSize] = {};
     getResourceManager()->getString(m_battle->m_gems > 0 ? 2883 : 2882, line, 100);
@@ -241,8 +237,8 @@ void CAppCombatForm::onVictory() {
     g->m_log->addEntry(line);
   }
   if (c) {
-    c->m_combatRating = uint16_t(std::min<uint32_t>(c->m_combatRating + m_battle->m_fleetFactor, kMaxScore));
-    if (c->m_hull == 0) c->m_hull = 1;
+    c->raiseCombatRating(m_battle->m_fleetFactor);
+    c->keepAfloat();
   }
 }
 
@@ -257,8 +253,10 @@ KVStatus CAppCombatForm::onUpdate() {
   if (now - m_battle->m_skyTick >= 11) {
     m_battle->m_skyTick = now;
     --m_skyOffset;
-    if (m_skyOffset <= -BattleL(187)) m_skyOffset = 0;
-    if (CKVFGraphics* g = getGraphics()) g->invalidate(BattleL(189), BattleL(188), BattleL(187), BattleL(186));
+    if (m_skyOffset <= -BattleL(kLayoutBattleSkyWidth)) m_skyOffset = 0;
+    if (CKVFGraphics* g = getGraphics())
+      g->invalidate(BattleL(kLayoutBattleSkyX), BattleL(kLayoutBattleSkyY), BattleL(kLayoutBattleSkyWidth),
+                    BattleL(kLayoutBattleSkyHeight));
   }
   // Each gun the player loses is written in the log; the list shows it at once.
   if (m_battle->m_cannonsLost != m_cannonsLostSeen) {
@@ -273,9 +271,7 @@ KVStatus CAppCombatForm::onUpdate() {
     return kKVOk;
   }
   switch (m_battle->checkOutcome()) {
-    case CAppCombatBattle::kOutcomeDefeat:
-      (void)AppOpenScreen(this, kDefeatForm, new (std::nothrow) CAppCombatPlayerDefeatForm(), 0);
-      break;
+    case CAppCombatBattle::kOutcomeDefeat: (void)AppOpenScreen(this, kDefeatForm, 0); break;
     case CAppCombatBattle::kOutcomeVictory: onVictory(); break;
     default: break;
   }
@@ -373,7 +369,9 @@ int CAppCombatForm::weaponIconAt(int16_t x, int16_t y) {
   const uint16_t weapons[3] = {kWeaponFirePot, kWeaponChainShot, kWeaponVoodoo};
   for (int i = 0; i < 3; ++i) {
     const int16_t ix = BattleL(entries[i][0]), iy = BattleL(entries[i][1]);
-    if (weaponStock(weapons[i]) > 0 && x >= ix && x < ix + BattleL(161) && y >= iy && y < iy + BattleL(160)) return i;
+    if (weaponStock(weapons[i]) > 0 && x >= ix && x < ix + BattleL(kLayoutBattleIconWidth) && y >= iy &&
+        y < iy + BattleL(kLayoutBattleIconHeight))
+      return i;
   }
   return -1;
 }
@@ -432,8 +430,10 @@ int32_t CAppCombatForm::handleBattlePen(const PenEvent& event, int16_t x, int16_
 
 void CAppCombatForm::invalidateWeaponIcons() {
   if (CKVFGraphics* g = getGraphics())
-    g->invalidate(BattleL(69), BattleL(68), int16_t(BattleL(65) + BattleL(161) - BattleL(69)),
-                  int16_t(BattleL(64) + BattleL(160) - BattleL(68)));
+    g->invalidate(
+        BattleL(kLayoutBattlePotIconX), BattleL(kLayoutBattlePotIconY),
+        int16_t(BattleL(kLayoutBattleVoodooIconX) + BattleL(kLayoutBattleIconWidth) - BattleL(kLayoutBattlePotIconX)),
+        int16_t(BattleL(kLayoutBattleVoodooIconY) + BattleL(kLayoutBattleIconHeight) - BattleL(kLayoutBattlePotIconY)));
 }
 
 int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {
@@ -444,7 +444,7 @@ int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {
       // The game menu holds the fight whether or not an enemy is engaged; it
       // stays held after the menu closes, until a key or a pen-up.
       m_isPaused = 1;
-      (void)AppOpenScreen(this, kAppFormGameMenu, new (std::nothrow) CAppGameMenuForm(), 0);
+      (void)AppOpenScreen(this, kAppFormGameMenu, 0);
     } else if (event.itemId == kMenuFlight && m_battle->startFlight())
       m_isPaused = 0;
     syncMenu();
@@ -471,8 +471,8 @@ void CAppCombatForm::paintBackground() {
   m_hasBackground = 1;
   g->setDrawTarget(kBackgroundPlane);
   // In the portrait modes the sea ends where the panel begins.
-  const int16_t sea = hasPanelBelow() ? BattleL(486) : h;
-  const int16_t shore = BattleL(79);
+  const int16_t sea = hasPanelBelow() ? BattleL(kLayoutHudParchmentTop) : h;
+  const int16_t shore = BattleL(kLayoutBattleShoreRow);
   const uint16_t ink = CKVFGraphics::makeColour(0x3a, 0x2a, 0x18);
   g->fillGradientXY(0, 0, w, shore, 0, 255, CKVFGraphics::makeColour(0xe8, 0xe0, 0xc8),
                     CKVFGraphics::makeColour(0xbf, 0xd6, 0xdc));
@@ -482,7 +482,8 @@ void CAppCombatForm::paintBackground() {
   // Light wave strokes across the water, as a chart's sea is hatched; the
   // rows of the drifting strip carry their own.
   const int16_t step = int16_t(w / 12 > 8 ? w / 12 : 8);
-  const int16_t stripTop = BattleL(188), stripBottom = int16_t(BattleL(188) + BattleL(186));
+  const int16_t stripTop = BattleL(kLayoutBattleSkyY),
+                stripBottom = int16_t(BattleL(kLayoutBattleSkyY) + BattleL(kLayoutBattleSkyHeight));
   for (int16_t y = int16_t(shore + step); y < sea; y = int16_t(y + step)) {
     if (y >= stripTop && y < stripBottom) continue;
     for (int16_t x = int16_t((y / step) % 2 ? step / 2 : 0); x < w; x = int16_t(x + 2 * step))
@@ -497,7 +498,7 @@ void CAppCombatForm::clipToBattle(bool on) {
   CKVFGraphics* g = getGraphics();
   if (!g || !hasPanelBelow()) return;
   g->flushPipe();
-  if (on) g->setClip(0, 0, BattleL(398), BattleL(486));
+  if (on) g->setClip(0, 0, BattleL(kLayoutScreenWidth), BattleL(kLayoutHudParchmentTop));
   else g->clearClip();
 }
 
@@ -511,7 +512,8 @@ void CAppCombatForm::onDrawBackground() {
 
 void CAppCombatForm::drawSky() {
   CKVFGraphics* g = getGraphics();
-  const int16_t x = BattleL(189), y = BattleL(188), w = BattleL(187), h = BattleL(186);
+  const int16_t x = BattleL(kLayoutBattleSkyX), y = BattleL(kLayoutBattleSkyY), w = BattleL(kLayoutBattleSkyWidth),
+                h = BattleL(kLayoutBattleSkyHeight);
   if (!g || !g->needsRedraw(x, y, w, h)) return;
   g->drawBlob(kSkyBlob, m_skyOffset, y, 0, 255);
   if (m_skyOffset != x) g->drawBlob(kSkyBlob, int16_t(m_skyOffset + w), y, 0, 255);
@@ -522,7 +524,7 @@ void CAppCombatForm::drawFortress() {
   if (!g || !m_battle || !m_battle->m_isAssault || !m_battle->m_fortressBlobs[0]) return;
   const uint16_t wall = m_battle->m_fortressBlobs[0], shore = m_battle->m_fortressBlobs[1];
   const int16_t w0 = int16_t(g->blobWidth(wall)), h0 = int16_t(g->blobHeight(wall));
-  const int16_t h1 = int16_t(g->blobHeight(shore)), row = BattleL(79);
+  const int16_t h1 = int16_t(g->blobHeight(shore)), row = BattleL(kLayoutBattleShoreRow);
   if (!g->needsRedraw(0, int16_t(row - h0), w0, row)) return;
   g->drawBlob(wall, 0, int16_t(row - h1 / 3 - h0), 0, 255);
   g->drawBlob(shore, 0, int16_t(row - h1), 0, 255);
@@ -535,8 +537,10 @@ void CAppCombatForm::drawWeaponIcons() {
     uint16_t weapon, normal;
     uint16_t xEntry, yEntry;
   } icons[3] = {{kWeaponFirePot, 1935, 69, 68}, {kWeaponChainShot, 1932, 67, 66}, {kWeaponVoodoo, 1929, 65, 64}};
-  const int16_t ax = BattleL(69), ay = BattleL(68);
-  if (!g->needsRedraw(ax, ay, int16_t(BattleL(65) + BattleL(161) - ax), int16_t(BattleL(64) + BattleL(160) - ay))) return;
+  const int16_t ax = BattleL(kLayoutBattlePotIconX), ay = BattleL(kLayoutBattlePotIconY);
+  if (!g->needsRedraw(ax, ay, int16_t(BattleL(kLayoutBattleVoodooIconX) + BattleL(kLayoutBattleIconWidth) - ax),
+                      int16_t(BattleL(kLayoutBattleVoodooIconY) + BattleL(kLayoutBattleIconHeight) - ay)))
+    return;
   for (int i = 0; i < 3; ++i) {
     const uint8_t stock = weaponStock(icons[i].weapon);
     if (stock == 0) continue;
@@ -547,7 +551,8 @@ void CAppCombatForm::drawWeaponIcons() {
       char16_t text[8] = {};
       KVFIntToWStr(text, 8, stock);
       g->flushPipe();
-      fonts->drawText(text, int16_t(x + BattleL(63)), int16_t(y + BattleL(62)), 20, 1, 0, 255);
+      fonts->drawText(text, int16_t(x + BattleL(kLayoutBattleStockTextX)),
+                      int16_t(y + BattleL(kLayoutBattleStockTextY)), 20, 1, 0, 255);
     }
   }
 }
@@ -614,7 +619,8 @@ void CAppCombatForm::onDraw() {
   }
   if (m_isPaused) {
     const int16_t pw = int16_t(g->blobWidth(kPauseBlob)), ph = int16_t(g->blobHeight(kPauseBlob));
-    const int16_t px = int16_t(BattleL(398) / 2 - pw / 2), py = int16_t(BattleL(397) / 2 - ph / 2);
+    const int16_t px = int16_t(BattleL(kLayoutScreenWidth) / 2 - pw / 2),
+                  py = int16_t(BattleL(kLayoutScreenHeight) / 2 - ph / 2);
     if (g->needsRedraw(px, py, pw, ph)) g->drawBlob(kPauseBlob, px, py, 0, 255);
   }
   g->flushPipe();

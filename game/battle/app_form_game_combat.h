@@ -6,7 +6,8 @@
 #pragma once
 #include "framework/kvf_form.h"
 #include "game/battle/app_combat_battle.h"
-#include "game/battle/app_weather.h"
+#include "game/model/app_ids.h"
+#include "game/scene/app_weather.h"
 
 class CAppGameForm;
 class COBJCharacter;
@@ -21,9 +22,9 @@ uint32_t AppFleetReference(uint16_t combatScore, const COBJTasksManager* tasks, 
 
 class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
  public:
-  static constexpr uint16_t kFormId = 2900;
+  static constexpr uint16_t kFormId = kAppFormCombat;
   static constexpr const char* kObjectName = "frmCombat";
-  static constexpr uint16_t kVictoryForm = 2901, kDefeatForm = 2902;
+  static constexpr uint16_t kVictoryForm = kAppFormCombatWon, kDefeatForm = kAppFormCombatDefeat;
   static constexpr uint16_t kMenuFlight = 1009, kMenuGame = 1007;
   // The battle's menus: 8 (which also offers the flight) while a flight is
   // allowed, 9 otherwise (before an enemy is engaged, while fleeing, once

@@ -11,10 +11,9 @@
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
-#include "game/app/app_application.h"
-#include "game/screens/app_form_hscore_display.h"
-#include "game/screens/app_form_title.h"
-#include "game/screens/app_screen_support.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/front_door/app_form_hscore_display.h"
+#include "game/screens/front_door/app_form_title.h"
 
 namespace {
 constexpr size_t kTextSize = 700;
@@ -48,14 +47,15 @@ void CAppCombatPlayerDefeatForm::highScoreName(const COBJCharacter& c, char16_t 
 int32_t CAppCombatPlayerDefeatForm::enterHighScore() {
   CKVFFormHandler* forms = AppFormsOf(this);
   auto* g = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;
-  CAppApplication* app = AppOf(this);
-  if (!g || !g->getCaptain() || !app || !app->highscores) return -1;
+  CKVFApplication* app = getApplication();
+  CKVFHighscores* highscores = app ? app->getHighscores() : nullptr;
+  if (!g || !g->getCaptain() || !highscores) return -1;
   const int64_t worth = finalWorth(*g->getCaptain());
   if (worth <= 0) return -1;
   char16_t name[12] = {};
   highScoreName(*g->getCaptain(), name);
   const uint32_t score = worth > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(worth);
-  return app->highscores->insert(0, score, 0, name);
+  return highscores->insert(0, score, 0, name);
 }
 
 void CAppCombatPlayerDefeatForm::buildText() {
@@ -67,7 +67,7 @@ void CAppCombatPlayerDefeatForm::buildText() {
   const int64_t worth = finalWorth(*c);
   char16_t text[kTextSize] = {};
   KVFWStrCopy(text, kTextSize,
-              g->getRandomText(KV_FOURCC('s', 'T', '5', '2'), KV_FOURCC('s', 'I', '5', '2'), g->getCurrentPort()));
+              g->getRandomText(kAppTextsDefeat, g->getCurrentPort()));
   char16_t gold[64] = {};
   g->formatMoney(worth, gold, 0);
   (void)KVFWStrReplace(text, kTextSize, u"{goldcount}", gold);
@@ -95,10 +95,8 @@ int32_t CAppCombatPlayerDefeatForm::onGadgetEvent(const GadgetEvent& event) {
   // The score goes in while the world still stands; the close below ends it.
   const bool entered = enterHighScore() >= 0;
   AppCloseAboveUserForm(this);
-  if (entered)
-    (void)AppOpenScreen(this, kAppFormHighScores, new (std::nothrow) CAppHScoreDisplayForm(), 0);
-  else
-    (void)AppOpenScreen(this, kAppFormTitle, new (std::nothrow) CAppTitleForm(), 0);
+  if (entered) (void)AppOpenScreen(this, kAppFormHighScores, 0);
+  else (void)AppOpenScreen(this, kAppFormTitle, 0);
   return kKVHandled;
 }
 

@@ -10,14 +10,14 @@
 #include "framework/kvf_utilities.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
+#include "game/model/economy/app_deals.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_screen_support.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/map/app_form_map.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_combat_playerwon";
 constexpr size_t kTextSize = 700;
-constexpr int kGemsHold = 9;
 // The form's saved state ends with two bytes of its own after this screen's.
 constexpr uint32_t kSpareBytes = 2;
 }  // namespace
@@ -43,7 +43,7 @@ KVStatus CAppCombatPlayerwonForm::load(uint16_t formId, uint32_t argument) {
 }
 
 KVStatus CAppCombatPlayerwonForm::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   KVStatus st = KVFSerializeU16(stream, &m_loot, 1);
   if (st >= 0) st = KVFSerializeU8(stream, &m_isAssault, 1);
   // The gems are the battle's, restored beneath this screen before it opened.
@@ -68,8 +68,7 @@ void CAppCombatPlayerwonForm::buildText() {
   const char table = !m_isAssault ? '9' : (m_gems ? '0' : '1');
   const char tens = !m_isAssault ? '4' : '5';
   char16_t text[kTextSize] = {};
-  KVFWStrCopy(text, kTextSize, g->getRandomText(KV_FOURCC('s', 'T', tens, table), KV_FOURCC('s', 'I', tens, table),
-                                                g->getCurrentPort()));
+  KVFWStrCopy(text, kTextSize, g->getRandomText(AppTextTableOf(tens, table), g->getCurrentPort()));
   char16_t gold[64] = {};
   g->formatMoney(int64_t(m_loot) * 1000, gold, 0);
   (void)KVFWStrReplace(text, kTextSize, u"{goldcount}", gold);
@@ -94,17 +93,9 @@ void CAppCombatPlayerwonForm::pay() {
   COBJCharacter* c = g ? g->getCaptain() : nullptr;
   if (!c || m_paid) return;
   m_paid = 1;
-  c->setMoney(c->m_money + int64_t(m_loot) * 1000);
   // The gems come aboard with the loot, when the player confirms, so a
   // victory screen that is restored and opened again pays them only once.
-  if (m_gems > 0) {
-    CargoHold& hold = c->m_holds[kGemsHold];
-    hold.quantity = uint16_t(hold.quantity + m_gems);
-    if (hold.quantity == 0) {
-      hold.averagePrice = 0;
-      hold.totalPaid = 0;
-    }
-  }
+  deals::takeLoot(*g, int64_t(m_loot) * 1000, m_gems);
 }
 
 int32_t CAppCombatPlayerwonForm::onFormEvent(const FormEvent& event) {

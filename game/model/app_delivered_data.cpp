@@ -3,9 +3,7 @@
 #include "core/kv_database.h"
 #include "core/kv_dbfolders.h"
 #include "core/kv_resource.h"
-#include "core/kv_startup.h"
 #include "framework/kvf_rsrc_database.h"
-#include "game/app/app_application.h"
 
 namespace {
 
@@ -22,13 +20,11 @@ constexpr Delivered kDelivered[] = {
 }  // namespace
 
 AppMissingData AppFindMissingData() {
-  KVStartupParameters record{};
-  AppFillStartupParameters(&record);
   std::vector<std::u16string> found;
   CKVFRsrcDatabase search;
   char16_t name[kKVDatabaseNameMax + 1] = {};
-  for (KVStatus st = search.findNextDatabase(record.creator, kKVTypeKRES, true, name, kKVDatabaseNameMax + 1);
-       st == kKVOk; st = search.findNextDatabase(record.creator, kKVTypeKRES, false, name, kKVDatabaseNameMax + 1))
+  for (KVStatus st = search.findNextDatabase(kAppCreator, kKVTypeKRES, true, name, kKVDatabaseNameMax + 1); st == kKVOk;
+       st = search.findNextDatabase(kAppCreator, kKVTypeKRES, false, name, kKVDatabaseNameMax + 1))
     found.emplace_back(name);
   AppMissingData missing;
   for (const Delivered& d : kDelivered) {
@@ -44,11 +40,9 @@ AppMissingData AppFindMissingData() {
 size_t AppDeliveredDataCount() { return sizeof kDelivered / sizeof kDelivered[0]; }
 
 std::vector<std::u16string> AppFindDamagedData() {
-  KVStartupParameters record{};
-  AppFillStartupParameters(&record);
   std::vector<std::u16string> damaged;
   for (const Delivered& d : kDelivered)
-    if (KVDatabaseFileExists(d.name) && !KVIsResourceDatabaseWhole(d.name, record.creator, kKVTypeKRES))
+    if (KVDatabaseFileExists(d.name) && !KVIsResourceDatabaseWhole(d.name, kAppCreator, kKVTypeKRES))
       damaged.push_back(std::u16string(d.name) + u".pdb");
   return damaged;
 }

@@ -2,8 +2,14 @@
 // database search cannot find.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+#include "core/kv_types.h"
+
+// The creator code of the game's databases, delivered and saved, as the
+// start-up record carries it.
+inline constexpr uint32_t kAppCreator = KV_FOURCC('K', 'v', 'M', '2');
 
 struct AppMissingData {
   std::vector<std::u16string> files;  // "<name>.pdb" of each database not found

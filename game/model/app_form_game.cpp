@@ -7,11 +7,11 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_application.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_load_screen.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
+#include "game/model/app_services.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_trader.h"
@@ -102,15 +102,17 @@ KVStatus CAppGameForm::onUpdate() {
   CKVFApplication* app = getApplication();
   CKVFFormHandler* forms = app && app->ui ? app->ui->getFormHandler() : nullptr;
   if (!forms) return kKVNotHandled;
+  CAppGameScreens* screens = CAppGameScreens::of(this);
+  if (!screens) return kKVNotHandled;
   forms->closeFormsAbove(kFormId, 0);
   // Each opening reports its own failure; the next tick tries again.
-  (void)forms->openForm(kAppFormPort, AppNewPortForm(), 0);
+  (void)forms->openForm(kAppFormPort, AppNewScreen(kAppFormPort, this), 0);
   // The port tip waits for the port itself to come on top: a box opened
   // beneath the introduction would show its edges around it.
   if (isIntroDue()) {
-    CKVFForm* box = AppNewGameOkForm();
+    CKVFForm* box = AppNewScreen(kAppFormGameOk, this);
     if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0 && m_captain) {
-      AppSetGameOkMessage(
+      screens->setMessage(
           box, nullptr,
           m_gameMode == kAppGameModeStory ? m_captain->getCharacterText2() : m_captain->getCharacterText3());
     }
@@ -193,7 +195,7 @@ void CAppGameForm::newGame(uint8_t character, COBJNpc* customCaptain) {
   if (story)
     for (int k : kStoryLockedGoods) m_goods[k] = 0;
 
-  const char16_t* entry = getRandomText(KV_FOURCC('s', 'T', '5', '7'), KV_FOURCC('s', 'I', '5', '7'), getCurrentPort());
+  const char16_t* entry = getRandomText(kAppTextsArrivalLog, getCurrentPort());
   if (m_log) m_log->addEntry(entry);
   advance();
 
@@ -233,8 +235,8 @@ void CAppGameForm::recreateCaptainAndPorts(uint8_t character) {
 }
 
 bool CAppGameForm::tipsOn() const {
-  const auto* app = dynamic_cast<const CAppApplication*>(getApplication());
-  return !app || !app->preferences || app->preferences->tips() != 0;
+  const CAppPreferences* preferences = AppPreferencesOf(this);
+  return !preferences || preferences->tips() != 0;
 }
 
 // --- flags and tips ---
@@ -413,16 +415,19 @@ COBJNpc* CAppGameForm::getTraderCharacter() const { return m_trader ? m_trader->
 void CAppGameForm::setBonusCharactersFlag() {
   CKVFApplication* app = getApplication();
   CKVFFormHandler* forms = app && app->ui ? app->ui->getFormHandler() : nullptr;
-  if (forms) AppSetUserBonusCharacters(forms->findForm(kAppFormUser));
+  CAppGameScreens* screens = CAppGameScreens::of(this);
+  if (forms && screens) screens->setBonusCharacters(forms->findForm(kAppFormUser));
 }
 
 void CAppGameForm::openTaskBox(COBJNpc* character, const char16_t* speech, const char16_t* answer,
                                int16_t taskIndex) {
   CKVFApplication* app = getApplication();
   CKVFFormHandler* forms = app && app->ui ? app->ui->getFormHandler() : nullptr;
-  if (!forms) return;
-  CKVFForm* box = AppNewTaskBoxForm();
+  CAppGameScreens* screens = CAppGameScreens::of(this);
+  if (!forms || !screens) return;
+  CKVFForm* box = AppNewScreen(kAppFormTaskBox, this);
   // A box that does not open has reported why; the task waits for its answer
   // and the story stands still rather than skipping the conversation.
-  if (box && forms->openForm(kAppFormTaskBox, box, 0) >= 0) AppSetTaskBox(box, character, speech, answer, taskIndex);
+  if (box && forms->openForm(kAppFormTaskBox, box, 0) >= 0)
+    screens->setTaskBox(box, character, speech, answer, taskIndex);
 }

@@ -15,6 +15,8 @@
 #include <cstdint>
 
 #include "framework/kvf_form.h"
+#include "game/model/app_ids.h"
+#include "game/model/app_text_tables.h"
 #include "game/model/tasks/app_task_world.h"
 #include "game/model/world/app_world_owner.h"
 
@@ -32,10 +34,10 @@ class COBJWarehouse;
 
 class CAppGameForm : public CKVFForm, public CAppWorldOwner, public CAppTaskWorld {
  public:
-  static constexpr uint16_t kFormId = 1100;
+  static constexpr uint16_t kFormId = kAppFormGameRoot;
   static constexpr const char* kObjectName = "frmgame";
-  static constexpr uint16_t kStartPort = 2700;
-  static constexpr uint16_t kStartCharacterSelect = 1800;
+  static constexpr uint16_t kStartPort = kAppFormPort;
+  static constexpr uint16_t kStartCharacterSelect = kAppFormCharacterSelect;
   static constexpr int kShipClasses = 7;
   static constexpr int kGoods = 10;
   static constexpr int kTips = 10;
@@ -78,7 +80,7 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner, public CAppTaskWorl
   void setStartScreen(uint8_t argument);
   // A new world: character 0..4 from the captain records, 5 the captain
   // the player composed (customCaptain, read only here). The character
-  // select opens a new form (AppNewGameForm) as 1100 with the game mode as
+  // select opens a new root (kAppFormGameRoot) with the game mode as
   // argument, directly above the user form, and then calls this.
   void newGame(uint8_t character, COBJNpc* customCaptain);
   // Deletes the captain and the port list and makes them anew for the
@@ -143,6 +145,9 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner, public CAppTaskWorl
   // The form's text buffer holding a random text of the table that fits the
   // captain and the port, its placeholders filled; the next call overwrites it.
   const char16_t* getRandomText(uint32_t textType, uint32_t indexType, int16_t portId);
+  const char16_t* getRandomText(const AppTextTable& table, int16_t portId) {
+    return getRandomText(table.texts, table.index, portId);
+  }
   // out holds at least 50 characters.
   void formatMoney(int64_t amount, char16_t* out, uint8_t capFlag);
 
@@ -173,7 +178,7 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner, public CAppTaskWorl
 
   // --- the state, in its order ---
   uint8_t m_gameMode = 0;               // 1 story, 0 free trade
-  uint16_t m_startScreen = kStartPort;  // 2700 or 1800
+  uint16_t m_startScreen = kStartPort;  // or kStartCharacterSelect
   COBJPortList* m_portList = nullptr;   // owned
   uint8_t m_shipClasses[kShipClasses] = {};
   uint8_t m_goods[kGoods] = {};

@@ -178,7 +178,7 @@ void CAppGameForm::countDownItemTimers() {
 }
 
 KVStatus CAppGameForm::serialize(KVFStream& stream) {
-  if (KVFStreamDirection(stream) == 1) {
+  if (KVFStreamReads(stream)) {
     // Reading: into new objects linked in as they are read, so that each
     // finds the ones before it as the body's order promises; the previous
     // world and flags come back whole when any part fails.

@@ -34,7 +34,13 @@ enum AppFormId : uint16_t {
   kAppFormPage1908 = 1908,
   kAppFormTipsPage = 1920,
   kAppFormPort = 2700,
+  kAppFormMap = 2800,
+  kAppFormCombat = 2900,
+  kAppFormCombatWon = 2901,
+  kAppFormCombatDefeat = 2902,
   kAppFormGameMenu = 3000,
+  kAppFormBuildingMenu = 3440,
+  kAppFormPortMenu = 3506,
   kAppFormComposer = 4080,
   kAppFormSlots = 4125,
   kAppFormLoadFailed = 4140,
@@ -139,6 +145,39 @@ enum AppFormIdPortInfo : uint16_t {
   kAppFormContraband = 4070,
 };
 
+// The bank, the money lender and the governor's residence.
+enum AppFormIdBuildings : uint16_t {
+  kAppFormBank = 2000,
+  kAppFormMoneyLender = 2100,
+  kAppFormGovernor = 2500,
+};
+
+// The trading screens. The market, the hold view and the warehouse view each
+// have a layout by the highest good unlocked (8, 7, 6, 5, none of them); the
+// quantity dialog serves buying and selling and the transfer's moves.
+enum AppFormIdTrade : uint16_t {
+  kAppFormMarket = 2200,
+  kAppFormMarketUpTo5 = 2221,
+  kAppFormMarketUpTo6 = 2222,
+  kAppFormMarketUpTo7 = 2223,
+  kAppFormMarketUpTo4 = 2224,
+  kAppFormWarehouse = 2600,
+  kAppFormWarehouseContract = 2601,
+  kAppFormWarehouseAway = 2604,
+  kAppFormWarehouseUpTo4 = 2625,
+  kAppFormWarehouseUpTo5 = 2626,
+  kAppFormWarehouseUpTo6 = 2627,
+  kAppFormWarehouseUpTo7 = 2628,
+  kAppFormTransfer = 2612,
+  kAppFormHold = 2760,
+  kAppFormHoldUpTo5 = 2761,
+  kAppFormHoldUpTo6 = 2762,
+  kAppFormHoldUpTo7 = 2763,
+  kAppFormHoldUpTo4 = 2764,
+  kAppFormQuantity = 3670,
+  kAppFormGuns = 3700,
+};
+
 // The ship and the shipyard: the ship status (port menu), the shipyard
 // building, the ship for sale and hull repair above it.
 enum AppFormIdShipyard : uint16_t {
@@ -162,4 +201,21 @@ enum AppFormIdTavern : uint16_t {
   kAppFormTrader = 4022,
   kAppFormTraderBuy = 4023,
   kAppFormTraderSell = 4024,
+};
+
+// A screen the game opens by its form id (any form id above), or, where
+// several classes share one form id, by one of these: the form id in the low
+// half, which class in the high half.
+constexpr uint32_t AppScreenKey(uint16_t formId, uint16_t variant) { return formId | uint32_t(variant) << 16; }
+constexpr uint16_t AppScreenFormId(uint32_t screen) { return uint16_t(screen); }
+enum AppSharedScreen : uint32_t {
+  kAppScreenItemInfo = AppScreenKey(kAppFormInfo, 0),
+  kAppScreenGoodsInfo = AppScreenKey(kAppFormInfo, 1),
+  kAppScreenWeaponInfo = AppScreenKey(kAppFormInfo, 2),
+  kAppScreenVoodooInfo = AppScreenKey(kAppFormInfo, 3),
+  kAppScreenLostInStorm = AppScreenKey(kAppFormMapStorm, 0),
+  kAppScreenLostTurnInStorm = AppScreenKey(kAppFormMapStorm, 1),
+  kAppScreenOutRunning = AppScreenKey(kAppFormMapStorm, 2),
+  kAppScreenBuySell = AppScreenKey(kAppFormQuantity, 0),
+  kAppScreenTransferMove = AppScreenKey(kAppFormQuantity, 1),
 };

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "core/kv_dbfolders.h"
+#include "framework/kvf_application.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
+#include "game/model/app_services.h"
 
 namespace {
 size_t lengthOf(const char16_t* s) {
@@ -29,7 +32,7 @@ void CAppPreferences::setDefaults() {
 }
 
 KVStatus CAppPreferences::serializeFields(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   int16_t count = m_userCount;
   int16_t current = m_currentUser;
   KVStatus st = KVFSerializeU8(stream, &m_reserved8, 1);
@@ -129,5 +132,24 @@ bool CAppPreferences::userNameFromDatabase(const char16_t* databaseName, char16_
   if (length >= size_t(kNameSize)) return false;
   std::memcpy(out, databaseName, length * sizeof(char16_t));
   out[length] = 0;
+  return true;
+}
+
+CAppPreferences* AppPreferencesOf(const CKVFObject* obj) {
+  const CKVFApplication* app = AppApplicationOf(obj);
+  return app ? dynamic_cast<CAppPreferences*>(app->getPreferences()) : nullptr;
+}
+
+bool AppUserDatabaseName(const char16_t* userName, char16_t* out, size_t capacity) {
+  if (!out || capacity == 0) return false;
+  out[0] = 0;
+  if (!userName || !userName[0]) return false;
+  char16_t name[kKVDatabaseNameMax + 1] = {};
+  KVFWStrCopy(name, kKVDatabaseNameMax + 1, userName);
+  KVFWStrCat(name, kKVDatabaseNameMax + 1, u"-ML2User");
+  // A name cut to fit is a different name: refuse it rather than open another user's file.
+  if (KVFWStrLen(name) != KVFWStrLen(userName) + 8 || !KVIsSafeDatabaseName(name) || KVFWStrLen(name) >= capacity)
+    return false;
+  KVFWStrCopy(out, capacity, name);
   return true;
 }

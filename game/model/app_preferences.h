@@ -3,6 +3,7 @@
 // current user's name is stored; the list is rebuilt at every start from the
 // user databases found ("<name>-ML2User").
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "framework/kvf_preferences.h"
 
@@ -59,3 +60,12 @@ class CAppPreferences : public CKVFPreferences {
   uint8_t m_weather = 1;
   uint8_t m_tips = 1;
 };
+
+// The game's preferences, kept by the application above obj (or obj itself
+// when it is the application); none when there is none.
+CAppPreferences* AppPreferencesOf(const CKVFObject* obj);
+
+// The user database's name: the user's name followed by "-ML2User". False
+// (and an empty text) when the name is empty or would not make a safe file
+// name: user names are typed by the player and become part of a path.
+bool AppUserDatabaseName(const char16_t* userName, char16_t* out, size_t capacity);

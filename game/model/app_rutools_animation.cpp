@@ -1,7 +1,8 @@
 #include "game/model/app_rutools_animation.h"
 
+#include "framework/kvf_application.h"
 #include "framework/kvf_graphics.h"
-#include "game/app/app_application.h"
+#include "game/model/app_services.h"
 
 namespace {
 constexpr const char* kSource = "app_rutools_animation";
@@ -12,7 +13,9 @@ CRUToolsAnimation::CRUToolsAnimation(CKVFObject* parent) : CKVFObject(parent) { 
 CRUToolsAnimation::~CRUToolsAnimation() { CRUToolsAnimation::release(); }
 
 KVStatus CRUToolsAnimation::init() {
-  m_application = dynamic_cast<CAppApplication*>(findAncestor(kKVFTypeApplication));
+  // Only the game's application knows the scale units.
+  m_scale = CAppDisplayScale::of(this);
+  m_application = m_scale ? AppApplicationOf(this) : nullptr;
   if (!m_application) return KVF_FAIL(kSource, kKVErrMissingOwner);
   m_graphics = m_application->graphics;
   if (!m_graphics) return KVF_FAIL(kSource, kKVErrMissingOwner);
@@ -32,7 +35,7 @@ KVStatus CRUToolsAnimation::setupVertical(uint16_t blob, int32_t x, int32_t yFro
                                           int32_t acceleration) {
   if (!m_application || !m_application->scaleMultiplyY) return kKVErrMissingOwner;
   blobId = blob;
-  xPosition = xTarget = m_application->scaleUp(x);
+  xPosition = xTarget = m_scale->scaleUp(x);
   xSpeed = xAcceleration = 0;
   yPosition = m_application->scaleMultiplyY(yFrom);
   yTarget = m_application->scaleMultiplyY(yTo);
@@ -50,10 +53,10 @@ KVStatus CRUToolsAnimation::setupHorizontal(uint16_t blob, int32_t xFrom, int32_
   blobId = blob;
   yPosition = yTarget = m_application->scaleMultiplyY(y);
   ySpeed = yAcceleration = 0;
-  xPosition = m_application->scaleUp(xFrom);
-  xTarget = m_application->scaleUp(xTo);
-  xSpeed = m_application->scaleUp(speed);
-  xAcceleration = m_application->scaleUp(acceleration);
+  xPosition = m_scale->scaleUp(xFrom);
+  xTarget = m_scale->scaleUp(xTo);
+  xSpeed = m_scale->scaleUp(speed);
+  xAcceleration = m_scale->scaleUp(acceleration);
   movingLeft = xTo <= xFrom;
   movingRight = !movingLeft;
   movingUp = movingDown = 0;
@@ -62,7 +65,7 @@ KVStatus CRUToolsAnimation::setupHorizontal(uint16_t blob, int32_t xFrom, int32_
 
 void CRUToolsAnimation::setDirty() {
   if (!m_graphics || !m_application || !m_application->scaleDivideY) return;
-  m_graphics->invalidate(m_application->scaleDown(xPosition), m_application->scaleDivideY(yPosition),
+  m_graphics->invalidate(m_scale->scaleDown(xPosition), m_application->scaleDivideY(yPosition),
                          int16_t(m_graphics->blobWidth(blobId)), int16_t(m_graphics->blobHeight(blobId)));
 }
 
@@ -100,6 +103,6 @@ KVStatus CRUToolsAnimation::update() {
 
 KVStatus CRUToolsAnimation::draw() {
   if (!m_graphics || !m_application || !m_application->scaleDivideY) return kKVErrMissingOwner;
-  m_graphics->drawBlob(blobId, m_application->scaleDown(xPosition), m_application->scaleDivideY(yPosition), 0, 255);
+  m_graphics->drawBlob(blobId, m_scale->scaleDown(xPosition), m_application->scaleDivideY(yPosition), 0, 255);
   return kKVOk;
 }

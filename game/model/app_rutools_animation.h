@@ -1,10 +1,11 @@
 // A sprite that glides between two points, speeding up as it goes. Positions
-// are kept in the game's scale units (see CAppApplication::scaleUp).
+// are kept in the game's scale units (see CAppDisplayScale).
 #pragma once
 #include <cstdint>
 #include "framework/kvf_object.h"
 
-class CAppApplication;
+class CAppDisplayScale;
+class CKVFApplication;
 class CKVFGraphics;
 
 class CRUToolsAnimation : public CKVFObject {
@@ -35,5 +36,6 @@ class CRUToolsAnimation : public CKVFObject {
   void setDirty();
 
   CKVFGraphics* m_graphics = nullptr;
-  CAppApplication* m_application = nullptr;
+  CKVFApplication* m_application = nullptr;
+  const CAppDisplayScale* m_scale = nullptr;  // the application's
 };

@@ -1,17 +1,16 @@
 #include "game/model/app_rutools_data.h"
 
-#include "platform/pf_resources.h"
+#include "core/kv_resource.h"
 
 CRUToolsData::CRUToolsData(CKVFObject* parent) : CKVFObject(parent) { setTypeId(kTypeId, this); }
 
 CRUToolsData::~CRUToolsData() = default;
 
 KVStatus CRUToolsData::loadResource(uint16_t id) {
-  const pf::LinkedResource* r = pf::findLinkedResource("kSET", id);
-  if (!r || !r->data) return kKVErrGeneral;
-  m_resource = r;
-  m_data = r->data;
-  m_size = r->size;
+  KVProgramResource r;
+  if (!KVFindProgramResource(KV_FOURCC("kSET"), id, r)) return kKVErrGeneral;
+  m_data = r.data;
+  m_size = r.size;
   m_position = 0;
   return kKVOk;
 }

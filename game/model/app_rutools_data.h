@@ -6,10 +6,6 @@
 #include <cstdint>
 #include "framework/kvf_object.h"
 
-namespace pf {
-struct LinkedResource;
-}
-
 class CRUToolsData : public CKVFObject {
  public:
   static constexpr uint16_t kTypeId = 4101;
@@ -49,7 +45,6 @@ class CRUToolsData : public CKVFObject {
  private:
   bool fits(uint32_t count) const { return m_data && count <= m_size - m_position; }
 
-  const pf::LinkedResource* m_resource = nullptr;
   uint32_t m_position = 0;
   const uint8_t* m_data = nullptr;
   uint32_t m_size = 0;

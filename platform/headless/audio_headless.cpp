@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
 
 #include "platform/pf_audio_backend.h"
 #include "platform/pf_headless.h"
+#include "platform/pf_wave_header.h"
 
 namespace pf {
 namespace {
@@ -54,21 +54,9 @@ class WavSink {
   }
 
  private:
-  static void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
   void writeHeader() {
-    uint8_t h[44] = {};
-    std::memcpy(h, "RIFF", 4);
-    put32(h + 4, 36 + dataBytes_);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put32(h + 16, 16);
-    h[20] = 1;
-    h[22] = uint8_t(format_.channels);
-    put32(h + 24, format_.rate);
-    put32(h + 28, format_.rate * format_.channels * 2);
-    h[32] = uint8_t(format_.channels * 2);
-    h[34] = 16;
-    std::memcpy(h + 36, "data", 4);
-    put32(h + 40, dataBytes_);
+    uint8_t h[kWaveHeaderSize];
+    writeWaveHeader(h, uint16_t(format_.channels), format_.rate, 16, dataBytes_);
     std::fseek(file_, 0, SEEK_SET);
     std::fwrite(h, 1, sizeof h, file_);
     std::fseek(file_, 0, SEEK_END);

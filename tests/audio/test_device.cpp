@@ -120,7 +120,7 @@ struct SoundApiFixture : ::testing::Test {
     pf::setLinkedResources(&linked);
     KVGetResourceManager().reset();
     KVGetResourceManager().addSource(std::make_unique<CKVResourceSourceEXE>());
-    gKVLibrarySettings.soundInitialised = 0;
+    KVSetSoundInitialisedPref(0);
   }
   void TearDown() override {
     EXPECT_GE(AuStopSound(), 0);
@@ -130,11 +130,11 @@ struct SoundApiFixture : ::testing::Test {
 };
 
 TEST_F(SoundApiFixture, FirstStartThenStoredVolumes) {
-  gKVLibrarySettings.effectsVolume = 7;
+  KVSetEffectsVolumePref(7);
   ASSERT_EQ(AuStartSound(), 0);
   EXPECT_EQ(AuGetSoundDeviceType(), 3);
-  EXPECT_EQ(gKVLibrarySettings.effectsVolume, 256);
-  EXPECT_EQ(gKVLibrarySettings.musicVolume, 256);
+  EXPECT_EQ(KVGetEffectsVolumePref(), 256);
+  EXPECT_EQ(KVGetMusicVolumePref(), 256);
   EXPECT_EQ(KVGetSoundDevice()->getVolume(), 64);
   auto* multi = static_cast<AuMultichannelAudioDevice*>(KVGetSoundDevice());
   EXPECT_TRUE(multi->getMixer()->stereo());
@@ -143,7 +143,7 @@ TEST_F(SoundApiFixture, FirstStartThenStoredVolumes) {
   EXPECT_EQ(AuGetSoundDeviceType(), 0);
   EXPECT_EQ(AuStopSound(), 0) << "a second stop finds nothing";
 
-  gKVLibrarySettings.effectsVolume = 128;
+  KVSetEffectsVolumePref(128);
   ASSERT_EQ(AuStartSound(), 0);
   EXPECT_EQ(KVGetSoundDevice()->getVolume(), 32);
 }

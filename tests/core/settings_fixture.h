@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/kv_core_state.h"
 #include "core/kv_preferences.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"

@@ -120,10 +120,7 @@ class ShellTest : public ::testing::Test {
 
   // Starts like WinMain without entering the loop.
   KVStatus start() {
-    KVResetShell();
-    gKVStartup.creator = kKVDefaultCreator;
-    gKVShell.powerOn = 1;
-    KVGetStartupParameters(&gKVStartup);
+    KVPrepareStartup(1);
     KVStatus s = KVInitInstance(1, 1);
     KVPumpMessages();
     return s;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/kv_blob.h"
+#include "core/kv_core_state.h"
 #include "core/kv_draw.h"
 #include "core/kv_font.h"
 #include "core/kv_graphics_pipe.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_core_state.h"
 #include "core/kv_database.h"
 #include "core/kv_highscore.h"
 #include "core/kv_preferences.h"

@@ -238,6 +238,19 @@ TEST(ResourceManager, ProgramResourcesAndStringPreference) {
   EXPECT_EQ(KVCopyStringResource(5, buf, 8), 0);  // the global manager has no sources here
 }
 
+// The model's data sets and task scripts: straight from the program's table,
+// whatever the databases hold.
+TEST(ResourceManager, ProgramResourceFoundByTypeWithoutCase) {
+  LinkedTable linked;
+  KVProgramResource r;
+  ASSERT_TRUE(KVFindProgramResource(KV_FOURCC("kSET"), 0, r));
+  EXPECT_EQ(r.data, kData);
+  EXPECT_EQ(r.size, 2u);
+  EXPECT_FALSE(KVFindProgramResource(KV_FOURCC("kSET"), 1, r));
+  EXPECT_FALSE(KVFindProgramResource(KV_FOURCC("kPLN"), 0, r));
+  EXPECT_EQ(r.data, kData);  // a miss leaves the answer as it was
+}
+
 namespace {
 void makeDatabase(const KVChar* name, std::initializer_list<std::pair<uint16_t, const char*>> planes,
                   uint32_t creator = kCreator) {

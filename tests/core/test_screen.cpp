@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_core_state.h"
 #include "core/kv_plane.h"
 #include "core/kv_preferences.h"
 #include "core/kv_screen.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/kv_core_state.h"
 #include "core/kv_database.h"
 #include "core/kv_preferences.h"
 #include "core/kv_settings.h"

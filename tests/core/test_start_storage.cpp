@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/kv_core_state.h"
 #include "core/kv_preferences.h"
 #include "core/kv_resource.h"
 #include "core/kv_settings.h"

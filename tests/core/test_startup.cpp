@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/kv_alert.h"
+#include "core/kv_core_state.h"
 #include "core/kv_preferences.h"
 #include "platform/pf_instance.h"
 #include "platform/pf_msgbox.h"

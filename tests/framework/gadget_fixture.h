@@ -24,7 +24,7 @@
 
 namespace gadgettest {
 
-constexpr uint16_t N = 0xFFFF;
+constexpr uint16_t N = kKVNoId;
 
 // The pictures of blob set 9.
 enum : uint16_t {

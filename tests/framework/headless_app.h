@@ -76,10 +76,7 @@ inline KVStatus startHeadlessProgram(const std::string& folderPrefix, std::files
   KVSetAppHooks(hooks);
   KVFInstallAppBridge(createApplication);
   if (seed) KVFixRandomSeed(*seed);
-  KVResetShell();
-  gKVStartup.creator = kKVDefaultCreator;
-  gKVShell.powerOn = 1;
-  KVGetStartupParameters(&gKVStartup);
+  KVPrepareStartup(1);
   const KVStatus st = KVInitInstance(1, 1);
   EXPECT_EQ(st, kKVOk);
   return st;

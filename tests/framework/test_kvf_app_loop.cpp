@@ -71,10 +71,7 @@ class ApplicationLoop : public testing::Test {
 };
 
 TEST_F(ApplicationLoop, TicksThroughTheObjectAndAQuitClosesTheWindow) {
-  KVResetShell();
-  gKVStartup.creator = kKVDefaultCreator;
-  gKVShell.powerOn = 1;
-  KVGetStartupParameters(&gKVStartup);
+  KVPrepareStartup(1);
   ASSERT_EQ(KVInitInstance(1, 1), kKVOk);
   KVPumpMessages();
   CKVFApplication* app = KVFGetApplication();

@@ -205,8 +205,9 @@ TEST_F(Application, FailuresReachTheApplicationFromBelow) {
   };
   Child form(app);
   Child gadget(&form);
-  EXPECT_EQ(gadget.reportFailure("kvf_gadget", 12, -10), -10);
-  EXPECT_EQ(app->reportFailure("kvf_application", 3, -9), -9);  // the application reports to itself
+  EXPECT_EQ(gadget.reportFailure("kvf_gadget", 12, kKVErrStreamOverrun), kKVErrStreamOverrun);
+  // The application reports to itself.
+  EXPECT_EQ(app->reportFailure("kvf_application", 3, kKVErrNoMemory), kKVErrNoMemory);
   EXPECT_EQ(take(), (Steps{"report kvf_gadget -10", "report kvf_application -9"}));
   // Without an application the status still comes back, unreported.
   Child orphan(nullptr);

@@ -41,8 +41,9 @@ struct AudioManagerTest : ::testing::Test {
     pf::setLinkedResources(&linked);
     KVGetResourceManager().reset();
     KVGetResourceManager().addSource(std::make_unique<CKVResourceSourceEXE>());
-    gKVLibrarySettings.soundInitialised = 0;
-    gKVLibrarySettings.musicMuted = gKVLibrarySettings.effectsMuted = 0;
+    KVSetSoundInitialisedPref(0);
+    KVSetMusicMutedPref(0);
+    KVSetEffectsMutedPref(0);
     pf::setFolderOverride("InstallDir", KV_BUILD_DIR "/data");
     ASSERT_EQ(manager.init(), 0);
   }
@@ -66,7 +67,7 @@ TEST_F(AudioManagerTest, VolumesAndMutes) {
   manager.setSoundOff(0);
   EXPECT_EQ(KVGetSoundDevice()->getVolume(), 32);
   manager.setMusicVolume(200);  // no module yet: only stored
-  EXPECT_EQ(gKVLibrarySettings.musicVolume, 200);
+  EXPECT_EQ(KVGetMusicVolumePref(), 200);
 }
 
 TEST_F(AudioManagerTest, EffectsNotesAndChannels) {

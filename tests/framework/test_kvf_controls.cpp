@@ -44,7 +44,7 @@ class Controls : public kvtest::OpenSettingsTest {
 TEST_F(Controls, KeyHeldAtStartCountsOnlyAfterRelease) {
   pf::setKeyDown(pf::kVkUp, true);
   KVWindowsControlsManager m;
-  ASSERT_EQ(m.init(&gKVStartup, nullptr), kKVOk);
+  ASSERT_EQ(m.init(&KVGetStartupRecord(), nullptr), kKVOk);
   EXPECT_EQ(m.getKeyState(pf::kVkUp), kKVKeyHeldAtStart);
   EXPECT_GE(m.poll(), 0);
   EXPECT_EQ(m.current(), 0u);
@@ -59,7 +59,7 @@ TEST_F(Controls, KeyHeldAtStartCountsOnlyAfterRelease) {
 
 TEST_F(Controls, ShortPressLandsInExactlyOneMask) {
   KVWindowsControlsManager m;
-  EXPECT_GE(m.init(&gKVStartup, nullptr), 0);
+  EXPECT_GE(m.init(&KVGetStartupRecord(), nullptr), 0);
   // Pressed and released between two polls: only the key-down message saw it.
   m.onKeyDown(pf::kVkApp2, 0, 1);
   EXPECT_GE(m.poll(), 0);
@@ -95,12 +95,12 @@ TEST_F(Controls, DefaultsPerPlatformAndTheApplicationsOwn) {
   for (const Case& c : cases) {
     setPlatform(c.platform);
     KVWindowsControlsManager m;
-    EXPECT_GE(m.init(&gKVStartup, nullptr), 0);
+    EXPECT_GE(m.init(&KVGetStartupRecord(), nullptr), 0);
     EXPECT_EQ(m.keyMap()[c.key], c.button) << c.platform << " key " << int(c.key);
     EXPECT_EQ(m.deviceKind(), std::string(c.platform) == "SmartPhone" ? 5u : 4u);
   }
   KVWindowsControlsManager m;
-  EXPECT_GE(m.init(&gKVStartup, [](KVControlsManager* manager) -> int32_t {
+  EXPECT_GE(m.init(&KVGetStartupRecord(), [](KVControlsManager* manager) -> int32_t {
     manager->assignKey('Q', 6);
     return 0;
   }), 0);
@@ -121,21 +121,21 @@ TEST_F(Controls, DefaultsPerPlatformAndTheApplicationsOwn) {
 TEST_F(Controls, KeyMapRoundTripsThroughTheCMBlock) {
   {
     KVWindowsControlsManager m;
-    EXPECT_EQ(m.init(&gKVStartup, nullptr), kKVOk);
+    EXPECT_EQ(m.init(&KVGetStartupRecord(), nullptr), kKVOk);
     EXPECT_EQ(m.loadMapping(), kKVErrGeneral);  // nothing stored yet
     m.assignKeyExclusive(0, 'W', 1);
     m.shutdown();  // saves
   }
   EXPECT_EQ(KVGetPreferencesSize(kKVPrefsIdControls, true), 256u);
   KVWindowsControlsManager m;
-  EXPECT_GE(m.init(&gKVStartup, nullptr), 0);
+  EXPECT_GE(m.init(&KVGetStartupRecord(), nullptr), 0);
   EXPECT_EQ(m.keyMap()[int('W')], 0);
   EXPECT_EQ(m.keyMap()[pf::kVkUp], 255);
   // A block of another size is not taken: the defaults stay.
   const uint8_t small[10] = {};
   EXPECT_GE(KVWritePreferences(kKVPrefsIdControls, true, small, 10), 0);
   KVWindowsControlsManager d;
-  EXPECT_GE(d.init(&gKVStartup, nullptr), 0);
+  EXPECT_GE(d.init(&KVGetStartupRecord(), nullptr), 0);
   EXPECT_EQ(d.keyMap()[pf::kVkUp], 0);
 }
 

@@ -32,4 +32,20 @@ TEST(FactoryMap, OrderedByteWise) {
   EXPECT_EQ(names, (std::vector<std::string>{"Z", "gdt", "gdtLbl", "gdtLst", "\xC0x"}));
 }
 
+TEST(FactoryMap, ScreensByKeyApartFromNames) {
+  KVFFactoryMap map;
+  EXPECT_TRUE(map.insertScreen(3656, first));
+  EXPECT_TRUE(map.insertScreen(3656 | 1u << 16, second));  // a second class on the same form id
+  EXPECT_FALSE(map.insertScreen(3656, second));
+  EXPECT_FALSE(map.insertScreen(2200, nullptr));
+  EXPECT_EQ(map.findScreen(3656), &first);
+  EXPECT_EQ(map.findScreen(3656 | 1u << 16), &second);
+  EXPECT_EQ(map.findScreen(3657), nullptr);
+  EXPECT_EQ(map.createScreen(2200), nullptr);
+  EXPECT_EQ(map.size(), 0u);  // a saved stack cannot name a screen by its key
+  EXPECT_EQ(map.find("3656"), nullptr);
+  map.clear();
+  EXPECT_EQ(map.screenCount(), 0u);
+}
+
 }  // namespace

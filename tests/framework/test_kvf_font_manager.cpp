@@ -48,9 +48,10 @@ class FontMetrics : public ::testing::Test {
 
 TEST_F(FontMetrics, GlyphLookupFollowsTheCharacterMap) {
   EXPECT_EQ(font_.getTypeId(), kKVFTypeFontManager);
+  constexpr uint16_t kNoGlyph = CKVFFontManager::kNoGlyph;
   const std::pair<KVChar, uint16_t> cases[] = {
       {u'A', 0}, {u'C', 2}, {u'Z', 25}, {u'0', 26}, {u'9', 35}, {u'!', 36}, {u'\'', 38},
-      {u'%', 53}, {u'a', 54}, {u'c', 56}, {u'z', 79}, {u'~', 0xFFFF}, {u' ', 0xFFFF}, {u'\n', 0xFFFF},
+      {u'%', 53}, {u'a', 54}, {u'c', 56}, {u'z', 79}, {u'~', kNoGlyph}, {u' ', kNoGlyph}, {u'\n', kNoGlyph},
   };
   for (auto [c, want] : cases) EXPECT_EQ(font_.getGlyph(c, 0), want) << char(c);
   EXPECT_EQ(font_.getGlyph(u'C', 160), 162);  // a font is named by its first glyph
@@ -63,13 +64,13 @@ TEST_F(FontMetrics, MapsWithoutOneCaseFallBackToTheOther) {
   ASSERT_EQ(smalls.init(u".abc"), kKVOk);  // begins with another character
   EXPECT_EQ(capitals.getGlyph(u'b', 0), 1);
   EXPECT_EQ(capitals.getGlyph(u'B', 0), 1);
-  EXPECT_EQ(capitals.getGlyph(u'd', 0), 0xFFFF);
+  EXPECT_EQ(capitals.getGlyph(u'd', 0), CKVFFontManager::kNoGlyph);
   EXPECT_EQ(smalls.getGlyph(u'B', 0), 2);
   EXPECT_EQ(smalls.getGlyph(u'.', 0), 0);
   // A map with small letters does not draw a missing small letter as a capital.
   TestFont mixed(&app_);
   ASSERT_EQ(mixed.init(u"ABab"), kKVOk);
-  EXPECT_EQ(mixed.getGlyph(u'c', 0), 0xFFFF);
+  EXPECT_EQ(mixed.getGlyph(u'c', 0), CKVFFontManager::kNoGlyph);
 }
 
 TEST_F(FontMetrics, WidthsSpacingAndAlignment) {
@@ -167,7 +168,7 @@ TEST_F(FontMetrics, InitNeedsTheApplicationItsGraphicsAndAMap) {
   TestFont noMap(&app_);
   EXPECT_EQ(noMap.init(nullptr), kKVErrMissingOwner);
   // Without a map every character has no glyph and nothing is drawn.
-  EXPECT_EQ(noMap.getGlyph(u'A', 0), 0xFFFF);
+  EXPECT_EQ(noMap.getGlyph(u'A', 0), CKVFFontManager::kNoGlyph);
   EXPECT_EQ(noMap.drawChar(u'A', 0, 0, false, 0, 255), 0);
 }
 

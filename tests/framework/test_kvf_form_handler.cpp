@@ -46,7 +46,7 @@ TEST_F(FormHandlerTest, ClosingAboveAnAbsentFormClosesEverything) {
   handler->closeFormsAbove(3000, 0);
   handler->tickForms();
   EXPECT_EQ(handler->getFormCount(), 0);
-  EXPECT_EQ(handler->getTopFormId(), 0xFFFF);
+  EXPECT_EQ(handler->getTopFormId(), kKVNoId);
   EXPECT_EQ(handler->sendKey(13, 0, 1), kKVNotHandled);
   EXPECT_EQ(handler->sendPen(1, 0, 0), kKVNotHandled);
 }
@@ -160,8 +160,8 @@ TEST_F(FormHandlerTest, DestroyingTheHandlerRemovesEveryForm) {
 
 }  // namespace
 
+#include "core/kv_menu_format.h"
 #include "framework/kvf_menu_handler.h"
-#include "framework/kvf_menu_resource.h"
 
 namespace {
 

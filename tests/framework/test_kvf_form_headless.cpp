@@ -30,7 +30,7 @@ using namespace formtest;
 
 namespace {
 
-constexpr uint16_t N = 0xFFFF;
+constexpr uint16_t N = kKVNoId;
 // The blobs of the test dialog (blob set 7): frame, title bar, button caps.
 enum : int16_t {
   kFrameTL = 1000, kFrameT, kFrameTR, kFrameR, kFrameBR, kFrameB, kFrameBL, kFrameL,

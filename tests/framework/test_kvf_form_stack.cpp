@@ -26,7 +26,7 @@ using namespace formtest;
 
 namespace {
 
-constexpr uint16_t N = 0xFFFF;
+constexpr uint16_t N = kKVNoId;
 constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
 constexpr uint32_t kUser = KV_FOURCC('U', 'S', 'E', 'R');
 constexpr uint32_t kKfrm = KV_FOURCC('K', 'f', 'r', 'm');

@@ -58,7 +58,7 @@ GadgetDefinition def(uint16_t id, int16_t x, int16_t y, uint16_t up, uint16_t ri
   return d;
 }
 
-constexpr uint16_t N = 0xFFFF;
+constexpr uint16_t N = kKVNoId;
 
 class GadgetHandlerTest : public FormFixture {
  protected:

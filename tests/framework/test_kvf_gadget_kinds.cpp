@@ -16,7 +16,7 @@ using namespace formtest;
 
 namespace {
 
-constexpr uint16_t N = 0xFFFF;
+constexpr uint16_t N = kKVNoId;
 
 class GadgetKindTest : public ServicedFormFixture {
  protected:

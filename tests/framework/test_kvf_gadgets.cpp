@@ -602,7 +602,7 @@ TEST_F(HeadlessGadgets, ListShowsRowsByItemHeightAndReportsTheRowThePenLiftsOn) 
   pen(f, 1, r.x + 10, r.y + 10);
   pen(f, 0, r.x + 10, r.y + 10);
   EXPECT_FALSE(logged("760:G1/9"));
-  EXPECT_EQ(list->getCursor(), CKVFGadgetList::kNone);
+  EXPECT_EQ(list->getCursor(), kKVNoId);
   const char16_t* names[10] = {u"Havana", u"Nassau", u"Tortuga", u"Port Royal", u"Santo Domingo",
                                u"Cartagena", u"Maracaibo", u"Curacao", u"Barbados", u"Trinidad"};
   for (uint16_t i = 0; i < 10; ++i) ASSERT_EQ(list->addLabelItem(uint16_t(100 + i), 0, 0, names[i]), kKVOk);
@@ -646,7 +646,7 @@ TEST_F(HeadlessGadgets, ListShowsRowsByItemHeightAndReportsTheRowThePenLiftsOn) 
   EXPECT_EQ(list->getChosenId(), 109);
   tick();
   list->clear();
-  EXPECT_EQ(list->getCursor(), CKVFGadgetList::kNone);
+  EXPECT_EQ(list->getCursor(), kKVNoId);
   // Nothing of a list is saved: a restored form keeps no items.
   EXPECT_EQ(saveGadgets(f).size(), kFirstState);
 }
@@ -661,7 +661,7 @@ TEST_F(HeadlessGadgets, ListRowsFollowTheTallestItemUnlessTheMinimumIsLarger) {
   list->removeItemAt(2);
   EXPECT_EQ(list->itemCount(), 2);
   list->selectIndex(7);
-  EXPECT_EQ(list->getChosenId(), CKVFGadgetList::kNone);
+  EXPECT_EQ(list->getChosenId(), kKVNoId);
 }
 
 std::string tableForm(uint16_t id) {

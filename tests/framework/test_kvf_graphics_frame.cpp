@@ -68,7 +68,7 @@ TEST(GraphicsService, NoFittingModeFailsWithQuitAndADefaultBeforeInit) {
   kvtest::HeadlessApp run;
   ASSERT_TRUE(run.start(480, 640));
   CKVFGraphics spare(run.app());
-  EXPECT_EQ(spare.getDisplayMode(), 0xFFFF);
+  EXPECT_EQ(spare.getDisplayMode(), CKVFGraphics::kNoDisplayMode);
   // Without its resource service: set loads fail, plane requests do nothing.
   EXPECT_EQ(spare.loadBlobSet(0, 0), kKVErrMissingOwner);
   EXPECT_EQ(spare.loadBlobSetInto(0, 9, 0), kKVErrMissingOwner);
@@ -80,7 +80,7 @@ TEST(GraphicsService, NoFittingModeFailsWithQuitAndADefaultBeforeInit) {
   EXPECT_EQ(spare.init(1, deep), kKVErrQuit);
   EXPECT_EQ(spare.init(0, nullptr), kKVErrQuit);
   EXPECT_TRUE(pf::headless::boxes().empty());  // alert 51 has no text to show
-  EXPECT_EQ(spare.getDisplayMode(), 0xFFFF);
+  EXPECT_EQ(spare.getDisplayMode(), CKVFGraphics::kNoDisplayMode);
 }
 
 TEST(GraphicsService, ColoursAlphaAndFrames) {

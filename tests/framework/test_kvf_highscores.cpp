@@ -6,6 +6,7 @@
 
 #include "../core/db_test_support.h"
 #include "../core/settings_fixture.h"
+#include "core/kv_core_state.h"
 #include "core/kv_preferences.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_menu_format.h"
 #include "core/kv_plane.h"
 #include "core/kv_resource.h"
 #include "core/kv_screen.h"
@@ -22,7 +23,6 @@
 #include "framework/kvf_menu_handler.h"
 #include "framework/kvf_menu_popup.h"
 #include "framework/kvf_menu_quick.h"
-#include "framework/kvf_menu_resource.h"
 #include "framework/kvf_metrics.h"
 #include "memory_source.h"
 #include "platform/pf_display.h"
@@ -35,7 +35,7 @@ using namespace formtest;
 
 namespace {
 
-constexpr uint16_t N = 0xFFFF;
+constexpr uint16_t N = kKVNoId;
 // Blobs of blob set 8; kMissing names a blob no set holds.
 enum : uint16_t {
   kCorner = 1100, kEdgeH, kEdgeV, kButton, kButtonPressed, kArrowL, kArrowR, kIconOn, kIconOff, kCrest,
@@ -219,7 +219,7 @@ TEST_F(Menus, ADamagedOrMissingMenuLeavesTheFormWithoutOne) {
   source->put(kKVTypeMNU, 700, bad);
   MenuForm* f = open(100, 700);
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(menus(f)->getMenuId(), 0xFFFF);
+  EXPECT_EQ(menus(f)->getMenuId(), kKVNoId);
   EXPECT_EQ(menus(f)->setMenu(700), kKVErrFormatRefused);
   EXPECT_EQ(menus(f)->setMenu(701), kKVErrMissingOwner);
   bad[0] = 7;
@@ -501,7 +501,7 @@ TEST_F(MenuBarWalk, TheFormMayClearItsMenusFromAMenuEvent) {
   handler->sendKey(kKeyMenu, 0, 0);
   EXPECT_EQ(handler->sendKey(kKeyEnter, 0, 1), kKVHandled);  // chooses 21, whose event clears the stack
   EXPECT_EQ(mh->getMenuCount(), 0);
-  EXPECT_EQ(mh->getMenuId(), 0xFFFF);
+  EXPECT_EQ(mh->getMenuId(), kKVNoId);
   EXPECT_TRUE(form->isActive());
 }
 

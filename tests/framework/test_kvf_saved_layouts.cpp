@@ -19,7 +19,7 @@ using namespace formtest;
 
 namespace {
 
-constexpr uint16_t N = 0xFFFF;
+constexpr uint16_t N = kKVNoId;
 constexpr uint8_t kLabel = 3, kCheckbox = 4, kPicture = 7;
 
 // One u32 of the form's own state after the gadget block.

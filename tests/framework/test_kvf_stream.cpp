@@ -119,10 +119,10 @@ TEST(KVFStream, ModesAndKindsAtTheBufferBoundary) {
         const int direction = KVFStreamDirection(s);
         for (uint32_t i = 0; i < kCount; ++i) {
           const uint8_t* at = block.data() + kStart + i * w;
-          if (direction == 1) {
+          if (direction == kKVFStreamReading) {
             // Read: fitting elements take the stored big-endian bytes; the refused one is left alone.
             EXPECT_EQ(values[i], i < moved ? bigEndianAt(before.data() + kStart + i * w, w) : original[i]) << i;
-          } else if (direction == 2 && i < moved) {
+          } else if (direction == kKVFStreamWriting && i < moved) {
             EXPECT_EQ(bigEndianAt(at, w), original[i]) << i;
           }
         }
@@ -268,10 +268,14 @@ TEST(KVFStream, StateLargerThanSixteenBitsMovesWhole) {
 }
 
 TEST(KVFStream, Direction) {
-  const struct { uint32_t mode; int32_t direction; } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 1}, {4, 2}};
+  const struct { uint32_t mode; int32_t direction; } cases[] = {
+      {kKVFStreamCount, kKVFStreamCounting},        {kKVFStreamReadDatabase, kKVFStreamReading},
+      {kKVFStreamWriteDatabase, kKVFStreamWriting}, {kKVFStreamReadMemory, kKVFStreamReading},
+      {kKVFStreamWriteMemory, kKVFStreamWriting}};
   for (const auto& c : cases) {
     KVFStream s{c.mode, nullptr, 0, 0, nullptr};
     EXPECT_EQ(KVFStreamDirection(s), c.direction) << c.mode;
+    EXPECT_EQ(KVFStreamReads(s), c.direction == kKVFStreamReading) << c.mode;
   }
 }
 

@@ -69,7 +69,7 @@ class GameProgram {
     if (!app_) return false;
     int16_t index = -1;
     if (app_->preferences->addUser(name, &index) != 1) return false;
-    app_->requestCreateUser(name, uint16_t(index), 1000, 0xFFFF);
+    app_->requestCreateUser(name, uint16_t(index), 1000, kKVNoId);
     run(200);
     app_->requestLoadUser(0, 1000);
     run(200);

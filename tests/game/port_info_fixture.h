@@ -11,8 +11,8 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/world/app_object_character.h"
 #include "tests/game/game_program.h"
@@ -27,7 +27,7 @@ class RunningGame {
     forms = app->ui->getFormHandler();
     forms->closeFormsAbove(1190, 0);
     program.run(20);
-    CKVFForm* form = AppNewGameForm();
+    CKVFForm* form = AppNewScreen(kAppFormGameRoot);
     if (forms->openForm(1100, form, mode) != kKVOk) return false;
     game = dynamic_cast<CAppGameForm*>(form);
     game->newGame(captain, nullptr);

@@ -8,8 +8,8 @@
 
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "tests/game/game_program.h"
 
 namespace gametest {
@@ -17,7 +17,7 @@ namespace gametest {
 // Opens the root form in that game mode and starts a new game with that
 // captain; none, with the failure recorded, when the form does not open.
 inline CAppGameForm* openNewGame(CKVFFormHandler* forms, uint8_t mode = 0, uint8_t captain = 0) {
-  CKVFForm* root = AppNewGameForm();
+  CKVFForm* root = AppNewScreen(kAppFormGameRoot);
   if (forms->openForm(CAppGameForm::kFormId, root, mode) != kKVOk) {
     ADD_FAILURE() << "the in-game root form did not open";
     return nullptr;

@@ -10,8 +10,8 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
@@ -19,8 +19,8 @@
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_form_game_task_ok_box.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
+#include "game/screens/tasks/app_form_game_task_ok_box.h"
 #include "tests/game/game_program.h"
 #include "tests/game/tasks_fixture.h"
 
@@ -40,7 +40,7 @@ class StoryGame : public ::testing::Test {
     forms->closeFormsAbove(1190, 0);
     program.run(20);
     KVSeedRandom(seed);
-    CKVFForm* form = AppNewGameForm();
+    CKVFForm* form = AppNewScreen(kAppFormGameRoot);
     EXPECT_EQ(forms->openForm(1100, form, kAppGameModeStory), kKVOk);
     auto* game = dynamic_cast<CAppGameForm*>(form);
     if (!game) return nullptr;

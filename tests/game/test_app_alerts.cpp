@@ -49,7 +49,7 @@ TEST(Alerts, ACaptainWhoseProfileCannotBeWrittenSignsOn) {
   int16_t index = -1;
   ASSERT_EQ(app->preferences->addUser(u"Ann", &index), 1);
   pf::setWriteFailureAfter(0);
-  app->requestCreateUser(u"Ann", uint16_t(index), 1000, 0xFFFF);
+  app->requestCreateUser(u"Ann", uint16_t(index), 1000, kKVNoId);
   program.run(200);
   pf::setWriteFailureAfter(SIZE_MAX);
   ASSERT_NE(program.app(), nullptr);

@@ -8,6 +8,7 @@
 #include "core/kv_draw.h"
 #include "core/kv_preferences.h"
 #include "core/kv_startup.h"
+#include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_display_mode.h"
 #include "framework/kvf_events.h"
@@ -17,10 +18,11 @@
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
 #include "game/app/app_application.h"
-#include "game/model/app_font_manager.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_preferences.h"
+#include "game/model/app_services.h"
 #include "tests/core/db_test_support.h"
 #include "tests/framework/graphics_env.h"
 
@@ -311,7 +313,7 @@ TEST(AppTick, PacingIsFastForTwentyFourTicksThenSlow) {
   std::vector<std::pair<int, int>> timer;  // interval, option after each tick
   for (int i = 0; i < 30; ++i) {
     app.updateGame();
-    timer.push_back({gKVLibraryState.tickInterval, gKVLibraryState.timerOption});
+    timer.push_back({KVGetTimerInterval(), KVGetTimerOption()});
     if (i == 26) app.tickCounter = 0;  // a battle tick
   }
   for (int i = 0; i < 30; ++i) {
@@ -372,6 +374,35 @@ TEST_F(AppWithForms, RequestTextsAreCutToTheirField) {
   EXPECT_EQ(app->requestReturnForm, 1191);
 }
 
+// The game's objects find the application's services wherever they hang
+// below it, and the application finds its own; a bare framework application
+// (a world test's stand-in) provides none, so nothing under it scales or
+// opens a screen.
+TEST_F(AppWithForms, TheServicesAreTheApplicationSeenFromBelowIt) {
+  CKVFObject child(app);
+  CKVFObject grandchild(&child);
+  const CKVFObject* const places[] = {app, &child, &grandchild};
+  for (const CKVFObject* from : places) {
+    EXPECT_EQ(AppApplicationOf(from), app);
+    EXPECT_EQ(CAppDisplayScale::of(from), static_cast<const CAppDisplayScale*>(app));
+    EXPECT_EQ(CAppPendingError::of(from), static_cast<CAppPendingError*>(app));
+    EXPECT_EQ(CAppGameScreens::of(from), static_cast<CAppGameScreens*>(app));
+    EXPECT_EQ(AppPreferencesOf(from), app->preferences);
+  }
+  CAppPendingError::of(&grandchild)->setPendingError(7);
+  EXPECT_EQ(app->pendingError, 7u);
+  app->pendingError = 0;
+
+  CKVFApplication bare;
+  CKVFObject below(&bare);
+  EXPECT_EQ(AppApplicationOf(&below), &bare);
+  EXPECT_EQ(CAppDisplayScale::of(&below), nullptr);
+  EXPECT_EQ(CAppPendingError::of(&below), nullptr);
+  EXPECT_EQ(CAppGameScreens::of(&below), nullptr);
+  EXPECT_EQ(AppPreferencesOf(&below), nullptr);
+  EXPECT_EQ(AppApplicationOf(nullptr), nullptr);
+}
+
 TEST(AppUsers, UserNamesBecomeDatabaseNamesOnlyWhenSafe) {
   char16_t out[32];
   EXPECT_TRUE(AppUserDatabaseName(u"Anne", out, 32));
@@ -384,7 +415,7 @@ TEST(AppUsers, UserNamesBecomeDatabaseNamesOnlyWhenSafe) {
 }
 
 TEST_F(AppWithForms, AnUnsafeNewUserNameIsRefusedWithTheAddUserError) {
-  app->requestCreateUser(u"../..", 0, 1000, 0xFFFF);
+  app->requestCreateUser(u"../..", 0, 1000, kKVNoId);
   EXPECT_LT(app->afterTick(), 0);
   EXPECT_EQ(app->pendingError, 3u);
   EXPECT_EQ(app->afterTick(), kKVOk);

@@ -12,14 +12,15 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_modifier_rules.h"
+#include "game/model/app_new_screen.h"
+#include "game/model/economy/app_bank_deals.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/world/app_object_port.h"
-#include "game/screens/app_bank_rules.h"
-#include "game/screens/app_form_game_bank.h"
-#include "game/screens/app_form_game_governor.h"
-#include "game/screens/app_form_game_money_lender.h"
-#include "game/screens/app_form_game_port.h"
-#include "game/screens/app_task_screens.h"
+#include "game/screens/buildings/app_form_game_bank.h"
+#include "game/screens/buildings/app_form_game_governor.h"
+#include "game/screens/buildings/app_form_game_money_lender.h"
+#include "game/screens/port/app_form_game_port.h"
+#include "game/screens/tasks/app_task_screens.h"
 #include "tests/game/story_tasks.h"
 
 namespace {
@@ -172,8 +173,8 @@ TEST(BankRules, TheMostKeyWritesWhatADealCouldMove) {
 class BankScreens : public storytest::StoryTasksGame {
  protected:
   template <typename Form>
-  Form* open(uint16_t formId, uint8_t kind) {
-    EXPECT_EQ(forms->openForm(formId, AppNewGameScreen(formId, kind), 0), kKVOk);
+  Form* open(uint16_t formId, uint8_t /*kind*/) {
+    EXPECT_EQ(forms->openForm(formId, AppNewScreen(formId), 0), kKVOk);
     return dynamic_cast<Form*>(forms->getTopForm());
   }
   static void type(CAppMoneyHouseForm* form, const char16_t* amount, uint32_t key = CAppMoneyHouseForm::kCommitKey) {
@@ -367,6 +368,52 @@ TEST_F(BankScreens, NeitherWithdrawalNorLoanPassesTheMoneyCap) {
   EXPECT_EQ(captain.m_debt, 500) << "only what the purse takes is lent";
 }
 
+// The four deals on a running story game, as the two screens strike them:
+// a refusal moves nothing, a deal moves what its rule says and no more.
+TEST_F(BankScreens, TheDealsMoveOnlyWhatTheirRulesAllow) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  COBJCharacter& captain = *game->getCaptain();
+  enum Way { kDeposit, kWithdraw, kBorrow, kRepay };
+  const struct {
+    const char* what;
+    Way way;
+    Money money, savings, debt, amount;
+    Money moneyAfter, savingsAfter, debtAfter;
+    bank::Talk talk;
+  } cases[] = {
+      {"a deposit", kDeposit, 5000, 0, 0, 4000, 1000, 4000, 0, bank::kDepositSmall},
+      {"a deposit the purse is short of", kDeposit, 500, 0, 0, 501, 500, 0, 0, bank::kDepositShort},
+      {"a withdrawal", kWithdraw, 100, 5000, 0, 2000, 2100, 3000, 0, bank::kWithdrawSmall},
+      {"more than is saved", kWithdraw, 100, 5000, 0, 5001, 100, 5000, 0, bank::kNoTalk},
+      {"a withdrawal the cap stops", kWithdraw, bank::kMoneyCap - 300, 5000, 0, 5000, bank::kMoneyCap, 4700, 0,
+       bank::kWithdrawSmall},
+      {"a loan at the limit: twice the purse", kBorrow, 2000, 0, 0, 4000, 6000, 0, 4000, bank::kBorrowSmall},
+      {"a loan above the limit", kBorrow, 2000, 0, 0, 4001, 2000, 0, 0, bank::kNoTalk},
+      {"a second loan", kBorrow, 2000, 0, 10, 100, 2000, 0, 10, bank::kBorrowInDebt},
+      {"a repayment", kRepay, 1000, 0, 3000, 400, 600, 0, 2600, bank::kRepayPart},
+      {"more repaid than owed", kRepay, 5000, 0, 1000, 3000, 4000, 0, 0, bank::kRepayMore},
+      {"an empty purse repays nothing", kRepay, 0, 0, 1000, 500, 0, 0, 1000, bank::kNoTalk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    captain.m_money = c.money;
+    captain.m_savings = c.savings;
+    captain.m_debt = c.debt;
+    bank::Deal deal;
+    switch (c.way) {
+      case kDeposit: deal = bank::depositFromPurse(*game, c.amount); break;
+      case kWithdraw: deal = bank::withdrawToPurse(*game, c.amount); break;
+      case kBorrow: deal = bank::borrowIntoPurse(*game, c.amount); break;
+      case kRepay: deal = bank::repayFromPurse(*game, c.amount); break;
+    }
+    EXPECT_EQ(deal.talk, c.talk);
+    EXPECT_EQ(captain.m_money, c.moneyAfter);
+    EXPECT_EQ(captain.m_savings, c.savingsAfter);
+    EXPECT_EQ(captain.m_debt, c.debtAfter);
+  }
+}
+
 TEST_F(BankScreens, TheGovernorOffersTheHomePortsTaskAndItStartsWhenAccepted) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
@@ -460,8 +507,7 @@ TEST_F(BankScreens, EachBuildingsTaskButtonOpensItsOffer) {
     addTask(task, std::string("port startport given\ncharacter bart key 1 first master\nplace 1 at startport in ") +
                       b.place + "\ntalk bart arms-thanks\nhold fish 5\n");
     startAndRun(*game, task);
-    CKVFForm* screen = forms->openForm(b.form, AppNewGameScreen(b.form, b.kind), 0) == kKVOk ? forms->getTopForm()
-                                                                                            : nullptr;
+    CKVFForm* screen = forms->openForm(b.form, AppNewScreen(b.form), 0) == kKVOk ? forms->getTopForm() : nullptr;
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->getGadget(kAppGadgetTaskButton), nullptr);
     press(screen, kAppGadgetTaskButton);

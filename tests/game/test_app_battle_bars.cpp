@@ -17,7 +17,7 @@
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/app_form_map.h"
+#include "game/screens/map/app_form_map.h"
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
@@ -69,7 +69,8 @@ class BattleBars : public ::testing::Test {
   }
   // The fight's own area: above the panel in the tall modes.
   static KVRect battleArea(const CAppCombatForm& combat) {
-    return {0, 0, BattleL(398), combat.hasPanelBelow() ? BattleL(486) : BattleL(397)};
+    return {0, 0, BattleL(kLayoutScreenWidth),
+            combat.hasPanelBelow() ? BattleL(kLayoutHudParchmentTop) : BattleL(kLayoutScreenHeight)};
   }
   // The player's bar and every reload gauge.
   std::vector<KVRect> playersBars(const CAppCombatBattle& b) const {
@@ -134,7 +135,7 @@ TEST_F(BattleBars, TheSunkShipsNeighbourIsMeasuredFromThePointOverTheShip) {
     s[2]->m_x = c.engagedX;
     s[3]->m_x = c.rightX;
     b.fireAt(2);
-    EXPECT_EQ(b.m_enemyHealth->m_x, c.engagedX + 22 - BattleL(167) / 2) << c.engagedX;
+    EXPECT_EQ(b.m_enemyHealth->m_x, c.engagedX + 22 - BattleL(kLayoutBattleEnemyBarWidth) / 2) << c.engagedX;
     s[2]->m_isSunk = 1;
     b.retargetNearest();
     EXPECT_EQ(b.m_engagedTarget, c.chosen) << c.engagedX << ": " << c.leftX << " " << c.rightX;
@@ -183,7 +184,7 @@ TEST_F(BattleBars, TheBarIsErasedWhereItWasDrawnAndShowsAtBothEdges) {
     COBJCombatShip* left = b.addEnemy(755, 50, 10, 10, 1, 1);
     ASSERT_TRUE(right && left);
     right->m_x = int16_t(mode.w - right->width());
-    left->m_x = int16_t(BattleL(167) / 2 - left->width() / 2);
+    left->m_x = int16_t(BattleL(kLayoutBattleEnemyBarWidth) / 2 - left->width() / 2);
     combat->setActive(1);  // paused: nothing moves between the frames
     const KVRect screen{0, 0, int16_t(mode.w), int16_t(mode.h)};
     // The frame after the change, checked against the same frame drawn afresh.
@@ -225,16 +226,19 @@ TEST_F(BattleBars, ThePlayersShipShowsWholeBesideTheIconsInEveryMode) {
     captain.m_firePots = captain.m_chainShots = captain.m_voodooDolls = 9;
     CAppCombatBattle& b = *combat->battle();
     const KVRect area = battleArea(*combat);
-    const KVRect icons[] = {{BattleL(69), BattleL(68), BattleL(161), BattleL(160)},
-                            {BattleL(67), BattleL(66), BattleL(161), BattleL(160)},
-                            {BattleL(65), BattleL(64), BattleL(161), BattleL(160)}};
+    const KVRect icons[] = {{BattleL(kLayoutBattlePotIconX), BattleL(kLayoutBattlePotIconY),
+                             BattleL(kLayoutBattleIconWidth), BattleL(kLayoutBattleIconHeight)},
+                            {BattleL(kLayoutBattleChainIconX), BattleL(kLayoutBattleChainIconY),
+                             BattleL(kLayoutBattleIconWidth), BattleL(kLayoutBattleIconHeight)},
+                            {BattleL(kLayoutBattleVoodooIconX), BattleL(kLayoutBattleVoodooIconY),
+                             BattleL(kLayoutBattleIconWidth), BattleL(kLayoutBattleIconHeight)}};
     for (const KVRect& icon : icons) EXPECT_TRUE(inside(icon, {0, 0, int16_t(mode.w), int16_t(mode.h)})) << str(icon);
     CKVFGraphics* g = program->app()->graphics;
     for (uint16_t type = 754; type <= 766; type = uint16_t(type + 2)) {
       ASSERT_EQ(b.setupPlayer(type, 50, 10, 30, 30, 8), kKVOk);
       const COBJCombatShip& p = *b.m_ships[0];
       // The picture at its lowest bob, and the wave overlays at its foot.
-      const int16_t dy = BattleL(140), dx = BattleL(141);
+      const int16_t dy = BattleL(kLayoutBattlePlayerWaveDy), dx = BattleL(kLayoutBattlePlayerWaveDx);
       const int16_t waveY = int16_t(p.m_y + p.height() + p.m_overlayOffsetY - dy);
       const int16_t waveW = int16_t(g->blobWidth(p.m_overlayBase)), waveH = int16_t(g->blobHeight(p.m_overlayBase));
       const KVRect parts[] = {{p.m_x, p.m_y, p.width(), int16_t(p.height() + p.m_bobRange)},
@@ -268,21 +272,23 @@ TEST_F(BattleBars, ThePlayersBarEmptiesFromTheTop) {
   program->run(40);
   const std::vector<uint16_t> full = pf::presentedFrame(nullptr, nullptr);
   const KVRect r = bar.drawnRect();
-  const int span = BattleL(168) - BattleL(76) - BattleL(75);
+  const int span = BattleL(kLayoutBattlePlayerBarHeight) - BattleL(kLayoutBattlePlayerBarTopInset) -
+                   BattleL(kLayoutBattlePlayerBarBottomInset);
   ASSERT_GT(span, 0);
   for (uint16_t value : {200, 199, 126, 74, 1, 0}) {
     bar.setValue(value);
     program->run(40);
     const std::vector<uint16_t> now = pf::presentedFrame(nullptr, nullptr);
     const int empty = span * (100 - bar.m_percentage) / 100;
-    const KVRect emptied{r.x, int16_t(r.y + BattleL(76)), r.width, int16_t(empty)};
+    const KVRect emptied{r.x, int16_t(r.y + BattleL(kLayoutBattlePlayerBarTopInset)), r.width, int16_t(empty)};
     const KVRect filled{r.x, int16_t(emptied.y + empty), r.width, int16_t(r.y + r.height - emptied.y - empty)};
     const KVRect lastEmptyRow{r.x, int16_t(emptied.y + empty - 1), r.width, 1};
     EXPECT_EQ(differing(now, full, width, filled), 0) << value;
     if (empty > 0) {
       EXPECT_GT(differing(now, full, width, lastEmptyRow), 0) << value;
     }
-    EXPECT_EQ(differing(now, full, width, {r.x, r.y, r.width, BattleL(76)}), 0) << value << ": above the fill";
+    EXPECT_EQ(differing(now, full, width, {r.x, r.y, r.width, BattleL(kLayoutBattlePlayerBarTopInset)}), 0)
+        << value << ": above the fill";
   }
 }
 

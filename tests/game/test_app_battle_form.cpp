@@ -14,21 +14,21 @@
 #include "framework/kvf_menu_handler.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/app_form_hscore_display.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_object_hud.h"
-#include "game/screens/app_screen_support.h"
+#include "game/screens/common/app_screen_support.h"
+#include "game/screens/front_door/app_form_hscore_display.h"
+#include "game/screens/map/app_form_map.h"
+#include "game/screens/port/app_object_hud.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
 #include "tests/game/world_fixture.h"
@@ -231,10 +231,14 @@ TEST_F(BattleForm, KeysAndThePenEngageAndUseTheSpecialWeapons) {
   key(combat, kKeyEnter);
   EXPECT_EQ(captain->m_chainShots, 1);
   // A release on the chain shot's icon fires another.
-  EXPECT_EQ(combat->onPen(pen, int16_t(BattleL(67) + 2), int16_t(BattleL(66) + 2)), kKVHandled);
+  EXPECT_EQ(
+      combat->onPen(pen, int16_t(BattleL(kLayoutBattleChainIconX) + 2), int16_t(BattleL(kLayoutBattleChainIconY) + 2)),
+      kKVHandled);
   EXPECT_EQ(captain->m_chainShots, 0);
   // The fire pot's icon is not shown without pots: a release there does nothing.
-  EXPECT_EQ(combat->onPen(pen, int16_t(BattleL(69) + 2), int16_t(BattleL(68) + 2)), kKVNotHandled);
+  EXPECT_EQ(
+      combat->onPen(pen, int16_t(BattleL(kLayoutBattlePotIconX) + 2), int16_t(BattleL(kLayoutBattlePotIconY) + 2)),
+      kKVNotHandled);
 }
 
 TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
@@ -263,12 +267,13 @@ TEST_F(BattleForm, ABattleSavedInMidFightComesBackPausedAndAVictoryPaysOnce) {
   for (int i = 1; i < fleet.m_shipCount; ++i) {
     const COBJCombatShip& s = *fleet.m_ships[i];
     if (s.m_animated) {
-      EXPECT_LE(s.m_y, BattleL(184)) << "ship " << i;
-      EXPECT_GE(s.m_y, BattleL(184) - BattleL(103)) << "ship " << i;
+      EXPECT_LE(s.m_y, BattleL(kLayoutBattleEnemyRow)) << "ship " << i;
+      EXPECT_GE(s.m_y, BattleL(kLayoutBattleEnemyRow) - BattleL(kLayoutBattleEnemyRowSpread)) << "ship " << i;
     } else {
       ++batteries;
-      EXPECT_GE(s.m_y + s.height(), BattleL(79)) << "battery " << i;
-      EXPECT_LE(s.m_y + s.height(), BattleL(79) + BattleL(103)) << "battery " << i;
+      EXPECT_GE(s.m_y + s.height(), BattleL(kLayoutBattleShoreRow)) << "battery " << i;
+      EXPECT_LE(s.m_y + s.height(), BattleL(kLayoutBattleShoreRow) + BattleL(kLayoutBattleEnemyRowSpread))
+          << "battery " << i;
     }
     for (int j = 1; j < i; ++j) {
       const COBJCombatShip& o = *fleet.m_ships[j];
@@ -602,7 +607,7 @@ TEST_F(BattleForm, AForcedEncounterMeetsTheFleetItsTaskNames) {
   new (&program) gametest::GameProgram();
   ASSERT_TRUE(program.start(240, 320));
   forms = program.app()->ui->getFormHandler();
-  CKVFForm* root = AppNewGameForm();
+  CKVFForm* root = AppNewScreen(kAppFormGameRoot);
   ASSERT_EQ(forms->openForm(1100, root, kAppGameModeStory), kKVOk);
   game = dynamic_cast<CAppGameForm*>(root);
   game->newGame(0, nullptr);

@@ -74,9 +74,9 @@ TEST_F(SavedBattle, DamagedFieldsAreClampedOrRefused) {
     std::vector<uint8_t> bytes = good;
     bytes[0] = 7;
     auto b = make(1);
-    EXPECT_EQ(worldtest::load(*b, bytes), -4);
+    EXPECT_EQ(worldtest::load(*b, bytes), kKVErrNoStoredData);
     bytes[0] = 0;
-    EXPECT_EQ(worldtest::load(*b, bytes), -4);
+    EXPECT_EQ(worldtest::load(*b, bytes), kKVErrNoStoredData);
   }
   {
     std::vector<uint8_t> bytes = good;
@@ -93,7 +93,7 @@ TEST_F(SavedBattle, DamagedFieldsAreClampedOrRefused) {
     std::vector<uint8_t> bytes = good;
     bytes.resize(bytes.size() - 3);
     auto b = make(1);
-    EXPECT_EQ(worldtest::load(*b, bytes), -10);
+    EXPECT_EQ(worldtest::load(*b, bytes), kKVErrStreamOverrun);
   }
   {
     // A ship of no type (no pictures), read into a ship the battle has:

@@ -40,8 +40,8 @@ class Shots : public BattleTest {
 
 TEST_F(Shots, AMissLandsBesideTheBoxWithinTheScreenAndTheShore) {
   // Draw order: hit roll, x side, x spread, y side, y spread.
-  const int16_t shore = BattleL(79), spreadX = BattleL(81);
-  const int16_t lowest = int16_t(640 - BattleL(501) - BattleL(488));
+  const int16_t shore = BattleL(kLayoutBattleShoreRow), spreadX = BattleL(kLayoutBattleMissSpreadX);
+  const int16_t lowest = int16_t(640 - BattleL(kLayoutBattleMissMarginHigh) - BattleL(kLayoutBattleMissMarginLow));
   struct Case {
     const char* what;
     int16_t boxX, boxY;

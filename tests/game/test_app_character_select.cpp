@@ -15,17 +15,17 @@
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/data/app_data_character.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
-#include "game/screens/app_form_character_composer.h"
-#include "game/screens/app_form_characterselect.h"
-#include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_character_composer.h"
+#include "game/screens/front_door/app_form_characterselect.h"
+#include "game/screens/front_door/app_form_user.h"
+#include "game/screens/tasks/app_form_game_ok.h"
 #include "game_program.h"
 
 namespace {
@@ -48,7 +48,7 @@ class CharacterScreens : public ::testing::Test {
   CAppCharacterSelectForm* openSelect(uint32_t mode) {
     forms->closeFormsAbove(1190, 0);
     program.run(20);
-    EXPECT_EQ(forms->openForm(1800, AppNewCharacterSelectForm(), mode), kKVOk);
+    EXPECT_EQ(forms->openForm(1800, AppNewScreen(1800), mode), kKVOk);
     return dynamic_cast<CAppCharacterSelectForm*>(forms->getTopForm());
   }
 

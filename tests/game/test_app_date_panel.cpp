@@ -10,13 +10,13 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_minimise.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/world/app_object_date.h"
-#include "game/screens/app_object_hud.h"
+#include "game/screens/port/app_object_hud.h"
 #include "tests/game/game_program.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST(DatePanel, TheWidestDateFitsThePortsAndTheChartsPanelInEveryMode) {
     ASSERT_TRUE(program.start(m.width, m.height));
     CAppApplication* app = program.app();
     ASSERT_EQ(app->graphics->getDisplayMode(), m.mode);
-    CKVFForm* root = AppNewGameForm();
+    CKVFForm* root = AppNewScreen(kAppFormGameRoot);
     ASSERT_EQ(app->ui->getFormHandler()->openForm(1100, root, 0), kKVOk);
     auto* game = dynamic_cast<CAppGameForm*>(root);
     ASSERT_NE(game, nullptr);

@@ -14,17 +14,17 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
-#include "game/model/app_preferences.h"
-#include "game/screens/app_form_audio.h"
 #include "game/app/app_form_registry.h"
-#include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_form_saveload_slots.h"
-#include "game/screens/app_form_user.h"
-#include "game/screens/app_form_create_user.h"
-#include "game/screens/app_form_delete_user.h"
-#include "game/screens/app_form_import_user.h"
-#include "game/screens/app_form_rename_user.h"
-#include "game/screens/app_form_select_user.h"
+#include "game/model/app_preferences.h"
+#include "game/screens/front_door/app_form_audio.h"
+#include "game/screens/front_door/app_form_create_user.h"
+#include "game/screens/front_door/app_form_delete_user.h"
+#include "game/screens/front_door/app_form_import_user.h"
+#include "game/screens/front_door/app_form_rename_user.h"
+#include "game/screens/front_door/app_form_saveload_slots.h"
+#include "game/screens/front_door/app_form_select_user.h"
+#include "game/screens/front_door/app_form_user.h"
+#include "game/screens/tasks/app_form_game_ok.h"
 #include "game_program.h"
 #include "platform/pf_files.h"
 
@@ -47,7 +47,7 @@ void addUsers(gametest::GameProgram& program, std::initializer_list<const char16
   for (const char16_t* name : names) {
     int16_t index = -1;
     ASSERT_EQ(app->preferences->addUser(name, &index), 1);
-    app->requestCreateUser(name, uint16_t(index), 1000, 0xFFFF);
+    app->requestCreateUser(name, uint16_t(index), 1000, kKVNoId);
     program.run(200);
   }
   app->requestLoadUser(0, 1000);

@@ -12,6 +12,7 @@
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_port.h"
@@ -25,10 +26,10 @@
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_portmenu.h"
-#include "game/screens/app_object_hud.h"
+#include "game/screens/port/app_form_game_port.h"
+#include "game/screens/port/app_form_portmenu.h"
+#include "game/screens/port/app_object_hud.h"
+#include "game/screens/tasks/app_form_game_ok.h"
 #include "tests/game/game_program.h"
 
 namespace {
@@ -42,7 +43,7 @@ class RootForm : public ::testing::Test {
 
   // A new root form on top, opened with the argument (the game mode).
   CAppGameForm* open(uint32_t argument) {
-    CKVFForm* form = AppNewGameForm();
+    CKVFForm* form = AppNewScreen(kAppFormGameRoot);
     EXPECT_EQ(forms->openForm(1100, form, argument), kKVOk);
     return dynamic_cast<CAppGameForm*>(form);
   }

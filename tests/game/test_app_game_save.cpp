@@ -26,7 +26,7 @@
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
 #include "tests/game/game_program.h"
 #include "tests/game/tasks_fixture.h"
 #include "tests/game/world_fixture.h"
@@ -319,7 +319,7 @@ TEST(GameSaveBody, TheLargestBodyGoesThroughASlotAndTheUserDatabase) {
   CAppApplication* app = program.app();
   int16_t index = -1;
   ASSERT_EQ(app->preferences->addUser(u"Ann", &index), 1);
-  app->requestCreateUser(u"Ann", uint16_t(index), 1000, 0xFFFF);
+  app->requestCreateUser(u"Ann", uint16_t(index), 1000, kKVNoId);
   program.run(200);
   app->requestLoadUser(0, 1000);
   program.run(200);

@@ -15,11 +15,11 @@
 #include "framework/kvf_resource_lock.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_character.h"
 #include "game/model/data/app_data_port.h"
-#include "game/screens/app_form_log.h"
+#include "game/screens/info/app_form_log.h"
 #include "platform/pf_resources.h"
 #include "tests/game/screen_fit.h"
 #include "tests/game/story_game.h"
@@ -176,7 +176,7 @@ TEST_P(LogScreenTexts, EveryLogTextIsShownWholeInItsEntry) {
   ASSERT_GT(gameTexts, 25u);
   ASSERT_GT(texts.size() - gameTexts, 100u);
 
-  ASSERT_EQ(forms->openForm(kAppFormLog, AppNewLogForm(), 0), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormLog, AppNewScreen(kAppFormLog), 0), kKVOk);
   auto* screen = dynamic_cast<CAppLogForm*>(forms->getTopForm());
   ASSERT_NE(screen, nullptr);
   // A page of the log at a time, each text an entry as the game writes it.

@@ -17,13 +17,13 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/app_object_hud.h"
+#include "game/screens/port/app_object_hud.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
 #include "tests/game/screen_fit.h"
@@ -141,15 +141,15 @@ TEST(MoneyPanel, EveryAmountAndLabelFitsItsBoxClearOfTheOtherPartsInEveryMode) {
       uint16_t id;
       CKVFForm* (*make)();
     } screens[] = {
-        {"port", 2700, [] { return AppNewPortForm(); }},
-        {"map", 2800, [] { return AppNewMapForm(); }},
+        {"port", 2700, [] { return AppNewScreen(kAppFormPort); }},
+        {"map", 2800, [] { return AppNewScreen(kAppFormMap); }},
         {"battle", CAppCombatForm::kFormId, []() -> CKVFForm* { return new CAppCombatForm(); }},
     };
     for (const auto& s : screens) {
       SCOPED_TRACE(s.name);
       // The battle is fought over the sailing map.
       if (s.id == CAppCombatForm::kFormId) {
-        ASSERT_EQ(forms->openForm(2800, AppNewMapForm(), 0), kKVOk);
+        ASSERT_EQ(forms->openForm(2800, AppNewScreen(2800), 0), kKVOk);
       }
       ASSERT_EQ(forms->openForm(s.id, s.make(), 0), kKVOk);
       program.run(60);

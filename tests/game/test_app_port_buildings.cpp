@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/app_port_buildings.h"
+#include "game/screens/port/app_port_buildings.h"
 
 namespace {
 
-constexpr uint16_t N = port::kNone;
+constexpr uint16_t N = kKVNoId;
 constexpr uint16_t M = port::kPortMenuButton;
 
 TEST(PortBuildings, KindFollowsTheSpriteSetsRange) {
@@ -202,7 +202,7 @@ struct Slots {
   uint16_t ids[50];
   int8_t timers[50];
   Slots(std::vector<std::pair<uint16_t, int8_t>> filled) {
-    for (int i = 0; i < 50; ++i) ids[i] = 0xFFFF, timers[i] = -1;
+    for (int i = 0; i < 50; ++i) ids[i] = kKVNoId, timers[i] = -1;
     for (size_t i = 0; i < filled.size(); ++i) ids[i] = filled[i].first, timers[i] = filled[i].second;
   }
 };

@@ -10,6 +10,7 @@
 #include "core/kv_system.h"
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_goods_item.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_object_market.h"
@@ -17,17 +18,17 @@
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
-#include "game/screens/app_form_contraband.h"
-#include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_form_goods_info.h"
-#include "game/screens/app_form_item_info.h"
-#include "game/screens/app_form_items.h"
-#include "game/screens/app_form_log.h"
-#include "game/screens/app_form_portmenu.h"
-#include "game/screens/app_form_voodoo_info.h"
-#include "game/screens/app_form_weapon_info.h"
-#include "game/screens/app_info_pictures.h"
+#include "game/screens/buildings/app_form_contraband.h"
+#include "game/screens/info/app_form_goods_info.h"
+#include "game/screens/info/app_form_item_info.h"
+#include "game/screens/info/app_form_items.h"
+#include "game/screens/info/app_form_log.h"
+#include "game/screens/info/app_form_voodoo_info.h"
+#include "game/screens/info/app_form_weapon_info.h"
+#include "game/screens/info/app_info_pictures.h"
+#include "game/screens/port/app_form_game_port.h"
+#include "game/screens/port/app_form_portmenu.h"
+#include "game/screens/tasks/app_form_game_ok.h"
 #include "tests/game/port_info_fixture.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(PortInfo, TheItemsListNamesEachCarriedItemBySlotAndLeavesCursesOut) {
   captain()->m_items[2] = {692, -1};
   captain()->m_items[3] = {688, 4};
   captain()->m_items[4] = {695, -1};
-  auto* items = g.open<CAppItemsForm>(3650, AppNewItemsForm(), 0);
+  auto* items = g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
   ASSERT_NE(items, nullptr);
   auto* list = dynamic_cast<CKVFGadgetList*>(items->getGadget(CAppItemsForm::kList));
   ASSERT_NE(list, nullptr);
@@ -101,7 +102,7 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
     SCOPED_TRACE("item " + std::to_string(c.item) + " timer " + std::to_string(c.timer));
     clearItems();
     if (c.timer != -2) captain()->addItem(c.item, c.timer);
-    auto* info = g.open<CAppItemInfoForm>(3656, AppNewItemInfoForm(), c.item);
+    auto* info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), c.item);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->fillStatus(), kKVOk);
     EXPECT_EQ(info->timer(), c.timer == -2 ? -1 : c.timer);
@@ -138,7 +139,7 @@ TEST_F(PortInfo, ItemsOfKindsWithoutAPictureShowNoneAndGiveBackWhatTheyHeld) {
   };
   // A passenger party (kind 10) and a curse (kind 11) have no picture; a ring has one.
   for (const Case& c : {Case{688, kAppPictureNone}, Case{692, kAppPictureNone}, Case{695, 206}}) {
-    auto* info = g.open<CAppItemInfoForm>(3656, AppNewItemInfoForm(), c.item);
+    auto* info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), c.item);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->pictureSet(), c.set) << c.item;
     if (c.set != kAppPictureNone) {
@@ -157,8 +158,8 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   captain()->addItem(694, 0);
   // Short by one gold piece: a message box, nothing changes.
   captain()->setMoney(19999);
-  auto* items = g.open<CAppItemsForm>(3650, AppNewItemsForm(), 0);
-  auto* info = g.open<CAppItemInfoForm>(3656, AppNewItemInfoForm(), 694);
+  auto* items = g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
+  auto* info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694);
   ASSERT_NE(info, nullptr);
   RunningGame::press(info, 4120);
   auto* box = dynamic_cast<CAppGameOkForm*>(g.forms->getTopForm());
@@ -178,7 +179,7 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 3650}));
   // Discarding takes the item and closes everything above the port.
   captain()->setItemTimer(694, 0);
-  info = g.open<CAppItemInfoForm>(3656, AppNewItemInfoForm(), 694);
+  info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694);
   ASSERT_NE(info, nullptr);
   RunningGame::press(info, 4121);
   g.program.run(30);
@@ -187,8 +188,8 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   (void)items;
   // OK on an expired item that cannot be renewed does the same.
   captain()->addItem(706, 0);
-  (void)g.open<CAppItemsForm>(3650, AppNewItemsForm(), 0);
-  info = g.open<CAppItemInfoForm>(3656, AppNewItemInfoForm(), 706);
+  (void)g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
+  info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 706);
   ASSERT_NE(info, nullptr);
   RunningGame::press(info, 1);
   g.program.run(30);
@@ -197,8 +198,8 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
 }
 
 TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
-  for (uint16_t id = 614; id <= 623; ++id) {
-    auto* info = g.open<CAppGoodsInfoForm>(3656, AppNewGoodsInfoForm(), id);
+  for (uint16_t id = kAppGoodFirst; id <= kAppGoodLast; ++id) {
+    auto* info = g.open<CAppGoodsInfoForm>(3656, AppNewScreen(kAppScreenGoodsInfo), id);
     ASSERT_NE(info, nullptr);
     CDataGoodsItem record(nullptr);
     ASSERT_EQ(record.load(id), kKVOk);
@@ -210,7 +211,7 @@ TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
     g.program.run(20);
   }
   for (uint16_t id = 768; id <= 771; ++id) {
-    auto* info = g.open<CAppWeaponInfoForm>(3656, AppNewWeaponInfoForm(), id);
+    auto* info = g.open<CAppWeaponInfoForm>(3656, AppNewScreen(kAppScreenWeaponInfo), id);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(std::u16string(info->getTitle()), g.string(uint16_t(2750 + id - 768))) << id;
     EXPECT_EQ(g.text(info, 20), g.string(uint16_t(2780 + id - 768))) << id;
@@ -219,7 +220,7 @@ TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
     RunningGame::press(info, 1);
     g.program.run(20);
   }
-  auto* doll = g.open<CAppVoodooInfoForm>(3656, AppNewVoodooInfoForm(), 708);
+  auto* doll = g.open<CAppVoodooInfoForm>(3656, AppNewScreen(kAppScreenVoodooInfo), 708);
   ASSERT_NE(doll, nullptr);
   EXPECT_EQ(doll->fillStatus(), kKVOk);
   CDataItem record(nullptr);
@@ -250,7 +251,7 @@ class LogPages : public PortInfo {
     }
     log->m_nextIndex = uint16_t(count % 50);
   }
-  CAppLogForm* open() { return g.open<CAppLogForm>(3660, AppNewLogForm(), 0); }
+  CAppLogForm* open() { return g.open<CAppLogForm>(3660, AppNewScreen(3660), 0); }
   std::u16string date(int index) {
     const COBJLog::Entry& e = g.game->m_log->m_entries[index];
     char16_t out[COBJDate::kTextCapacity] = {};
@@ -378,7 +379,7 @@ TEST_F(Customs, TheCatchChanceAndTheDrawDecideWhatIsTaken) {
     captain()->m_holds[8] = {20, 70, 1400};
     captain()->m_holds[7] = {30, 50, 1500};
     script(c.draw);
-    auto* f = g.open<CAppContrabandForm>(4070, AppNewContrabandForm(), 0);
+    auto* f = g.open<CAppContrabandForm>(4070, AppNewScreen(4070), 0);
     ASSERT_NE(f, nullptr);
     KVScriptRandom(nullptr, 0);
     EXPECT_EQ(f->outcome(), c.outcome);
@@ -414,8 +415,8 @@ TEST(PortInfoFrames, AnItemsOfferAndALogPage) {
     RunningGame g;
     ASSERT_TRUE(g.start(240, 320));
     g.game->m_captain->addItem(694, 0);
-    ASSERT_NE(g.open<CAppItemsForm>(3650, AppNewItemsForm(), 0), nullptr);
-    ASSERT_NE(g.open<CAppItemInfoForm>(3656, AppNewItemInfoForm(), 694), nullptr);
+    ASSERT_NE(g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0), nullptr);
+    ASSERT_NE(g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694), nullptr);
     g.program.run(200);
     gametest::expectGoldenFrame("port_info/item_offer_240x320.png");
   }
@@ -428,7 +429,7 @@ TEST(PortInfoFrames, AnItemsOfferAndALogPage) {
                 : u"A storm blew us far off course, and the crew cursed the sea for three days and nights.");
       if (i % 2) g.game->endTurn();
     }
-    ASSERT_NE(g.open<CAppLogForm>(3660, AppNewLogForm(), 0), nullptr);
+    ASSERT_NE(g.open<CAppLogForm>(3660, AppNewScreen(3660), 0), nullptr);
     g.program.run(200);
     gametest::expectGoldenFrame("port_info/log_640x480.png");
   }

@@ -11,7 +11,7 @@
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/app_object_hud.h"
+#include "game/screens/port/app_object_hud.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -179,17 +179,17 @@ TEST(PanelButton, LeadsUpToTheBuildingChosenByThePort) {
     uint16_t up;
   } cases[] = {{6, 34},  {7, 34},  {8, 35},  {9, 34},  {10, 34}, {11, 34}, {12, 34},     {13, 34},
                {14, 34}, {15, 32}, {16, 33}, {17, 34}, {18, 35}, {19, 35}, {20, 34},     {21, 32},
-               {22, 32}, {23, 32}, {24, 33}, {25, 33}, {5, 0xFFFF}, {26, 0xFFFF}, {0, 0xFFFF},
+               {22, 32}, {23, 32}, {24, 33}, {25, 33}, {5, kKVNoId}, {26, kKVNoId}, {0, kKVNoId},
                // Ids that a remainder would fold onto a port lead nowhere.
-               {46, 0xFFFF}, {-14, 0xFFFF}, {32767, 0xFFFF}, {-32768, 0xFFFF}};
+               {46, kKVNoId}, {-14, kKVNoId}, {32767, kKVNoId}, {-32768, kKVNoId}};
   for (const auto& c : cases) EXPECT_EQ(COBJHUD::portMenuUpNeighbour(c.port), c.up) << c.port;
 }
 
 TEST(PanelButton, DefinitionCarriesThePanelsFrameAndLinks) {
   GadgetDefinition d;
-  const uint16_t links[4] = {34, 0xFFFF, 30, 0xFFFF};
+  const uint16_t links[4] = {34, kKVNoId, 30, kKVNoId};
   char16_t label[COBJHUD::kLabelSize] = u"stale";
-  COBJHUD::makeGadgetDef(d, 3505, 120, 300, 1, links, 0xFFFF, label, nullptr);
+  COBJHUD::makeGadgetDef(d, 3505, 120, 300, 1, links, kKVNoId, label, nullptr);
   EXPECT_EQ(d.id, 3505);
   EXPECT_EQ(d.kind, 1u);
   EXPECT_EQ(d.x.value, 120);
@@ -205,7 +205,7 @@ TEST(PanelButton, DefinitionCarriesThePanelsFrameAndLinks) {
     EXPECT_EQ(d.u8(kBtnNormalAlpha + state * 4), 255);
   }
   EXPECT_EQ(d.u16(kBtnFont), 0);
-  EXPECT_EQ(d.u16(kBtnFixedWidth), 0xFFFF);
+  EXPECT_EQ(d.u16(kBtnFixedWidth), kKVNoId);
 }
 
 void writeEntry(COBJLog& log, int index) {

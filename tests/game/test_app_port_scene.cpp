@@ -11,22 +11,22 @@
 #include <vector>
 
 #include "core/kv_blob.h"
+#include "core/kv_plane.h"
 #include "core/kv_resource.h"
 #include "framework/kvf_graphics.h"
-#include "game/battle/app_object_scene.h"
-#include "game/battle/app_object_scene_item.h"
-#include "game/battle/app_object_weather_fog.h"
-#include "game/battle/app_object_weather_fog_cloud.h"
-#include "game/battle/app_object_weather_raincloud.h"
-#include "game/battle/app_object_weather_raindrop.h"
-#include "game/battle/app_weather.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_rutools_data.h"
-#include "core/kv_plane.h"
 #include "game/model/data/app_data_port.h"
 #include "game/model/data/app_data_scenery_item.h"
 #include "game/model/data/app_data_scenery_position.h"
 #include "game/model/data/app_object_scene_item_script.h"
+#include "game/scene/app_object_scene.h"
+#include "game/scene/app_object_scene_item.h"
+#include "game/scene/app_object_weather_fog.h"
+#include "game/scene/app_object_weather_fog_cloud.h"
+#include "game/scene/app_object_weather_raincloud.h"
+#include "game/scene/app_object_weather_raindrop.h"
+#include "game/scene/app_weather.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
@@ -328,7 +328,7 @@ TEST_F(PortScene, ASceneKeepsThirtyThreeItemsAndListsItsBuildings) {
   EXPECT_EQ(scene.buildingIndex(0), 1);
   EXPECT_EQ(scene.buildingIndex(1), 2);
   EXPECT_EQ(scene.buildingItem(0)->baseBlob(), kBlobBuilding);
-  EXPECT_EQ(scene.buildingIndex(2), COBJScene::kNone);
+  EXPECT_EQ(scene.buildingIndex(2), kKVNoId);
   // A list whose count runs past its bytes holds its whole entries only.
   linkRecords({walker, building}, sceneList({{26, 27}, {27, 28}}, 9));
   ASSERT_EQ(scene.load(608), kKVOk);
@@ -337,11 +337,11 @@ TEST_F(PortScene, ASceneKeepsThirtyThreeItemsAndListsItsBuildings) {
   for (uint16_t id : {0, 588, 614, 65535}) {
     ASSERT_EQ(scene.load(id), kKVOk);
     EXPECT_EQ(scene.itemCount(), 0) << id;
-    EXPECT_EQ(scene.overlaySet(), COBJScene::kNone) << id;
+    EXPECT_EQ(scene.overlaySet(), kKVNoId) << id;
   }
   EXPECT_EQ(COBJScene::sceneListFor(596), 4119);
   EXPECT_EQ(COBJScene::overlayFor(602), 264);
-  EXPECT_EQ(COBJScene::overlayFor(609), COBJScene::kNone);
+  EXPECT_EQ(COBJScene::overlayFor(609), kKVNoId);
 }
 
 TEST_F(PortScene, ItemsHoldTheirOwnReferenceOnASharedBlobSet) {

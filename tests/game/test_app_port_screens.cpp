@@ -10,34 +10,34 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_resource.h"
+#include "core/kv_system.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_ui.h"
-#include "core/kv_resource.h"
-#include "core/kv_system.h"
-#include "game/app/app_form_registry.h"
-#include "game/battle/app_object_scene.h"
-#include "game/battle/app_object_scene_item.h"
-#include "game/model/app_form_game.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/data/app_data_port.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
+#include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_form_buildingmenu.h"
-#include "game/screens/app_form_game_ok.h"
-#include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_form_portmenu.h"
-#include "framework/kvf_gadget_handler.h"
-#include "framework/kvf_gadget_list.h"
-#include "game/model/world/app_object_log.h"
-#include "game/screens/app_object_hud.h"
+#include "game/scene/app_object_scene.h"
+#include "game/scene/app_object_scene_item.h"
+#include "game/screens/map/app_form_map.h"
+#include "game/screens/port/app_form_buildingmenu.h"
+#include "game/screens/port/app_form_game_port.h"
+#include "game/screens/port/app_form_portmenu.h"
+#include "game/screens/port/app_object_hud.h"
+#include "game/screens/tasks/app_form_game_ok.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
 #include "tests/framework/memory_source.h"
@@ -49,7 +49,7 @@
 
 namespace {
 
-constexpr uint16_t N = 0xFFFF;
+constexpr uint16_t N = kKVNoId;
 constexpr uint16_t M = 3505;
 
 GadgetEvent press(uint16_t id) { return gametest::buttonPress(id); }
@@ -252,7 +252,7 @@ TEST_F(PortScreens, AVoyageOnTheMapEndsAWeekLaterInTheChosenPort) {
   const int16_t from = game->getCurrentPort();
   const int16_t to = game->getPortIdAt(game->getPortIdAt(1) == from ? 2 : 1);
   const uint8_t day = game->m_calendar->m_day;
-  ASSERT_EQ(forms->openForm(2800, AppNewMapForm(), 0), kKVOk);
+  ASSERT_EQ(forms->openForm(2800, AppNewScreen(2800), 0), kKVOk);
   auto* map = dynamic_cast<CAppMapForm*>(forms->getTopForm());
   ASSERT_NE(map, nullptr);
   program.run(1100);  // taps count a second after the map opens
@@ -272,7 +272,7 @@ TEST_F(PortScreens, AVoyageOnTheMapEndsAWeekLaterInTheChosenPort) {
 TEST_F(PortScreens, ADueItemThatCannotBeRenewedShowsItsInformation) {
   tipsSeen();
   // The first item whose record has no renewal.
-  game->m_captain->m_items[0].itemId = 0xFFFF;
+  game->m_captain->m_items[0].itemId = kKVNoId;
   uint16_t item = 0;
   for (uint16_t id = 624; id <= 741 && !item; ++id) {
     CDataItem record(nullptr);

@@ -91,7 +91,7 @@ TEST(RUToolsAnimation, AVerticalGlideSpeedsUpAndStopsAtItsTarget) {
     ASSERT_NE(app, nullptr);
     if (display == 1) app->createLayoutTable('D');  // another size class of factors
     CRUToolsAnimation glide(app);
-    EXPECT_EQ(glide.blobId, 0xFFFF);
+    EXPECT_EQ(glide.blobId, kKVNoId);
     EXPECT_EQ(glide.movingUp, 255);
     ASSERT_EQ(glide.init(), kKVOk);
     ASSERT_EQ(glide.setupVertical(400, 20, 10, 100, 2, 1), kKVOk);

@@ -18,9 +18,9 @@
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_form_saveload_slots.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_saveload_slots.h"
+#include "game/screens/front_door/app_form_user.h"
+#include "game/screens/map/app_form_map.h"
 #include "tests/game/game_program.h"
 
 namespace {

@@ -15,21 +15,21 @@
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_form_registry.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_port.h"
-#include "game/screens/app_form_buildingmenu.h"
-#include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_gamemenu.h"
-#include "game/screens/app_form_portmenu.h"
-#include "game/screens/app_map_voyage.h"
+#include "game/screens/map/app_map_voyage.h"
+#include "game/screens/port/app_form_buildingmenu.h"
+#include "game/screens/port/app_form_game_port.h"
+#include "game/screens/port/app_form_gamemenu.h"
+#include "game/screens/port/app_form_portmenu.h"
 #include "tests/game/screen_fit.h"
 #include "tests/game/story_tasks.h"
 
@@ -85,7 +85,7 @@ class ScreensFit : public storytest::StoryTasksGame,
     for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game.setTipShown(k);
     forms->closeFormsAbove(CAppGameForm::kFormId, 0);
     program.run(20);
-    ASSERT_EQ(forms->openForm(kAppFormPort, AppNewPortForm(), 0), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormPort, AppNewScreen(kAppFormPort), 0), kKVOk);
     program.run(40);
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(20);
@@ -211,29 +211,29 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
     program.run(30);
   };
   // The governor first, while the journal has room for his offer.
-  check({"governor", [&] { return opened(2500, AppNewGameScreen(2500, 1), 0); }});
+  check({"governor", [&] { return opened(2500, AppNewScreen(2500), 0); }});
   seatTheTaskCharacters(*game);
   const Screen screens[] = {
-      {"bank", [&] { return opened(2000, AppNewGameScreen(2000, 0), 0); }},
-      {"lender", [&] { return opened(2100, AppNewGameScreen(2100, 3), 0); }},
-      {"tavern", [&] { return opened(kAppFormTavern, AppNewTavernForm(), 0); }},
-      {"trader", [&] { return opened(kAppFormTrader, AppNewTraderForm(), 0); }},
-      {"trader_buy", [&] { return opened(kAppFormTraderBuy, AppNewTraderBuyForm(), 0); }},
-      {"trader_sell", [&] { return opened(kAppFormTraderSell, AppNewTraderSellForm(), 0); }},
-      {"items", [&] { return opened(kAppFormItems, AppNewItemsForm(), 0); }},
-      {"log", [&] { return opened(kAppFormLog, AppNewLogForm(), 0); }},
-      {"info_goods", [&] { return opened(kAppFormInfo, AppNewGoodsInfoForm(), 623); }},
-      {"info_item", [&] { return opened(kAppFormInfo, AppNewItemInfoForm(), item); }},
+      {"bank", [&] { return opened(2000, AppNewScreen(2000), 0); }},
+      {"lender", [&] { return opened(2100, AppNewScreen(2100), 0); }},
+      {"tavern", [&] { return opened(kAppFormTavern, AppNewScreen(kAppFormTavern), 0); }},
+      {"trader", [&] { return opened(kAppFormTrader, AppNewScreen(kAppFormTrader), 0); }},
+      {"trader_buy", [&] { return opened(kAppFormTraderBuy, AppNewScreen(kAppFormTraderBuy), 0); }},
+      {"trader_sell", [&] { return opened(kAppFormTraderSell, AppNewScreen(kAppFormTraderSell), 0); }},
+      {"items", [&] { return opened(kAppFormItems, AppNewScreen(kAppFormItems), 0); }},
+      {"log", [&] { return opened(kAppFormLog, AppNewScreen(kAppFormLog), 0); }},
+      {"info_goods", [&] { return opened(kAppFormInfo, AppNewScreen(kAppScreenGoodsInfo), 623); }},
+      {"info_item", [&] { return opened(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), item); }},
       {"info_item_due",
        [&] {
          game->getCaptain()->addItem(renewable, 0);
-         return opened(kAppFormInfo, AppNewItemInfoForm(), renewable);
+         return opened(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), renewable);
        }},
-      {"info_weapon", [&] { return opened(kAppFormInfo, AppNewWeaponInfoForm(), 771); }},
-      {"info_doll", [&] { return opened(kAppFormInfo, AppNewVoodooInfoForm(), doll); }},
-      {"customs", [&] { return opened(kAppFormContraband, AppNewContrabandForm(), 0); }},
-      {"tasks", [&] { return opened(kAppFormTasks, AppNewTasksForm(), 0); }},
-      {"task_offer", [&] { return opened(kAppFormTaskOffer, AppNewTaskOfferForm(), 5); }},
+      {"info_weapon", [&] { return opened(kAppFormInfo, AppNewScreen(kAppScreenWeaponInfo), 771); }},
+      {"info_doll", [&] { return opened(kAppFormInfo, AppNewScreen(kAppScreenVoodooInfo), doll); }},
+      {"customs", [&] { return opened(kAppFormContraband, AppNewScreen(kAppFormContraband), 0); }},
+      {"tasks", [&] { return opened(kAppFormTasks, AppNewScreen(kAppFormTasks), 0); }},
+      {"task_offer", [&] { return opened(kAppFormTaskOffer, AppNewScreen(kAppFormTaskOffer), 5); }},
       {"task_box",
        [&]() -> CKVFForm* {
          COBJNpc* governor = game->getBuildingNpc(game->getCurrentPort(), 1);
@@ -243,10 +243,11 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
       {"port_menu", [&] { return opened(CAppPortMenuForm::kFormId, new CAppPortMenuForm(), 0); }},
       {"building_menu", [&] { return opened(CAppBuildingMenuForm::kFormId, new CAppBuildingMenuForm(), 0); }},
       {"game_menu", [&] { return opened(kAppFormGameMenu, new CAppGameMenuForm(), 0); }},
-      {"heading", [&] { return aboveTheMap(kAppFormMapHeading, AppNewMapHeadingOkForm(), uint32_t(longestPortId)); }},
-      {"storm_lost", [&] { return aboveTheMap(kAppFormMapStorm, AppNewMapLostInStormForm(), 0); }},
-      {"storm_week", [&] { return aboveTheMap(kAppFormMapStorm, AppNewMapLostTurnInStormForm(), 0); }},
-      {"storm_outrun", [&] { return aboveTheMap(kAppFormMapStorm, AppNewMapOutRunningForm(), 0); }},
+      {"heading",
+       [&] { return aboveTheMap(kAppFormMapHeading, AppNewScreen(kAppFormMapHeading), uint32_t(longestPortId)); }},
+      {"storm_lost", [&] { return aboveTheMap(kAppFormMapStorm, AppNewScreen(kAppScreenLostInStorm), 0); }},
+      {"storm_week", [&] { return aboveTheMap(kAppFormMapStorm, AppNewScreen(kAppScreenLostTurnInStorm), 0); }},
+      {"storm_outrun", [&] { return aboveTheMap(kAppFormMapStorm, AppNewScreen(kAppScreenOutRunning), 0); }},
       {"victory", [&] { return opened(CAppCombatForm::kVictoryForm, new CAppCombatPlayerwonForm(), 9999); }},
       {"defeat", [&] { return opened(CAppCombatForm::kDefeatForm, new CAppCombatPlayerDefeatForm(), 0); }},
   };

@@ -14,20 +14,20 @@
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_form_game_ship.h"
-#include "game/screens/app_form_game_shipyard.h"
-#include "game/screens/app_form_game_shipyard_buy.h"
-#include "game/screens/app_form_game_shipyard_repair.h"
-#include "game/screens/app_port_buildings.h"
-#include "game/screens/app_shipyard_rules.h"
+#include "game/screens/buildings/app_form_game_shipyard.h"
+#include "game/screens/buildings/app_form_game_shipyard_buy.h"
+#include "game/screens/buildings/app_form_game_shipyard_repair.h"
+#include "game/screens/port/app_port_buildings.h"
+#include "game/screens/trade/app_form_game_ship.h"
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
 #include "tests/game/port_info_fixture.h"
@@ -99,7 +99,7 @@ TEST(ShipyardRules, EveryShipACaptainOwnsHasItsDrawingAndClass) {
     EXPECT_EQ(p.className, o.className) << o.type;
   }
   for (uint16_t other : {742, 753, 755, 767, 0, 768}) {
-    EXPECT_EQ(shipyard::shipPicture(other).set, shipyard::kNone) << other;
+    EXPECT_EQ(shipyard::shipPicture(other).set, kKVNoId) << other;
     EXPECT_EQ(shipyard::shipPicture(other).className, 0) << other;
   }
 }
@@ -149,7 +149,7 @@ TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
   // oak knees, five guns, two fire pots and two chain shots.
   captain->m_hull = 21;
   captain->m_holds[0].quantity = 12;
-  auto* ship = open<CAppShipForm>(kAppFormShip, AppNewGameScreen(kAppFormShip, 0xFF));
+  auto* ship = open<CAppShipForm>(kAppFormShip, AppNewScreen(kAppFormShip));
   ASSERT_NE(ship, nullptr);
   EXPECT_EQ(std::u16string(ship->getTitle()), std::u16string(captain->m_shipName));
   EXPECT_EQ(text(ship, 25), u"21/33 (+3)") << "the oak knees' three points";
@@ -175,7 +175,7 @@ TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
   program.run(50);
   captain->m_firePots = captain->m_chainShots = 0;
   for (CargoHold& h : captain->m_holds) h.quantity = 6553;
-  ship = open<CAppShipForm>(kAppFormShip, AppNewGameScreen(kAppFormShip, 0xFF));
+  ship = open<CAppShipForm>(kAppFormShip, AppNewScreen(kAppFormShip));
   EXPECT_EQ(ship->getGadget(3550), nullptr);
   EXPECT_EQ(ship->getGadget(3551), nullptr);
   EXPECT_EQ(text(ship, 3552), u"");
@@ -292,6 +292,55 @@ TEST_F(ShipyardScreens, MendingTheHull) {
   }
 }
 
+// The yard's deals on the running game: the repair mends no more than the
+// damage whatever it is asked, and a ship is paid only once it is delivered.
+TEST_F(ShipyardScreens, TheYardsDealsPayForWhatTheyDeliver) {
+  // The sloop of 30,000 with oak knees: 33 at most, 454 a point.
+  const struct {
+    const char* what;
+    uint16_t hull, points;
+    int64_t money;
+    deals::Answer answer;
+    uint16_t hullAfter;
+    int64_t moneyAfter;
+  } repairs[] = {
+      {"points beyond the damage mend the damage", 20, 50, 10000, deals::Answer::kDone, 33, 10000 - 13 * 454},
+      {"some of it", 20, 5, 10000, deals::Answer::kDone, 25, 10000 - 5 * 454},
+      {"one piece short", 20, 5, 5 * 454 - 1, deals::Answer::kShortOfMoney, 20, 5 * 454 - 1},
+      {"a sound hull", 33, 1, 10000, deals::Answer::kNothing, 33, 10000},
+  };
+  for (const auto& c : repairs) {
+    SCOPED_TRACE(c.what);
+    captain->m_shipValue = 30000;
+    captain->m_hull = c.hull;
+    captain->m_money = c.money;
+    EXPECT_EQ(shipyard::repair(*g, c.points), c.answer);
+    EXPECT_EQ(captain->m_hull, c.hullAfter);
+    EXPECT_EQ(captain->m_money, c.moneyAfter);
+  }
+
+  const uint16_t shipBefore = captain->m_shipType;
+  const struct {
+    const char* what;
+    uint16_t type;
+    int64_t money;
+    deals::Answer answer;
+    int64_t moneyAfter;
+  } ships[] = {
+      {"a ship that cannot be delivered", 9999, 100000, deals::Answer::kNothing, 100000},
+      {"nothing offered", 0, 100000, deals::Answer::kNothing, 100000},
+      {"bought", 756, 50000, deals::Answer::kDone, 0},
+  };
+  for (const auto& c : ships) {
+    SCOPED_TRACE(c.what);
+    captain->m_money = c.money;
+    const deals::Answer answer = shipyard::buyShip(*g, {c.type, u"Swift", 0, 50000});
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(captain->m_money, c.moneyAfter);
+    EXPECT_EQ(captain->m_shipType, answer == deals::Answer::kDone ? c.type : shipBefore);
+  }
+}
+
 TEST_F(ShipyardScreens, TheChoiceStaysWithinTheDamageAndShowsItsPrice) {
   captain->m_shipValue = 30000;
   captain->m_hull = 31;
@@ -312,14 +361,14 @@ TEST_F(ShipyardScreens, TheChoiceStaysWithinTheDamageAndShowsItsPrice) {
 }
 
 TEST_F(ShipyardScreens, TheYardOpensItsScreensAndTheGunsAndLeaves) {
-  auto* yard = open<CAppShipyardForm>(kAppFormShipyard, AppNewGameScreen(kAppFormShipyard, port::kShipyard));
+  auto* yard = open<CAppShipyardForm>(kAppFormShipyard, AppNewScreen(kAppFormShipyard));
   ASSERT_NE(yard, nullptr);
   const int16_t here = g->getCurrentPort();
   EXPECT_EQ(std::u16string(yard->getTitle()), std::u16string(g->m_portList->getShipyardName(here)));
   EXPECT_NE(text(yard, 4010), u"") << "the shipwright's greeting";
   EXPECT_EQ(yard->getGadget(4161), nullptr) << "no task button in free trade";
   EXPECT_EQ(yard->getGadgetValue(3655), 2200u) << "the portrait ground the shipwright is drawn on";
-  EXPECT_EQ(yard->pictureSet(), 0xFFFF) << "the yard shows no ship";
+  EXPECT_EQ(yard->pictureSet(), kKVNoId) << "the yard shows no ship";
   const struct {
     uint16_t gadget, form;
   } ways[] = {{2301, kAppFormHullRepair}, {2302, kAppFormShipForSale}, {2303, 3700}};
@@ -354,9 +403,9 @@ TEST(ShipyardScreensLayout, EveryScreenFitsEveryMode) {
     g->m_captain->m_firePots = g->m_captain->m_chainShots = g->m_captain->m_voodooDolls = 99;
     g->m_captain->m_money = 1949999999;
     for (uint16_t id : {kAppFormShip, kAppFormShipyard, kAppFormShipForSale, kAppFormHullRepair}) {
-      CKVFForm* screen = id == kAppFormShipForSale   ? new CAppShipYardBuyForm()
+      CKVFForm* screen = id == kAppFormShipForSale  ? new CAppShipYardBuyForm()
                          : id == kAppFormHullRepair ? static_cast<CKVFForm*>(new CAppShipYardRepairForm())
-                                                    : AppNewGameScreen(id, port::kShipyard);
+                                                    : AppNewScreen(id);
       ASSERT_EQ(forms->openForm(id, screen, 0), kKVOk) << id;
       program.run(60);
       // Nothing lies over anything else, but the shipwright over his yard.

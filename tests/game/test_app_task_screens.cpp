@@ -14,15 +14,16 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/model/app_ids.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/tasks/app_object_task.h"
-#include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_task_ask.h"
-#include "game/screens/app_form_tasks.h"
-#include "game/screens/app_form_user.h"
-#include "game/screens/app_task_screens.h"
+#include "game/screens/front_door/app_form_user.h"
+#include "game/screens/port/app_form_game_port.h"
+#include "game/screens/tasks/app_form_task_ask.h"
+#include "game/screens/tasks/app_form_tasks.h"
+#include "game/screens/tasks/app_task_screens.h"
 #include "tests/game/screen_fit.h"
 #include "tests/game/story_tasks.h"
 
@@ -63,7 +64,7 @@ TEST_F(TaskScreens, TheOfferListsTheBuildingsLinesAndTheChosenLineRunsItsTaskOn)
   } cases[] = {{5, true}, {1, false}, {0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.building));
-    CKVFForm* offer = openScreen(kAppFormTaskOffer, AppNewTaskOfferForm(), c.building);
+    CKVFForm* offer = openScreen(kAppFormTaskOffer, AppNewScreen(kAppFormTaskOffer), c.building);
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->getGadget(4151) != nullptr, c.line);
     for (uint16_t id = 4152; id <= 4160; ++id) EXPECT_EQ(offer->getGadget(id), nullptr) << id;
@@ -108,7 +109,7 @@ TEST_F(TaskScreens, ABuildingsTaskButtonLeadsToTheOfferOfThatBuilding) {
 TEST_F(TaskScreens, TheShipyardsTaskButtonLeadsToTheYardsOffer) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
-  CKVFForm* empty = openScreen(kAppFormShipyard, AppNewShipyardForm(), 0);
+  CKVFForm* empty = openScreen(kAppFormShipyard, AppNewScreen(kAppFormShipyard), 0);
   program.run(20);
   EXPECT_EQ(empty->getGadget(kAppGadgetTaskButton), nullptr) << "nobody waits yet";
   forms->closeFormsAbove(kAppFormPort, 0);
@@ -117,7 +118,7 @@ TEST_F(TaskScreens, TheShipyardsTaskButtonLeadsToTheYardsOffer) {
   yardTalk.replace(yardTalk.find("in tavern"), 9, "in shipyard");
   addTask(2, yardTalk);
   startAndRun(*game, 2);
-  CKVFForm* yard = openScreen(kAppFormShipyard, AppNewShipyardForm(), 0);
+  CKVFForm* yard = openScreen(kAppFormShipyard, AppNewScreen(kAppFormShipyard), 0);
   program.run(20);
   ASSERT_NE(yard->getGadget(kAppGadgetTaskButton), nullptr);
   GadgetEvent tap;
@@ -191,7 +192,7 @@ TEST_F(TaskScreens, ATaskTakenAtTheGovernorsIsFinishedInTheBank) {
 TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
-  CKVFForm* screen = openScreen(kAppFormTasks, AppNewTasksForm(), 0);
+  CKVFForm* screen = openScreen(kAppFormTasks, AppNewScreen(kAppFormTasks), 0);
   ASSERT_NE(screen, nullptr);
   char16_t none[600] = {};
   program.app()->resourceManager->getString(CAppTasksForm::kStringNoTask, none, 600);
@@ -210,7 +211,7 @@ TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
           "talk bart arms-thanks\n");
   startAndRun(*game, 2);
   startAndRun(*game, 3);
-  auto* tasks = dynamic_cast<CAppTasksForm*>(openScreen(kAppFormTasks, AppNewTasksForm(), 0));
+  auto* tasks = dynamic_cast<CAppTasksForm*>(openScreen(kAppFormTasks, AppNewScreen(kAppFormTasks), 0));
   ASSERT_NE(tasks, nullptr);
   EXPECT_EQ(tasks->shownSlot(), 1) << "the task taken last";
   const struct {
@@ -253,7 +254,7 @@ TEST_F(TaskScreens, TheTaskBoxComesBackWithItsSpeakerAfterItsStateWasSaved) {
   ASSERT_EQ(box->serialize(count), kKVOk);
   EXPECT_EQ(count.position, out.position);
 
-  auto* restored = dynamic_cast<CAppGameTaskOkBoxForm*>(openScreen(kAppFormTaskBox, AppNewTaskBoxForm(), 0));
+  auto* restored = dynamic_cast<CAppGameTaskOkBoxForm*>(openScreen(kAppFormTaskBox, AppNewScreen(kAppFormTaskBox), 0));
   ASSERT_NE(restored, nullptr);
   KVFStream in{kKVFStreamReadMemory, bytes, out.position, 0, nullptr};
   ASSERT_EQ(restored->serialize(in), kKVOk);
@@ -266,7 +267,7 @@ TEST_F(TaskScreens, TheTaskBoxComesBackWithItsSpeakerAfterItsStateWasSaved) {
   EXPECT_EQ(restored->taskIndex(), 7);
 
   // A record cut short reads nothing it does not hold.
-  auto* cut = dynamic_cast<CAppGameTaskOkBoxForm*>(openScreen(kAppFormTaskBox, AppNewTaskBoxForm(), 0));
+  auto* cut = dynamic_cast<CAppGameTaskOkBoxForm*>(openScreen(kAppFormTaskBox, AppNewScreen(kAppFormTaskBox), 0));
   ASSERT_NE(cut, nullptr);
   KVFStream shortIn{kKVFStreamReadMemory, bytes, out.position - 10, 0, nullptr};
   EXPECT_LT(cut->serialize(shortIn), 0);
@@ -396,7 +397,7 @@ TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
   for (int n = 0; n < 10; ++n) startAndRun(*game, int16_t(2 + n));
   COBJTasksManager::DialogueEntry entries[CAppTaskAskForm::kLines] = {};
   ASSERT_TRUE(game->getTasksManager()->getDialoguesAt(game->getCurrentPort(), 5, entries));
-  ASSERT_NE(openScreen(kAppFormTaskOffer, AppNewTaskOfferForm(), 5), nullptr);
+  ASSERT_NE(openScreen(kAppFormTaskOffer, AppNewScreen(kAppFormTaskOffer), 5), nullptr);
   program.run(20);
   const std::string mode = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
   if (mode == "240x320" || mode == "320x240") gametest::expectGoldenFrame("task_offer_" + mode + ".png");
@@ -444,7 +445,7 @@ TEST_P(TaskScreensFit, FewLinesStandWholeInOneColumn) {
                               said[seated] + "\n");
       startAndRun(*game, int16_t(2 + seated));
     }
-    CKVFForm* offer = openScreen(kAppFormTaskOffer, AppNewTaskOfferForm(), 5);
+    CKVFForm* offer = openScreen(kAppFormTaskOffer, AppNewScreen(kAppFormTaskOffer), 5);
     ASSERT_NE(offer, nullptr);
     program.run(20);
     gametest::expectGadgetsFit(offer, mode, [](const CKVFGadget&) { return true; });
@@ -479,7 +480,7 @@ TEST_P(TaskScreensFit, TheJournalStandsAboveTheButtons) {
   addTask(3, kTavernTalk);
   startAndRun(*game, 2);
   startAndRun(*game, 3);
-  CKVFForm* screen = openScreen(kAppFormTasks, AppNewTasksForm(), 0);
+  CKVFForm* screen = openScreen(kAppFormTasks, AppNewScreen(kAppFormTasks), 0);
   ASSERT_NE(screen, nullptr);
   press(screen, CAppTasksForm::kPrevious);
   program.run(20);

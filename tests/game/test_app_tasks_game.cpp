@@ -12,8 +12,8 @@
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_form_game_task_ok_box.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
+#include "game/screens/tasks/app_form_game_task_ok_box.h"
 #include "tests/game/story_game.h"
 
 namespace {

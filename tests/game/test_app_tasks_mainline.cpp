@@ -18,7 +18,7 @@
 #include "game/model/tasks/app_task_format.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "tests/game/story_game.h"

@@ -11,12 +11,12 @@
 
 #include "framework/kvf_events.h"
 #include "game/model/app_ids.h"
-#include "game/screens/app_form_game_bank.h"
-#include "game/screens/app_form_game_market.h"
-#include "game/screens/app_form_game_port.h"
-#include "game/screens/app_form_map.h"
-#include "game/screens/app_money_house.h"
-#include "game/screens/app_port_buildings.h"
+#include "game/screens/buildings/app_form_game_bank.h"
+#include "game/screens/buildings/app_money_house.h"
+#include "game/screens/map/app_form_map.h"
+#include "game/screens/port/app_form_game_port.h"
+#include "game/screens/port/app_port_buildings.h"
+#include "game/screens/trade/app_form_game_market.h"
 #include "tests/game/story_tasks.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/model/tasks/app_task_format.h"
-#include "game/screens/app_form_game_task_ok_box.h"
+#include "game/screens/tasks/app_form_game_task_ok_box.h"
 #include "tests/game/story_game.h"
 #include "tools/kvtask/kvtask.h"
 

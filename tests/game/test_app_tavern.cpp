@@ -15,18 +15,19 @@
 #include "core/kv_system.h"
 #include "framework/kvf_gadget_handler.h"
 #include "game/model/app_modifier_rules.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/app_form_contraband.h"
-#include "game/screens/app_form_game_market.h"
-#include "game/screens/app_form_game_trader.h"
-#include "game/screens/app_form_game_trader_buy.h"
-#include "game/screens/app_form_game_trader_sell.h"
-#include "game/screens/app_form_tavern.h"
-#include "game/screens/app_form_task_ask.h"
+#include "game/screens/buildings/app_form_contraband.h"
+#include "game/screens/buildings/app_form_game_trader.h"
+#include "game/screens/buildings/app_form_game_trader_buy.h"
+#include "game/screens/buildings/app_form_game_trader_sell.h"
+#include "game/screens/buildings/app_form_tavern.h"
+#include "game/screens/tasks/app_form_task_ask.h"
+#include "game/screens/trade/app_form_game_market.h"
 #include "tests/game/port_info_fixture.h"
 #include "tests/game/story_game.h"
 #include "tools/kvtask/kvtask.h"
@@ -64,7 +65,7 @@ class Tavern : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(g.start(240, 320)); }
   void TearDown() override { KVScriptRandom(nullptr, 0); }
   COBJCharacter* captain() { return g.game->m_captain; }
-  CAppTavernForm* openTavern() { return g.open<CAppTavernForm>(2400, AppNewTavernForm(), 0); }
+  CAppTavernForm* openTavern() { return g.open<CAppTavernForm>(2400, AppNewScreen(2400), 0); }
   // The next draws answer these values, then the generator goes on.
   void script(std::vector<uint32_t> v) {
     values = std::move(v);
@@ -260,7 +261,7 @@ TEST_F(Tavern, ACatchChanceBelowZeroFindsNothing) {
     captain()->m_holds[kAppGoodsWine] = {20, 70, 1400};
     g.game->m_modifiers[kAppModifierContraband] = modifier;
     script(std::vector<uint32_t>(100, 0));
-    auto* customs = g.open<CAppContrabandForm>(4070, AppNewContrabandForm(), 0);
+    auto* customs = g.open<CAppContrabandForm>(4070, AppNewScreen(4070), 0);
     KVScriptRandom(nullptr, 0);
     ASSERT_NE(customs, nullptr);
     EXPECT_EQ(int(customs->outcome()), int(outcome));
@@ -291,7 +292,7 @@ TEST_F(Tavern, TheKeysWalkTheButtonsThatRemain) {
 
   for (ItemSlot& s : captain()->m_items) s = ItemSlot{};
   for (uint16_t id : {710, 711}) captain()->addItem(id, -1);
-  auto* sell = g.open<CAppTraderSellForm>(4024, AppNewTraderSellForm(), 0);
+  auto* sell = g.open<CAppTraderSellForm>(4024, AppNewScreen(4024), 0);
   ASSERT_NE(sell, nullptr);
   EXPECT_EQ(focus(sell), CAppTavernScreen::kBack);
   key(sell, kKeyUp);
@@ -328,7 +329,7 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
   trader->m_stock[0] = 708;
   trader->m_stock[1] = 0;
   trader->m_stock[2] = 715;
-  auto* buy = g.open<CAppTraderBuyForm>(4023, AppNewTraderBuyForm(), 0);
+  auto* buy = g.open<CAppTraderBuyForm>(4023, AppNewScreen(4023), 0);
   ASSERT_NE(buy, nullptr);
   EXPECT_EQ(std::u16string(buy->getTitle()), std::u16string(trader->m_character->m_fullName));
   EXPECT_EQ(buy->getGadget(4029), nullptr) << "the empty place has no row";
@@ -370,7 +371,7 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
 
   // Reopened, the sold place is still empty; with nothing left the rows go.
   trader->m_stock[0] = 0;
-  buy = g.open<CAppTraderBuyForm>(4023, AppNewTraderBuyForm(), 0);
+  buy = g.open<CAppTraderBuyForm>(4023, AppNewScreen(4023), 0);
   ASSERT_NE(buy, nullptr);
   for (uint16_t id : {4025, 4026, 4027, 4028, 4031, 4034, 4035, 4036, 2406, 2407, 2408})
     EXPECT_EQ(buy->getGadget(id), nullptr) << id;
@@ -378,7 +379,7 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
 
   // A captain whose every item slot is taken pays for nothing.
   trader->m_stock[1] = 720;
-  buy = g.open<CAppTraderBuyForm>(4023, AppNewTraderBuyForm(), 0);
+  buy = g.open<CAppTraderBuyForm>(4023, AppNewScreen(4023), 0);
   for (ItemSlot& s : captain()->m_items) s.itemId = 630;
   captain()->m_money = 5000000;
   buy->buy(1);
@@ -390,7 +391,7 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
   clearItems();
   for (uint16_t id : {710, 630, 711, 712, 713, 714}) captain()->addItem(id, -1);  // 630 is no doll
   captain()->m_money = 1000;
-  auto* sell = g.open<CAppTraderSellForm>(4024, AppNewTraderSellForm(), 0);
+  auto* sell = g.open<CAppTraderSellForm>(4024, AppNewScreen(4024), 0);
   ASSERT_NE(sell, nullptr);
   EXPECT_EQ(sell->count(), 5);
   const std::u16string greeting = g.text(sell, 4010);
@@ -412,7 +413,7 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
                         {CAppTraderSellForm::kDown, 2, true, false}};
   for (const Step& s : steps) {
     // Somebody else's random text in between must not change the greeting.
-    (void)g.game->getRandomText(KV_FOURCC('s', 'T', '0', '3'), KV_FOURCC('s', 'I', '0', '3'), g.game->getCurrentPort());
+    (void)g.game->getRandomText(kAppTextsBarkeep, g.game->getCurrentPort());
     RunningGame::press(sell, s.press);
     EXPECT_EQ(sell->scrollPosition(), s.scroll);
     EXPECT_EQ(sell->getGadget(CAppTraderSellForm::kUp) != nullptr, s.up);
@@ -445,7 +446,7 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
 
   // Without dolls the rows go and the arrows with them.
   clearItems();
-  sell = g.open<CAppTraderSellForm>(4024, AppNewTraderSellForm(), 0);
+  sell = g.open<CAppTraderSellForm>(4024, AppNewScreen(4024), 0);
   ASSERT_NE(sell, nullptr);
   EXPECT_EQ(sell->count(), 0);
   for (uint16_t id : {4025, 4026, 4037, 4038, 4039, 2404, 2405, 2406}) EXPECT_EQ(sell->getGadget(id), nullptr) << id;
@@ -494,7 +495,7 @@ TEST_F(TaskButtons, TheMarketAndTheTavernOfferTheTalkOfTheCharacterWaitingThere)
     waitIn(*game, c.waitsIn);
     if (HasFatalFailure()) return;
     index_.clear();
-    CKVFForm* screen = c.form == 2400 ? AppNewTavernForm() : AppNewTradeScreen(c.form);
+    CKVFForm* screen = c.form == 2400 ? AppNewScreen(kAppFormTavern) : AppNewScreen(c.form);
     ASSERT_EQ(forms->openForm(c.form, screen, 0), kKVOk);
     EXPECT_EQ(screen->getGadget(4161) != nullptr, c.button);
     if (!c.button) continue;
@@ -519,7 +520,7 @@ TEST(TraderFrames, TheSellListOneRowDown) {
     ASSERT_TRUE(g.start(w, h));
     for (ItemSlot& s : g.game->m_captain->m_items) s = ItemSlot{};
     for (uint16_t id : {710, 713, 716, 720, 724}) g.game->m_captain->addItem(id, -1);
-    auto* sell = g.open<CAppTraderSellForm>(4024, AppNewTraderSellForm(), 0);
+    auto* sell = g.open<CAppTraderSellForm>(4024, AppNewScreen(4024), 0);
     ASSERT_NE(sell, nullptr);
     ASSERT_EQ(sell->scroll(1), kKVOk);
     g.program.run(200);

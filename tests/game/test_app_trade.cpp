@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/kvf_events.h"
+#include "framework/kvf_factory.h"
 #include "framework/kvf_font_manager.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
@@ -20,7 +21,9 @@
 #include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
+#include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/economy/app_trade.h"
@@ -28,13 +31,13 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/app_form_game_cargo_buy_sell.h"
-#include "game/screens/app_form_game_guns_and_ammo.h"
-#include "game/screens/app_form_game_market.h"
-#include "game/screens/app_form_game_transfer.h"
-#include "game/screens/app_form_game_transfer_move.h"
-#include "game/screens/app_form_game_warehouse_contract.h"
-#include "game/screens/app_trade_support.h"
+#include "game/screens/buildings/app_form_game_warehouse_contract.h"
+#include "game/screens/trade/app_form_game_cargo_buy_sell.h"
+#include "game/screens/trade/app_form_game_guns_and_ammo.h"
+#include "game/screens/trade/app_form_game_market.h"
+#include "game/screens/trade/app_form_game_transfer.h"
+#include "game/screens/trade/app_form_game_transfer_move.h"
+#include "game/screens/trade/app_trade_support.h"
 #include "platform/pf_display.h"
 #include "tests/game/game_program.h"
 #include "tests/game/screen_fit.h"
@@ -152,7 +155,7 @@ class TradeScreens : public ::testing::Test {
   void start(int w, int h, uint8_t mode = kAppGameModeFreeTrade) {
     ASSERT_TRUE(program.start(w, h));
     forms = program.app()->ui->getFormHandler();
-    CKVFForm* form = AppNewGameForm();
+    CKVFForm* form = AppNewScreen(kAppFormGameRoot);
     ASSERT_EQ(forms->openForm(1100, form, mode), kKVOk);
     g = dynamic_cast<CAppGameForm*>(form);
     ASSERT_NE(g, nullptr);
@@ -212,7 +215,7 @@ TEST_F(TradeScreens, APurchaseReopensTheMarketOnceWithTheNewFigures) {
   const int64_t price = g->m_market->getPrice(port, 614);
   ASSERT_GT(price, 0);
   const uint16_t before = captain->m_holds[0].quantity;
-  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
   EXPECT_EQ(std::u16string(market->getGadgetText(3590)), u"0");
   press(2201);
   ASSERT_EQ(top()->getFormId(), 3670);
@@ -233,7 +236,7 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   const int16_t port = g->getCurrentPort();
   const int64_t price = g->m_market->getPrice(port, 614);
   captain->m_money = price - 1;
-  open(2224, AppNewTradeScreen(2224), 0);
+  open(2224, AppNewScreen(2224), 0);
   press(2201);
   type("^");
   EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"0");
@@ -276,12 +279,77 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   EXPECT_EQ(captain->m_money, COBJCharacter::kMoneyCap - 1);
 }
 
+// The market's deals on the running game, as the dialog strikes them: a
+// refusal changes nothing, a deal moves exactly units x price.
+TEST_F(TradeScreens, TheMarketsDealsMoveExactlyWhatThePriceSays) {
+  constexpr Money kCap = COBJCharacter::kMoneyCap;
+  constexpr int64_t kBeyondTheRoom = -1;  // n: one more than the store has room for
+  const uint16_t most = captain->getMaxCannons();
+  const struct {
+    const char* what;
+    bool selling, supply, inWarehouse;
+    uint16_t index;
+    Money price, money;
+    uint16_t held;
+    int64_t n;
+    deals::Answer answer;
+    int64_t units;
+    Money moneyAfter;
+    uint16_t heldAfter;
+  } cases[] = {
+      {"bought", false, false, false, 0, 100, 1000, 0, 3, deals::Answer::kDone, 3, 700, 3},
+      {"one piece of gold short", false, false, false, 0, 100, 299, 0, 3, deals::Answer::kShortOfMoney, 0, 299, 0},
+      {"a purse in debt buys nothing", false, false, false, 0, 100, -100, 0, 1, deals::Answer::kShortOfMoney, 0, -100,
+       0},
+      {"the hold full", false, false, false, 2, 100, 1000000000, 0, kBeyondTheRoom, deals::Answer::kNoSpace, 0,
+       1000000000, 0},
+      {"the warehouse full", false, false, true, 2, 100, 1000, 5, 1, deals::Answer::kNoSpace, 0, 1000, 5},
+      {"into the warehouse", false, false, true, 2, 100, 1000, 4, 1, deals::Answer::kDone, 1, 900, 5},
+      {"sold", true, false, false, 0, 100, 1000, 10, 4, deals::Answer::kDone, 4, 1400, 6},
+      {"more than is held", true, false, false, 0, 100, 1000, 10, 11, deals::Answer::kNothing, 0, 1000, 10},
+      {"what the cap leaves room for", true, false, false, 0, 100, kCap - 250, 10, 10, deals::Answer::kDone, 2,
+       kCap - 50, 8},
+      {"nothing at the cap", true, false, false, 0, 100, kCap, 10, 1, deals::Answer::kNothing, 0, kCap, 10},
+      {"out of the warehouse", true, false, true, 2, 100, 1000, 5, 5, deals::Answer::kDone, 5, 1500, 0},
+      {"cannons up to the ship's most", false, true, false, market::kCannons, 6000, 100000, uint16_t(most - 1), 3,
+       deals::Answer::kDone, 1, 94000, most},
+      {"fire pots up to 99", false, true, false, market::kFirePots, 1000, 100000, 97, 5, deals::Answer::kDone, 2,
+       98000, 99},
+      {"chain shot short", false, true, false, market::kChainShots, 1000, 999, 0, 1, deals::Answer::kShortOfMoney, 0,
+       999, 0},
+      {"dolls sold, no more than held", true, true, false, market::kVoodooDolls, 12500, 0, 2, 5, deals::Answer::kDone,
+       2, 25000, 0},
+  };
+  buyWarehouse(5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CargoHold& h : captain->m_holds) h = CargoHold{};
+    for (CargoHold& h : warehouse->m_goods) h = CargoHold{};
+    captain->m_cannons = captain->m_firePots = captain->m_chainShots = captain->m_voodooDolls = 0;
+    const market::Lot lot{c.supply, c.index, c.inWarehouse, c.price};
+    auto held = [&]() -> uint16_t {
+      if (c.supply) return *market::supplyCount(*captain, c.index);
+      return market::goodsStore(*g, lot)->quantity;
+    };
+    if (c.supply) *market::supplyCount(*captain, c.index) = uint8_t(c.held);
+    else *market::goodsStore(*g, lot) = hold(c.held, uint32_t(c.price), uint64_t(c.held) * uint64_t(c.price));
+    captain->m_money = c.money;
+    const int64_t n =
+        c.n == kBeyondTheRoom ? market::holdCapacity(*g) - market::holdLoad(*g) + 1 : c.n;
+    const market::Trade t = c.selling ? market::sell(*g, lot, n) : market::buy(*g, lot, n);
+    EXPECT_EQ(t.answer, c.answer);
+    EXPECT_EQ(t.units, c.units);
+    EXPECT_EQ(captain->m_money, c.moneyAfter);
+    EXPECT_EQ(held(), c.heldAfter);
+  }
+}
+
 TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   captain->m_money = 10000000;
   captain->m_cannons = 0;
   const int64_t most = captain->getMaxCannons();
   ASSERT_GT(most, 0);
-  open(3700, AppNewTradeScreen(3700), 0);
+  open(3700, AppNewScreen(3700), 0);
   press(3721);
   type("3*");
   EXPECT_EQ(captain->m_cannons, 3);
@@ -328,7 +396,7 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
       {"chain shots", 3707, 3711, 3727, &COBJCharacter::m_chainShots, u"1,000", u"500", 500},
       {"voodoo dolls", 3708, 3712, 3728, &COBJCharacter::m_voodooDolls, u"25,000", u"12,500", 12500},
   };
-  open(3700, AppNewTradeScreen(3700), 0);
+  open(3700, AppNewScreen(3700), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CKVFForm* guns = forms->findForm(3700);
@@ -348,7 +416,7 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
 TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   buyWarehouse(250);
   captain->m_holds[2] = hold(20, 5, 100);
-  CKVFForm* view = open(2764, AppNewTradeScreen(2764), 0);
+  CKVFForm* view = open(2764, AppNewScreen(2764), 0);
   ASSERT_NE(view->getGadget(2606), nullptr) << "the home port's hold view leads to the transfer";
   press(2606);
   ASSERT_EQ(top()->getFormId(), 2612);
@@ -380,10 +448,48 @@ TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   EXPECT_EQ(forms->getTopFormId(), AppPickLayout(g, kAppHoldLayouts)) << "back to a fresh hold view";
 }
 
+// The move between the hold and the warehouse on the running game: exactly
+// the room left is carried, one more is refused whole.
+TEST_F(TradeScreens, AMoveFillsTheRoomToTheLastCrateAndNoFurther) {
+  buyWarehouse(250);
+  const struct {
+    const char* what;
+    bool toHold;
+    uint16_t inHold, inWarehouse;
+    int64_t n;
+    deals::Answer answer;
+    uint16_t holdAfter, warehouseAfter;
+  } cases[] = {
+      {"the warehouse filled", false, 30, 240, 10, deals::Answer::kDone, 20, 250},
+      {"one crate beyond its room", false, 30, 240, 11, deals::Answer::kNoSpace, 30, 240},
+      {"more than the hold has", false, 5, 0, 6, deals::Answer::kNothing, 5, 0},
+      {"aboard", true, 0, 12, 12, deals::Answer::kDone, 12, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CargoHold& h : captain->m_holds) h = CargoHold{};
+    for (CargoHold& h : warehouse->m_goods) h = CargoHold{};
+    captain->m_holds[3] = hold(c.inHold, 2, 2u * c.inHold);
+    warehouse->m_goods[3] = hold(c.inWarehouse, 2, 2u * c.inWarehouse);
+    EXPECT_EQ(market::carry(*g, 3, c.toHold, c.n), c.answer);
+    EXPECT_EQ(captain->m_holds[3].quantity, c.holdAfter);
+    EXPECT_EQ(warehouse->m_goods[3].quantity, c.warehouseAfter);
+  }
+  // The hold's own room: all of it taken aboard, then not one crate more.
+  for (CargoHold& h : captain->m_holds) h = CargoHold{};
+  const int64_t room = market::freeRoom(*g, false);
+  ASSERT_GT(room, 0);
+  ASSERT_LE(room + 1, 250);
+  warehouse->m_goods[3] = hold(uint16_t(room + 1), 2, uint64_t(2 * (room + 1)));
+  EXPECT_EQ(market::carry(*g, 3, true, room + 1), deals::Answer::kNoSpace);
+  EXPECT_EQ(market::carry(*g, 3, true, room), deals::Answer::kDone);
+  EXPECT_EQ(market::freeRoom(*g, false), 0);
+}
+
 TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
   buyWarehouse(0);
   captain->m_money = 100000;
-  open(2601, AppNewTradeScreen(2601), 0);
+  open(2601, AppNewScreen(2601), 0);
   EXPECT_EQ(top()->getGadget(2603), nullptr) << "no warehouse to go to yet";
   press(2602);
   EXPECT_EQ(warehouse->m_capacity, 250);
@@ -408,14 +514,15 @@ TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
 }
 
 TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
+  KVFFactoryMap map;
+  AppRegisterFormFactories(map);
   const struct {
     uint16_t formId;
     bool trading;
-  } cases[] = {{2200, true}, {2224, true}, {2760, true}, {2764, true}, {2600, true}, {2604, true},
-               {2601, true}, {2612, true}, {3700, true}, {2225, false}, {3670, false}, {2400, false}};
+  } cases[] = {{2200, true}, {2224, true}, {2760, true}, {2764, true}, {2600, true},  {2604, true},
+               {2601, true}, {2612, true}, {3700, true}, {3670, true}, {2225, false}, {2400, false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(AppNewTradeScreenKnows(c.formId), c.trading) << c.formId;
-    CKVFForm* screen = AppNewGameScreen(c.formId, 2);
+    CKVFObject* screen = map.createScreen(c.formId);
     EXPECT_EQ(dynamic_cast<CAppTradeForm*>(screen) != nullptr, c.trading) << c.formId;
     delete screen;
   }
@@ -423,7 +530,7 @@ TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
 
 TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   captain->m_money = 5000;
-  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
   EXPECT_EQ(market->getGadget(2211), nullptr) << "nothing to sell";
   EXPECT_EQ(market->getGadget(3569), nullptr) << "no gems, no gems row";
   EXPECT_EQ(market->getGadget(2624), nullptr) << "no warehouse bought";
@@ -433,7 +540,7 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
 
   // Wine banned here this month: its whole row is gone from the full market.
   g->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = g->getCurrentPort();
-  market = open(2200, AppNewTradeScreen(2200), 0);
+  market = open(2200, AppNewScreen(2200), 0);
   for (uint16_t id : {3568, 3588, 3598, 2209, 2219}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
   EXPECT_NE(market->getGadget(3567), nullptr) << "tobacco is not banned";
   market->markClosing();
@@ -441,7 +548,7 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
 
   buyWarehouse(250);
   warehouse->m_goods[1] = hold(4, 2, 8);
-  market = open(2224, AppNewTradeScreen(2224), 0);
+  market = open(2224, AppNewScreen(2224), 0);
   ASSERT_NE(market->getGadget(2624), nullptr);
   press(2623);  // the tab already shown
   EXPECT_EQ(forms->findForm(2224), market);
@@ -463,7 +570,7 @@ TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
   const int16_t port = g->getCurrentPort();
   const int64_t fish = g->m_market->getPrice(port, 614);
   ASSERT_GT(fish, 1);
-  CKVFForm* market = open(2224, AppNewTradeScreen(2224), 0);
+  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
   const auto fontOf = [&](CKVFForm* form, uint16_t id) {
     auto* label = dynamic_cast<CKVFGadgetLabel*>(form->getGadget(id));
     return label ? int(label->getFont()) : -1;
@@ -478,19 +585,19 @@ TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
   } cases[] = {{fish - 1, 80}, {fish + 1, 160}, {fish, plain}};
   for (const auto& c : cases) {
     captain->m_holds[0] = hold(2, uint32_t(c.paid), uint64_t(2 * c.paid));
-    market = open(2224, AppNewTradeScreen(2224), 0);
+    market = open(2224, AppNewScreen(2224), 0);
     EXPECT_EQ(fontOf(market, 3580), c.font) << "paid " << c.paid << " against " << fish;
     market->markClosing();
     program.run(50);
   }
 
   g->m_goods[7] = 1;
-  market = open(2200, AppNewTradeScreen(2200), 0);
+  market = open(2200, AppNewScreen(2200), 0);
   EXPECT_NE(market->getGadget(2208), nullptr) << "tobacco on sale while it is not banned";
   market->markClosing();
   program.run(50);
   g->m_market->m_contrabandPorts[COBJMarket::kTobaccoFirst] = port;
-  market = open(2200, AppNewTradeScreen(2200), 0);
+  market = open(2200, AppNewScreen(2200), 0);
   for (uint16_t id : {3567, 3587, 3597, 2208, 2218}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
   EXPECT_NE(market->getGadget(2209), nullptr) << "wine is not banned";
 }
@@ -521,7 +628,7 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
                {2612, 1, u"12,345", u"10,000"}};
   for (const auto& v : views) {
     SCOPED_TRACE(testing::Message() << v.screen << " from " << v.argument);
-    CKVFForm* screen = open(v.screen, AppNewTradeScreen(v.screen), v.argument);
+    CKVFForm* screen = open(v.screen, AppNewScreen(v.screen), v.argument);
     ASSERT_NE(screen->getGadgetText(3599), nullptr);
     ASSERT_NE(screen->getGadgetText(3609), nullptr);
     EXPECT_EQ(std::u16string(screen->getGadgetText(3599)), v.average);
@@ -547,7 +654,7 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
                {3700, 3726, "1*", u"Sold 1 Fire Pot for 500 gold."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), 0);
+    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
     if (c.screen == 3700) {
       EXPECT_EQ(std::u16string(screen->getGadgetText(3705)), u"6,000");
       EXPECT_EQ(std::u16string(screen->getGadgetText(3708)), u"25,000");
@@ -575,7 +682,7 @@ TEST_F(TradeScreens, TheShipStandsBelowTheButtonsWhereTheSheetHasRoom) {
   } cases[] = {{2224, true}, {3700, true}, {2764, true}, {2760, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
-    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), 0);
+    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
     ASSERT_EQ(screen->getGadget(3611) != nullptr, c.shown);
     if (c.shown) {
       KVRect ship{}, back{};
@@ -602,7 +709,7 @@ TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
                {2612, 3614, u"Timber"}, {3700, 3713, u"Cannons"}, {3700, 3716, u"Voodoo"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
-    CKVFForm* screen = open(c.screen, AppNewTradeScreen(c.screen), c.screen == 2612 ? 1 : 0);
+    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), c.screen == 2612 ? 1 : 0);
     ASSERT_EQ(top(), screen);
     tapGadget(program, screen, c.gadget);
     ASSERT_EQ(top()->getFormId(), kAppFormInfo) << c.gadget;
@@ -647,7 +754,7 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   captain->m_money = 1000;
   const Money start = captain->m_money;
   const uint16_t layout = AppPickLayout(g, kAppMarketLayouts);
-  CKVFForm* market = open(layout, AppNewTradeScreen(layout), 0);
+  CKVFForm* market = open(layout, AppNewScreen(layout), 0);
   tapGadget(program, market, uint16_t(2201 + good));
   CKVFForm* dialog = top();
   ASSERT_EQ(dialog->getFormId(), 3670);
@@ -662,7 +769,7 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   g->setCurrentPort(dear);  // the voyage, as the sailing map will make it
   forms->closeFormsAbove(kAppFormPort, 0);
   program.run(50);
-  open(layout, AppNewTradeScreen(layout), 0);
+  open(layout, AppNewScreen(layout), 0);
   press(uint16_t(2211 + good));
   type("^*");
   EXPECT_EQ(captain->m_holds[good].quantity, 0);
@@ -695,7 +802,7 @@ class TradeForATask : public TradeScreens {
     for (int i = 0; i < 4; ++i) t->m_waitArgs[i] = args[i];
     tasks->m_runningTasks[slot] = t;
     captain->m_money = 100000;
-    open(2224, AppNewTradeScreen(2224), 0);
+    open(2224, AppNewScreen(2224), 0);
   }
   // The root form does not yet own a manager it did not make.
   void TearDown() override {
@@ -770,7 +877,7 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(m.w, m.h));
     CKVFFormHandler* forms = program.app()->ui->getFormHandler();
-    CKVFForm* root = AppNewGameForm();
+    CKVFForm* root = AppNewScreen(kAppFormGameRoot);
     ASSERT_EQ(forms->openForm(1100, root, kAppGameModeFreeTrade), kKVOk);
     auto* g = dynamic_cast<CAppGameForm*>(root);
     g->newGame(0, nullptr);
@@ -787,10 +894,10 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
       for (uint16_t id : screens) {
         if (!rented && id != 2200 && id != 2760 && id != 2612) continue;
         g->m_warehouse->m_capacity = rented ? 250 : 0;
-        CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewTradeScreen(id);
+        CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewScreen(id);
         ASSERT_NE(screen, nullptr) << id;
         if (id == 3670) {
-          ASSERT_EQ(forms->openForm(2224, AppNewTradeScreen(2224), 0), kKVOk);
+          ASSERT_EQ(forms->openForm(2224, AppNewScreen(2224), 0), kKVOk);
           program.run(30);
         }
         ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;

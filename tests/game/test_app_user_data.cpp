@@ -27,12 +27,13 @@
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/app_form_create_user.h"
-#include "game/screens/app_form_rename_user.h"
-#include "game/screens/app_form_saveload_slots.h"
-#include "game/screens/app_form_select_user.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_create_user.h"
+#include "game/screens/front_door/app_form_rename_user.h"
+#include "game/screens/front_door/app_form_saveload_slots.h"
+#include "game/screens/front_door/app_form_select_user.h"
+#include "game/screens/front_door/app_form_user.h"
 #include "game_program.h"
 #include "platform/pf_files.h"
 #include "platform/pf_headless.h"
@@ -653,7 +654,7 @@ TEST(UserData, AGameInAnotherDisplayIsHeldAndNamed) {
     EXPECT_NE(boxes[0].text.find(u"left in the 240x320 display"), std::u16string::npos);
     EXPECT_EQ(std::u16string(userFormOf(other)->slot(2).description), u"Ann's voyage");
     // New game asks before it begins a game in its place; No keeps all as it was.
-    ASSERT_EQ(forms->openForm(kAppFormNewGame, AppNewNewGameForm(), 0), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormNewGame, AppNewScreen(kAppFormNewGame), 0), kKVOk);
     pf::headless::queueAnswer(pf::kIdNo);
     press(forms->getTopForm(), 1701);
     other.run(50);
@@ -669,7 +670,7 @@ TEST(UserData, AGameInAnotherDisplayIsHeldAndNamed) {
     other.keepFolder();
     other.run(100);
     CKVFFormHandler* forms = formsOf(other);
-    ASSERT_EQ(forms->openForm(kAppFormNewGame, AppNewNewGameForm(), 0), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormNewGame, AppNewScreen(kAppFormNewGame), 0), kKVOk);
     pf::headless::queueAnswer(pf::kIdYes);
     press(forms->getTopForm(), 1701);
     other.run(50);

@@ -17,7 +17,7 @@
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/app_form_user.h"
+#include "game/screens/front_door/app_form_user.h"
 #include "game_program.h"
 #include "platform/pf_files.h"
 #include "platform/pf_folders.h"
@@ -223,7 +223,7 @@ TEST(AppUsers, QuittingAndRestartingRestoresTheUsersScreens) {
     CAppApplication* app = first.app();
     int16_t index = -1;
     ASSERT_EQ(app->preferences->addUser(u"Ann", &index), 1);
-    app->requestCreateUser(u"Ann", uint16_t(index), 1000, 0xFFFF);
+    app->requestCreateUser(u"Ann", uint16_t(index), 1000, kKVNoId);
     first.run(300);  // create, then load
     CKVFFormHandler* forms = app->ui->getFormHandler();
     EXPECT_EQ(app->getCurrentUser(), 0);
@@ -260,7 +260,7 @@ TEST(AppUsers, RenamingNeverLosesTheUsersDatabase) {
   CAppApplication* app = program.app();
   int16_t index = -1;
   ASSERT_EQ(app->preferences->addUser(u"Ann", &index), 1);
-  app->requestCreateUser(u"Ann", uint16_t(index), 1000, 0xFFFF);
+  app->requestCreateUser(u"Ann", uint16_t(index), 1000, kKVNoId);
   program.run(300);
   const std::filesystem::path ann = program.folder() / "Ann-ML2User.pdb";
   const std::filesystem::path bea = program.folder() / "Bea-ML2User.pdb";

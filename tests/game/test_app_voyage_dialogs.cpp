@@ -17,13 +17,13 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
-#include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/world/app_object_date.h"
-#include "game/screens/app_form_game_map_heading_ok.h"
-#include "game/screens/app_form_game_map_storm.h"
-#include "game/screens/app_map_voyage.h"
+#include "game/screens/map/app_form_game_map_heading_ok.h"
+#include "game/screens/map/app_form_game_map_storm.h"
+#include "game/screens/map/app_map_voyage.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
 #include "tools/kvpack/kv_pack.h"
@@ -72,7 +72,7 @@ class VoyageDialogs : public ::testing::Test {
 
 TEST_F(VoyageDialogs, TheHeadingConfirmationNamesThePortAndSailsOnlyOnOk) {
   for (uint16_t answer : {uint16_t(kAppGadgetCancel), uint16_t(kAppGadgetOk)}) {
-    CKVFForm* heading = AppNewMapHeadingOkForm();
+    CKVFForm* heading = AppNewScreen(kAppFormMapHeading);
     ASSERT_EQ(forms->openForm(kAppFormMapHeading, heading, 17), kKVOk);
     EXPECT_EQ(heading->getName()[0], 0) << "never saved with the user's screens";
     const std::u16string text = heading->getGadgetText(CAppMapHeadingOKForm::kTextGadget);
@@ -90,17 +90,17 @@ TEST_F(VoyageDialogs, TheHeadingConfirmationNamesThePortAndSailsOnlyOnOk) {
 
 TEST_F(VoyageDialogs, EachStormOutcomeTellsItsOwnTaleAndGoesOnItsWay) {
   const struct {
-    CKVFForm* (*make)();
+    uint32_t screen;
     const char* name;
     uint16_t title;
     const char* call;
     int weeks;  // the dialog's own
-  } cases[] = {{AppNewMapLostInStormForm, "frmMapLIS", 2850, "arrive", 0},
-               {AppNewMapLostTurnInStormForm, "frmMapLTS", 2852, "resume", 1},
-               {AppNewMapOutRunningForm, "frmMapORS", 2851, "resume", 0}};
+  } cases[] = {{kAppScreenLostInStorm, "frmMapLIS", 2850, "arrive", 0},
+               {kAppScreenLostTurnInStorm, "frmMapLTS", 2852, "resume", 1},
+               {kAppScreenOutRunning, "frmMapORS", 2851, "resume", 0}};
   for (const auto& c : cases) {
     map->calls.clear();
-    CKVFForm* storm = c.make();
+    CKVFForm* storm = AppNewScreen(c.screen);
     ASSERT_EQ(forms->openForm(kAppFormMapStorm, storm, 0), kKVOk) << c.name;
     EXPECT_STREQ(storm->getName(), c.name);
     ASSERT_NE(storm->getTitle(), nullptr) << c.name;
@@ -124,10 +124,10 @@ TEST_F(VoyageDialogs, EachStormOutcomeTellsItsOwnTaleAndGoesOnItsWay) {
 TEST_F(VoyageDialogs, WithoutTheMapTheDialogsOnlyClose) {
   forms->closeFormsAbove(1100, 0);
   program.run(30);
-  CKVFForm* heading = AppNewMapHeadingOkForm();
+  CKVFForm* heading = AppNewScreen(kAppFormMapHeading);
   ASSERT_EQ(forms->openForm(kAppFormMapHeading, heading, 99), kKVOk);  // not a port: no name
   EXPECT_EQ(heading->onGadgetEvent(press(kAppGadgetOk)), kKVHandled);
-  CKVFForm* storm = AppNewMapLostInStormForm();
+  CKVFForm* storm = AppNewScreen(kAppScreenLostInStorm);
   ASSERT_EQ(forms->openForm(kAppFormMapStorm, storm, 0), kKVOk);
   EXPECT_EQ(storm->onGadgetEvent(press(kAppGadgetOk)), kKVHandled);
   program.run(30);
@@ -149,16 +149,16 @@ class VoyageDialogsInMode : public VoyageDialogs, public ::testing::WithParamInt
 TEST_P(VoyageDialogsInMode, EveryDialogOpensOnTheScreen) {
   const char* preview = std::getenv("KV_MAP_PREVIEW");
   const struct {
-    CKVFForm* (*make)();
+    uint32_t screen;
     uint16_t id;
     uint32_t argument;
     const char* name;
-  } dialogs[] = {{AppNewMapHeadingOkForm, 4150, 11, "heading"},
-                 {AppNewMapLostInStormForm, 105, 0, "lost"},
-                 {AppNewMapLostTurnInStormForm, 105, 0, "turn"},
-                 {AppNewMapOutRunningForm, 105, 0, "outrun"}};
+  } dialogs[] = {{kAppFormMapHeading, 4150, 11, "heading"},
+                 {kAppScreenLostInStorm, 105, 0, "lost"},
+                 {kAppScreenLostTurnInStorm, 105, 0, "turn"},
+                 {kAppScreenOutRunning, 105, 0, "outrun"}};
   for (const auto& d : dialogs) {
-    CKVFForm* dialog = d.make();
+    CKVFForm* dialog = AppNewScreen(d.screen);
     ASSERT_EQ(forms->openForm(d.id, dialog, d.argument), kKVOk) << d.name;
     const KVRect& frame = dialog->getFrameRect();
     EXPECT_GE(frame.x, 0) << d.name;

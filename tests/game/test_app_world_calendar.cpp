@@ -143,14 +143,14 @@ TEST(WorldCalendar, DamagedSavedBodiesAreRefusedWhole) {
     std::vector<uint8_t> bytes;
     KVStatus status;
   } cases[] = {
-      {"month 0", {0, 1, 0x09, 0x3B, 0x06, 0xA4}, -4},
-      {"month 13", {13, 1, 0x09, 0x3B, 0x06, 0xA4}, -4},
-      {"day 0", {1, 0, 0x09, 0x3E, 0x06, 0xA4}, -4},
-      {"day 32", {1, 32, 0x09, 0x3E, 0x06, 0xA4}, -4},
-      {"30 February", {2, 30, 0x09, 0x3E, 0x06, 0xA4}, -4},
-      {"29 February 1705", {2, 29, 0x09, 0x3E, 0x06, 0xA9}, -4},
-      {"31 April", {4, 31, 0x09, 0x3B, 0x06, 0xA4}, -4},
-      {"suffix of another day", {1, 1, 0x09, 0x3E, 0x06, 0xA4}, -4},
+      {"month 0", {0, 1, 0x09, 0x3B, 0x06, 0xA4}, kKVErrNoStoredData},
+      {"month 13", {13, 1, 0x09, 0x3B, 0x06, 0xA4}, kKVErrNoStoredData},
+      {"day 0", {1, 0, 0x09, 0x3E, 0x06, 0xA4}, kKVErrNoStoredData},
+      {"day 32", {1, 32, 0x09, 0x3E, 0x06, 0xA4}, kKVErrNoStoredData},
+      {"30 February", {2, 30, 0x09, 0x3E, 0x06, 0xA4}, kKVErrNoStoredData},
+      {"29 February 1705", {2, 29, 0x09, 0x3E, 0x06, 0xA9}, kKVErrNoStoredData},
+      {"31 April", {4, 31, 0x09, 0x3B, 0x06, 0xA4}, kKVErrNoStoredData},
+      {"suffix of another day", {1, 1, 0x09, 0x3E, 0x06, 0xA4}, kKVErrNoStoredData},
       {"short body", {1, 1, 0x09, 0x3B, 0x06}, kKVErrStreamOverrun},
   };
   for (const Case& c : cases) {
@@ -260,12 +260,12 @@ TEST_F(WorldLog, DamagedSavedBodiesAreRefusedWhole) {
     std::vector<uint8_t> bytes;
     KVStatus status;
   } cases[] = {
-      {"next index 50", 0, {0, 50}, -4},
-      {"next index 0xFFFF", 0, {0xFF, 0xFF}, -4},
-      {"written entry in month 13", dateOf0, {13}, -4},
-      {"written entry on day 0", dateOf0 + 1, {0}, -4},
-      {"written entry with another day's suffix", dateOf0 + 2, {0x09, 0x3D}, -4},
-      {"text without its terminator", entry1, std::vector<uint8_t>(125, 'a'), -4},
+      {"next index 50", 0, {0, 50}, kKVErrNoStoredData},
+      {"next index 0xFFFF", 0, {0xFF, 0xFF}, kKVErrNoStoredData},
+      {"written entry in month 13", dateOf0, {13}, kKVErrNoStoredData},
+      {"written entry on day 0", dateOf0 + 1, {0}, kKVErrNoStoredData},
+      {"written entry with another day's suffix", dateOf0 + 2, {0x09, 0x3D}, kKVErrNoStoredData},
+      {"text without its terminator", entry1, std::vector<uint8_t>(125, 'a'), kKVErrNoStoredData},
   };
   for (const Case& c : cases) {
     COBJLog log(world.get());

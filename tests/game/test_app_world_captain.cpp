@@ -177,7 +177,7 @@ TEST_F(WorldCaptain, ItemsTakeTheFirstFreeSlotAndEveryChangeRebuildsTheModifiers
   c->setItemTimer(700, 9);
   EXPECT_EQ(std::make_tuple(c->m_items[2].timer, c->m_items[5].timer), std::make_tuple(9, 9));
   c->removeItem(700);
-  EXPECT_EQ(std::make_tuple(c->m_items[2].itemId, c->m_items[5].itemId), std::make_tuple(0xFFFF, 0xFFFF));
+  EXPECT_EQ(std::make_tuple(c->m_items[2].itemId, c->m_items[5].itemId), std::make_tuple(kKVNoId, kKVNoId));
   EXPECT_EQ(c->m_items[2].timer, 9) << "the timer byte stays";
   c->addItem(701, -1);
   EXPECT_EQ(c->m_items[2].itemId, 701) << "the lowest free slot";

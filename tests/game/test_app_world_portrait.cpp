@@ -27,7 +27,7 @@ namespace {
 using worldtest::load;
 using worldtest::putU16;
 using worldtest::save;
-constexpr uint16_t kEmpty = 0xFFFF;
+constexpr uint16_t kEmpty = COBJPortrait::kEmpty;
 
 // The owning form of a character, without a screen.
 class OwnerForm : public CKVFForm {
@@ -371,7 +371,7 @@ TEST(WorldPortrait, DamagedSavedBodiesAreRefusedWhole) {
     const std::vector<uint8_t> before = save(p);
     std::vector<uint8_t> bytes = good;
     std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + long(c.at));
-    EXPECT_EQ(load(p, bytes), -4) << c.what;
+    EXPECT_EQ(load(p, bytes), kKVErrNoStoredData) << c.what;
     EXPECT_EQ(save(p), before) << c.what << ": nothing is taken over";
   }
   COBJPortrait p(nullptr);
@@ -451,7 +451,7 @@ TEST(WorldNpc, DamagedSavedBodiesAreRefusedWhole) {
     const std::vector<uint8_t> before = save(npc);
     std::vector<uint8_t> bytes = good;
     std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + long(c.at));
-    EXPECT_EQ(load(npc, bytes), -4) << c.what;
+    EXPECT_EQ(load(npc, bytes), kKVErrNoStoredData) << c.what;
     EXPECT_EQ(save(npc), before) << c.what << ": nothing is taken over, the face included";
   }
 }

@@ -53,4 +53,26 @@ TEST(Typeface, FoundThroughFontconfigOrTheFallbackFolder) {
   pf::setFontSearch(true, "");
 }
 
+// The face looked up ahead serves the fonts that follow, also while the
+// lookup still runs; a change of the search waits for it.
+TEST(Typeface, LookedUpAheadServesTheFonts) {
+  if (::access((std::string(kDebianFolder) + "/DejaVuSans.ttf").c_str(), R_OK) != 0)
+    GTEST_SKIP() << "fonts-dejavu-core not installed";
+  for (bool waitForIt : {true, false}) {
+    pf::setFontSearch(true, "");
+    ::testing::internal::CaptureStderr();
+    pf::findTypefaceAhead(u"Tahoma");
+    pf::findTypefaceAhead(u"Tahoma");  // one lookup at a time
+    if (waitForIt) pf::setFontSearch(true, "");  // waits, and forgets what it found
+    for (bool bold : {true, false}) {
+      const pf::FontHandle font = pf::createFont(u"Tahoma", 14, bold, false);
+      EXPECT_NE(font, 0u);
+      pf::deleteFont(font);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
+  pf::findTypefaceAhead(u"Tahoma");
+  pf::setFontSearch(true, "");
+}
+
 }  // namespace

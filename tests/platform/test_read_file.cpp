@@ -1,6 +1,7 @@
 // Reading files through the platform: reads at offsets stop at the end of the
 // file, folder listings hold regular files only, in order.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -59,6 +60,49 @@ TEST_F(ReadFileTest, ListingsHoldRegularFilesInOrder) {
   EXPECT_FALSE(pf::listFiles(path("none"), names));
   EXPECT_TRUE(names.empty());
   EXPECT_FALSE(pf::makeFolders(path("a.pdb")));  // a file stands there
+}
+
+// A save that changes nothing leaves the file as it was (the same file, not
+// a new one renamed over it); any other content replaces it.
+TEST_F(ReadFileTest, AnUnchangedSaveLeavesTheFileAlone) {
+  struct Case {
+    const char* name;
+    std::string before, after;
+    bool replaced;
+  };
+  const std::string big(40000, 'x');  // longer than one read
+  const Case cases[] = {
+      {"same bytes", "abcdef", "abcdef", false},
+      {"same long file", big, big, false},
+      {"last byte differs", big, big.substr(0, big.size() - 1) + "y", true},
+      {"first byte differs", "abcdef", "Abcdef", true},
+      {"shorter", "abcdef", "abcde", true},
+      {"longer", "abcdef", "abcdefg", true},
+      {"emptied", "abcdef", "", true},
+  };
+  auto inode = [&](const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = path("user.pdb");
+    ASSERT_TRUE(pf::writeFileReplacing(p, c.before.data(), c.before.size()));
+    const ino_t was = inode(p);
+    ASSERT_TRUE(pf::writeFileReplacing(p, c.after.data(), c.after.size()));
+    EXPECT_EQ(inode(p) != was, c.replaced);
+    std::vector<uint8_t> now;
+    ASSERT_EQ(pf::readWholeFile(p, 1 << 20, now), pf::ReadStatus::ok);
+    EXPECT_EQ(std::string(now.begin(), now.end()), c.after);
+  }
+  // A link holding the same bytes is replaced by the file itself, as before.
+  ASSERT_TRUE(pf::writeFileReplacing(path("target.pdb"), "abc", 3));
+  std::filesystem::create_symlink(path("target.pdb"), path("link.pdb"));
+  ASSERT_TRUE(pf::writeFileReplacing(path("link.pdb"), "abc", 3));
+  EXPECT_FALSE(std::filesystem::is_symlink(path("link.pdb")));
+  std::vector<std::string> names;
+  ASSERT_TRUE(pf::listFiles(dir_.string(), names));
+  EXPECT_EQ(names, (std::vector<std::string>{"link.pdb", "target.pdb", "user.pdb"}));  // no temporary left
 }
 
 }  // namespace

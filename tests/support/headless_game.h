@@ -40,10 +40,7 @@ inline CAppApplication* startHeadlessGame(const std::string& saveFolder, const s
   KVSetAppHooks(hooks);
   KVFInstallAppBridge(AppCreateApplication);
   KVFixRandomSeed(seed);
-  KVResetShell();
-  gKVStartup.creator = kKVDefaultCreator;
-  gKVShell.powerOn = 1;
-  KVGetStartupParameters(&gKVStartup);
+  KVPrepareStartup(1);
   if (KVInitInstance(1, 1) != kKVOk) return nullptr;
   auto* app = dynamic_cast<CAppApplication*>(KVFGetApplication());
   return app && app->initialised && app->graphics && app->ui ? app : nullptr;

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "core/kv_database.h"
-#include "framework/kvf_layout.h"
+#include "core/kv_layout_format.h"
 #include "tools/kvcc/kinds.h"
 #include "tools/kvcc/kvcc.h"
 #include "tests/tools/kvcc_fixture.h"

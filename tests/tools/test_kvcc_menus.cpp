@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "framework/kvf_menu_resource.h"
+#include "core/kv_menu_format.h"
 #include "tools/kvcc/kinds.h"
 #include "tools/kvcc/kvcc.h"
 #include "tests/tools/kvcc_fixture.h"

@@ -115,4 +115,20 @@ bool buildSets(const std::vector<SvgSprite>& sprites, const fs::path& out, const
   return true;
 }
 
+int runSpriteGenerator(int argc, char** argv, const char* tool, std::vector<SvgSprite> (*draw)()) {
+  fs::path out;
+  std::string rsvg = "rsvg-convert";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--out" && i + 1 < argc) out = argv[++i];
+    else if (a == "--rsvg" && i + 1 < argc) rsvg = argv[++i];
+    else out.clear(), i = argc;
+  }
+  if (out.empty()) {
+    std::fprintf(stderr, "usage: %s --out DIR [--rsvg PATH]\n", tool);
+    return 2;
+  }
+  return buildSets(draw(), out, rsvg, tool) ? 0 : 1;
+}
+
 }  // namespace artkit

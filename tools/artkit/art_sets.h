@@ -43,4 +43,10 @@ bool renderSvgs(const std::vector<RenderJob>& jobs, const std::string& rsvg, con
 bool buildSets(const std::vector<SvgSprite>& sprites, const std::filesystem::path& out, const std::string& rsvg,
                const char* tool);
 
+// The whole of a generator that only draws sprites: its command line
+// (--out DIR [--rsvg PATH]) and buildSets on what draw() gives. The exit
+// code: 0, 1 when a set could not be built, 2 with the usage line for a bad
+// command line.
+int runSpriteGenerator(int argc, char** argv, const char* tool, std::vector<SvgSprite> (*draw)());
+
 }  // namespace artkit

@@ -12,6 +12,11 @@ above the other where it is tall. Run from the repository root:
 """
 import json
 import os
+import sys
+
+sys.dont_write_bytecode = True  # keeps the source tree free of caches
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import layoutkit  # noqa: E402
 
 LAYOUTS = "content/layouts"
 TABLES = "content/layout_tables"
@@ -44,8 +49,6 @@ ENTRIES = {
 }
 
 STRIPS = 9  # the interior comes in up to nine strips, one graphic each
-KEY, KEY_FOCUS, KEY_PRESSED = 291, 292, 293
-KEY_MOST, KEY_DEAL, KEY_ERASE = 3740, 3741, 3742
 PORTRAIT_GROUND = 2200
 
 S = {
@@ -62,30 +65,10 @@ S = {
     "reward": (7150, "Reward:"),
 }
 
+kit = layoutkit.Kit(S, gap="@ui.lineGap")
+string, below, label, button, graphic = kit.string, kit.below, kit.label, kit.button, kit.graphic
+top_of, form = layoutkit.top_of, layoutkit.form
 
-def string(name):
-    sid, text = S[name]
-    return {"id": sid, "text": text}
-
-
-def below(anchor, gap="@ui.lineGap"):
-    return {"anchor": anchor, "to": "bottom", "offset": gap}
-
-
-def top_of(anchor, offset):
-    return {"anchor": anchor, "to": "top", "offset": offset}
-
-
-def label(gid, x, y, width, height=None, text=None):
-    g = {"id": gid, "kind": "label", "x": x, "y": y, "text": text, "font": 0, "fixedWidth": width}
-    if height:
-        g["fixedHeight"] = height
-    return g
-
-
-def button(gid, x, y, caption, width):
-    return {"id": gid, "kind": "button", "style": "button", "x": x, "y": y, "caption": caption,
-            "fixedWidth": width}
 
 
 def keeper_corner(picture):
@@ -95,56 +78,38 @@ def keeper_corner(picture):
     strips = []
     for k in range(STRIPS):
         y = "@front.tabClear" if k == 0 else below(picture + k - 1, "@trade.flush")
-        strips.append({"id": picture + k, "kind": "graphic", "x": "zero", "y": y, "image": picture + k,
-                       "alpha": 255})
+        strips.append(graphic(picture + k, "zero", y, picture + k))
     return strips + [
-        {"id": 3655, "kind": "graphic", "x": "@ui.margin", "y": "@front.tabClear", "image": PORTRAIT_GROUND,
-         "alpha": 255},
-        label(4010, "@house.talkX", "@house.talkY", "@house.talkWidth", "@house.talkHeight"),
+        graphic(3655, "@ui.margin", "@front.tabClear", PORTRAIT_GROUND),
+        label(4010, "@house.talkX", "@house.talkY", None, "@house.talkWidth", height="@house.talkHeight"),
     ]
-
-
-def keypad():
-    keys = []
-    for n, char in enumerate([49, 50, 51, 52, 53, 54, 55, 56, 57, 48]):
-        keys.append({"column": n % 5, "row": n // 5, "char": char, "shifted": 0,
-                     "images": [KEY, KEY_FOCUS, KEY_PRESSED], "alphas": [255, 255, 255]})
-    for column, char, image in ((0, 94, KEY_MOST), (2, 8, KEY_ERASE), (3, 42, KEY_DEAL)):
-        keys.append({"column": column, "row": 2, "char": char, "shifted": 0, "images": [image] * 3,
-                     "alphas": [255, 255, 255]})
-    return {"id": 10, "kind": "keyboard", "x": "@house.padX", "y": below(2003), "align": "centre",
-            "columns": 5, "rows": 3, "cellWidth": "@front.keyCell", "cellHeight": "@front.keyCell", "font": 0,
-            "keys": keys}
 
 
 def money_house(form_id, title, picture, toggles, digits, comment):
     first, second = toggles
     gadgets = keeper_corner(picture)
     gadgets += [
-        label(20, "@ui.margin", "@house.linesY", "@house.linesWidth"),
-        label(21, "@ui.margin", below(20, "@trade.flush"), "@house.linesWidth"),
-        label(22, "@ui.margin", below(21, "@trade.flush"), "@house.linesWidth"),
+        label(20, "@ui.margin", "@house.linesY", None, "@house.linesWidth"),
+        label(21, "@ui.margin", below(20, "@trade.flush"), None, "@house.linesWidth"),
+        label(22, "@ui.margin", below(21, "@trade.flush"), None, "@house.linesWidth"),
         {"id": first[0], "kind": "checkbox", "style": "checkbox", "x": "@house.toggleX", "y": "@house.toggleY",
          "caption": string(first[1]), "group": 1},
         {"id": second[0], "kind": "checkbox", "style": "checkbox", "x": "@house.toggle2X",
          "y": top_of(first[0], "@house.toggle2Dy"), "caption": string(second[1]), "group": 1},
-        {"id": 2003, "kind": "textEntry", "style": "textEntry", "x": "@house.padX", "y": below(second[0]),
-         "align": "centre", "text": None, "maxLength": digits, "fieldWidth": "@trade.entryWidth"},
-        keypad(),
-        dict(button(1, "@house.padX", below(10), string("leave"), "@house.buttonWidth"), align="centre"),
-        dict(button(4161, "@house.padX", top_of(1, "@house.taskDy"), string("talk"), "@house.buttonWidth"),
-             align="centre"),
+        layoutkit.text_entry(2003, "@house.padX", below(second[0]), digits),
+        layoutkit.keypad(10, "@house.padX", below(2003)),
+        button(1, "@house.padX", below(10), string("leave"), "@house.buttonWidth", "centre"),
+        button(4161, "@house.padX", top_of(1, "@house.taskDy"), string("talk"), "@house.buttonWidth", "centre"),
     ]
-    return {"formId": form_id, "comment": comment, "style": "dialog", "title": string(title),
-            "width": "@front.pageWidth", "height": "@front.sheetHeight", "firstFocus": 2003, "gadgets": gadgets}
+    return form(form_id, string(title), comment, gadgets, 2003)
 
 
 def governor():
     gadgets = keeper_corner(2160)
     gadgets += [
-        label(2503, "@governor.offerX", "@governor.offerY", "@governor.offerWidth"),
-        label(2504, "@governor.offerX", below(2503), "@governor.offerWidth", text=string("reward")),
-        label(2505, "@governor.offerX", below(2504, "@trade.flush"), "@governor.offerWidth"),
+        label(2503, "@governor.offerX", "@governor.offerY", None, "@governor.offerWidth"),
+        label(2504, "@governor.offerX", below(2503), string("reward"), "@governor.offerWidth"),
+        label(2505, "@governor.offerX", below(2504, "@trade.flush"), None, "@governor.offerWidth"),
         button(2501, "@governor.buttonX", "@governor.acceptY", string("accept"), "@governor.buttonWidth"),
         button(4161, "@governor.buttonX", "@governor.taskY", string("talk"), "@governor.buttonWidth"),
         button(1, "@governor.buttonX", "@governor.backY", string("leave"), "@governor.buttonWidth"),
@@ -153,8 +118,7 @@ def governor():
                "or his seal 556 when he has nothing to offer) and his talk 4010; the offer: title 2503, the "
                "reward's label 2504 and text 2505, accept 2501; the task button 4161 and leave 1. "
                "Generated by tools/banklayouts.")
-    return {"formId": 2500, "comment": comment, "style": "dialog", "title": string("governor"),
-            "width": "@front.pageWidth", "height": "@front.sheetHeight", "firstFocus": 1, "gadgets": gadgets}
+    return form(2500, string("governor"), comment, gadgets, 1)
 
 
 def write_layouts():
@@ -168,10 +132,7 @@ def write_layouts():
         "The money lender: his back room 2110-2118, his frame 3655 and talk 4010, the rate 20, purse 21 and debt 22, "
         "borrow 2101 or repay 2102, the amount 2003 (ten digits, which he refuses) and its keypad 10, leave 1 "
         "and the task button 4161. Generated by tools/banklayouts.")
-    for layout in (bank, lender, governor()):
-        with open(os.path.join(LAYOUTS, "form_%d.json" % layout["formId"]), "w") as f:
-            json.dump(layout, f, indent=1)
-            f.write("\n")
+    layoutkit.write_layouts((bank, lender, governor()), LAYOUTS)
 
 
 def write_tables():

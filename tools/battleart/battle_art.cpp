@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/artkit/svg_text.h"
+
 namespace battleart {
 namespace {
 
@@ -15,20 +17,11 @@ const char* kWoodDark = "#5e3b20";
 const char* kSea = "#6f9fb5";
 const char* kFoam = "#e9f1f0";
 
-std::string num(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.2f", v);
-  return b;
-}
-
-std::string open(int w, int h) {
-  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" + std::to_string(h) +
-         "' viewBox='0 0 " + std::to_string(w) + " " + std::to_string(h) + "'>";
-}
+using artkit::num;
 
 // The battle's picture sets are packed under the ids the battle names.
 ArtSprite sprite(uint16_t set, uint16_t id, int w, int h, const std::string& body) {
-  return {set, id, w, h, open(w, h) + body + "</svg>"};
+  return {set, id, w, h, artkit::svgDocument(w, h, body)};
 }
 
 struct ShipLook {

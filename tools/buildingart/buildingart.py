@@ -17,6 +17,11 @@ a word, where the renderer cannot load pictures inside pictures. The sheet
 """
 import math
 import os
+import sys
+
+sys.dont_write_bytecode = True  # keeps the source tree free of caches
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import artkit  # noqa: E402
 
 OUT = "content/art/buildings"
 SHEET_W, SHEET_H = 480.0, 440.0
@@ -28,7 +33,7 @@ MODES = {"C": (228, 212), "D": (228, 290), "E": (270, 212), "J": (456, 580), "K"
 STRIPS = {mode: 9 for mode in MODES}
 
 INK = "#5a3d22"
-PAPER = "#ecdcb4"
+PAPER = artkit.PAPER
 
 
 def defs():
@@ -255,8 +260,7 @@ ROOMS = {
                            "the colours, the table with the commission and its seal."),
 }
 
-SEAL = """<svg xmlns="http://www.w3.org/2000/svg" width="56" height="64" viewBox="0 0 56 64">
-<!-- The governor's seal, where his face would be when he has no work to
+SEAL = artkit.document(56, 64, """<!-- The governor's seal, where his face would be when he has no work to
      offer: the medallion of the portraits, a red wax seal with the crown,
      its ribbons below. -->
 <rect x="0.6" y="0.6" width="54.8" height="62.8" rx="3" fill="#e6dcc0" stroke="#2b1d0e" stroke-width="0.9"/>
@@ -268,8 +272,7 @@ SEAL = """<svg xmlns="http://www.w3.org/2000/svg" width="56" height="64" viewBox
 <path d="M20.5,31.5 H35.5" stroke="#e0b050" stroke-width="1.6"/>
 <circle cx="28" cy="18" r="1.2" fill="#e0b050"/>
 <path d="M21,14 q-5,4 -4,10" fill="none" stroke="#e07060" stroke-width="0.6" stroke-opacity="0.7"/>
-</svg>
-"""
+""")
 
 
 def strip(drawing, mode, k):
@@ -280,9 +283,8 @@ def strip(drawing, mode, k):
     sh = min(-(-h // n), h - top)
     x, y, bw, bh = crop(w, h)
     scale = bw / w
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" '
-            f'width="{w}" height="{sh}" viewBox="{x:.2f} {y + top * scale:.2f} {bw:.2f} {sh * scale:.2f}">\n'
-            f'<!-- Strip {k + 1} of {n} of the {mode} picture. -->\n' + drawing + '</svg>\n'), (w, sh)
+    view = f"{x:.2f} {y + top * scale:.2f} {bw:.2f} {sh * scale:.2f}"
+    return artkit.document(w, sh, f"<!-- Strip {k + 1} of {n} of the {mode} picture. -->\n" + drawing, view), (w, sh)
 
 
 def main():
@@ -291,8 +293,8 @@ def main():
     for name, (draw, note) in ROOMS.items():
         drawing = defs() + draw() + tail()
         # Drawn at twice its units, so that it reads as sharp as the large modes' strips.
-        sheet = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{2 * SHEET_W:.0f}" height="{2 * SHEET_H:.0f}" '
-                 f'viewBox="0 0 {SHEET_W:.0f} {SHEET_H:.0f}">\n<!-- {note} -->\n' + drawing + '</svg>\n')
+        sheet = artkit.document(f"{2 * SHEET_W:.0f}", f"{2 * SHEET_H:.0f}", f"<!-- {note} -->\n" + drawing,
+                                f"0 0 {SHEET_W:.0f} {SHEET_H:.0f}")
         with open(os.path.join(OUT, f"{name}.svg"), "w") as f:
             f.write(sheet)
         for mode in MODES:

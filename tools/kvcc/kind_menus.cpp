@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "framework/kvf_menu_resource.h"
+#include "core/kv_menu_format.h"
 #include "tools/kvcc/kinds.h"
 
 namespace kvcc {

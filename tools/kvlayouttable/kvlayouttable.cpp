@@ -1,25 +1,9 @@
 // kvlayouttable DIR --header FILE --source FILE
 // Writes the game's LayoutTables and their index constants from DIR.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "tools/kvlayouttable/layout_tables.h"
-
-namespace {
-bool writeIfChanged(const std::string& path, const std::string& text) {
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (old == text) return true;
-    }
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return bool(out);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string folder, header, source;
@@ -43,8 +27,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvlayouttable: %s\n", error.c_str());
     return 1;
   }
-  if (!writeIfChanged(header, kvlt::generateHeader(tables)) ||
-      !writeIfChanged(source, kvlt::generateSource(tables))) {
+  if (!kvlt::writeIfChanged(header, kvlt::generateHeader(tables)) ||
+      !kvlt::writeIfChanged(source, kvlt::generateSource(tables))) {
     std::fprintf(stderr, "kvlayouttable: cannot write the outputs\n");
     return 1;
   }

@@ -47,4 +47,8 @@ std::string constantName(const std::string& name);
 std::string generateHeader(const LayoutTables& tables);
 std::string generateSource(const LayoutTables& tables);
 
+// Writes a generated file only when its text changed, so what includes it is
+// not rebuilt for nothing.
+bool writeIfChanged(const std::string& path, const std::string& text);
+
 }  // namespace kvlt

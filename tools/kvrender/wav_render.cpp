@@ -3,30 +3,18 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "audio/au_mixer.h"
-#include "core/kv_bytes.h"
+#include "platform/pf_wave_header.h"
 
 namespace kvrender {
 namespace {
 
 bool writeHeader(std::FILE* f, uint32_t bytes, int channels, uint32_t rate) {
-  uint8_t h[44] = {};
-  std::memcpy(h, "RIFF", 4);
-  KVWriteLE32(h + 4, 36 + bytes);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  KVWriteLE32(h + 16, 16);
-  h[20] = 1;
-  h[22] = uint8_t(channels);
-  KVWriteLE32(h + 24, rate);
-  KVWriteLE32(h + 28, rate * uint32_t(channels) * 2);
-  h[32] = uint8_t(channels * 2);
-  h[34] = 16;
-  std::memcpy(h + 36, "data", 4);
-  KVWriteLE32(h + 40, bytes);
-  return std::fwrite(h, 1, 44, f) == 44;
+  uint8_t h[pf::kWaveHeaderSize];
+  pf::writeWaveHeader(h, uint16_t(channels), rate, 16, bytes);
+  return std::fwrite(h, 1, sizeof h, f) == sizeof h;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <random>
 
 #include "core/kv_bytes.h"
+#include "platform/pf_wave_header.h"
 #include "tools/kvsynth/synth.h"
 
 namespace kvsynth {
@@ -275,20 +275,8 @@ bool render(const std::string& recipe, const nlohmann::json& params, uint32_t ra
 
 std::vector<uint8_t> wavFile(const std::vector<float>& s, uint32_t rate, int bits) {
   const uint32_t bytes = uint32_t(s.size() * (bits / 8));
-  std::vector<uint8_t> b(44);
-  auto p32 = [&](size_t at, uint32_t v) { KVWriteLE32(&b[at], v); };
-  std::memcpy(&b[0], "RIFF", 4);
-  p32(4, 36 + bytes + (bytes & 1));
-  std::memcpy(&b[8], "WAVEfmt ", 8);
-  p32(16, 16);
-  b[20] = 1;
-  b[22] = 1;
-  p32(24, rate);
-  p32(28, rate * uint32_t(bits / 8));
-  b[32] = uint8_t(bits / 8);
-  b[34] = uint8_t(bits);
-  std::memcpy(&b[36], "data", 4);
-  p32(40, bytes);
+  std::vector<uint8_t> b(pf::kWaveHeaderSize);
+  pf::writeWaveHeader(b.data(), 1, rate, uint16_t(bits), bytes);
   for (float x : s) {
     double v = std::clamp(double(x), -1.0, 1.0);
     if (bits == 8) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_layout_format.h"
 #include "core/kv_types.h"
-#include "framework/kvf_layout.h"
 
 struct CompiledLayout {
   uint16_t formId = 0;

@@ -9,6 +9,8 @@
 #include <regex>
 #include <sstream>
 
+#include "tools/artkit/svg_text.h"
+
 namespace mapgen {
 namespace {
 
@@ -22,16 +24,8 @@ const char* kSurf = "#d8e8df";
 const char* kShoal = "#4f7f86";
 const char* kPlate = "#f3e7c6";
 
-std::string num(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.2f", v);
-  return b;
-}
-
-std::string open(double w, double h) {
-  return "<svg xmlns='http://www.w3.org/2000/svg' width='" + num(w) + "' height='" + num(h) + "' viewBox='0 0 " +
-         num(w) + " " + num(h) + "'>";
-}
+using artkit::num;
+using artkit::svgOpen;
 
 // A cell counts as land outside the grid, like the grid's own border.
 bool landAt(const Grid& g, int c, int r) {
@@ -276,13 +270,13 @@ const Port* portById(const Grid& g, int id) {
   return nullptr;
 }
 
-std::string marker(double s, const std::string& body) { return open(s, s) + body + "</svg>"; }
+std::string marker(double s, const std::string& body) { return artkit::svgDocument(s, s, body); }
 
 // A ship seen broadside on, in ink and parchment; more masts and a longer
 // hull for the larger classes.
 std::string shipSvg(int masts, double length, const char* sail, const char* flag) {
   const double w = 13, h = 13, cx = 6.5, keel = 11.2, deck = 8.6;
-  std::string s = open(w, h) + "<g stroke='" + std::string(kInk) + "' stroke-linejoin='round' stroke-width='0.6'>";
+  std::string s = svgOpen(w, h) + "<g stroke='" + std::string(kInk) + "' stroke-linejoin='round' stroke-width='0.6'>";
   const double x0 = cx - length / 2, x1 = cx + length / 2;
   for (int m = 0; m < masts; ++m) {
     const double x = masts == 1 ? cx : x0 + 1.6 + (length - 3.2) * m / (masts - 1);
@@ -306,7 +300,7 @@ std::string shipSvg(int masts, double length, const char* sail, const char* flag
 }
 
 std::string vignette(const std::string& body) {
-  return open(48, 48) +
+  return svgOpen(48, 48) +
          "<defs><radialGradient id='v' cx='50%' cy='45%' r='65%'><stop offset='0' stop-color='#efe2c2'/>"
          "<stop offset='1' stop-color='#d9c291'/></radialGradient></defs>"
          "<circle cx='24' cy='24' r='22.5' fill='url(#v)' stroke='" + std::string(kInk) +
@@ -369,11 +363,11 @@ const std::vector<ChartMode>& chartModes() {
 }
 
 std::string chartSvg(const Grid& g, int width, int height) {
-  return open(width, height) + chartBody(g, width, height, false) + "</svg>";
+  return artkit::svgDocument(width, height, chartBody(g, width, height, false));
 }
 
 std::string maskSvg(const Grid& g, int width, int height) {
-  return open(width, height) + chartBody(g, width, height, true) + "</svg>";
+  return artkit::svgDocument(width, height, chartBody(g, width, height, true));
 }
 
 std::vector<Plate> plates(const Grid& g) {
@@ -442,7 +436,7 @@ std::vector<Sprite> mapSprites(const Grid& g) {
   int i = 0;
   for (const Plate& p : plates(g)) {
     const Port* port = portById(g, p.portId);
-    std::string s = open(p.width, p.height);
+    std::string s = svgOpen(p.width, p.height);
     s += "<rect x='0.4' y='0.4' width='" + num(p.width - 0.8) + "' height='" + num(p.height - 0.8) +
          "' rx='1.6' fill='" + kPlate + "' fill-opacity='0.92' stroke='" + kInk + "' stroke-width='0.45'/>";
     s += "<text x='" + num(p.width / 2.0) + "' y='6.0' font-family='DejaVu Sans Condensed' font-size='" +
@@ -469,12 +463,12 @@ std::vector<Sprite> mapSprites(const Grid& g) {
                            "<circle cx='2.2' cy='10' r='0.9' fill='" + kRed + "'/>")});
   // The storm over the ship: a dark cloud, rain and a bolt.
   out.push_back({1424, 13, 13,
-                 open(13, 13) + "<path d='M2,5.5 Q0.6,5.5 0.8,4 Q1,2.4 2.8,2.6 Q3.4,0.6 5.8,0.9 Q8,1.1 8.4,2.6 "
+                 svgOpen(13, 13) + "<path d='M2,5.5 Q0.6,5.5 0.8,4 Q1,2.4 2.8,2.6 Q3.4,0.6 5.8,0.9 Q8,1.1 8.4,2.6 "
                                 "Q10.8,2 11.6,3.8 Q12.6,5.6 10.6,5.9Z' fill='#5d6670' stroke='" + std::string(kInk) +
                      "' stroke-width='0.5'/><path d='M6.6,5.6 L5,8.6 L6.6,8.4 L5.4,12 L8.4,7.6 L6.8,7.8 L8,5.6Z' "
                      "fill='#f0d45a' stroke='" + kInk + "' stroke-width='0.35'/><path d='M2.4,7 l-0.8,2.2 M3.8,7 "
                      "l-0.8,2.2 M10,7 l-0.8,2.2 M11.2,6.6 l-0.8,2.2' stroke='#3e5f66' stroke-width='0.5'/></svg>"});
-  out.push_back({1425, 3, 3, open(3, 3) + "<circle cx='1.5' cy='1.5' r='1.05' fill='" + std::string(kRed) +
+  out.push_back({1425, 3, 3, svgOpen(3, 3) + "<circle cx='1.5' cy='1.5' r='1.05' fill='" + std::string(kRed) +
                                  "' stroke='" + kInk + "' stroke-width='0.3'/></svg>"});
   // The captain's ship by class: 1421 any other type, then the six classes.
   out.push_back({1421, 13, 13, shipSvg(1, 7.5, "#f4ecd6", kRed)});
@@ -487,7 +481,7 @@ std::vector<Sprite> mapSprites(const Grid& g) {
   // The focus ring: drawn with its corner half its own size above and left
   // of the marker's corner, so its centre sits on the marker's centre.
   out.push_back({1432, 32, 32,
-                 open(32, 32) + "<circle cx='21.5' cy='21.5' r='8' fill='none' stroke='#f4ecd6' stroke-width='2.2'/>"
+                 svgOpen(32, 32) + "<circle cx='21.5' cy='21.5' r='8' fill='none' stroke='#f4ecd6' stroke-width='2.2'/>"
                                 "<circle cx='21.5' cy='21.5' r='8' fill='none' stroke='" + std::string(kRed) +
                      "' stroke-width='1.1' stroke-dasharray='2.2 1.2'/></svg>"});
   // The dialogs' vignettes: a course pricked off on a rose; a ship in a gale.

@@ -6,21 +6,16 @@
 #include "tools/portraitgen/portrait_art.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <map>
+
+#include "tools/artkit/svg_text.h"
 
 namespace portraitgen {
 namespace {
 
-__attribute__((format(printf, 1, 2))) std::string f(const char* fmt, ...) {
-  char buf[4096];
-  va_list ap;
-  va_start(ap, fmt);
-  vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  return buf;
-}
+// The kit's printf into a string, under the short name the drawing uses.
+constexpr auto f = &artkit::format;
 
 const char* kInk = "#2b1d0e";
 
@@ -49,11 +44,7 @@ const Hair kHair[5] = {{"#4a3220", "#2f1f13", "#6b4b31"},
                        {"#c9a35c", "#a17f3f", "#e2c483"},
                        {"#a29d92", "#7d786e", "#c4c0b6"}};
 
-std::string svg(const std::string& body) {
-  return f("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n",
-           kCanvasWidth, kCanvasHeight, kCanvasWidth, kCanvasHeight) +
-         body + "</svg>\n";
-}
+std::string svg(const std::string& body) { return artkit::svgDocument(kCanvasWidth, kCanvasHeight, body); }
 
 // A shape washed in one colour, shaded by a second colour clipped to it
 // (offset to the right, where the light does not reach), and inked.

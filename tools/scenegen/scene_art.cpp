@@ -5,9 +5,10 @@
 #include "tools/scenegen/scene_art.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <random>
+
+#include "tools/artkit/svg_text.h"
 
 namespace scenegen {
 
@@ -17,25 +18,16 @@ const char* const kInk = "#3b2a1a";
 const char* const kPaper = "#efe2c2";
 const char* const kGold = "#d9a441";
 
-std::string f(const char* format, ...) {
-  char buffer[4096];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
+// The kit's printf into a string, under the short name the drawing uses.
+constexpr auto f = &artkit::format;
 
 std::string svg(int w, int h, const std::string& body, const std::string& defs = "") {
-  return f("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n", w, h, w, h) +
-         (defs.empty() ? "" : "<defs>" + defs + "</defs>\n") + body + "</svg>\n";
+  return artkit::svgDocument(w, h, body, defs);
 }
 
 // A window of a wider picture: the same drawing, cut at x0.
 std::string cut(int h, int x0, int w, const std::string& body, const std::string& defs) {
-  return f("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"%d 0 %d %d\">\n", w, h, x0,
-           w, h) +
-         "<defs>" + defs + "</defs>\n" + body + "</svg>\n";
+  return artkit::svgDocument(w, h, body, defs, x0);
 }
 
 std::string path(const std::string& d, const char* fill, double ink = 0.7) {
@@ -67,7 +59,7 @@ std::string waves(std::mt19937& r, int w, int y0, int y1, int count, const char*
   std::uniform_int_distribution<int> xs(0, w), ys(y0, y1);
   for (int i = 0; i < count; ++i) {
     const int x = xs(r), y = ys(r);
-    s += line(f("M%d,%d q2,-2.5 4,0 q2,-2.5 4,0", x, y, x), 0.55, colour);
+    s += line(f("M%d,%d q2,-2.5 4,0 q2,-2.5 4,0", x, y), 0.55, colour);
   }
   return s;
 }

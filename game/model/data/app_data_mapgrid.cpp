@@ -5,10 +5,10 @@
 #include <new>
 
 #include "framework/kvf_stream.h"
-#include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_rutools_data.h"
+#include "game/model/app_services.h"
 
 namespace {
 constexpr const char* kSource = "app_data_mapgrid";
@@ -50,9 +50,9 @@ int32_t CDataMapGrid::cellWidth() const { return AppLayoutValue(kCellWidthEntry)
 int32_t CDataMapGrid::cellHeight() const { return AppLayoutValue(kCellHeightEntry); }
 
 int32_t CDataMapGrid::left() const {
-  auto* app = static_cast<CAppApplication*>(findAncestor(kKVFTypeApplication));
+  const CAppDisplayScale* scale = CAppDisplayScale::of(this);
   const int32_t entry = AppLayoutValue(kLeftEntry);
-  return app ? app->scaleUp(entry) : entry;
+  return scale ? scale->scaleUp(entry) : entry;
 }
 
 int8_t CDataMapGrid::screenXToColumn(int32_t x) const {

@@ -91,7 +91,7 @@ KVStatus COBJGood::serialize(KVFStream& stream) {
   }
   st = KVFSerializeU8(stream, &contraband, 1);
   if (st < 0) return KVF_FAIL(kSource, st);
-  if (KVFStreamDirection(stream) != 1) return kKVOk;
+  if (!KVFStreamReads(stream)) return kKVOk;
   // The rumours name the months and the monthly roll divides by the step.
   if (!isMonth(months[0]) || !isMonth(months[1]) || months[0] == months[1] || prices[3] == 0)
     return KVF_FAIL(kSource, kKVErrNoStoredData);

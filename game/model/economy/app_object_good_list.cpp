@@ -85,7 +85,7 @@ KVStatus COBJGoodList::serialize(KVFStream& stream) {
   uint8_t portId = m_portId;
   KVStatus st = KVFSerializeU8(stream, &portId, 1);
   if (st < 0) return KVF_FAIL(kSource, st);
-  if (KVFStreamDirection(stream) != 1) {
+  if (!KVFStreamReads(stream)) {
     for (COBJGood* good : m_goods) {
       if (!good) return KVF_FAIL(kSource, kKVErrMissingOwner);
       st = good->serialize(stream);

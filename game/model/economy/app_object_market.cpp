@@ -167,7 +167,7 @@ KVStatus COBJMarket::serialize(KVFStream& stream) {
     if (st < 0) return KVF_FAIL(kSource, st);
     ports[i] = int16_t(v);
   }
-  if (KVFStreamDirection(stream) != 1) {
+  if (!KVFStreamReads(stream)) {
     for (COBJGoodList* list : m_lists) {
       if (!list) return KVF_FAIL(kSource, kKVErrMissingOwner);
       const KVStatus st = list->serialize(stream);

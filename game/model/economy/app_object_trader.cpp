@@ -4,9 +4,9 @@
 
 #include "core/kv_system.h"
 #include "framework/kvf_stream.h"
-#include "game/app/app_application.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_items.h"
+#include "game/model/world/app_names.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
@@ -34,15 +34,14 @@ KVStatus COBJTrader::init() {
   delete m_character;
   m_character = nullptr;
   m_application = findAncestor(kKVFTypeApplication);
-  auto* app = dynamic_cast<CAppApplication*>(m_application);
-  if (!app) return KVF_FAIL(kSource, kKVErrMissingOwner);
+  if (!m_application) return KVF_FAIL(kSource, kKVErrMissingOwner);
   pickItems();
 
   m_character = new (std::nothrow) COBJNpc(this);
   if (!m_character) return KVF_FAIL(kSource, kKVErrNoMemory);
   int32_t gender = 0;
-  app->generateName(4, 1, 0, false, m_character->m_title, m_character->m_firstName, m_character->m_nickname,
-                    m_character->m_surname, m_character->m_fullName, &gender);
+  AppGenerateName(4, 1, 0, false, m_character->m_title, m_character->m_firstName, m_character->m_nickname,
+                  m_character->m_surname, m_character->m_fullName, &gender);
   m_character->m_gender = uint8_t(gender);
   // A face whose parts will not load is reported by the portrait; the trader keeps what was drawn.
   if (m_character->m_portrait)
@@ -88,7 +87,7 @@ KVStatus COBJTrader::serialize(KVFStream& stream) {
     const KVStatus st = KVFSerializeU16(stream, &id, 1);
     if (st < 0) return KVF_FAIL(kSource, st);
   }
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   if (reading)
     for (uint16_t id : stock)
       if (!isSavedStockId(id)) return KVF_FAIL(kSource, kKVErrNoStoredData);

@@ -91,7 +91,7 @@ KVStatus COBJWarehouse::serialize(KVFStream& stream) {
     st = KVFSerializeU32(stream, &totals[i], 1);
     if (st < 0) return KVF_FAIL(kSource, st);
   }
-  if (KVFStreamDirection(stream) != 1) return kKVOk;
+  if (!KVFStreamReads(stream)) return kKVOk;
 
   // A warehouse stands in a port and never holds more than it was bought for.
   const int16_t portId = int16_t(port);

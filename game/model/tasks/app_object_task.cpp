@@ -199,7 +199,7 @@ void COBJTask::clearWait() {
 }
 
 KVStatus COBJTask::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   // Everything moves through copies; a read is taken over only whole.
   int16_t taskIndex = m_taskIndex;
   uint8_t levelMain[2] = {m_level, m_isMainTask};

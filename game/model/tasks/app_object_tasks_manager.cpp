@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/kv_resource.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_world_ids.h"
@@ -9,7 +10,6 @@
 #include "game/model/tasks/app_task_format.h"
 #include "game/model/tasks/app_task_world.h"
 #include "game/model/world/app_object_port_list.h"
-#include "platform/pf_resources.h"
 
 namespace tf = taskformat;
 
@@ -64,12 +64,12 @@ int COBJTasksManager::runningCount() const {
 // ---- Resources ----
 
 bool COBJTasksManager::readIndex(int16_t taskIndex, IndexRecord& out) const {
-  const pf::LinkedResource* r = pf::findLinkedResource("tI00", 1);
-  if (!r || !r->data || r->size < tf::kScriptHeader || taskIndex < 0) return false;
-  const uint32_t count = tf::readU16(r->data);
+  KVProgramResource r;
+  if (!KVFindProgramResource(KV_FOURCC("tI00"), 1, r) || r.size < tf::kScriptHeader || taskIndex < 0) return false;
+  const uint32_t count = tf::readU16(r.data);
   const uint64_t end = tf::kScriptHeader + uint64_t(taskIndex + 1) * tf::kIndexRecordSize;
-  if (uint32_t(taskIndex) >= count || end > r->size) return false;
-  const uint8_t* p = r->data + tf::kScriptHeader + uint32_t(taskIndex) * tf::kIndexRecordSize;
+  if (uint32_t(taskIndex) >= count || end > r.size) return false;
+  const uint8_t* p = r.data + tf::kScriptHeader + uint32_t(taskIndex) * tf::kIndexRecordSize;
   out = {p[0], p[1], p[2], p[3], p[4]};
   return true;
 }
@@ -79,15 +79,14 @@ const uint8_t* COBJTasksManager::openScript(int16_t taskIndex, uint32_t& size) c
   if (taskIndex < 0 || taskIndex >= tf::kTaskCount) return nullptr;
   static constexpr char kHex[] = "0123456789ABCDEF";
   const int n = taskIndex + 1;
-  const char type[5] = {'t', 'T', kHex[n >> 4], kHex[n & 15], 0};
-  const pf::LinkedResource* r = pf::findLinkedResource(type, 1);
-  if (!r || !r->data) return nullptr;
-  if (!tf::checkScript(r->data, r->size).ok) {
+  KVProgramResource r;
+  if (!KVFindProgramResource(KV_FOURCC('t', 'T', kHex[n >> 4], kHex[n & 15]), 1, r)) return nullptr;
+  if (!tf::checkScript(r.data, r.size).ok) {
     (void)KVF_FAIL(kSource, kKVErrNoStoredData);
     return nullptr;
   }
-  size = r->size;
-  return r->data;
+  size = r.size;
+  return r.data;
 }
 
 // ---- Starting and running ----
@@ -311,7 +310,7 @@ void COBJTasksManager::setLenderValue(int16_t taskIndex, int16_t value) {
 // ---- Saved state ----
 
 KVStatus COBJTasksManager::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   uint8_t count = uint8_t(runningCount());
   KVStatus st = KVFSerializeU8(stream, &count, 1);
   if (st < 0) return KVF_FAIL(kSource, st);

@@ -10,7 +10,6 @@
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
 #include "game/model/world/app_world_owner.h"
-#include "platform/pf_resources.h"
 
 namespace tf = taskformat;
 

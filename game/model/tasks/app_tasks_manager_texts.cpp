@@ -5,12 +5,13 @@
 #include "framework/kvf_resource_lock.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_application.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_text_tables.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/tasks/app_task_format.h"
 #include "game/model/tasks/app_task_world.h"
+#include "game/model/world/app_names.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_port_list.h"
@@ -96,7 +97,7 @@ void COBJTasksManager::loadNamePart(uint8_t code, char16_t* buffer, size_t capac
   if (!buffer || capacity == 0) return;
   buffer[0] = 0;
   CKVFResourceLock lock;
-  const uint8_t* text = lock.lock(KV_FOURCC('s', 'T', '7', '3'), uint16_t(code + 1));
+  const uint8_t* text = lock.lock(kAppTextTaskNameParts, uint16_t(code + 1));
   const uint32_t size = lock.size();
   size_t n = 0;
   for (; text && n < size && n + 1 < capacity && text[n]; ++n) buffer[n] = char16_t(text[n]);
@@ -257,10 +258,11 @@ void COBJTasksManager::defineNpc(const uint8_t* d, int slot) {
 
   const uint8_t first = d[9], nickname = d[17], last = d[22], title = d[23];
   if (race < 255 && first == 255) {
-    if (auto* app = dynamic_cast<CAppApplication*>(findAncestor(kKVFTypeApplication))) {
+    // A character is named only inside a running game.
+    if (findAncestor(kKVFTypeApplication)) {
       int32_t madeGender = 0;
-      app->generateName(race, gender, 0, false, npc->m_title, npc->m_firstName, npc->m_nickname, npc->m_surname,
-                        npc->m_fullName, &madeGender);
+      AppGenerateName(race, gender, 0, false, npc->m_title, npc->m_firstName, npc->m_nickname, npc->m_surname,
+                      npc->m_fullName, &madeGender);
       npc->m_gender = uint8_t(madeGender);
     }
   }

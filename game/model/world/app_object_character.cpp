@@ -1,5 +1,6 @@
 #include "game/model/world/app_object_character.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -227,6 +228,15 @@ KVStatus COBJCharacter::createFromNpc(const COBJNpc* npc, uint8_t gameMode) {
   return kKVOk;
 }
 
+void COBJCharacter::takeBackFromBattle(int16_t hull, uint8_t cannons) {
+  m_hull = uint16_t(hull < 0 ? 0 : hull);
+  m_cannons = cannons;
+}
+
+void COBJCharacter::raiseCombatRating(uint32_t points) {
+  m_combatRating = uint16_t(std::min<uint32_t>(m_combatRating + points, kMaxCombatRating));
+}
+
 int16_t COBJCharacter::getCargoLoad() {
   KVStatus st = kKVOk;
   std::unique_ptr<CDataShips> record(loadShipRecord(m_shipType, st));
@@ -300,7 +310,7 @@ const char16_t* COBJCharacter::characterText(int which) {
 }
 
 KVStatus COBJCharacter::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   // Everything moves through copies, so that a read is taken over only whole
   // and valid.
   uint16_t head[2] = {uint16_t(m_characterId), uint16_t(m_portId)};

@@ -21,7 +21,7 @@ struct CargoHold {
 };
 
 struct ItemSlot {
-  uint16_t itemId = 0xFFFF;  // 0xFFFF: free
+  uint16_t itemId = kKVNoId;  // kKVNoId: free
   int8_t timer = -1;         // -1 none; counts down each week; 0 due
 };
 
@@ -31,7 +31,7 @@ class COBJCharacter : public CKVFObject {
   static constexpr int kTextLength = 600;
   static constexpr int kHoldCount = 10;
   static constexpr int kItemSlotCount = 50;
-  static constexpr uint16_t kNoItem = 0xFFFF;
+  static constexpr uint16_t kNoItem = kKVNoId;
   static constexpr int8_t kNoTimer = -1;
   static constexpr Money kMoneyCap = 2000000000;
   static constexpr uint16_t kMaxCombatRating = 16000;
@@ -79,6 +79,14 @@ class COBJCharacter : public CKVFObject {
   // Every change of money goes through here, so the money never exceeds
   // the cap; savings and debt have none.
   void setMoney(Money amount) { m_money = amount >= kMoneyCap ? kMoneyCap : amount; }
+  // What a battle hands back: the hull left (none below 0) and the cannons
+  // still whole; a won battle never leaves the ship without hull.
+  void takeBackFromBattle(int16_t hull, uint8_t cannons);
+  void keepAfloat() {
+    if (m_hull == 0) m_hull = 1;
+  }
+  // Adds to the combat rating, up to its most.
+  void raiseCombatRating(uint32_t points);
 
   // The selection, story, free-trade and locked texts of the captain's
   // record, in the text buffer (empty when the record cannot be read).

@@ -119,7 +119,7 @@ KVStatus COBJDate::serialize(KVFStream& stream) {
   if (st < 0) return KVF_FAIL("app_object_date", st);
   st = KVFSerializeU16(stream, &y, 1);
   if (st < 0) return KVF_FAIL("app_object_date", st);
-  if (KVFStreamDirection(stream) != 1) return kKVOk;
+  if (!KVFStreamReads(stream)) return kKVOk;
   // The calendar only ever holds a real day of its month, with that day's suffix.
   const uint8_t length = monthLength(m, y);
   if (length == 0 || d < 1 || d > length || suffix != daySuffixTextId(d))

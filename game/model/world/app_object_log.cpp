@@ -52,7 +52,7 @@ KVStatus COBJLog::serialize(KVFStream& stream) {
   // Moved through a copy, so that a read is taken over only whole and valid.
   // The text travels as the low 8 bits of each character. Reading clears the
   // upper 8 bits, so that a saved 0 always ends the text.
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   uint16_t next = m_nextIndex;
   KVStatus st = KVFSerializeU16(stream, &next, 1);
   if (st < 0) return KVF_FAIL("app_object_log", st);

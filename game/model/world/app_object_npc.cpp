@@ -59,7 +59,7 @@ KVStatus COBJNpc::serialize(KVFStream& stream) {
   }
   KVStatus st = KVFSerializeU16(stream, &savedGender, 1);
   if (st < 0) return KVF_FAIL("app_object_npc", st);
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   if (reading) {
     // The high 8 bits of the gender are not part of it.
     savedGender &= 0xFF;

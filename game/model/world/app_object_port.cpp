@@ -5,12 +5,13 @@
 #include "framework/kvf_resource_lock.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/app/app_application.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_services.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_mapgrid.h"
 #include "game/model/data/app_data_port.h"
 #include "game/model/data/app_data_ships.h"
+#include "game/model/world/app_names.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
 #include "game/model/world/app_world_owner.h"
@@ -78,8 +79,7 @@ KVStatus COBJPort::release() {
 
 KVStatus COBJPort::create(int16_t portId, uint8_t open) {
   m_application = findAncestor(kKVFTypeApplication);
-  auto* app = dynamic_cast<CAppApplication*>(m_application);
-  if (!app) return KVF_FAIL(kSource, kKVErrMissingOwner);
+  if (!m_application) return KVF_FAIL(kSource, kKVErrMissingOwner);
   CAppWorldOwner* owner = CAppWorldOwner::of(this);
 
   m_portId = portId;
@@ -104,8 +104,8 @@ KVStatus COBJPort::create(int16_t portId, uint8_t open) {
     COBJNpc* npc = m_keepers[k.slot];
     if (!npc) continue;
     int32_t gender = 0;
-    app->generateName(k.kind, k.gender, 0, false, npc->m_title, npc->m_firstName, npc->m_nickname,
-                      npc->m_surname, npc->m_fullName, &gender);
+    AppGenerateName(k.kind, k.gender, 0, false, npc->m_title, npc->m_firstName, npc->m_nickname, npc->m_surname,
+                    npc->m_fullName, &gender);
     npc->m_gender = uint8_t(gender);
   }
   for (const KeeperMaking& k : kMaking) {
@@ -158,9 +158,9 @@ int16_t COBJPort::getMapX() const {
   CDataMapGrid grid(const_cast<COBJPort*>(this));
   (void)record.load(m_portId);  // an unknown port answers column 0
   (void)grid.load();            // a missing grid answers the grid's empty positions
-  auto* app = dynamic_cast<CAppApplication*>(findAncestor(kKVFTypeApplication));
+  const CAppDisplayScale* scale = CAppDisplayScale::of(this);
   const int32_t x = grid.columnToScreenX(record.column);
-  return int16_t((app ? app->scaleDown(x) : int16_t(x)) + AppLayoutValue(kLandscapeOffsetEntry));
+  return int16_t((scale ? scale->scaleDown(x) : int16_t(x)) + AppLayoutValue(kLandscapeOffsetEntry));
 }
 
 int16_t COBJPort::getMapY() const {
@@ -168,9 +168,9 @@ int16_t COBJPort::getMapY() const {
   CDataMapGrid grid(const_cast<COBJPort*>(this));
   (void)record.load(m_portId);  // an unknown port answers row 0
   (void)grid.load();            // a missing grid answers the grid's empty positions
-  auto* app = dynamic_cast<CAppApplication*>(findAncestor(kKVFTypeApplication));
+  const CAppDisplayScale* scale = CAppDisplayScale::of(this);
   const int32_t y = grid.rowToScreenY(record.row);
-  return app ? app->scaleDown(y) : int16_t(y);
+  return scale ? scale->scaleDown(y) : int16_t(y);
 }
 
 COBJNpc* COBJPort::getKeeper(int32_t keeperKind) const {
@@ -186,7 +186,7 @@ COBJNpc* COBJPort::getKeeper(int32_t keeperKind) const {
 }
 
 KVStatus COBJPort::serialize(KVFStream& stream) {
-  const bool reading = KVFStreamDirection(stream) == 1;
+  const bool reading = KVFStreamReads(stream);
   // Everything moves through copies; a read replaces the port only whole.
   uint16_t id = uint16_t(m_portId);
   uint8_t flags[2] = {m_open, m_hostile};

@@ -233,7 +233,7 @@ void COBJPortList::drawKeeperPortrait(int16_t portId, int32_t kind, int16_t x, i
 }
 
 KVStatus COBJPortList::serialize(KVFStream& stream) {
-  if (KVFStreamDirection(stream) != 1) {
+  if (!KVFStreamReads(stream)) {
     for (COBJPort* port : m_ports) {
       if (!port) return KVF_FAIL(kSource, kKVErrMissingOwner);
       const KVStatus st = port->serialize(stream);

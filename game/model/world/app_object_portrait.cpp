@@ -447,7 +447,7 @@ KVStatus COBJPortrait::serialize(KVFStream& stream) {
   }
   st = KVFSerializeU8(stream, &fixed, 1);
   if (st < 0) return KVF_FAIL("app_object_portrait", st);
-  if (KVFStreamDirection(stream) != 1) return kKVOk;
+  if (!KVFStreamReads(stream)) return kKVOk;
 
   // Class 255: a task character without a race, who stands for a keeper.
   bool valid = looks[0] <= 2 && (looks[1] <= 6 || looks[1] == 255) && looks[2] <= 3 && looks[3] <= 3 && looks[4] <= 4 && fixed <= 5;

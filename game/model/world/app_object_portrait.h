@@ -12,7 +12,7 @@ class COBJNpc;
 class COBJPortrait : public CKVFObject {
  public:
   static constexpr int kLayerCount = 14;
-  static constexpr uint16_t kEmpty = 0xFFFF;  // no blob, no blob set
+  static constexpr uint16_t kEmpty = kKVNoId;  // no blob, no blob set
   static constexpr uint8_t kAnyVariant = 4;
 
   explicit COBJPortrait(CKVFObject* parent);

@@ -1,0 +1,64 @@
+#include "game/screens/buildings/app_form_game_money_lender.h"
+
+#include "game/model/app_form_game.h"
+#include "game/model/app_modifier_rules.h"
+#include "game/model/world/app_object_character.h"
+
+namespace {
+constexpr uint16_t kStringMoney = 2401, kStringDebt = 2600;
+constexpr uint8_t kBuilding = 3;
+constexpr int32_t kLender = 2;
+}  // namespace
+
+CAppMoneyLenderForm::CAppMoneyLenderForm() : CAppMoneyHouseForm(kBuilding, kLender, kPictureSet, kBorrow, kRepay) {}
+CAppMoneyLenderForm::~CAppMoneyLenderForm() = default;
+
+bank::Money CAppMoneyLenderForm::creditLimit() const {
+  const CAppGameForm* g = game();
+  return g ? bank::creditLimit(*g) : 0;
+}
+
+void CAppMoneyLenderForm::fill() {
+  CAppGameForm* g = game();
+  const COBJCharacter* c = captain();
+  if (!g || !c) return;
+  say(bank::lenderGreeting(g->m_lenderVisited == 0, c->m_money, c->m_debt));
+  g->m_lenderVisited = 1;
+  showRate(kAppModifierDebtRate);
+  showLines();
+}
+
+bool CAppMoneyLenderForm::opensOnSecond() const {
+  // No second loan while one is owed: the lender opens on repaying it.
+  const COBJCharacter* c = captain();
+  return c && c->m_debt > 0;
+}
+
+void CAppMoneyLenderForm::showLines() {
+  const COBJCharacter* c = captain();
+  if (!c) return;
+  showAmount(kMoneyLine, kStringMoney, c->m_money);
+  showAmount(kAccountLine, kStringDebt, c->m_debt);
+}
+
+bank::Money CAppMoneyLenderForm::most() const {
+  const COBJCharacter* c = captain();
+  if (!c) return 0;
+  if (firstSelected()) return bank::borrowMost(c->m_money, c->m_debt, creditLimit());
+  return bank::repayMost(c->m_money, c->m_debt);
+}
+
+void CAppMoneyLenderForm::commit(bank::Money amount) {
+  CAppGameForm* g = game();
+  if (!g || !captain() || amount <= 0) return;
+  // The lender does not count in billions: the entry shows the most it
+  // holds, and nothing is lent or paid.
+  if (amount >= bank::kEntryRefused) {
+    setEntry(bank::kEntryMost);
+    return;
+  }
+  if (firstSelected()) say(bank::borrowIntoPurse(*g, amount).talk);
+  else if (secondSelected()) say(bank::repayFromPurse(*g, amount).talk);
+  clearEntry();
+  showLines();
+}

@@ -1,0 +1,12 @@
+// The import screen (1197): a database of the new user's name is already there; keep it or start afresh.
+#pragma once
+#include "game/screens/front_door/app_form_user_setup.h"
+
+class CAppImportUserForm : public CAppUserSetupForm {
+ public:
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
+  int32_t onGadgetEvent(const GadgetEvent& event) override;
+
+ private:
+  int16_t m_user = -1;
+};

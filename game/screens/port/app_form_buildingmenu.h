@@ -1,0 +1,33 @@
+// The building menu (3440): one button per building of the port where the
+// captain is; each enters its building through the port screen beneath, as
+// a tap on the building would.
+#pragma once
+#include "framework/kvf_form.h"
+#include "game/model/app_ids.h"
+
+class CKVFGraphics;
+
+class CAppBuildingMenuForm : public CKVFForm {
+ public:
+  static constexpr uint16_t kFormId = kAppFormBuildingMenu;
+  static constexpr uint16_t kClose = 1405;
+  static constexpr uint16_t kFirstButton = 3441;
+  static constexpr int kButtons = 7;
+
+  CAppBuildingMenuForm();
+  ~CAppBuildingMenuForm() override;
+
+  // -50 (reported) without the graphics; the buttons of the buildings the
+  // port lacks are removed.
+  [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
+  int32_t onGadgetEvent(const GadgetEvent& event) override;
+  int32_t onMenuEvent(const MenuEvent& event) override;
+  int32_t onFormEvent(const FormEvent& event) override;
+
+  // The building kind of button 3441 + i (tavern, shipyard, bank, lender,
+  // governor, warehouse, market); 0xFF for any other gadget.
+  static uint8_t kindOfButton(uint16_t gadgetId);
+
+ private:
+  CKVFGraphics* m_graphicsLink = nullptr;
+};

@@ -1,0 +1,126 @@
+"""The pieces the layout generators (tools/*layouts/) build their screens of:
+strings, anchors, the common gadgets, the amount keypad, the form and its
+writing into content/layouts/. A generator imports it as
+
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    import layoutkit
+
+and keeps only what is its own: its strings, its layout-table entries and
+its screens. The sources are committed, so every builder writes its keys in
+the order the sources have always had: a change here shows as a difference
+in the GeneratedSources tests.
+"""
+import json
+import os
+
+# The trading screens' row tags (sprite set 12), also on the trader's rows.
+TAG = {"normalLeft": 3730, "normalMiddle": 3731, "normalRight": 3732,
+       "pressedLeft": 3733, "pressedMiddle": 3734, "pressedRight": 3735,
+       "focusedLeft": 3736, "focusedMiddle": 3737, "focusedRight": 3738, "font": 0}
+
+# The amount keypad's keys (sprite set 12): a digit key in its three states,
+# and Most '^', Deal '*' and erase.
+KEY, KEY_FOCUS, KEY_PRESSED = 291, 292, 293
+KEY_MOST, KEY_DEAL, KEY_ERASE = 3740, 3741, 3742
+
+# The order of a gadget's keys in the sources. The tavern's screens were
+# first written with the alignment after the place; theirs keep that order.
+_KEYS = ("id", "kind", "style", "x", "y", "text", "caption", "font", "fixedWidth", "fixedHeight", "image",
+         "alpha", "align")
+_KEYS_ALIGN_FIRST = ("id", "kind", "style", "x", "y", "align", "text", "caption", "fixedWidth", "font",
+                     "fixedHeight", "image", "alpha")
+# Keys written even when empty (null): the others are left out.
+_ALWAYS = {"id", "kind", "style", "x", "y", "text", "caption", "font", "image", "alpha"}
+
+
+def anchor(gid, to="top", offset="@trade.flush"):
+    """A place taken from another gadget's edge (by default level with its top)."""
+    return {"anchor": gid, "to": to, "offset": offset}
+
+
+def top_of(gid, offset="@trade.flush"):
+    return anchor(gid, "top", offset)
+
+
+def right_of(gid, offset="@ui.margin"):
+    return anchor(gid, "right", offset)
+
+
+def tag(gid, x, y, caption):
+    """A row's small button on the trading tag pictures."""
+    g = {"id": gid, "kind": "button", "x": x, "y": y, "caption": caption, "fixedWidth": "@trade.tagWidth"}
+    g.update(TAG)
+    return g
+
+
+def text_entry(gid, x, y, digits):
+    """The amount being typed, centred over the keypad."""
+    return {"id": gid, "kind": "textEntry", "style": "textEntry", "x": x, "y": y, "align": "centre",
+            "text": None, "maxLength": digits, "fieldWidth": "@trade.entryWidth"}
+
+
+def keypad(gid, x, y):
+    """The amount keypad: digits 1..9, 0 in two rows, then Most, erase and Deal."""
+    keys = []
+    for n, char in enumerate([49, 50, 51, 52, 53, 54, 55, 56, 57, 48]):
+        keys.append({"column": n % 5, "row": n // 5, "char": char, "shifted": 0,
+                     "images": [KEY, KEY_FOCUS, KEY_PRESSED], "alphas": [255, 255, 255]})
+    for column, char, image in ((0, 94, KEY_MOST), (2, 8, KEY_ERASE), (3, 42, KEY_DEAL)):
+        keys.append({"column": column, "row": 2, "char": char, "shifted": 0, "images": [image] * 3,
+                     "alphas": [255, 255, 255]})
+    return {"id": gid, "kind": "keyboard", "x": x, "y": y, "align": "centre", "columns": 5, "rows": 3,
+            "cellWidth": "@front.keyCell", "cellHeight": "@front.keyCell", "font": 0, "keys": keys}
+
+
+def form(form_id, title, comment, gadgets, first=None, width="@front.pageWidth", height="@front.sheetHeight",
+         links=None):
+    """A dialog form. links: gadget id -> {direction: neighbour} for the keys;
+    a removed gadget hands its own neighbours on, so the links survive
+    missing rows."""
+    for g in gadgets:
+        for direction, neighbour in (links or {}).get(g["id"], {}).items():
+            g[direction] = neighbour
+    f = {"formId": form_id, "comment": comment, "style": "dialog", "title": title, "width": width,
+         "height": height}
+    if first is not None:
+        f["firstFocus"] = first
+    f["gadgets"] = gadgets
+    return f
+
+
+def write_layouts(layouts, out="content/layouts"):
+    for layout in layouts:
+        with open(os.path.join(out, "form_%d.json" % layout["formId"]), "w") as f:
+            json.dump(layout, f, indent=1)
+            f.write("\n")
+
+
+class Kit:
+    """The builders with one generator's defaults: its string table, the gap
+    under a gadget, a button's width, the alignment a gadget has when none is
+    given and where the alignment stands among a gadget's keys."""
+
+    def __init__(self, strings, gap, button_width=None, align=None, align_first=False):
+        self.strings, self.gap, self.button_width, self.align = strings, gap, button_width, align
+        self.keys = _KEYS_ALIGN_FIRST if align_first else _KEYS
+
+    def _gadget(self, **fields):
+        return {k: fields[k] for k in self.keys if k in fields and (k in _ALWAYS or fields[k])}
+
+    def string(self, name):
+        sid, text = self.strings[name]
+        return {"id": sid, "text": text}
+
+    def below(self, gid, gap=None):
+        return anchor(gid, "bottom", gap or self.gap)
+
+    def label(self, gid, x, y, text=None, width=None, align=None, height=None):
+        return self._gadget(id=gid, kind="label", x=x, y=y, text=text, font=0, fixedWidth=width,
+                            fixedHeight=height, align=align or self.align)
+
+    def button(self, gid, x, y, caption, width=None, align=None):
+        return self._gadget(id=gid, kind="button", style="button", x=x, y=y, caption=caption,
+                            fixedWidth=width or self.button_width, align=align or self.align)
+
+    def graphic(self, gid, x, y, image=None, align=None):
+        return self._gadget(id=gid, kind="graphic", x=x, y=y, image=image, alpha=255, align=align or self.align)
