@@ -27,6 +27,7 @@
 #include "game/app/app_application.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/common/app_screen_support.h"
@@ -39,7 +40,7 @@ namespace {
 constexpr double kTickNs = 20e6;          // the battle's pace: 50 ticks a second
 constexpr double kWorstTickGoalNs = 1e6;  // the slowest tick within 5 % of it
 constexpr int kWarmTicks = 200, kTimedTicks = 1500;
-constexpr uint16_t kMapForm = 2800;
+constexpr uint16_t kMapForm = kAppFormMap;
 
 struct BattleCase {
   int width, height;

@@ -108,6 +108,10 @@ struct Over4444 {
     const T opaque = vEq(own, k16<T>(15));
     return over4444(d, c, vSub(own, opaque), opaque);  // 15 becomes 16
   }
+  // What vec gives for colours all opaque, without the pixels beneath.
+  template <class T> KV_SIMD_INLINE T solid(T c) const {
+    return vOr(vAnd(c, k16<T>(0xF000)), vSrl<1>(vOr(vAnd(c, k16<T>(0x0F00)), vSrl<2>(vAnd(c, k16<T>(0x00F0))))));
+  }
 #endif
 };
 // Opaque: alpha is 255, so fully opaque pixels stay opaque; below it every
@@ -200,6 +204,24 @@ template <int Lanes, class Source, class Op>
 KV_SIMD_INLINE void vecSpan(uint16_t* d, const Source& src, int32_t n, const Op& op) {
 #if defined(KV_BLIT_AVX2_UNIT)
   if (Lanes >= 16 && n >= 16) {
+    if constexpr (requires { op.solid(src.at16(0)); }) {
+      // A 4444 sprite is mostly opaque inside an antialiased edge: when all of
+      // a run but its first and last sixteen is, that part takes the colours
+      // as they are (one test of the first of them settles most other runs).
+      const W fifteen = k16<W>(15);
+      if (n >= 48 && _mm256_testc_si256(src.at16(16), fifteen)) {
+        W all = src.at16(n - 32);
+        for (int32_t k = 32; k < n - 32; k += 16) all = _mm256_and_si256(all, src.at16(k));
+        if (_mm256_testc_si256(all, fifteen)) {
+          const W head = op.vec(load16(d), src.at16(0)), tail = op.vec(load16(d + n - 16), src.at16(n - 16));
+          for (int32_t k = 16; k < n - 32; k += 16) store16(d + k, op.solid(src.at16(k)));
+          store16(d + n - 32, op.solid(src.at16(n - 32)));
+          store16(d, head);
+          store16(d + n - 16, tail);
+          return;
+        }
+      }
+    }
     const W last = op.vec(load16(d + n - 16), src.at16(n - 16));
     for (int32_t k = 0; k < n - 16; k += 16) store16(d + k, op.vec(load16(d + k), src.at16(k)));
     store16(d + n - 16, last);

@@ -10,6 +10,7 @@
 #include "framework/kvf_form.h"
 #include "fuzz/fuzz_form_world.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_ids.h"
 #include "game/screens/front_door/app_form_user.h"
 
 namespace {
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CKVFFormHandler* handler = w.forms();
   std::vector<fuzzworld::Record> records;
   // The user form's own state is its bonus flag.
-  records.push_back({fuzzworld::kKfrm, 0, fuzzworld::formRecord(handler, 1190, "frmuser", {0})});
+  records.push_back({fuzzworld::kKfrm, 0, fuzzworld::formRecord(handler, kAppFormUser, "frmuser", {0})});
   size_t at = 0;
   for (uint16_t slot = 0; slot < CAppUserForm::kSlotCount && at + 2 <= size; ++slot) {
     size_t n = size_t(data[at]) << 8 | data[at + 1];
@@ -38,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     records.push_back({CAppUserForm::kTypeSlot, slot, record});
   }
   if (!fuzzworld::writeUserDatabase(records)) return 0;
-  if (handler->restoreForms(fuzzworld::kCreator, u"Fuzz-ML2User", true, 1190) >= 0) {
-    if (auto* user = dynamic_cast<CAppUserForm*>(handler->findForm(1190))) {
+  if (handler->restoreForms(fuzzworld::kCreator, u"Fuzz-ML2User", true, kAppFormUser) >= 0) {
+    if (auto* user = dynamic_cast<CAppUserForm*>(handler->findForm(kAppFormUser))) {
       for (int32_t slot = 0; slot < CAppUserForm::kSlotCount; ++slot) {
         CKVFObject* made = CreateGameOkForm();
         auto* game = dynamic_cast<CKVFForm*>(made);

@@ -8,6 +8,7 @@
 #include "framework/kvf_form.h"
 #include "framework/kvf_stream.h"
 #include "fuzz/fuzz_form_world.h"
+#include "game/model/app_ids.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CKVFFormHandler* handler = w.forms();
   std::vector<uint8_t> record(data, data + size);
   if (record.size() >= 4 && (record[0] & 1) == 0) fuzzworld::putChecksum(record);
-  const std::vector<uint8_t> first = fuzzworld::formRecord(handler, 1190, "frmuser", std::vector<uint8_t>(5, 0));
+  const std::vector<uint8_t> first =
+      fuzzworld::formRecord(handler, kAppFormUser, "frmuser", std::vector<uint8_t>(5, 0));
   if (!fuzzworld::writeUserDatabase({{fuzzworld::kKfrm, 0, first}, {fuzzworld::kKfrm, 1, record}})) return 0;
   // Hostile input may be refused; only crashes count.
-  (void)handler->restoreForms(fuzzworld::kCreator, u"Fuzz-ML2User", true, 1190);
+  (void)handler->restoreForms(fuzzworld::kCreator, u"Fuzz-ML2User", true, kAppFormUser);
   handler->closeAllForms();
   handler->tickForms();
   return 0;

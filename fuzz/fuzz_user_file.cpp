@@ -14,6 +14,7 @@
 #include "framework/kvf_form.h"
 #include "fuzz/fuzz_form_world.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_ids.h"
 #include "game/screens/front_door/app_form_user.h"
 
 namespace {
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
-  const KVStatus st = handler->restoreForms(fuzzworld::kCreator, u"Fuzz-ML2User", false, 1190);
+  const KVStatus st = handler->restoreForms(fuzzworld::kCreator, u"Fuzz-ML2User", false, kAppFormUser);
   if (st >= 0) {
     handler->tickForms();
     auto* user = dynamic_cast<CAppUserForm*>(handler->getFormFromBottom(0));

@@ -20,7 +20,6 @@
 #include "game/model/world/app_object_log.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/map/app_form_map.h"
-#include "game/screens/port/app_form_gamemenu.h"
 #include "game/screens/port/app_object_hud.h"
 
 namespace {

@@ -12,8 +12,6 @@
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/front_door/app_form_hscore_display.h"
-#include "game/screens/front_door/app_form_title.h"
 
 namespace {
 constexpr size_t kTextSize = 700;

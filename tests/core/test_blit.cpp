@@ -337,6 +337,38 @@ TEST(BlitDifferential, RowsEveryLengthAlignmentAndAlpha) {
   });
 }
 
+// 4444 rows opaque inside a two-pixel soft edge, as a hull is drawn, with no
+// other translucent pixel or one anywhere along the row: the opaque inside of
+// a long run is drawn from the colours alone, and a translucent pixel in it
+// must still be blended.
+TEST(BlitDifferential, OpaqueRowsInsideSoftEdges) {
+  forEachLanes([] {
+    std::mt19937 rng(9);
+    for (int n = 16; n <= 100; ++n)
+      for (int odd = -1; odd < n; ++odd)
+        for (const uint32_t flags : {0u, 0x1000u}) {
+          TestBlob blob = makeBlob(rng, n, 1, false, 19);
+          for (int i = 0; i < n; ++i) {
+            const int edge = std::min(i, n - 1 - i);
+            uint16_t& c = blob.full[size_t(i)];
+            c = uint16_t((c & 0xFFF0) | (i == odd ? rng() % 15 : edge >= 2 ? 15 : 4 + 5 * edge));
+            blob.pixels[size_t(i)] = c;
+          }
+          const int w = n + 16, x = 8;
+          std::vector<uint16_t> real(static_cast<size_t>(w));
+          for (auto& p : real) p = uint16_t(rng());
+          std::vector<uint16_t> ref = real;
+          const KVRect src{0, 0, int16_t(n), 1};
+          ASSERT_EQ(KVBlitBlob(real.data(), nullptr, w, &blob.blob, x, 0, &src, flags, 256), kKVOk);
+          for (int i = 0; i < n; ++i) {
+            const int column = flags ? n - 1 - i : i;
+            ref[size_t(x + i)] = refPixel(ref[size_t(x + i)], blob.full[size_t(column)], 19, 256, false);
+          }
+          ASSERT_EQ(real, ref) << "length " << n << " translucent at " << odd << " flags " << std::hex << flags;
+        }
+  });
+}
+
 // A masked blob drawing exactly the cells set in drawn (w * h): the runs carry
 // their state over row ends, stretches are split at random by zero-length
 // runs of the other state (and always past 255), and some rows end with a

@@ -18,6 +18,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_application.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
 #include "platform/pf_backend.h"
 #include "platform/pf_display.h"
@@ -73,7 +74,7 @@ class GameProgram {
     run(200);
     app_->requestLoadUser(0, 1000);
     run(200);
-    return app_ && app_->ui && app_->ui->getFormHandler()->findForm(1190) != nullptr;
+    return app_ && app_->ui && app_->ui->getFormHandler()->findForm(kAppFormUser) != nullptr;
   }
   // The save folder (user and settings databases) of this run.
   const std::filesystem::path& folder() const { return folder_; }

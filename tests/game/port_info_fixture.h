@@ -12,6 +12,7 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/world/app_object_character.h"
@@ -25,20 +26,20 @@ class RunningGame {
     if (!program.start(w, h) || !program.signIn(u"Anne")) return false;
     CAppApplication* app = program.app();
     forms = app->ui->getFormHandler();
-    forms->closeFormsAbove(1190, 0);
+    forms->closeFormsAbove(kAppFormUser, 0);
     program.run(20);
     CKVFForm* form = AppNewScreen(kAppFormGameRoot);
-    if (forms->openForm(1100, form, mode) != kKVOk) return false;
+    if (forms->openForm(kAppFormGameRoot, form, mode) != kKVOk) return false;
     game = dynamic_cast<CAppGameForm*>(form);
     game->newGame(captain, nullptr);
     program.run(100);
     // The port's tip and the captain's introduction are not what is tested;
     // the tip comes once the introduction is closed.
     for (int i = 0; i < 2; ++i) {
-      forms->closeFormsAbove(2700, 0);
+      forms->closeFormsAbove(kAppFormPort, 0);
       program.run(20);
     }
-    return forms->getTopFormId() == 2700 && game->m_captain;
+    return forms->getTopFormId() == kAppFormPort && game->m_captain;
   }
 
   // Opens screen as form id above the top form; the screen, or none.
@@ -72,7 +73,7 @@ class RunningGame {
     bool above = false;
     for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) {
       if (above && !f->isClosing()) ids.push_back(f->getFormId());
-      if (f->getFormId() == 1100) above = true;
+      if (f->getFormId() == kAppFormGameRoot) above = true;
     }
     return ids;
   }

@@ -11,6 +11,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_ui.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
@@ -37,11 +38,11 @@ class StoryGame : public ::testing::Test {
 
   // A new story game as the character select starts it, the port open on top.
   CAppGameForm* newStoryGame(uint32_t seed, uint8_t captain = 0) {
-    forms->closeFormsAbove(1190, 0);
+    forms->closeFormsAbove(kAppFormUser, 0);
     program.run(20);
     KVSeedRandom(seed);
     CKVFForm* form = AppNewScreen(kAppFormGameRoot);
-    EXPECT_EQ(forms->openForm(1100, form, kAppGameModeStory), kKVOk);
+    EXPECT_EQ(forms->openForm(kAppFormGameRoot, form, kAppGameModeStory), kKVOk);
     auto* game = dynamic_cast<CAppGameForm*>(form);
     if (!game) return nullptr;
     game->newGame(captain, nullptr);
@@ -63,7 +64,7 @@ class StoryGame : public ::testing::Test {
   CAppGameTaskOkBoxForm* openBox() const {
     CAppGameTaskOkBoxForm* box = nullptr;
     for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i)
-      if (f->getFormId() == 4100 && !f->isClosing()) box = dynamic_cast<CAppGameTaskOkBoxForm*>(f);
+      if (f->getFormId() == kAppFormTaskBox && !f->isClosing()) box = dynamic_cast<CAppGameTaskOkBoxForm*>(f);
     return box;
   }
 

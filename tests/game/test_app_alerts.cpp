@@ -8,6 +8,7 @@
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_ui.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
 #include "game_program.h"
 #include "platform/pf_files.h"
@@ -21,12 +22,12 @@ TEST(Alerts, OnlyTheFatalAlertsAnswerClosesTheGame) {
     uint16_t formId;
     bool closesTheGame;
   };
-  for (const Case& c : {Case{1196, true}, Case{1194, false}}) {
+  for (const Case& c : {Case{kAppFormFatalAlert, true}, Case{kAppFormAlert, false}}) {
     SCOPED_TRACE(c.formId);
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(240, 320));
     CAppApplication* app = program.app();
-    if (c.formId == 1196) app->showFatalAlert();
+    if (c.formId == kAppFormFatalAlert) app->showFatalAlert();
     else app->showAlert(6221, 6222, 1);
     program.run(100);
     CKVFForm* alert = formsOf(program)->getTopForm();
@@ -53,10 +54,10 @@ TEST(Alerts, ACaptainWhoseProfileCannotBeWrittenSignsOn) {
   program.run(200);
   pf::setWriteFailureAfter(SIZE_MAX);
   ASSERT_NE(program.app(), nullptr);
-  EXPECT_EQ(formsOf(program)->findForm(1196), nullptr);
+  EXPECT_EQ(formsOf(program)->findForm(kAppFormFatalAlert), nullptr);
   EXPECT_EQ(app->preferences->getCurrentUser(), index);
-  EXPECT_NE(formsOf(program)->findForm(1190), nullptr);
-  EXPECT_NE(formsOf(program)->findForm(1000), nullptr);
+  EXPECT_NE(formsOf(program)->findForm(kAppFormUser), nullptr);
+  EXPECT_NE(formsOf(program)->findForm(kAppFormTitle), nullptr);
   EXPECT_FALSE(std::filesystem::exists(program.folder() / "Ann-ML2User.pdb"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/kv_app_hooks.h"
@@ -20,9 +21,26 @@
 #include "game/app/app_application.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_services.h"
+#include "game/screens/buildings/app_form_game_warehouse.h"
+#include "game/screens/buildings/app_form_game_warehouse_contract.h"
+#include "game/screens/common/app_form_alert.h"
+#include "game/screens/info/app_form_goods_info.h"
+#include "game/screens/info/app_form_item_info.h"
+#include "game/screens/info/app_form_voodoo_info.h"
+#include "game/screens/info/app_form_weapon_info.h"
+#include "game/screens/map/app_form_game_map_lostinstorm.h"
+#include "game/screens/map/app_form_game_map_lostturninstorm.h"
+#include "game/screens/map/app_form_game_map_outrunning.h"
+#include "game/screens/trade/app_form_game_cargo.h"
+#include "game/screens/trade/app_form_game_cargo_buy_sell.h"
+#include "game/screens/trade/app_form_game_market.h"
+#include "game/screens/trade/app_form_game_transfer_move.h"
 #include "tests/core/db_test_support.h"
 #include "tests/framework/graphics_env.h"
 
@@ -371,7 +389,7 @@ TEST_F(AppWithForms, AnErrorWinsOverARequestOfTheSameTick) {
 TEST_F(AppWithForms, RequestTextsAreCutToTheirField) {
   app->requestCreateUser(u"Bartholomew Roberts", 4, 1191, 0);
   EXPECT_EQ(std::u16string(app->requestText), u"Bartholome");
-  EXPECT_EQ(app->requestReturnForm, 1191);
+  EXPECT_EQ(app->requestReturnForm, kAppFormSelectUser);
 }
 
 // The game's objects find the application's services wherever they hang
@@ -486,6 +504,50 @@ TEST_F(AppWithForms, EverySavedFormClassIsRegisteredUnderItsObjectName) {
   for (const auto& [name, factory] : app->factoryMap.entries())
     if (name.rfind("gdt", 0) == 0) ++gadgets;
   EXPECT_EQ(app->factoryMap.size(), 15u + gadgets);
+}
+
+// The screen table: each class that shares a form id under its own key, each
+// run of layouts of one screen to its ends and no further.
+TEST_F(AppWithForms, TheScreensAreMadeByTheirFormIds) {
+  const struct {
+    uint32_t key;
+    const std::type_info* made;  // none: no screen
+  } cases[] = {
+      {kAppScreenItemInfo, &typeid(CAppItemInfoForm)},
+      {kAppScreenGoodsInfo, &typeid(CAppGoodsInfoForm)},
+      {kAppScreenWeaponInfo, &typeid(CAppWeaponInfoForm)},
+      {kAppScreenVoodooInfo, &typeid(CAppVoodooInfoForm)},
+      {AppScreenKey(kAppFormInfo, 4), nullptr},
+      {kAppScreenLostInStorm, &typeid(CAppMapLostInStormForm)},
+      {kAppScreenLostTurnInStorm, &typeid(CAppMapLostTurnInStormForm)},
+      {kAppScreenOutRunning, &typeid(CAppMapOutRunningForm)},
+      {kAppScreenBuySell, &typeid(CAppCargoBuySellForm)},
+      {kAppScreenTransferMove, &typeid(CAppTransferMoveForm)},
+      {kAppFormMarket, &typeid(CAppMarketForm)},
+      {kAppFormMarketUpTo5 - 1, nullptr},
+      {kAppFormMarketUpTo4, &typeid(CAppMarketForm)},
+      {kAppFormMarketUpTo4 + 1, nullptr},
+      {kAppFormHold, &typeid(CAppCargoForm)},
+      {kAppFormHoldUpTo4, &typeid(CAppCargoForm)},
+      {kAppFormHoldUpTo4 + 1, nullptr},
+      {kAppFormWarehouseUpTo4, &typeid(CAppWarehouseForm)},
+      {kAppFormWarehouseUpTo7, &typeid(CAppWarehouseForm)},
+      {kAppFormWarehouseUpTo7 + 1, nullptr},
+      {kAppFormWarehouseContract, &typeid(CAppWarehouseContractForm)},
+      {kAppFormPage1907, &typeid(CAppAlertForm)},
+      {kAppFormPage1908, &typeid(CAppAlertForm)},
+      {kAppFormGameRoot, &typeid(CAppGameForm)},
+  };
+  for (const auto& c : cases) {
+    CKVFForm* made = AppNewScreen(c.key, *app);
+    if (!c.made) {
+      EXPECT_EQ(made, nullptr) << c.key;
+    } else {
+      ASSERT_NE(made, nullptr) << c.key;
+      EXPECT_EQ(typeid(*made), *c.made) << c.key;
+    }
+    delete made;
+  }
 }
 
 }  // namespace

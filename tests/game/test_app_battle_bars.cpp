@@ -16,6 +16,7 @@
 #include "game/battle/app_combat_battle.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/map/app_form_map.h"
 #include "platform/pf_display.h"
@@ -220,7 +221,7 @@ TEST_F(BattleBars, ThePlayersShipShowsWholeBesideTheIconsInEveryMode) {
     SCOPED_TRACE(std::string(1, mode.letter));
     CAppCombatForm* combat = openBattleIn(mode);
     ASSERT_NE(combat, nullptr);
-    CAppGameForm* game = dynamic_cast<CAppGameForm*>(program->app()->ui->getFormHandler()->findForm(1100));
+    CAppGameForm* game = dynamic_cast<CAppGameForm*>(program->app()->ui->getFormHandler()->findForm(kAppFormGameRoot));
     ASSERT_NE(game, nullptr);
     COBJCharacter& captain = *game->getCaptain();
     captain.m_firePots = captain.m_chainShots = captain.m_voodooDolls = 9;

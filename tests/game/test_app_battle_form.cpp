@@ -189,22 +189,22 @@ TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
       EXPECT_EQ(top->score, 12345u);
       EXPECT_EQ(std::u16string(top->name), u"Rose");  // the full name does not fit
       EXPECT_EQ(second->score, before.score);
-      ASSERT_NE(forms->findForm(1300), nullptr);
-      EXPECT_EQ(forms->findForm(1000), nullptr);
-      auto* hall = dynamic_cast<CAppHScoreDisplayForm*>(forms->findForm(1300));
+      ASSERT_NE(forms->findForm(kAppFormHighScores), nullptr);
+      EXPECT_EQ(forms->findForm(kAppFormTitle), nullptr);
+      auto* hall = dynamic_cast<CAppHScoreDisplayForm*>(forms->findForm(kAppFormHighScores));
       ASSERT_NE(hall, nullptr);
       char16_t rank[20] = {}, name[20] = {}, score[20] = {};
       EXPECT_TRUE(hall->rowTexts(0, rank, name, score, 20));
       EXPECT_EQ(std::u16string(score), u"12,345") << "grouped as the purse is";
       program.tap(100, 100);
       program.run(200);
-      EXPECT_EQ(forms->findForm(1300), nullptr);
+      EXPECT_EQ(forms->findForm(kAppFormHighScores), nullptr);
     } else {
       EXPECT_EQ(top->score, before.score);
       EXPECT_EQ(std::u16string(top->name), std::u16string(before.name));
-      EXPECT_EQ(forms->findForm(1300), nullptr);
+      EXPECT_EQ(forms->findForm(kAppFormHighScores), nullptr);
     }
-    EXPECT_NE(forms->findForm(1000), nullptr);
+    EXPECT_NE(forms->findForm(kAppFormTitle), nullptr);
   }
 }
 
@@ -608,7 +608,7 @@ TEST_F(BattleForm, AForcedEncounterMeetsTheFleetItsTaskNames) {
   ASSERT_TRUE(program.start(240, 320));
   forms = program.app()->ui->getFormHandler();
   CKVFForm* root = AppNewScreen(kAppFormGameRoot);
-  ASSERT_EQ(forms->openForm(1100, root, kAppGameModeStory), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormGameRoot, root, kAppGameModeStory), kKVOk);
   game = dynamic_cast<CAppGameForm*>(root);
   game->newGame(0, nullptr);
   for (int s = 0; s < 10; ++s) game->openPort(game->getPortIdAt(s));
@@ -627,7 +627,7 @@ TEST_F(BattleForm, AForcedEncounterMeetsTheFleetItsTaskNames) {
     if (!tasks.runningTask(i) && tasks.startTask(i) == kKVOk && tasks.runningTask(i)) task = i;
   ASSERT_GE(task, 0);
   for (int16_t strength : {int16_t(1), int16_t(0)}) {
-    forms->closeFormsAbove(1100, 0);
+    forms->closeFormsAbove(kAppFormGameRoot, 0);
     program.run(30);
     COBJTask* t = tasks.runningTask(task);
     ASSERT_NE(t, nullptr);

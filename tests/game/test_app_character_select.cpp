@@ -16,6 +16,7 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/data/app_data_character.h"
@@ -42,13 +43,13 @@ class CharacterScreens : public ::testing::Test {
     forms = program.app()->ui->getFormHandler();
   }
 
-  void setBonus(uint8_t flag) { dynamic_cast<CAppUserForm*>(forms->findForm(1190))->setBonusCharacters(flag); }
+  void setBonus(uint8_t flag) { dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser))->setBonusCharacters(flag); }
 
   // The select as the new-game screen leaves it: alone above the user form.
   CAppCharacterSelectForm* openSelect(uint32_t mode) {
-    forms->closeFormsAbove(1190, 0);
+    forms->closeFormsAbove(kAppFormUser, 0);
     program.run(20);
-    EXPECT_EQ(forms->openForm(1800, AppNewScreen(1800), mode), kKVOk);
+    EXPECT_EQ(forms->openForm(kAppFormCharacterSelect, AppNewScreen(kAppFormCharacterSelect), mode), kKVOk);
     return dynamic_cast<CAppCharacterSelectForm*>(forms->getTopForm());
   }
 
@@ -134,7 +135,8 @@ TEST_F(CharacterScreens, ALockedCaptainExplainsItselfAndDoesNotStart) {
     ASSERT_EQ(record.load(n), kKVOk);
     EXPECT_EQ(text(box->title()), text(record.fullName));
     EXPECT_EQ(text(box->message()), text(record.lockedText));
-    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800, 1150})) << "no game and no composer";
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormCharacterSelect, kAppFormGameOk}))
+        << "no game and no composer";
   }
 }
 
@@ -152,12 +154,12 @@ TEST_F(CharacterScreens, StartingHandsTheCaptainAndTheModeToANewGame) {
     press(select, uint16_t(1801 + c.captain));
     if (c.byMenu) choose(select, CAppCharacterSelectForm::kMenuOk);
     else press(select, CAppCharacterSelectForm::kOkButton);
-    auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(1100));
+    auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot));
     ASSERT_NE(game, nullptr) << int(c.captain);
     EXPECT_EQ(game->m_gameMode, c.mode) << int(c.captain);
     ASSERT_NE(game->m_captain, nullptr);
     EXPECT_EQ(game->m_captain->m_characterId, c.captain);
-    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1100})) << "the select closes with the start";
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormGameRoot})) << "the select closes with the start";
     program.run(50);
   }
 }
@@ -168,9 +170,10 @@ TEST_F(CharacterScreens, CancelGoesBackToAFreshTitle) {
     ASSERT_NE(select, nullptr);
     if (byMenu) choose(select, CAppCharacterSelectForm::kMenuCancel);
     else press(select, CAppCharacterSelectForm::kCancelButton);
-    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1000})) << byMenu;
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle})) << byMenu;
     program.run(100);
-    EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1000, 1400})) << "the fresh title opens its menu";
+    EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu}))
+        << "the fresh title opens its menu";
   }
 }
 
@@ -180,7 +183,7 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
   ASSERT_NE(select, nullptr);
   press(select, 1806);
   press(select, CAppCharacterSelectForm::kOkButton);
-  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800, 4080}));
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormCharacterSelect, kAppFormComposer}));
   auto* composer = dynamic_cast<CAppDialABustForm*>(forms->getTopForm());
   ASSERT_NE(composer, nullptr);
   COBJNpc* npc = composer->character();
@@ -248,7 +251,7 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
   const std::u16string first = text(npc->m_firstName);
   const uint16_t faceBlob = npc->m_portrait->m_layerBlobs[0];
   press(composer, CAppDialABustForm::kStart);
-  auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(1100));
+  auto* game = dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot));
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->m_gameMode, 1);
   ASSERT_NE(game->m_captain, nullptr);
@@ -256,7 +259,7 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
   EXPECT_EQ(text(game->m_captain->m_firstName), first) << narrow(first);
   ASSERT_NE(game->m_captain->m_portrait, nullptr);
   EXPECT_EQ(game->m_captain->m_portrait->m_layerBlobs[0], faceBlob);
-  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1100}));
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormGameRoot}));
 }
 
 TEST_F(CharacterScreens, TheComposersBackReturnsToTheSelect) {
@@ -265,16 +268,16 @@ TEST_F(CharacterScreens, TheComposersBackReturnsToTheSelect) {
   ASSERT_NE(select, nullptr);
   press(select, 1806);
   press(select, CAppCharacterSelectForm::kOkButton);
-  ASSERT_EQ(forms->getTopFormId(), 4080);
+  ASSERT_EQ(forms->getTopFormId(), kAppFormComposer);
   press(forms->getTopForm(), CAppDialABustForm::kBack);
   program.run(20);
-  EXPECT_EQ(stack(), (std::vector<uint16_t>{1190, 1800}));
+  EXPECT_EQ(stack(), (std::vector<uint16_t>{kAppFormUser, kAppFormCharacterSelect}));
   EXPECT_EQ(select->captain(), 5);
 }
 
 TEST_F(CharacterScreens, TheSelectNeedsTheApplicationsGraphics) {
   CAppCharacterSelectForm orphan;  // in no form handler: no application above it
-  EXPECT_EQ(orphan.load(1800, 1), kKVErrMissingOwner);
+  EXPECT_EQ(orphan.load(kAppFormCharacterSelect, 1), kKVErrMissingOwner);
 }
 
 // Every captain's biography and locked text fits the list in every display

@@ -12,6 +12,7 @@
 #include "framework/kvf_ui.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_minimise.h"
 #include "game/model/app_new_screen.h"
@@ -35,7 +36,7 @@ TEST(DatePanel, TheWidestDateFitsThePortsAndTheChartsPanelInEveryMode) {
     CAppApplication* app = program.app();
     ASSERT_EQ(app->graphics->getDisplayMode(), m.mode);
     CKVFForm* root = AppNewScreen(kAppFormGameRoot);
-    ASSERT_EQ(app->ui->getFormHandler()->openForm(1100, root, 0), kKVOk);
+    ASSERT_EQ(app->ui->getFormHandler()->openForm(kAppFormGameRoot, root, 0), kKVOk);
     auto* game = dynamic_cast<CAppGameForm*>(root);
     ASSERT_NE(game, nullptr);
     game->newGame(0, nullptr);

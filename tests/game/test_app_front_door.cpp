@@ -15,6 +15,7 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_audio.h"
 #include "game/screens/front_door/app_form_create_user.h"
@@ -70,7 +71,7 @@ TEST(UserScreens, NewNamesAreChecked) {
   CAppApplication* app = program.app();
   ASSERT_EQ(app->preferences->getUserCount(), 4);
 
-  auto* create = open<CAppCreateUserForm>(program, 1195);
+  auto* create = open<CAppCreateUserForm>(program, kAppFormCreateUser);
   ASSERT_NE(create, nullptr);
   struct Case {
     const char16_t* name;
@@ -94,7 +95,7 @@ TEST(UserScreens, NewNamesAreChecked) {
   EXPECT_EQ(app->pendingError, 0u);
   EXPECT_EQ(app->requestKind, uint32_t(CAppApplication::kRequestCreate));
   EXPECT_EQ(app->requestUser, 4);
-  EXPECT_EQ(app->requestReturnForm, 1000);
+  EXPECT_EQ(app->requestReturnForm, kAppFormTitle);
   // A sixth user is refused by the list: the preferences' refusal.
   create->setGadgetText(1186, u"Fay");
   EXPECT_EQ(create->createUser(), kKVOk);
@@ -103,7 +104,7 @@ TEST(UserScreens, NewNamesAreChecked) {
   app->requestKind = CAppApplication::kRequestNone;
 
   // Renaming to the user's own name is refused like any taken name.
-  auto* rename = open<CAppRenameUserForm>(program, 1192, 1);
+  auto* rename = open<CAppRenameUserForm>(program, kAppFormRenameUser, 1);
   ASSERT_NE(rename, nullptr);
   rename->setGadgetText(1185, u"Bob");
   EXPECT_LT(rename->renameUser(), 0);
@@ -120,16 +121,16 @@ TEST(UserScreens, ASixthUserIsRefusedWithoutTheCreateScreen) {
   ASSERT_TRUE(program.start(240, 320));
   addUsers(program, {u"Ann", u"Bob", u"Cy", u"Dee", u"Eve"});
   CAppApplication* app = program.app();
-  auto* select = open<CAppSelectUserForm>(program, 1191);
+  auto* select = open<CAppSelectUserForm>(program, kAppFormSelectUser);
   ASSERT_NE(select, nullptr);
   GadgetEvent tap;
   tap.kind = kGadgetEventButton;
   tap.gadgetId = 1183;
   EXPECT_EQ(select->onGadgetEvent(tap), kKVHandled);
-  EXPECT_EQ(top(program)->getFormId(), 1191);
+  EXPECT_EQ(top(program)->getFormId(), kAppFormSelectUser);
   EXPECT_EQ(app->pendingError, 8u);
   program.run(100);  // the application shows the alert with text 3047
-  EXPECT_EQ(top(program)->getFormId(), 1194);
+  EXPECT_EQ(top(program)->getFormId(), kAppFormAlert);
 }
 
 TEST(UserScreens, DeletingTheLastUserAsksForANewOneWithNoWayBack) {
@@ -138,7 +139,7 @@ TEST(UserScreens, DeletingTheLastUserAsksForANewOneWithNoWayBack) {
   addUsers(program, {u"Ann"});
   CAppApplication* app = program.app();
   ASSERT_TRUE(std::filesystem::exists(program.folder() / "Ann-ML2User.pdb"));
-  auto* del = open<CAppDeleteUserForm>(program, 1193, 0);
+  auto* del = open<CAppDeleteUserForm>(program, kAppFormDeleteUser, 0);
   ASSERT_NE(del, nullptr);
   GadgetEvent tap;
   tap.kind = kGadgetEventButton;
@@ -148,7 +149,7 @@ TEST(UserScreens, DeletingTheLastUserAsksForANewOneWithNoWayBack) {
   EXPECT_EQ(app->preferences->getUserCount(), 0);
   EXPECT_EQ(app->preferences->getCurrentUser(), -1);
   EXPECT_FALSE(std::filesystem::exists(program.folder() / "Ann-ML2User.pdb"));
-  ASSERT_EQ(top(program)->getFormId(), 1195);
+  ASSERT_EQ(top(program)->getFormId(), kAppFormCreateUser);
   EXPECT_EQ(top(program)->getGadget(2), nullptr);
   EXPECT_NE(top(program)->getGadget(1182), nullptr);
 }
@@ -161,7 +162,7 @@ TEST(UserScreens, DeletingAnotherUserKeepsTheCurrentOne) {
   app->requestLoadUser(2, 1000);
   program.run(200);
   ASSERT_EQ(app->preferences->getCurrentUser(), 2);
-  auto* del = open<CAppDeleteUserForm>(program, 1193, 0);
+  auto* del = open<CAppDeleteUserForm>(program, kAppFormDeleteUser, 0);
   ASSERT_NE(del, nullptr);
   EXPECT_EQ(del->deleteUser(), kKVOk);
   program.run(200);
@@ -235,8 +236,9 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   app->requestLoadUser(0, 1000);
   program.run(200);
   CKVFFormHandler* forms = app->ui->getFormHandler();
-  EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400})) << "the user's screens are restored";
-  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu}))
+      << "the user's screens are restored";
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   ASSERT_NE(user, nullptr);
   ASSERT_EQ(user->slot(3).size, 4);
   EXPECT_EQ(std::memcmp(user->slot(3).buffer, "\xDE\xAD\xBE\xEF", 4), 0);
@@ -265,7 +267,7 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   }
   app->requestLoadUser(0, 1000);
   program.run(200);
-  user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->slot(3).size, 0);
 }
@@ -299,7 +301,7 @@ TEST(SaveSlots, GamesPastSixteenBitRecordsKeepTheirWholeSize) {
     }
     app->requestLoadUser(0, 1000);
     program.run(200);
-    auto* user = dynamic_cast<CAppUserForm*>(app->ui->getFormHandler()->findForm(1190));
+    auto* user = dynamic_cast<CAppUserForm*>(app->ui->getFormHandler()->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr) << c.what;
     ASSERT_EQ(user->slot(4).size, c.size) << c.what;
     if (!c.size) continue;
@@ -331,14 +333,14 @@ TEST(SaveSlots, OnlySlotButtonsActAndAFailedSaveIsShown) {
   addUsers(program, {u"Ann"});
   CAppApplication* app = program.app();
   CKVFFormHandler* forms = app->ui->getFormHandler();
-  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   ASSERT_NE(user, nullptr);
   // Started for the character select, the game form opens no port by itself.
-  ASSERT_EQ(forms->openForm(1100, static_cast<CKVFForm*>(CreateGameForm()), 11), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 11), kKVOk);
   GadgetEvent e;
   e.kind = kGadgetEventButton;
 
-  auto* slots = open<CAppSaveLoadSlotsForm>(program, 4125, 1);
+  auto* slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 1);
   ASSERT_NE(slots, nullptr);
   for (uint16_t other : {1, 3, 4125, 4136}) {
     e.gadgetId = other;
@@ -350,41 +352,41 @@ TEST(SaveSlots, OnlySlotButtonsActAndAFailedSaveIsShown) {
   slots->onGadgetEvent(e);
   EXPECT_GT(user->slot(0).size, 0);
   program.run(100);
-  EXPECT_EQ(stackOf(forms).back(), 1100) << "notice and slot screen closed, nothing shown";
+  EXPECT_EQ(stackOf(forms).back(), kAppFormGameRoot) << "notice and slot screen closed, nothing shown";
 
-  slots = open<CAppSaveLoadSlotsForm>(program, 4125, 1);
+  slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 1);
   slots->onGadgetEvent(e);  // a used slot asks first
   program.run(50);
-  EXPECT_EQ(stackOf(forms).back(), 1350);
+  EXPECT_EQ(stackOf(forms).back(), kAppFormSaveConfirm);
   forms->getTopForm()->markClosing();
   slots->markClosing();
   program.run(50);
 
   // The user's database cannot be written: the player is told.
-  slots = open<CAppSaveLoadSlotsForm>(program, 4125, 1);
+  slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 1);
   pf::setWriteFailureAfter(0);
   e.gadgetId = 4127;
   slots->onGadgetEvent(e);
   pf::setWriteFailureAfter(SIZE_MAX);
   program.run(100);
-  ASSERT_EQ(stackOf(forms).back(), 1150);
+  ASSERT_EQ(stackOf(forms).back(), kAppFormGameOk);
   auto* box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(std::u16string(box->title()), u"Not saved");
 
   // Loading with no game running opens a new game and restores the slot.
-  forms->closeFormsAbove(1190, 0);
+  forms->closeFormsAbove(kAppFormUser, 0);
   program.run(200);  // at the slow pace a tick comes every 100 ms
   ASSERT_EQ(forms->getFormCount(), 1);
-  slots = open<CAppSaveLoadSlotsForm>(program, 4125, 0);
+  slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 0);
   e.gadgetId = 4131;  // an empty slot: nothing
   slots->onGadgetEvent(e);
 
-  EXPECT_EQ(forms->findForm(1100), nullptr);
+  EXPECT_EQ(forms->findForm(kAppFormGameRoot), nullptr);
   e.gadgetId = 4126;
   slots->onGadgetEvent(e);
-  EXPECT_NE(forms->findForm(1100), nullptr);
-  EXPECT_EQ(forms->findForm(4140), nullptr) << "no load-failed page";
+  EXPECT_NE(forms->findForm(kAppFormGameRoot), nullptr);
+  EXPECT_EQ(forms->findForm(kAppFormLoadFailed), nullptr) << "no load-failed page";
 }
 
 // ---- title ----------------------------------------------------------------------
@@ -398,13 +400,13 @@ TEST(Title, OpensItsMenuOnceAlsoAfterARestore) {
     folder = first.folder();
     addUsers(first, {u"Ann"});
     CKVFFormHandler* forms = first.app()->ui->getFormHandler();
-    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400}));
+    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu}));
     first.run(500);
-    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400}));
+    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu}));
     // The menu closed (a text page opened from it): the title does not open it again.
     forms->getTopForm()->markClosing();
     first.run(200);
-    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000}));
+    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle}));
     first.app()->requestQuit();
     EXPECT_FALSE(first.run(500));
   }
@@ -413,7 +415,7 @@ TEST(Title, OpensItsMenuOnceAlsoAfterARestore) {
   CKVFFormHandler* forms = second.app()->ui->getFormHandler();
   second.run(500);
   // A restored title starts with its flag clear: one menu again, only one.
-  EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400}));
+  EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu}));
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }
@@ -424,7 +426,7 @@ TEST(Title, TheBonusNameMatchesExactly) {
     ASSERT_TRUE(program.start(240, 320));
     addUsers(program, {name});
     program.run(100);
-    auto* user = dynamic_cast<CAppUserForm*>(program.app()->ui->getFormHandler()->findForm(1190));
+    auto* user = dynamic_cast<CAppUserForm*>(program.app()->ui->getFormHandler()->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->bonusCharacters(), bonus) << std::string(name, name + 10);
   }
@@ -451,7 +453,7 @@ TEST(AudioScreen, TogglesSwitchOffAndCancelRestoresWhatWasSet) {
   audio->setMusicOff(0);
   audio->setSoundVolume(200);
   audio->setMusicVolume(100);
-  auto* screen = open<CAppAudioForm>(program, 1600);
+  auto* screen = open<CAppAudioForm>(program, kAppFormAudio);
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->getGadgetValue(1602), 1u);
   EXPECT_EQ(screen->getGadgetValue(1603), 78u);
@@ -506,7 +508,7 @@ TEST(AudioScreen, DefaultsAreFullVolumeWithSoundAndMusicOn) {
   CKVFAudioManager* audio = program.app()->audioManager;
   audio->setSoundOff(1);
   audio->setMusicVolume(10);
-  auto* screen = open<CAppAudioForm>(program, 1600);
+  auto* screen = open<CAppAudioForm>(program, kAppFormAudio);
   ASSERT_NE(screen, nullptr);
   GadgetEvent e;
   e.kind = kGadgetEventButton;

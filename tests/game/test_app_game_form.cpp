@@ -12,6 +12,7 @@
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
@@ -44,7 +45,7 @@ class RootForm : public ::testing::Test {
   // A new root form on top, opened with the argument (the game mode).
   CAppGameForm* open(uint32_t argument) {
     CKVFForm* form = AppNewScreen(kAppFormGameRoot);
-    EXPECT_EQ(forms->openForm(1100, form, argument), kKVOk);
+    EXPECT_EQ(forms->openForm(kAppFormGameRoot, form, argument), kKVOk);
     return dynamic_cast<CAppGameForm*>(form);
   }
   CAppGameForm* newGame(uint8_t mode, uint8_t character, COBJNpc* npc = nullptr) {
@@ -54,7 +55,7 @@ class RootForm : public ::testing::Test {
   }
   // Closes the forms above the one below the root form, the root form too.
   void closeGame() {
-    forms->closeFormsAbove(1100, 1);
+    forms->closeFormsAbove(kAppFormGameRoot, 1);
     program.run(20);
   }
   std::vector<uint16_t> stackAbove1100() const {
@@ -62,7 +63,7 @@ class RootForm : public ::testing::Test {
     bool above = false;
     for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) {
       if (above && !f->isClosing()) ids.push_back(f->getFormId());
-      if (f->getFormId() == 1100) above = true;
+      if (f->getFormId() == kAppFormGameRoot) above = true;
     }
     return ids;
   }
@@ -156,7 +157,12 @@ TEST_F(RootForm, TheArgumentChoosesTheStartScreenAndTheMode) {
     uint32_t argument;
     uint16_t startScreen;
     uint8_t mode;
-  } cases[] = {{0, 2700, 0}, {1, 2700, 1}, {10, 2700, 10}, {11, 1800, 1}, {12, 1800, 2}, {256 + 11, 1800, 1}};
+  } cases[] = {{0, kAppFormPort, 0},
+               {1, kAppFormPort, 1},
+               {10, kAppFormPort, 10},
+               {11, kAppFormCharacterSelect, 1},
+               {12, kAppFormCharacterSelect, 2},
+               {256 + 11, kAppFormCharacterSelect, 1}};
   for (const auto& c : cases) {
     CAppGameForm* g = open(c.argument);
     ASSERT_NE(g, nullptr);
@@ -164,7 +170,7 @@ TEST_F(RootForm, TheArgumentChoosesTheStartScreenAndTheMode) {
     closeGame();
   }
   CAppGameForm orphan;
-  EXPECT_EQ(orphan.load(1100, 1), kKVErrMissingOwner);
+  EXPECT_EQ(orphan.load(kAppFormGameRoot, 1), kKVErrMissingOwner);
   EXPECT_EQ(orphan.checkRoom(100, 100, nullptr, nullptr), kKVOk);
   EXPECT_EQ(orphan.checkRoom(100, 101, nullptr, nullptr), kKVErrNoMemory);
 }
@@ -238,7 +244,7 @@ TEST_F(RootForm, WithTheTipsOffEveryTipCountsAsShownAndNoneIsDue) {
             std::make_tuple(0, 0, 0, 0));
   for (uint8_t f : g->m_tipsShown) EXPECT_EQ(f, 1);
   program.run(50);
-  EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700})) << "the port without boxes";
+  EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort})) << "the port without boxes";
 
   program.app()->preferences->setTips(1);
   g->setTipShown(3);
@@ -250,7 +256,8 @@ TEST_F(RootForm, OnTopItOpensThePortWithTheIntroductionAndThenTheTip) {
   CAppGameForm* g = newGame(kAppGameModeFreeTrade, 3);
   ASSERT_NE(g, nullptr);
   program.run(50);
-  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700, 1150})) << "the introduction alone, no box beneath it";
+  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, kAppFormGameOk}))
+      << "the introduction alone, no box beneath it";
   EXPECT_EQ(std::make_tuple(g->m_portTipDue, g->m_introDue), std::make_tuple(1, 0));
   auto* intro = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(intro, nullptr);
@@ -263,16 +270,16 @@ TEST_F(RootForm, OnTopItOpensThePortWithTheIntroductionAndThenTheTip) {
   const KVRect& c = intro->getContentRect();
   program.tap(c.x + ok.x + ok.width / 2, c.y + ok.y + ok.height / 2);
   program.run(50);
-  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700, 1150}));
+  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, kAppFormGameOk}));
   auto* tip = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(std::u16string(tip->title()), u"Welcome ashore");
   EXPECT_EQ(g->m_portTipDue, 0);
 
   // Whatever is closed above it, the port comes back, alone.
-  forms->closeFormsAbove(1100, 0);
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(50);
-  EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700}));
+  EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort}));
   closeGame();
 
   // In story mode the introduction is the story's.
@@ -298,7 +305,9 @@ TEST_F(RootForm, ThePortsMenuLeadsToTheGameMenuAndToSavingAndLoading) {
   const struct {
     uint16_t gadget;
     uint16_t opens;
-  } cases[] = {{CAppPortMenuForm::kGameMenu, 3000}, {CAppPortMenuForm::kSave, 4125}, {CAppPortMenuForm::kLoad, 4125}};
+  } cases[] = {{CAppPortMenuForm::kGameMenu, kAppFormGameMenu},
+               {CAppPortMenuForm::kSave, kAppFormSlots},
+               {CAppPortMenuForm::kLoad, kAppFormSlots}};
   for (const auto& c : cases) {
     CAppGameForm* g = newGame(kAppGameModeStory, 0);
     ASSERT_NE(g, nullptr);
@@ -313,7 +322,7 @@ TEST_F(RootForm, ThePortsMenuLeadsToTheGameMenuAndToSavingAndLoading) {
     e.gadgetId = c.gadget;
     EXPECT_EQ(menu->onGadgetEvent(e), kKVHandled);
     program.run(20);
-    EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{2700, c.opens})) << c.gadget;
+    EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, c.opens})) << c.gadget;
     closeGame();
   }
 }

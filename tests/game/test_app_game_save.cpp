@@ -14,6 +14,7 @@
 #include "framework/kvf_stream.h"
 #include "framework/kvf_ui.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/app_preferences.h"
 #include "game/model/economy/app_object_market.h"
@@ -226,7 +227,7 @@ TEST(GameSaveBody, AStoryTaskRunsOnInTheLoadedGame) {
   tasktest::playToTheEnd(*again, *loaded.form.m_captain, t, [&] {
     // The loaded game's boxes: their answer runs the loaded game's task on.
     for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) {
-      if (f->getFormId() != 4100 || f->isClosing()) continue;
+      if (f->getFormId() != kAppFormTaskBox || f->isClosing()) continue;
       f->markClosing();
       again->runTask(t);
       return true;
@@ -325,9 +326,9 @@ TEST(GameSaveBody, TheLargestBodyGoesThroughASlotAndTheUserDatabase) {
   program.run(200);
   CKVFFormHandler* forms = formsOf(program);
   app->factoryMap.insert("frmheavy", []() -> CKVFObject* { return new HeavyGame(); });
-  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   ASSERT_NE(user, nullptr);
-  forms->closeFormsAbove(1190, 0);
+  forms->closeFormsAbove(kAppFormUser, 0);
   program.run(200);
   auto* heavy = new HeavyGame();
   ASSERT_EQ(forms->openForm(CAppGameForm::kFormId, heavy, 1), kKVOk);
@@ -346,12 +347,12 @@ TEST(GameSaveBody, TheLargestBodyGoesThroughASlotAndTheUserDatabase) {
   // The stack comes back from the database: the game by its class, the slot whole.
   forms->closeAllForms();
   forms->tickForms();
-  ASSERT_EQ(forms->restoreForms(KVGetCreator(), u"Ann-ML2User", false, 1190), kKVOk);
+  ASSERT_EQ(forms->restoreForms(KVGetCreator(), u"Ann-ML2User", false, kAppFormUser), kKVOk);
   ASSERT_EQ(forms->getFormCount(), 2);
   auto* restored = dynamic_cast<HeavyGame*>(forms->getTopForm());
   ASSERT_NE(restored, nullptr);
   EXPECT_TRUE(bodyOf(*restored) == body);
-  user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   ASSERT_NE(user, nullptr);
   ASSERT_EQ(user->slot(7).size, stateSize);
 

@@ -7,6 +7,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_ui.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_load_screen.h"
 #include "game/model/app_minimise.h"
@@ -130,9 +131,9 @@ TEST(AppStart, OpensTheUserFormTheTitleAndTheCreateUserScreenWithoutItsWayBack) 
   ASSERT_TRUE(program.start(480, 640));
   CKVFFormHandler* forms = program.app()->ui->getFormHandler();
   ASSERT_EQ(forms->getFormCount(), 3);
-  EXPECT_EQ(forms->getFormFromBottom(0)->getFormId(), 1190);
-  EXPECT_EQ(forms->getFormFromBottom(1)->getFormId(), 1000);
-  EXPECT_EQ(forms->getTopFormId(), 1195);
+  EXPECT_EQ(forms->getFormFromBottom(0)->getFormId(), kAppFormUser);
+  EXPECT_EQ(forms->getFormFromBottom(1)->getFormId(), kAppFormTitle);
+  EXPECT_EQ(forms->getTopFormId(), kAppFormCreateUser);
   EXPECT_EQ(forms->getTopForm()->getGadget(2), nullptr);
   EXPECT_NE(forms->getTopForm()->getGadget(1182), nullptr);
   EXPECT_EQ(program.app()->loadScreen, nullptr);
@@ -217,13 +218,13 @@ TEST(AppStart, TheTitleMenusQuitButtonEndsTheProgram) {
   forms->getTopForm()->setGadgetText(1186, u"Ann");
   tapGadget(1182);  // signs on; the title opens its menu
   ASSERT_TRUE(program.run(300));
-  ASSERT_EQ(forms->getTopFormId(), 1400);
+  ASSERT_EQ(forms->getTopFormId(), kAppFormTitleMenu);
   tapGadget(1402);  // options
   ASSERT_TRUE(program.run(200));
-  ASSERT_EQ(forms->getTopFormId(), 1500);
+  ASSERT_EQ(forms->getTopFormId(), kAppFormOptions);
   tapGadget(1);
   ASSERT_TRUE(program.run(200));
-  ASSERT_EQ(forms->getTopFormId(), 1400);
+  ASSERT_EQ(forms->getTopFormId(), kAppFormTitleMenu);
   tapGadget(1405);
   EXPECT_FALSE(program.run(500)) << "the program stops";
 }

@@ -19,6 +19,7 @@
 #include "game/battle/app_combat_ship.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
@@ -59,7 +60,7 @@ class MapVoyage : public ::testing::Test {
     const uint32_t calm[] = {99};  // no port turns hostile
     KVScriptRandom(calm, 1);
     auto* m = new CAppMapForm();
-    EXPECT_EQ(forms->openForm(2800, m, 0), kKVOk);
+    EXPECT_EQ(forms->openForm(kAppFormMap, m, 0), kKVOk);
     program.run(1100);  // taps count a second after the map opens
     return m;
   }
@@ -75,7 +76,7 @@ class MapVoyage : public ::testing::Test {
   }
   // Runs until the map is gone or the form on top is another one.
   void runUntilCovered(int maxTicks = 600) {
-    for (int t = 0; t < maxTicks && top() == 2800; ++t) program.run(10);
+    for (int t = 0; t < maxTicks && top() == kAppFormMap; ++t) program.run(10);
   }
   uint16_t logWrites() const { return game->m_log->m_nextIndex; }
   uint32_t days() const {
@@ -100,7 +101,7 @@ TEST_F(MapVoyage, AConfirmedVoyageSailsCellByCellAndArrivesAWeekLater) {
   ASSERT_EQ(top(), CAppMapForm::kHeadingForm);
   forms->getTopForm()->onGadgetEvent(press(2));
   program.run(20);
-  EXPECT_EQ(top(), 2800);
+  EXPECT_EQ(top(), kAppFormMap);
   EXPECT_FALSE(map->isSailing());
   EXPECT_EQ(map->destination(), to);
 
@@ -126,8 +127,8 @@ TEST_F(MapVoyage, AConfirmedVoyageSailsCellByCellAndArrivesAWeekLater) {
   EXPECT_TRUE(map->isSailing());
 
   runUntilCovered();
-  EXPECT_EQ(forms->findForm(2800), nullptr);
-  EXPECT_EQ(top(), 2700);
+  EXPECT_EQ(forms->findForm(kAppFormMap), nullptr);
+  EXPECT_EQ(top(), kAppFormPort);
   EXPECT_EQ(game->getCurrentPort(), to);
   EXPECT_EQ(days() - before, 7u);
   EXPECT_NE(logWrites(), writes) << "the arrival is logged";
@@ -139,12 +140,12 @@ TEST_F(MapVoyage, TheOwnPortAndTheBackButtonLeadBackToPortUnlessItIsHostile) {
     game->setPortHostile(home, 1);
     map->onGadgetEvent(press(gadget));
     program.run(20);
-    EXPECT_EQ(top(), 2800) << gadget;
+    EXPECT_EQ(top(), kAppFormMap) << gadget;
     game->setPortHostile(home, 0);
     map->onGadgetEvent(press(gadget));
     program.run(20);
-    EXPECT_EQ(top(), 2700) << gadget;
-    EXPECT_EQ(forms->findForm(2800), nullptr) << gadget;
+    EXPECT_EQ(top(), kAppFormPort) << gadget;
+    EXPECT_EQ(forms->findForm(kAppFormMap), nullptr) << gadget;
     map = openMap();
   }
   // The menu's game menu, once the map has been open half a second.
@@ -153,13 +154,13 @@ TEST_F(MapVoyage, TheOwnPortAndTheBackButtonLeadBackToPortUnlessItIsHostile) {
   menu.itemId = CAppMapForm::kMenuGame;
   (void)map->onMenuEvent(menu);
   program.run(20);
-  EXPECT_EQ(top(), 3000);
-  forms->closeFormsAbove(2800, 0);
+  EXPECT_EQ(top(), kAppFormGameMenu);
+  forms->closeFormsAbove(kAppFormMap, 0);
   program.run(20);
   // A port that is not open has no button.
   const int16_t closed = game->getPortIdAt(9);
   game->m_portList->getPortAt(9)->m_open = 0;
-  forms->closeFormsAbove(1100, 0);
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(20);
   map = openMap();
   EXPECT_EQ(map->getGadget(uint16_t(CAppMapForm::kPortButtonBase + closed)), nullptr);
@@ -168,13 +169,13 @@ TEST_F(MapVoyage, TheOwnPortAndTheBackButtonLeadBackToPortUnlessItIsHostile) {
 
 TEST_F(MapVoyage, TapsWaitASecondAndAPortTurnsHostileOnlyWhenAnotherIsOpen) {
   open(0);
-  forms->closeFormsAbove(1100, 0);
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(20);
   // A port turns hostile when the map opens, one time in about thirty.
   const uint32_t hostile[] = {0};
   KVScriptRandom(hostile, 1);
   map = new CAppMapForm();
-  ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormMap, map, 0), kKVOk);
   int hostiles = 0;
   for (int s = 0; s < 10; ++s) hostiles += game->isPortHostile(game->getPortIdAt(s));
   EXPECT_EQ(hostiles, 1);
@@ -183,18 +184,18 @@ TEST_F(MapVoyage, TapsWaitASecondAndAPortTurnsHostileOnlyWhenAnotherIsOpen) {
   program.run(500);
   EXPECT_EQ(map->onGadgetEvent(press(uint16_t(CAppMapForm::kPortButtonBase + to))), kKVNotHandled);
   program.run(20);
-  EXPECT_EQ(top(), 2800);
+  EXPECT_EQ(top(), kAppFormMap);
 
   // With no other port open there is none to turn, and the map still opens.
   for (int s = 0; s < 10; ++s) {
     game->setPortHostile(game->getPortIdAt(s), 0);
     if (game->getPortIdAt(s) != home) game->m_portList->getPortAt(s)->m_open = 0;
   }
-  forms->closeFormsAbove(1100, 0);
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(20);
   KVScriptRandom(hostile, 1);
   map = new CAppMapForm();
-  ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormMap, map, 0), kKVOk);
   for (int s = 0; s < 10; ++s) EXPECT_FALSE(game->isPortHostile(game->getPortIdAt(s)));
 }
 
@@ -252,13 +253,13 @@ TEST_F(MapVoyage, AStormBlowsTheShipOffCourseCostsAWeekOrIsOutrun) {
     ASSERT_TRUE(map->stormPending()) << c.what;
     EXPECT_EQ(map->step(), 3) << c.what << ": the step moves on past the storm's";
     KVScriptRandom(c.outcome.data(), uint32_t(c.outcome.size()));
-    for (int t = 0; t < 600 && top() == 2800 && map->stormPending(); ++t) program.run(10);
+    for (int t = 0; t < 600 && top() == kAppFormMap && map->stormPending(); ++t) program.run(10);
     if (top() == CAppMapForm::kStormForm) {
       forms->getTopForm()->onGadgetEvent(press(1));
       program.run(20);
     }
     runUntilCovered();
-    ASSERT_EQ(top(), 2700) << c.what;
+    ASSERT_EQ(top(), kAppFormPort) << c.what;
     if (c.lost) {
       EXPECT_NE(game->getCurrentPort(), dest) << c.what;
     } else {
@@ -331,7 +332,7 @@ TEST_F(MapVoyage, BlownOffCourseTheDrawsAreBoundedAndFallBackToThePortOfDepartur
   ASSERT_TRUE(map->stormPending());
   const uint32_t lost[] = {10};
   KVScriptRandom(lost, 1);
-  for (int t = 0; t < 600 && top() == 2800 && map->stormPending(); ++t) program.run(10);
+  for (int t = 0; t < 600 && top() == kAppFormMap && map->stormPending(); ++t) program.run(10);
   // Either hostile ports or the destination came up every time.
   EXPECT_TRUE(map->destination() == home) << map->destination();
 }
@@ -347,17 +348,17 @@ TEST_F(MapVoyage, PiratesOpenTheBattleAndAWonOrEscapedFightSailsOn) {
     sail(dest, {99, 0, 3});  // no storm; pirates (a draw of 0) at step 3
     ASSERT_EQ(map->pirateStep(), 3);
     runUntilCovered();
-    ASSERT_EQ(top(), 2900);
+    ASSERT_EQ(top(), kAppFormCombat);
     EXPECT_EQ(forms->getTopForm()->getArgument(), 0u) << "an encounter at sea";
     EXPECT_EQ(map->step(), 4);
     EXPECT_NE(logWrites(), writes) << "the pirates are logged";
     // The battle's outcome hands the voyage back, then the battle closes.
     AppMapAfterBattle(forms->getTopForm(), outcome);
-    forms->closeFormsAbove(2800, 0);
+    forms->closeFormsAbove(kAppFormMap, 0);
     program.run(20);
     EXPECT_FALSE(map->battlePending());
     runUntilCovered();
-    EXPECT_EQ(top(), 2700);
+    EXPECT_EQ(top(), kAppFormPort);
     EXPECT_EQ(game->getCurrentPort(), dest);
     map = openMap();
   }
@@ -375,7 +376,7 @@ TEST_F(MapVoyage, TheBattleItselfHandsTheVoyageBackAfterAVictoryOrAFlight) {
     const int64_t money = game->m_captain->m_money;
     sail(dest, {99, 0, 3});
     runUntilCovered();
-    auto* battle = dynamic_cast<CAppCombatForm*>(forms->findForm(2900));
+    auto* battle = dynamic_cast<CAppCombatForm*>(forms->findForm(kAppFormCombat));
     ASSERT_NE(battle, nullptr) << flee;
     KeyEvent key;
     key.code = 'x';
@@ -399,24 +400,24 @@ TEST_F(MapVoyage, TheBattleItselfHandsTheVoyageBackAfterAVictoryOrAFlight) {
       const uint32_t clear[] = {0};  // a flight that reaches the edge
       KVScriptRandom(clear, 1);
       (void)battle->onMenuEvent(flight);
-      for (int t = 0; t < 1000 && forms->findForm(2900); ++t) program.run(10);
+      for (int t = 0; t < 1000 && forms->findForm(kAppFormCombat); ++t) program.run(10);
     } else {
       CAppCombatBattle* b = battle->battle();
       for (int i = 1; i < b->m_shipCount; ++i) {
         b->m_ships[i]->m_isSunk = 1;
         b->m_ships[i]->m_sinkOffset = uint16_t(b->m_ships[i]->height());
       }
-      for (int t = 0; t < 1000 && top() != 2901; ++t) program.run(10);
-      ASSERT_EQ(top(), 2901) << "the victory";
+      for (int t = 0; t < 1000 && top() != kAppFormCombatWon; ++t) program.run(10);
+      ASSERT_EQ(top(), kAppFormCombatWon) << "the victory";
       forms->getTopForm()->onGadgetEvent(press(1));
       program.run(20);
       EXPECT_GT(game->m_captain->m_money, money) << "the loot";
     }
-    EXPECT_EQ(forms->findForm(2900), nullptr) << flee;
+    EXPECT_EQ(forms->findForm(kAppFormCombat), nullptr) << flee;
     EXPECT_TRUE(map->isSailing()) << flee;
     EXPECT_FALSE(map->battlePending()) << flee;
     runUntilCovered();
-    EXPECT_EQ(top(), 2700) << flee;
+    EXPECT_EQ(top(), kAppFormPort) << flee;
     EXPECT_EQ(game->getCurrentPort(), dest) << flee;
     map = openMap();
   }
@@ -429,13 +430,13 @@ TEST_F(MapVoyage, AHostileDestinationIsAssaultedWonAndEnteredOrEscapedAndLeftIdl
   const uint32_t before = days();
   sail(to, {99, 99});
   runUntilCovered();
-  ASSERT_NE(forms->findForm(2900), nullptr);
-  EXPECT_EQ(forms->findForm(2900)->getArgument(), 1u) << "an assault";
-  AppMapAfterBattle(forms->findForm(2900), AppBattleOutcome::AssaultWon);
-  forms->closeFormsAbove(2800, 0);
+  ASSERT_NE(forms->findForm(kAppFormCombat), nullptr);
+  EXPECT_EQ(forms->findForm(kAppFormCombat)->getArgument(), 1u) << "an assault";
+  AppMapAfterBattle(forms->findForm(kAppFormCombat), AppBattleOutcome::AssaultWon);
+  forms->closeFormsAbove(kAppFormMap, 0);
   program.run(20);
   runUntilCovered();
-  EXPECT_EQ(top(), 2700);
+  EXPECT_EQ(top(), kAppFormPort);
   EXPECT_EQ(game->getCurrentPort(), to);
   EXPECT_FALSE(game->isPortHostile(to));
   EXPECT_EQ(days() - before, 7u);
@@ -447,17 +448,17 @@ TEST_F(MapVoyage, AHostileDestinationIsAssaultedWonAndEnteredOrEscapedAndLeftIdl
   const uint32_t now = days();
   sail(home, {99, 99});
   runUntilCovered();
-  ASSERT_NE(forms->findForm(2900), nullptr);
-  AppMapAfterBattle(forms->findForm(2900), AppBattleOutcome::AssaultEscaped);
-  forms->closeFormsAbove(2800, 0);
+  ASSERT_NE(forms->findForm(kAppFormCombat), nullptr);
+  AppMapAfterBattle(forms->findForm(kAppFormCombat), AppBattleOutcome::AssaultEscaped);
+  forms->closeFormsAbove(kAppFormMap, 0);
   program.run(20);
-  EXPECT_EQ(top(), 2800);
+  EXPECT_EQ(top(), kAppFormMap);
   EXPECT_FALSE(map->isSailing());
   EXPECT_EQ(game->getCurrentPort(), home);
   EXPECT_EQ(days(), now);
   map->onGadgetEvent(press(CAppMapForm::kBackButton));
   program.run(20);
-  EXPECT_EQ(top(), 2800) << "back to port refuses a hostile port";
+  EXPECT_EQ(top(), kAppFormMap) << "back to port refuses a hostile port";
 }
 
 TEST_F(MapVoyage, ATaskWaitingForABattleForcesTheEncounterAndRunsOnAfterTheWin) {
@@ -486,7 +487,7 @@ TEST_F(MapVoyage, ATaskWaitingForABattleForcesTheEncounterAndRunsOnAfterTheWin) 
     if (c.forced) {
       EXPECT_EQ(map->pirateStep(), 3);
     }
-    forms->closeFormsAbove(1100, 0);
+    forms->closeFormsAbove(kAppFormGameRoot, 0);
     program.run(20);
     map = openMap();
   }
@@ -498,10 +499,10 @@ TEST_F(MapVoyage, ATaskWaitingForABattleForcesTheEncounterAndRunsOnAfterTheWin) 
   t->m_waitArgs[4] = 1;
   sail(to, {0, 2, 3});
   runUntilCovered();
-  EXPECT_EQ(top(), 4100) << "the task's box over the battle";
-  ASSERT_NE(forms->findForm(2900), nullptr);
-  AppMapAfterBattle(forms->findForm(2900), AppBattleOutcome::SeaWon);
-  forms->closeFormsAbove(2800, 0);
+  EXPECT_EQ(top(), kAppFormTaskBox) << "the task's box over the battle";
+  ASSERT_NE(forms->findForm(kAppFormCombat), nullptr);
+  AppMapAfterBattle(forms->findForm(kAppFormCombat), AppBattleOutcome::SeaWon);
+  forms->closeFormsAbove(kAppFormMap, 0);
   program.run(20);
   EXPECT_EQ(map->encounterTask(), -1);
   EXPECT_NE(tasks->getTaskWait(task), 13) << "the task went on";
@@ -517,7 +518,7 @@ TEST_F(MapVoyage, AVoyageSavedInMidPassageComesBackOnTheSameCellWithItsEvents) {
   const std::vector<uint8_t> bytes = worldtest::save(*map);
   EXPECT_EQ(bytes.size(), 6026u);
 
-  forms->closeFormsAbove(1100, 0);
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(20);
   CAppMapForm* restored = openMap();
   ASSERT_EQ(worldtest::load(*restored, bytes), kKVOk);
@@ -541,11 +542,11 @@ TEST_F(MapVoyage, ARestoredVoyageThatNoLongerFitsTheWorldEndsSafely) {
   program.run(300);
   const std::vector<uint8_t> good = worldtest::save(*map);
   const uint16_t length = map->routeLength();
-  forms->closeFormsAbove(1100, 0);
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(20);
 
   auto restore = [&](std::vector<uint8_t> bytes) {
-    forms->closeFormsAbove(1100, 0);
+    forms->closeFormsAbove(kAppFormGameRoot, 0);
     program.run(20);
     CAppMapForm* m = openMap();
     EXPECT_EQ(worldtest::load(*m, bytes), kKVOk);
@@ -582,7 +583,7 @@ TEST_F(MapVoyage, ARestoredVoyageThatNoLongerFitsTheWorldEndsSafely) {
   EXPECT_EQ(m->shipY(), game->getPortMapY(home));
   // A storm saved while it blinks comes back pending on its step; one that
   // names a step the ship is not on is dropped and the voyage sails on.
-  forms->closeFormsAbove(1100, 0);
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(20);
   map = openMap();
   sail(to, {0, 2, 99});
@@ -604,7 +605,7 @@ TEST_F(MapVoyage, ARestoredVoyageThatNoLongerFitsTheWorldEndsSafely) {
   m = restore(bytes);
   EXPECT_TRUE(m->isSailing());
   bytes.resize(6020);
-  forms->closeFormsAbove(1100, 0);
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(20);
   m = openMap();
   EXPECT_LT(worldtest::load(*m, bytes), 0);
@@ -637,7 +638,7 @@ TEST_F(MapVoyage, ARestoredEventWithoutItsStepOnTheVoyageIsDropped) {
     std::vector<uint8_t> bytes = stormy;
     if (c.at == kBattlePendingAt) bytes[c.at] = uint8_t(c.value);
     else worldtest::putU16(bytes, c.at, c.value);
-    forms->closeFormsAbove(1100, 0);
+    forms->closeFormsAbove(kAppFormGameRoot, 0);
     program.run(20);
     CAppMapForm* m = openMap();
     ASSERT_EQ(worldtest::load(*m, bytes), kKVOk) << c.what;

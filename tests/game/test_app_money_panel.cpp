@@ -20,6 +20,7 @@
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/world/app_object_character.h"
@@ -141,15 +142,15 @@ TEST(MoneyPanel, EveryAmountAndLabelFitsItsBoxClearOfTheOtherPartsInEveryMode) {
       uint16_t id;
       CKVFForm* (*make)();
     } screens[] = {
-        {"port", 2700, [] { return AppNewScreen(kAppFormPort); }},
-        {"map", 2800, [] { return AppNewScreen(kAppFormMap); }},
+        {"port", kAppFormPort, [] { return AppNewScreen(kAppFormPort); }},
+        {"map", kAppFormMap, [] { return AppNewScreen(kAppFormMap); }},
         {"battle", CAppCombatForm::kFormId, []() -> CKVFForm* { return new CAppCombatForm(); }},
     };
     for (const auto& s : screens) {
       SCOPED_TRACE(s.name);
       // The battle is fought over the sailing map.
       if (s.id == CAppCombatForm::kFormId) {
-        ASSERT_EQ(forms->openForm(2800, AppNewScreen(2800), 0), kKVOk);
+        ASSERT_EQ(forms->openForm(kAppFormMap, AppNewScreen(kAppFormMap), 0), kKVOk);
       }
       ASSERT_EQ(forms->openForm(s.id, s.make(), 0), kKVOk);
       program.run(60);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/model/app_ids.h"
 #include "game/screens/port/app_port_buildings.h"
 
 namespace {
@@ -150,23 +151,27 @@ TEST(PortBuildings, EachBuildingOpensItsScreen) {
     port::Visit visit;
     uint16_t form, sound, title, text;
   } cases[] = {
-      {"bank", port::kBank, visit(all, true, 10), 2000, 4001, 3069, 3062},
-      {"governor", port::kGovernor, visit(all, true, 10), 2500, 4022, 3067, 3060},
-      {"lender", port::kLender, visit(all, true, 10), 2100, 4019, 3070, 3063},
-      {"shipyard", port::kShipyard, visit(all, true, 10), 2300, 4025, 3072, 3065},
-      {"tavern", port::kTavern, visit(all, true, 10), 2400, 4000, 3071, 3064},
-      {"market, wine", port::kMarket, visit({8}, false, 0), 2200, 4018, 3068, 3061},
-      {"market, tobacco", port::kMarket, visit({0, 7}, false, 0), 2223, 4018, 3068, 3061},
-      {"market, textiles", port::kMarket, visit({6, 5}, false, 0), 2222, 4018, 3068, 3061},
-      {"market, arms", port::kMarket, visit({5, 9}, false, 0), 2221, 4018, 3068, 3061},
-      {"market, the first five", port::kMarket, visit({0, 1, 2, 3, 4, 9}, false, 0), 2224, 4018, 3068, 3061},
-      {"warehouse elsewhere", port::kWarehouse, visit(all, false, 500), 2604, 4029, 3073, 3066},
-      {"warehouse at home, none bought", port::kWarehouse, visit(all, true, 0), 2601, 4029, 3073, 3066},
-      {"warehouse at home, wine", port::kWarehouse, visit(all, true, 100), 2600, 4029, 3073, 3066},
-      {"warehouse at home, tobacco", port::kWarehouse, visit({7}, true, 100), 2628, 4029, 3073, 3066},
-      {"warehouse at home, textiles", port::kWarehouse, visit({6}, true, 100), 2627, 4029, 3073, 3066},
-      {"warehouse at home, arms", port::kWarehouse, visit({5}, true, 100), 2626, 4029, 3073, 3066},
-      {"warehouse at home, the first five", port::kWarehouse, visit({}, true, 100), 2625, 4029, 3073, 3066},
+      {"bank", port::kBank, visit(all, true, 10), kAppFormBank, 4001, 3069, 3062},
+      {"governor", port::kGovernor, visit(all, true, 10), kAppFormGovernor, 4022, 3067, 3060},
+      {"lender", port::kLender, visit(all, true, 10), kAppFormMoneyLender, 4019, 3070, 3063},
+      {"shipyard", port::kShipyard, visit(all, true, 10), kAppFormShipyard, 4025, 3072, 3065},
+      {"tavern", port::kTavern, visit(all, true, 10), kAppFormTavern, 4000, 3071, 3064},
+      {"market, wine", port::kMarket, visit({8}, false, 0), kAppFormMarket, 4018, 3068, 3061},
+      {"market, tobacco", port::kMarket, visit({0, 7}, false, 0), kAppFormMarketUpTo7, 4018, 3068, 3061},
+      {"market, textiles", port::kMarket, visit({6, 5}, false, 0), kAppFormMarketUpTo6, 4018, 3068, 3061},
+      {"market, arms", port::kMarket, visit({5, 9}, false, 0), kAppFormMarketUpTo5, 4018, 3068, 3061},
+      {"market, the first five", port::kMarket, visit({0, 1, 2, 3, 4, 9}, false, 0), kAppFormMarketUpTo4, 4018, 3068,
+       3061},
+      {"warehouse elsewhere", port::kWarehouse, visit(all, false, 500), kAppFormWarehouseAway, 4029, 3073, 3066},
+      {"warehouse at home, none bought", port::kWarehouse, visit(all, true, 0), kAppFormWarehouseContract, 4029, 3073,
+       3066},
+      {"warehouse at home, wine", port::kWarehouse, visit(all, true, 100), kAppFormWarehouse, 4029, 3073, 3066},
+      {"warehouse at home, tobacco", port::kWarehouse, visit({7}, true, 100), kAppFormWarehouseUpTo7, 4029, 3073, 3066},
+      {"warehouse at home, textiles", port::kWarehouse, visit({6}, true, 100), kAppFormWarehouseUpTo6, 4029, 3073,
+       3066},
+      {"warehouse at home, arms", port::kWarehouse, visit({5}, true, 100), kAppFormWarehouseUpTo5, 4029, 3073, 3066},
+      {"warehouse at home, the first five", port::kWarehouse, visit({}, true, 100), kAppFormWarehouseUpTo4, 4029, 3073,
+       3066},
       {"the trader has no building", 7, visit(all, true, 10), 0, 0, 0, 0},
   };
   for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include "core/kv_system.h"
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_goods_item.h"
 #include "game/model/data/app_data_items.h"
@@ -61,7 +62,7 @@ TEST_F(PortInfo, TheItemsListNamesEachCarriedItemBySlotAndLeavesCursesOut) {
   captain()->m_items[2] = {692, -1};
   captain()->m_items[3] = {688, 4};
   captain()->m_items[4] = {695, -1};
-  auto* items = g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
+  auto* items = g.open<CAppItemsForm>(kAppFormItems, AppNewScreen(kAppFormItems), 0);
   ASSERT_NE(items, nullptr);
   auto* list = dynamic_cast<CKVFGadgetList*>(items->getGadget(CAppItemsForm::kList));
   ASSERT_NE(list, nullptr);
@@ -77,13 +78,13 @@ TEST_F(PortInfo, TheItemsListNamesEachCarriedItemBySlotAndLeavesCursesOut) {
   EXPECT_EQ(list->handleKey(kKeyEnter, 1), kKVHandled);
   auto* info = dynamic_cast<CAppItemInfoForm*>(g.forms->getTopForm());
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->getFormId(), 3656);
+  EXPECT_EQ(info->getFormId(), kAppFormInfo);
   EXPECT_EQ(info->argument(), 688);
   EXPECT_EQ(info->timer(), 4);
   RunningGame::press(info, 1);
   RunningGame::press(items, 1);
   g.program.run(30);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort}));
 }
 
 TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
@@ -102,7 +103,7 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
     SCOPED_TRACE("item " + std::to_string(c.item) + " timer " + std::to_string(c.timer));
     clearItems();
     if (c.timer != -2) captain()->addItem(c.item, c.timer);
-    auto* info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), c.item);
+    auto* info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), c.item);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->fillStatus(), kKVOk);
     EXPECT_EQ(info->timer(), c.timer == -2 ? -1 : c.timer);
@@ -111,9 +112,9 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
     EXPECT_EQ(std::u16string(info->getTitle()), std::u16string(record.name));
     EXPECT_EQ(g.text(info, 20), std::u16string(record.description));
     EXPECT_EQ(info->getGadgetValue(3655), uint32_t(AppItemPictureSet(record.kind) + kPictureBlobOffset));
-    EXPECT_EQ(has(3656, 4120), c.buttons);
-    EXPECT_EQ(has(3656, 4121), c.buttons);
-    EXPECT_EQ(has(3656, 21), c.line != 0);
+    EXPECT_EQ(has(kAppFormInfo, 4120), c.buttons);
+    EXPECT_EQ(has(kAppFormInfo, 4121), c.buttons);
+    EXPECT_EQ(has(kAppFormInfo, 21), c.line != 0);
     if (c.line == 3000) {
       EXPECT_EQ(g.text(info, 21), u"Good for 5 more voyages.");
     }
@@ -126,7 +127,7 @@ TEST_F(PortInfo, AnItemsTimerLineAndButtonsFollowItsTimerAndRenewal) {
       EXPECT_EQ(info->renewalPrice(), 20000u);
       EXPECT_EQ(info->timerLength(), 10);
     }
-    g.forms->closeForm(3656);
+    g.forms->closeForm(kAppFormInfo);
     g.program.run(20);
   }
 }
@@ -139,7 +140,7 @@ TEST_F(PortInfo, ItemsOfKindsWithoutAPictureShowNoneAndGiveBackWhatTheyHeld) {
   };
   // A passenger party (kind 10) and a curse (kind 11) have no picture; a ring has one.
   for (const Case& c : {Case{688, kAppPictureNone}, Case{692, kAppPictureNone}, Case{695, 206}}) {
-    auto* info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), c.item);
+    auto* info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), c.item);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->pictureSet(), c.set) << c.item;
     if (c.set != kAppPictureNone) {
@@ -158,8 +159,8 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   captain()->addItem(694, 0);
   // Short by one gold piece: a message box, nothing changes.
   captain()->setMoney(19999);
-  auto* items = g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
-  auto* info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694);
+  auto* items = g.open<CAppItemsForm>(kAppFormItems, AppNewScreen(kAppFormItems), 0);
+  auto* info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), 694);
   ASSERT_NE(info, nullptr);
   RunningGame::press(info, 4120);
   auto* box = dynamic_cast<CAppGameOkForm*>(g.forms->getTopForm());
@@ -176,51 +177,51 @@ TEST_F(PortInfo, RenewingPaysForAnotherTermOrIsRefusedAndDiscardingReturnsToTheP
   g.program.run(30);
   EXPECT_EQ(captain()->m_money, 0);
   EXPECT_EQ(captain()->m_items[0].timer, 10);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 3650}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort, kAppFormItems}));
   // Discarding takes the item and closes everything above the port.
   captain()->setItemTimer(694, 0);
-  info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694);
+  info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), 694);
   ASSERT_NE(info, nullptr);
   RunningGame::press(info, 4121);
   g.program.run(30);
   EXPECT_EQ(captain()->m_items[0].itemId, COBJCharacter::kNoItem);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort}));
   (void)items;
   // OK on an expired item that cannot be renewed does the same.
   captain()->addItem(706, 0);
-  (void)g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0);
-  info = g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 706);
+  (void)g.open<CAppItemsForm>(kAppFormItems, AppNewScreen(kAppFormItems), 0);
+  info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), 706);
   ASSERT_NE(info, nullptr);
   RunningGame::press(info, 1);
   g.program.run(30);
   EXPECT_EQ(captain()->m_items[0].itemId, COBJCharacter::kNoItem);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort}));
 }
 
 TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
   for (uint16_t id = kAppGoodFirst; id <= kAppGoodLast; ++id) {
-    auto* info = g.open<CAppGoodsInfoForm>(3656, AppNewScreen(kAppScreenGoodsInfo), id);
+    auto* info = g.open<CAppGoodsInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenGoodsInfo), id);
     ASSERT_NE(info, nullptr);
     CDataGoodsItem record(nullptr);
     ASSERT_EQ(record.load(id), kKVOk);
     EXPECT_EQ(std::u16string(info->getTitle()), std::u16string(record.name)) << id;
     EXPECT_EQ(g.text(info, 20), std::u16string(record.description)) << id;
     EXPECT_EQ(info->getGadgetValue(3655), uint32_t(AppGoodsPictureSet(id) + kPictureBlobOffset)) << id;
-    EXPECT_FALSE(has(3656, 4120) || has(3656, 4121));
+    EXPECT_FALSE(has(kAppFormInfo, 4120) || has(kAppFormInfo, 4121));
     RunningGame::press(info, 1);
     g.program.run(20);
   }
   for (uint16_t id = 768; id <= 771; ++id) {
-    auto* info = g.open<CAppWeaponInfoForm>(3656, AppNewScreen(kAppScreenWeaponInfo), id);
+    auto* info = g.open<CAppWeaponInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenWeaponInfo), id);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(std::u16string(info->getTitle()), g.string(uint16_t(2750 + id - 768))) << id;
     EXPECT_EQ(g.text(info, 20), g.string(uint16_t(2780 + id - 768))) << id;
     EXPECT_EQ(info->getGadgetValue(3655), uint32_t(AppWeaponPictureSet(id) + kPictureBlobOffset)) << id;
-    EXPECT_FALSE(has(3656, 4120) || has(3656, 4121));
+    EXPECT_FALSE(has(kAppFormInfo, 4120) || has(kAppFormInfo, 4121));
     RunningGame::press(info, 1);
     g.program.run(20);
   }
-  auto* doll = g.open<CAppVoodooInfoForm>(3656, AppNewScreen(kAppScreenVoodooInfo), 708);
+  auto* doll = g.open<CAppVoodooInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenVoodooInfo), 708);
   ASSERT_NE(doll, nullptr);
   EXPECT_EQ(doll->fillStatus(), kKVOk);
   CDataItem record(nullptr);
@@ -228,7 +229,7 @@ TEST_F(PortInfo, GoodsWeaponsAndDollsShowTheirNamesTextsAndPictures) {
   EXPECT_EQ(std::u16string(doll->getTitle()), std::u16string(record.name));
   EXPECT_EQ(g.text(doll, 20), std::u16string(record.offerText));
   EXPECT_EQ(doll->getGadgetValue(3655), uint32_t(kAppPictureSetDoll + kPictureBlobOffset));
-  EXPECT_FALSE(has(3656, 4120) || has(3656, 4121));
+  EXPECT_FALSE(has(kAppFormInfo, 4120) || has(kAppFormInfo, 4121));
 }
 
 // The log written directly: entry w of the writing order (starting at base)
@@ -251,7 +252,7 @@ class LogPages : public PortInfo {
     }
     log->m_nextIndex = uint16_t(count % 50);
   }
-  CAppLogForm* open() { return g.open<CAppLogForm>(3660, AppNewScreen(3660), 0); }
+  CAppLogForm* open() { return g.open<CAppLogForm>(kAppFormLog, AppNewScreen(kAppFormLog), 0); }
   std::u16string date(int index) {
     const COBJLog::Entry& e = g.game->m_log->m_entries[index];
     char16_t out[COBJDate::kTextCapacity] = {};
@@ -379,7 +380,7 @@ TEST_F(Customs, TheCatchChanceAndTheDrawDecideWhatIsTaken) {
     captain()->m_holds[8] = {20, 70, 1400};
     captain()->m_holds[7] = {30, 50, 1500};
     script(c.draw);
-    auto* f = g.open<CAppContrabandForm>(4070, AppNewScreen(4070), 0);
+    auto* f = g.open<CAppContrabandForm>(kAppFormContraband, AppNewScreen(kAppFormContraband), 0);
     ASSERT_NE(f, nullptr);
     KVScriptRandom(nullptr, 0);
     EXPECT_EQ(f->outcome(), c.outcome);
@@ -400,7 +401,7 @@ TEST_F(Customs, TheCatchChanceAndTheDrawDecideWhatIsTaken) {
     EXPECT_NE(g.text(f, 1), g.string(6736)) << "the caption comes from the outcome's texts";
     RunningGame::press(f, 1);
     g.program.run(30);
-    EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700}));
+    EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort}));
   }
 }
 
@@ -415,8 +416,8 @@ TEST(PortInfoFrames, AnItemsOfferAndALogPage) {
     RunningGame g;
     ASSERT_TRUE(g.start(240, 320));
     g.game->m_captain->addItem(694, 0);
-    ASSERT_NE(g.open<CAppItemsForm>(3650, AppNewScreen(3650), 0), nullptr);
-    ASSERT_NE(g.open<CAppItemInfoForm>(3656, AppNewScreen(kAppScreenItemInfo), 694), nullptr);
+    ASSERT_NE(g.open<CAppItemsForm>(kAppFormItems, AppNewScreen(kAppFormItems), 0), nullptr);
+    ASSERT_NE(g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), 694), nullptr);
     g.program.run(200);
     gametest::expectGoldenFrame("port_info/item_offer_240x320.png");
   }
@@ -429,7 +430,7 @@ TEST(PortInfoFrames, AnItemsOfferAndALogPage) {
                 : u"A storm blew us far off course, and the crew cursed the sea for three days and nights.");
       if (i % 2) g.game->endTurn();
     }
-    ASSERT_NE(g.open<CAppLogForm>(3660, AppNewScreen(3660), 0), nullptr);
+    ASSERT_NE(g.open<CAppLogForm>(kAppFormLog, AppNewScreen(kAppFormLog), 0), nullptr);
     g.program.run(200);
     gametest::expectGoldenFrame("port_info/log_640x480.png");
   }
@@ -446,9 +447,9 @@ TEST_F(PortInfo, ThePortOpensTheItemsTheLogAndTheCustoms) {
   const struct {
     uint16_t gadget;
     uint16_t form;
-  } entries[] = {{CAppPortMenuForm::kItems, 3650}, {CAppPortMenuForm::kLog, 3660}};
+  } entries[] = {{CAppPortMenuForm::kItems, kAppFormItems}, {CAppPortMenuForm::kLog, kAppFormLog}};
   for (const auto& e : entries) {
-    auto* menu = g.open<CAppPortMenuForm>(3506, new CAppPortMenuForm(), 0);
+    auto* menu = g.open<CAppPortMenuForm>(kAppFormPortMenu, AppNewScreen(kAppFormPortMenu), 0);
     ASSERT_NE(menu, nullptr);
     RunningGame::press(menu, e.gadget);
     g.program.run(20);
@@ -456,18 +457,18 @@ TEST_F(PortInfo, ThePortOpensTheItemsTheLogAndTheCustoms) {
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->getFormId(), e.form);
     EXPECT_TRUE(dynamic_cast<CAppItemsForm*>(top) || dynamic_cast<CAppLogForm*>(top)) << "the screen itself";
-    g.forms->closeFormsAbove(2700, 0);
+    g.forms->closeFormsAbove(kAppFormPort, 0);
     g.program.run(20);
   }
   const int16_t here = g.game->getCurrentPort();
   for (int16_t& p : g.game->m_market->m_contrabandPorts) p = COBJMarket::kNoPort;
   g.game->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = here;
   captain()->m_holds[8] = {12, 60, 720};
-  g.forms->closeFormsAbove(1100, 0);
+  g.forms->closeFormsAbove(kAppFormGameRoot, 0);
   g.program.run(20);
-  ASSERT_EQ(g.forms->openForm(2700, new CAppPortForm(), 0), kKVOk);
+  ASSERT_EQ(g.forms->openForm(kAppFormPort, new CAppPortForm(), 0), kKVOk);
   g.program.run(40);
-  ASSERT_NE(dynamic_cast<CAppContrabandForm*>(g.forms->findForm(4070)), nullptr);
+  ASSERT_NE(dynamic_cast<CAppContrabandForm*>(g.forms->findForm(kAppFormContraband)), nullptr);
   EXPECT_EQ(captain()->m_holds[8].quantity, 0) << "the catch chance is 100 without items";
 }
 

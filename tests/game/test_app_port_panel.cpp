@@ -9,6 +9,7 @@
 
 #include "framework/kvf_display_mode.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/world/app_object_log.h"
 #include "game/screens/port/app_object_hud.h"
@@ -63,8 +64,10 @@ TEST(PanelScreens, FollowTheEnclosingFormsId) {
   const struct {
     uint16_t form;
     Screen screen;
-  } cases[] = {{1000, Screen::Title}, {1800, Screen::Title}, {2700, Screen::Port}, {2800, Screen::Map},
-               {2900, Screen::Battle}, {1100, Screen::None}, {3506, Screen::None}};
+  } cases[] = {{kAppFormTitle, Screen::Title},   {kAppFormCharacterSelect, Screen::Title},
+               {kAppFormPort, Screen::Port},     {kAppFormMap, Screen::Map},
+               {kAppFormCombat, Screen::Battle}, {kAppFormGameRoot, Screen::None},
+               {kAppFormPortMenu, Screen::None}};
   for (const auto& c : cases) EXPECT_EQ(COBJHUD::screenOfForm(c.form), c.screen) << c.form;
 }
 

@@ -21,6 +21,7 @@
 #include "framework/kvf_ui.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
@@ -63,7 +64,7 @@ class PortScreens : public ::testing::Test {
     // The tips of a new game out of the way, then the port on top.
     gametest::closeOpeningScreens(program, forms);
     port = new CAppPortForm();
-    ASSERT_EQ(forms->openForm(2700, port, 0), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormPort, port, 0), kKVOk);
     program.run(20);
   }
   uint16_t top() const { return forms->getTopFormId(); }
@@ -79,14 +80,14 @@ class PortScreens : public ::testing::Test {
 };
 
 TEST_F(PortScreens, PortMenuHidesItsSpareButtonAndGivesWayToTheBuildingMenu) {
-  ASSERT_EQ(forms->openForm(3506, new CAppPortMenuForm(), 0), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormPortMenu, new CAppPortMenuForm(), 0), kKVOk);
   CKVFForm* menu = forms->getTopForm();
   EXPECT_EQ(menu->getGadget(CAppPortMenuForm::kUnused), nullptr);
   for (uint16_t id = 3499; id <= 3504; ++id) EXPECT_NE(menu->getGadget(id), nullptr) << id;
   menu->onGadgetEvent(press(CAppPortMenuForm::kBuildings));
   program.run(20);
-  EXPECT_EQ(top(), 3440);
-  EXPECT_EQ(forms->findForm(3506), nullptr) << "the building menu takes the port menu's place";
+  EXPECT_EQ(top(), kAppFormBuildingMenu);
+  EXPECT_EQ(forms->findForm(kAppFormPortMenu), nullptr) << "the building menu takes the port menu's place";
 }
 
 TEST_F(PortScreens, PortMenuOpensItsScreensAboveItself) {
@@ -96,15 +97,21 @@ TEST_F(PortScreens, PortMenuOpensItsScreensAboveItself) {
     uint16_t gadget;
     const uint8_t* unlocked;
     uint16_t screen;
-  } cases[] = {{3500, none, 3650}, {3501, none, 3661}, {3502, none, 2764}, {3502, wine, 2760},
-               {3503, none, 3660}, {3504, none, 2750}, {1405, none, 0},    {3498, none, 0}};
+  } cases[] = {{3500, none, kAppFormItems},
+               {3501, none, kAppFormTasks},
+               {3502, none, kAppFormHoldUpTo4},
+               {3502, wine, kAppFormHold},
+               {3503, none, kAppFormLog},
+               {3504, none, kAppFormShip},
+               {1405, none, 0},
+               {3498, none, 0}};
   for (const auto& c : cases) EXPECT_EQ(CAppPortMenuForm::screenOf(c.gadget, c.unlocked), c.screen) << c.gadget;
 
-  ASSERT_EQ(forms->openForm(3506, new CAppPortMenuForm(), 0), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormPortMenu, new CAppPortMenuForm(), 0), kKVOk);
   forms->getTopForm()->onGadgetEvent(press(CAppPortMenuForm::kLog));
   program.run(20);
-  EXPECT_EQ(top(), 3660);
-  EXPECT_NE(forms->findForm(3506), nullptr) << "the port menu stays beneath";
+  EXPECT_EQ(top(), kAppFormLog);
+  EXPECT_NE(forms->findForm(kAppFormPortMenu), nullptr) << "the port menu stays beneath";
 }
 
 TEST_F(PortScreens, BuildingMenuShowsOnlyThePortsBuildingsAndAlwaysTheMarket) {
@@ -123,14 +130,14 @@ TEST_F(PortScreens, BuildingMenuShowsOnlyThePortsBuildingsAndAlwaysTheMarket) {
   for (const auto& c : cases) {
     for (uint8_t& b : here->m_buildings) b = 1;
     if (c.flag >= 0) here->m_buildings[c.flag] = 0;
-    ASSERT_EQ(forms->openForm(3440, new CAppBuildingMenuForm(), 0), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormBuildingMenu, new CAppBuildingMenuForm(), 0), kKVOk);
     CKVFForm* menu = forms->getTopForm();
     for (uint16_t id = 3441; id <= 3447; ++id) EXPECT_EQ(menu->getGadget(id) == nullptr, id == c.gone) << id;
     menu->markClosing();
     program.run(20);
   }
   for (uint8_t& b : here->m_buildings) b = 0;
-  ASSERT_EQ(forms->openForm(3440, new CAppBuildingMenuForm(), 0), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormBuildingMenu, new CAppBuildingMenuForm(), 0), kKVOk);
   EXPECT_NE(forms->getTopForm()->getGadget(3447), nullptr) << "a port without buildings keeps its market";
   EXPECT_EQ(forms->getTopForm()->getGadget(3441), nullptr);
 }
@@ -138,35 +145,35 @@ TEST_F(PortScreens, BuildingMenuShowsOnlyThePortsBuildingsAndAlwaysTheMarket) {
 TEST_F(PortScreens, EnteringABuildingOpensItsScreenAndItsTipOnce) {
   port->enterBuilding(port::kBank);
   program.run(20);
-  EXPECT_EQ(top(), 1150) << "the bank's first-visit tip";
-  ASSERT_NE(forms->findForm(2000), nullptr);
+  EXPECT_EQ(top(), kAppFormGameOk) << "the bank's first-visit tip";
+  ASSERT_NE(forms->findForm(kAppFormBank), nullptr);
   auto* tip = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(std::u16string(tip->title()), u"The bank");
-  forms->closeFormsAbove(2700, 0);
+  forms->closeFormsAbove(kAppFormPort, 0);
   program.run(20);
 
   port->enterBuilding(port::kBank);
   program.run(20);
-  EXPECT_EQ(top(), 2000) << "no tip the second time";
+  EXPECT_EQ(top(), kAppFormBank) << "no tip the second time";
   // While the bank covers the port, another building does not open.
   port->enterBuilding(port::kTavern);
   program.run(20);
-  EXPECT_EQ(forms->findForm(2400), nullptr);
-  forms->closeFormsAbove(2700, 0);
+  EXPECT_EQ(forms->findForm(kAppFormTavern), nullptr);
+  forms->closeFormsAbove(kAppFormPort, 0);
   program.run(20);
   port->enterBuilding(7);  // the trader has no building
   program.run(20);
-  EXPECT_EQ(top(), 2700);
+  EXPECT_EQ(top(), kAppFormPort);
 }
 
 TEST_F(PortScreens, BuildingMenuEntersThroughThePortOnceItIsUncovered) {
   tipsSeen();
-  ASSERT_EQ(forms->openForm(3440, new CAppBuildingMenuForm(), 0), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormBuildingMenu, new CAppBuildingMenuForm(), 0), kKVOk);
   forms->getTopForm()->onGadgetEvent(press(3447));  // market
   program.run(40);
-  EXPECT_EQ(forms->findForm(3440), nullptr);
-  EXPECT_EQ(top(), 2200) << "the market of all ten goods, as free trade starts";
+  EXPECT_EQ(forms->findForm(kAppFormBuildingMenu), nullptr);
+  EXPECT_EQ(top(), kAppFormMarket) << "the market of all ten goods, as free trade starts";
 }
 
 // The port asks for the recent log every tick; the list is made anew only
@@ -215,10 +222,10 @@ TEST_F(PortScreens, SettingSailWaitsForTheInputGuardAndTheChecks) {
   };
   // The port has just opened: the command is not acted on.
   CAppPortForm* fresh = new CAppPortForm();
-  ASSERT_EQ(forms->openForm(2700, fresh, 0), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormPort, fresh, 0), kKVOk);
   fresh->onGadgetEvent(press(CAppPortForm::kSetSailButton));
   program.run(20);
-  EXPECT_EQ(top(), 2700);
+  EXPECT_EQ(top(), kAppFormPort);
   fresh->markClosing();
   program.run(1100);
 
@@ -226,11 +233,11 @@ TEST_F(PortScreens, SettingSailWaitsForTheInputGuardAndTheChecks) {
   const uint8_t cannons = captain->m_cannons;
   captain->m_cannons = uint8_t(captain->getMaxCannons() + 1);
   sail();
-  EXPECT_EQ(top(), 1150);
+  EXPECT_EQ(top(), kAppFormGameOk);
   auto* box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(box, nullptr);
   EXPECT_NE(std::u16string(box->message()).find(u"guns"), std::u16string::npos);
-  forms->closeFormsAbove(2700, 0);
+  forms->closeFormsAbove(kAppFormPort, 0);
   program.run(20);
   captain->m_cannons = cannons;
 
@@ -239,12 +246,12 @@ TEST_F(PortScreens, SettingSailWaitsForTheInputGuardAndTheChecks) {
   box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(box, nullptr);
   EXPECT_NE(std::u16string(box->message()).find(u"hold"), std::u16string::npos);
-  forms->closeFormsAbove(2700, 0);
+  forms->closeFormsAbove(kAppFormPort, 0);
   program.run(20);
   captain->m_holds[0].quantity = 0;
 
   sail();
-  EXPECT_EQ(top(), 2800);
+  EXPECT_EQ(top(), kAppFormMap);
 }
 
 TEST_F(PortScreens, AVoyageOnTheMapEndsAWeekLaterInTheChosenPort) {
@@ -252,7 +259,7 @@ TEST_F(PortScreens, AVoyageOnTheMapEndsAWeekLaterInTheChosenPort) {
   const int16_t from = game->getCurrentPort();
   const int16_t to = game->getPortIdAt(game->getPortIdAt(1) == from ? 2 : 1);
   const uint8_t day = game->m_calendar->m_day;
-  ASSERT_EQ(forms->openForm(2800, AppNewScreen(2800), 0), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormMap, AppNewScreen(kAppFormMap), 0), kKVOk);
   auto* map = dynamic_cast<CAppMapForm*>(forms->getTopForm());
   ASSERT_NE(map, nullptr);
   program.run(1100);  // taps count a second after the map opens
@@ -262,11 +269,11 @@ TEST_F(PortScreens, AVoyageOnTheMapEndsAWeekLaterInTheChosenPort) {
   const uint32_t calm[] = {99, 99};  // no storm, no pirates
   KVScriptRandom(calm, 2);
   forms->getTopForm()->onGadgetEvent(press(1));  // set sail
-  for (int t = 0; t < 400 && forms->findForm(2800); ++t) program.run(10);
+  for (int t = 0; t < 400 && forms->findForm(kAppFormMap); ++t) program.run(10);
   EXPECT_EQ(game->getCurrentPort(), to);
   EXPECT_EQ(game->m_calendar->m_day, day + 7);
-  EXPECT_EQ(forms->findForm(2800), nullptr);
-  EXPECT_EQ(top(), 2700) << "the port of arrival";
+  EXPECT_EQ(forms->findForm(kAppFormMap), nullptr);
+  EXPECT_EQ(top(), kAppFormPort) << "the port of arrival";
 }
 
 TEST_F(PortScreens, ADueItemThatCannotBeRenewedShowsItsInformation) {
@@ -281,10 +288,10 @@ TEST_F(PortScreens, ADueItemThatCannotBeRenewedShowsItsInformation) {
   ASSERT_NE(item, 0);
   game->m_captain->m_items[3] = {item, 0};
   CAppPortForm* visit = new CAppPortForm();
-  ASSERT_EQ(forms->openForm(2700, visit, 0), kKVOk);
+  ASSERT_EQ(forms->openForm(kAppFormPort, visit, 0), kKVOk);
   program.run(20);
-  ASSERT_NE(forms->findForm(3656), nullptr);
-  EXPECT_EQ(forms->findForm(3656)->getArgument(), item);
+  ASSERT_NE(forms->findForm(kAppFormInfo), nullptr);
+  EXPECT_EQ(forms->findForm(kAppFormInfo)->getArgument(), item);
   EXPECT_EQ(visit->checkDueItems(), 1) << "once per visit";
 }
 
@@ -360,7 +367,7 @@ class PortBuildingButtons : public PortScreens {
     linked.resourceCount = table.size();
     pf::setLinkedResources(&linked);
     auto* p = new CAppPortForm();
-    EXPECT_EQ(forms->openForm(2700, p, 0), kKVOk);
+    EXPECT_EQ(forms->openForm(kAppFormPort, p, 0), kKVOk);
     program.run(20);
     return p;
   }
@@ -433,9 +440,9 @@ TEST_F(PortBuildingButtons, LiftingThePenOverABuildingEntersItOnce) {
   program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
   program.run(30);
   int markets = 0;
-  for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) markets += f->getFormId() == 2200;
+  for (uint16_t i = 0; CKVFForm* f = forms->getFormFromBottom(i); ++i) markets += f->getFormId() == kAppFormMarket;
   EXPECT_EQ(markets, 1);
-  EXPECT_EQ(top(), 2200);
+  EXPECT_EQ(top(), kAppFormMarket);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
 #include "game/screens/front_door/app_form_saveload_slots.h"
@@ -48,13 +49,13 @@ struct Where {
 // bytes differ (the battle's picture sets 3000 above their ids, the victory
 // screen's own copy of the gems), each with where its game stood.
 const Where kKept[] = {
-    {"select", 1400, -1, 0, 0, 0, 0, 0, -1, 0, {}, -1, -1},
-    {"port", 2700, 6, 1, 1, 600, 400, 1, -1, 0, {}, -1, -1},
-    {"voyage", 2800, 6, 1, 1, 1000, 0, 0, 7, 13, {}, -1, -1},
-    {"battle", 2900, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 4, 299}}, -1, -1},
-    {"victory", 2901, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 32, 255}, {755, 0, 299}}, 1, 0},
-    {"earlier/battle", 2900, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 4, 299}}, -1, -1},
-    {"earlier/victory", 2901, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 0, 299}}, 1, 0},
+    {"select", kAppFormTitleMenu, -1, 0, 0, 0, 0, 0, -1, 0, {}, -1, -1},
+    {"port", kAppFormPort, 6, 1, 1, 600, 400, 1, -1, 0, {}, -1, -1},
+    {"voyage", kAppFormMap, 6, 1, 1, 1000, 0, 0, 7, 13, {}, -1, -1},
+    {"battle", kAppFormCombat, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 4, 299}}, -1, -1},
+    {"victory", kAppFormCombatWon, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 32, 255}, {755, 0, 299}}, 1, 0},
+    {"earlier/battle", kAppFormCombat, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 4, 299}}, -1, -1},
+    {"earlier/victory", kAppFormCombatWon, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 0, 299}}, 1, 0},
 };
 
 void expectGame(CAppGameForm& game, const Where& w) {
@@ -106,20 +107,20 @@ TEST(SavedGames, EachKeptSaveFolderComesBackWhereItsGameStood) {
     }
     // The slot saved in port, loaded after going back to the title the way
     // the load screen loads it.
-    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
-    if (w.top != 2700) {
+    if (w.top != kAppFormPort) {
       EXPECT_EQ(user->slot(0).size, 0u);
       continue;
     }
-    forms->closeFormsAbove(1190, 0);
+    forms->closeFormsAbove(kAppFormUser, 0);
     program.run(100);
     ASSERT_EQ(AppLoadGameIntoNewRoot(user, 0), kKVOk);
     program.run(200);
     game = dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId));
     ASSERT_NE(game, nullptr);
     expectGame(*game, w);
-    EXPECT_EQ(forms->getTopForm()->getFormId(), 2700);
+    EXPECT_EQ(forms->getTopForm()->getFormId(), kAppFormPort);
   }
 }
 

@@ -184,7 +184,7 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
     return forms->openForm(id, screen, argument) == kKVOk ? forms->getTopForm() : nullptr;
   };
   auto aboveTheMap = [&](uint16_t id, CKVFForm* dialog, uint32_t argument) -> CKVFForm* {
-    if (forms->openForm(2800, new MapStandIn(longestPort), 0) != kKVOk) return nullptr;
+    if (forms->openForm(kAppFormMap, new MapStandIn(longestPort), 0) != kKVOk) return nullptr;
     return opened(id, dialog, argument);
   };
   // The longest words a task character says, and the longest answer.
@@ -211,11 +211,11 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
     program.run(30);
   };
   // The governor first, while the journal has room for his offer.
-  check({"governor", [&] { return opened(2500, AppNewScreen(2500), 0); }});
+  check({"governor", [&] { return opened(kAppFormGovernor, AppNewScreen(kAppFormGovernor), 0); }});
   seatTheTaskCharacters(*game);
   const Screen screens[] = {
-      {"bank", [&] { return opened(2000, AppNewScreen(2000), 0); }},
-      {"lender", [&] { return opened(2100, AppNewScreen(2100), 0); }},
+      {"bank", [&] { return opened(kAppFormBank, AppNewScreen(kAppFormBank), 0); }},
+      {"lender", [&] { return opened(kAppFormMoneyLender, AppNewScreen(kAppFormMoneyLender), 0); }},
       {"tavern", [&] { return opened(kAppFormTavern, AppNewScreen(kAppFormTavern), 0); }},
       {"trader", [&] { return opened(kAppFormTrader, AppNewScreen(kAppFormTrader), 0); }},
       {"trader_buy", [&] { return opened(kAppFormTraderBuy, AppNewScreen(kAppFormTraderBuy), 0); }},

@@ -371,11 +371,11 @@ TEST_F(ShipyardScreens, TheYardOpensItsScreensAndTheGunsAndLeaves) {
   EXPECT_EQ(yard->pictureSet(), kKVNoId) << "the yard shows no ship";
   const struct {
     uint16_t gadget, form;
-  } ways[] = {{2301, kAppFormHullRepair}, {2302, kAppFormShipForSale}, {2303, 3700}};
+  } ways[] = {{2301, kAppFormHullRepair}, {2302, kAppFormShipForSale}, {2303, kAppFormGuns}};
   for (const auto& w : ways) {
     press(yard, w.gadget);
     EXPECT_EQ(top()->getFormId(), w.form) << w.gadget;
-    press(top(), w.form == 3700 ? 1 : 2);
+    press(top(), w.form == kAppFormGuns ? 1 : 2);
     program.run(50);
     EXPECT_EQ(top(), yard) << "back at the yard from " << w.form;
   }

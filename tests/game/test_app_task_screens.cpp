@@ -156,7 +156,7 @@ TEST_F(TaskScreens, ATaskTakenAtTheGovernorsIsFinishedInTheBank) {
   port->enterBuilding(port::kGovernor);
   program.run(20);
   CKVFForm* governor = forms->getTopForm();
-  ASSERT_EQ(governor->getFormId(), 2500);
+  ASSERT_EQ(governor->getFormId(), kAppFormGovernor);
   ASSERT_NE(governor->getGadget(2501), nullptr) << "the offer is on the table";
   EXPECT_EQ(governor->getGadget(kAppGadgetTaskButton), nullptr) << "nobody waits for a word here";
   press(governor, 2501);
@@ -172,7 +172,7 @@ TEST_F(TaskScreens, ATaskTakenAtTheGovernorsIsFinishedInTheBank) {
   port->enterBuilding(port::kBank);
   program.run(20);
   CKVFForm* bank = forms->getTopForm();
-  ASSERT_EQ(bank->getFormId(), 2000);
+  ASSERT_EQ(bank->getFormId(), kAppFormBank);
   ASSERT_NE(bank->getGadget(kAppGadgetTaskButton), nullptr) << "someone waits in the bank";
   press(bank, kAppGadgetTaskButton);
   program.run(20);

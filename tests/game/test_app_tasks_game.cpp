@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
@@ -94,7 +95,7 @@ TEST_F(StoryGame, TheRootFormAnswersTheTasksFlagsAndBoxes) {
   }
   EXPECT_EQ(game->isGoodUnlocked(6), 0) << "only the good named";
 
-  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   ASSERT_NE(user, nullptr);
   user->setBonusCharacters(0);
   game->setBonusCharactersFlag();

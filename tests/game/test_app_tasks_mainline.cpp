@@ -13,6 +13,7 @@
 
 #include "framework/kvf_stream.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_ids.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/tasks/app_task_format.h"
@@ -227,7 +228,7 @@ class MainLine : public storytest::StoryGame {
 TEST_F(MainLine, EveryMainTaskIsCompletedInOrderUpToTheBonusFlag) {
   for (uint8_t c = 0; c < 6; ++c) {  // each captain has a home port and a final task of its own
     SCOPED_TRACE(testing::Message() << "captain " << int(c));
-    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
     user->setBonusCharacters(0);
     std::vector<int16_t> mains;

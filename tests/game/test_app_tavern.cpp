@@ -14,6 +14,7 @@
 
 #include "core/kv_system.h"
 #include "framework/kvf_gadget_handler.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_modifier_rules.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
@@ -65,7 +66,7 @@ class Tavern : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(g.start(240, 320)); }
   void TearDown() override { KVScriptRandom(nullptr, 0); }
   COBJCharacter* captain() { return g.game->m_captain; }
-  CAppTavernForm* openTavern() { return g.open<CAppTavernForm>(2400, AppNewScreen(2400), 0); }
+  CAppTavernForm* openTavern() { return g.open<CAppTavernForm>(kAppFormTavern, AppNewScreen(kAppFormTavern), 0); }
   // The next draws answer these values, then the generator goes on.
   void script(std::vector<uint32_t> v) {
     values = std::move(v);
@@ -231,10 +232,11 @@ TEST_F(Tavern, TheTraderDrinksOnlyInTheHomePortAndTheTaskButtonOnlyInAStory) {
             std::u16string(g.game->m_portList->getTavernName(g.game->getCurrentPort())));
   RunningGame::press(t, CAppTavernForm::kTrader);
   g.program.run(20);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 4022}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort, kAppFormTrader}));
   RunningGame::press(g.forms->getTopForm(), 1);
   g.program.run(20);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 2400})) << "the trader's back returns to the tavern";
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort, kAppFormTavern}))
+      << "the trader's back returns to the tavern";
   RunningGame::press(g.forms->getTopForm(), 1);
   g.program.run(20);
 
@@ -261,12 +263,12 @@ TEST_F(Tavern, ACatchChanceBelowZeroFindsNothing) {
     captain()->m_holds[kAppGoodsWine] = {20, 70, 1400};
     g.game->m_modifiers[kAppModifierContraband] = modifier;
     script(std::vector<uint32_t>(100, 0));
-    auto* customs = g.open<CAppContrabandForm>(4070, AppNewScreen(4070), 0);
+    auto* customs = g.open<CAppContrabandForm>(kAppFormContraband, AppNewScreen(kAppFormContraband), 0);
     KVScriptRandom(nullptr, 0);
     ASSERT_NE(customs, nullptr);
     EXPECT_EQ(int(customs->outcome()), int(outcome));
     EXPECT_EQ(captain()->m_holds[kAppGoodsWine].quantity, outcome == CAppContrabandForm::kMissed ? 20 : 0);
-    g.forms->closeForm(4070);
+    g.forms->closeForm(kAppFormContraband);
     g.program.run(20);
   }
 }
@@ -292,7 +294,7 @@ TEST_F(Tavern, TheKeysWalkTheButtonsThatRemain) {
 
   for (ItemSlot& s : captain()->m_items) s = ItemSlot{};
   for (uint16_t id : {710, 711}) captain()->addItem(id, -1);
-  auto* sell = g.open<CAppTraderSellForm>(4024, AppNewScreen(4024), 0);
+  auto* sell = g.open<CAppTraderSellForm>(kAppFormTraderSell, AppNewScreen(kAppFormTraderSell), 0);
   ASSERT_NE(sell, nullptr);
   EXPECT_EQ(focus(sell), CAppTavernScreen::kBack);
   key(sell, kKeyUp);
@@ -329,7 +331,7 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
   trader->m_stock[0] = 708;
   trader->m_stock[1] = 0;
   trader->m_stock[2] = 715;
-  auto* buy = g.open<CAppTraderBuyForm>(4023, AppNewScreen(4023), 0);
+  auto* buy = g.open<CAppTraderBuyForm>(kAppFormTraderBuy, AppNewScreen(kAppFormTraderBuy), 0);
   ASSERT_NE(buy, nullptr);
   EXPECT_EQ(std::u16string(buy->getTitle()), std::u16string(trader->m_character->m_fullName));
   EXPECT_EQ(buy->getGadget(4029), nullptr) << "the empty place has no row";
@@ -342,18 +344,18 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
 
   // Look: the doll's page above the list.
   RunningGame::press(buy, 4031);
-  EXPECT_EQ(g.forms->getTopFormId(), 3656);
+  EXPECT_EQ(g.forms->getTopFormId(), kAppFormInfo);
   EXPECT_EQ(g.forms->getTopForm()->getArgument(), 715u);
-  g.forms->closeForm(3656);
+  g.forms->closeForm(kAppFormInfo);
   g.program.run(20);
 
   // One gold short: a message box, and nothing changes.
   captain()->m_money = price(715) - 1;
   RunningGame::press(buy, 4033);
-  EXPECT_EQ(g.forms->getTopFormId(), 1150);
+  EXPECT_EQ(g.forms->getTopFormId(), kAppFormGameOk);
   EXPECT_EQ(trader->m_stock[2], 715);
   EXPECT_FALSE(owns(715));
-  g.forms->closeForm(1150);
+  g.forms->closeForm(kAppFormGameOk);
   g.program.run(20);
 
   // Exactly the price is enough.
@@ -367,11 +369,11 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
   EXPECT_NE(buy->getGadget(4027), nullptr) << "the other row stays";
   RunningGame::press(buy, 1);
   g.program.run(20);
-  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({2700, 4022}));
+  EXPECT_EQ(g.aboveRoot(), std::vector<uint16_t>({kAppFormPort, kAppFormTrader}));
 
   // Reopened, the sold place is still empty; with nothing left the rows go.
   trader->m_stock[0] = 0;
-  buy = g.open<CAppTraderBuyForm>(4023, AppNewScreen(4023), 0);
+  buy = g.open<CAppTraderBuyForm>(kAppFormTraderBuy, AppNewScreen(kAppFormTraderBuy), 0);
   ASSERT_NE(buy, nullptr);
   for (uint16_t id : {4025, 4026, 4027, 4028, 4031, 4034, 4035, 4036, 2406, 2407, 2408})
     EXPECT_EQ(buy->getGadget(id), nullptr) << id;
@@ -379,7 +381,7 @@ TEST_F(TraderScreens, ADollBoughtLeavesItsRowAndItsPlaceEmptyUntilTheStockChange
 
   // A captain whose every item slot is taken pays for nothing.
   trader->m_stock[1] = 720;
-  buy = g.open<CAppTraderBuyForm>(4023, AppNewScreen(4023), 0);
+  buy = g.open<CAppTraderBuyForm>(kAppFormTraderBuy, AppNewScreen(kAppFormTraderBuy), 0);
   for (ItemSlot& s : captain()->m_items) s.itemId = 630;
   captain()->m_money = 5000000;
   buy->buy(1);
@@ -391,7 +393,7 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
   clearItems();
   for (uint16_t id : {710, 630, 711, 712, 713, 714}) captain()->addItem(id, -1);  // 630 is no doll
   captain()->m_money = 1000;
-  auto* sell = g.open<CAppTraderSellForm>(4024, AppNewScreen(4024), 0);
+  auto* sell = g.open<CAppTraderSellForm>(kAppFormTraderSell, AppNewScreen(kAppFormTraderSell), 0);
   ASSERT_NE(sell, nullptr);
   EXPECT_EQ(sell->count(), 5);
   const std::u16string greeting = g.text(sell, 4010);
@@ -440,13 +442,13 @@ TEST_F(TraderScreens, TheSellListScrollsOverFiveDollsAndASaleStartsItAgain) {
   RunningGame::press(sell, 4037);
   EXPECT_TRUE(owns(710));
   EXPECT_EQ(captain()->m_money, before);
-  EXPECT_EQ(g.forms->getTopFormId(), 1150);
-  g.forms->closeForm(1150);
+  EXPECT_EQ(g.forms->getTopFormId(), kAppFormGameOk);
+  g.forms->closeForm(kAppFormGameOk);
   g.program.run(20);
 
   // Without dolls the rows go and the arrows with them.
   clearItems();
-  sell = g.open<CAppTraderSellForm>(4024, AppNewScreen(4024), 0);
+  sell = g.open<CAppTraderSellForm>(kAppFormTraderSell, AppNewScreen(kAppFormTraderSell), 0);
   ASSERT_NE(sell, nullptr);
   EXPECT_EQ(sell->count(), 0);
   for (uint16_t id : {4025, 4026, 4037, 4038, 4039, 2404, 2405, 2406}) EXPECT_EQ(sell->getGadget(id), nullptr) << id;
@@ -484,18 +486,20 @@ TEST_F(TaskButtons, TheMarketAndTheTavernOfferTheTalkOfTheCharacterWaitingThere)
     uint8_t kind;
     bool button;
   };
-  const Case cases[] = {{"market", 2224, 2, true}, {"market", 2400, 5, false}, {"tavern", 2400, 5, true},
-                        {"tavern", 2224, 2, false}};
+  const Case cases[] = {{"market", kAppFormMarketUpTo4, 2, true},
+                        {"market", kAppFormTavern, 5, false},
+                        {"tavern", kAppFormTavern, 5, true},
+                        {"tavern", kAppFormMarketUpTo4, 2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.waitsIn) + " " + std::to_string(c.form));
     CAppGameForm* game = newStoryGame(3);
     ASSERT_NE(game, nullptr);
-    forms->closeFormsAbove(2700, 0);
+    forms->closeFormsAbove(kAppFormPort, 0);
     program.run(20);
     waitIn(*game, c.waitsIn);
     if (HasFatalFailure()) return;
     index_.clear();
-    CKVFForm* screen = c.form == 2400 ? AppNewScreen(kAppFormTavern) : AppNewScreen(c.form);
+    CKVFForm* screen = AppNewScreen(c.form);
     ASSERT_EQ(forms->openForm(c.form, screen, 0), kKVOk);
     EXPECT_EQ(screen->getGadget(4161) != nullptr, c.button);
     if (!c.button) continue;
@@ -520,7 +524,7 @@ TEST(TraderFrames, TheSellListOneRowDown) {
     ASSERT_TRUE(g.start(w, h));
     for (ItemSlot& s : g.game->m_captain->m_items) s = ItemSlot{};
     for (uint16_t id : {710, 713, 716, 720, 724}) g.game->m_captain->addItem(id, -1);
-    auto* sell = g.open<CAppTraderSellForm>(4024, AppNewScreen(4024), 0);
+    auto* sell = g.open<CAppTraderSellForm>(kAppFormTraderSell, AppNewScreen(kAppFormTraderSell), 0);
     ASSERT_NE(sell, nullptr);
     ASSERT_EQ(sell->scroll(1), kKVOk);
     g.program.run(200);

@@ -156,7 +156,7 @@ class TradeScreens : public ::testing::Test {
     ASSERT_TRUE(program.start(w, h));
     forms = program.app()->ui->getFormHandler();
     CKVFForm* form = AppNewScreen(kAppFormGameRoot);
-    ASSERT_EQ(forms->openForm(1100, form, mode), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormGameRoot, form, mode), kKVOk);
     g = dynamic_cast<CAppGameForm*>(form);
     ASSERT_NE(g, nullptr);
     g->newGame(0, nullptr);
@@ -215,20 +215,20 @@ TEST_F(TradeScreens, APurchaseReopensTheMarketOnceWithTheNewFigures) {
   const int64_t price = g->m_market->getPrice(port, 614);
   ASSERT_GT(price, 0);
   const uint16_t before = captain->m_holds[0].quantity;
-  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
+  CKVFForm* market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   EXPECT_EQ(std::u16string(market->getGadgetText(3590)), u"0");
   press(2201);
-  ASSERT_EQ(top()->getFormId(), 3670);
+  ASSERT_EQ(top()->getFormId(), kAppFormQuantity);
   type("3*");
   EXPECT_EQ(captain->m_holds[0].quantity, before + 3);
   EXPECT_EQ(captain->m_money, 10000 - 3 * price);
-  EXPECT_EQ(count(2224), 1) << "one fresh market, no second copy";
-  CKVFForm* fresh = forms->findForm(2224);
+  EXPECT_EQ(count(kAppFormMarketUpTo4), 1) << "one fresh market, no second copy";
+  CKVFForm* fresh = forms->findForm(kAppFormMarketUpTo4);
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, market);
   EXPECT_EQ(std::u16string(fresh->getGadgetText(3590)), u"3");
   program.run(200);
-  EXPECT_EQ(forms->findForm(2224), fresh) << "a market that found no change stays";
+  EXPECT_EQ(forms->findForm(kAppFormMarketUpTo4), fresh) << "a market that found no change stays";
   EXPECT_NE(g->m_log, nullptr);
 }
 
@@ -236,7 +236,7 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
   const int16_t port = g->getCurrentPort();
   const int64_t price = g->m_market->getPrice(port, 614);
   captain->m_money = price - 1;
-  open(2224, AppNewScreen(2224), 0);
+  open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   press(2201);
   type("^");
   EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"0");
@@ -349,7 +349,7 @@ TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   captain->m_cannons = 0;
   const int64_t most = captain->getMaxCannons();
   ASSERT_GT(most, 0);
-  open(3700, AppNewScreen(3700), 0);
+  open(kAppFormGuns, AppNewScreen(kAppFormGuns), 0);
   press(3721);
   type("3*");
   EXPECT_EQ(captain->m_cannons, 3);
@@ -396,10 +396,10 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
       {"chain shots", 3707, 3711, 3727, &COBJCharacter::m_chainShots, u"1,000", u"500", 500},
       {"voodoo dolls", 3708, 3712, 3728, &COBJCharacter::m_voodooDolls, u"25,000", u"12,500", 12500},
   };
-  open(3700, AppNewScreen(3700), 0);
+  open(kAppFormGuns, AppNewScreen(kAppFormGuns), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    CKVFForm* guns = forms->findForm(3700);
+    CKVFForm* guns = forms->findForm(kAppFormGuns);
     ASSERT_NE(guns, nullptr);
     EXPECT_EQ(std::u16string(guns->getGadgetText(c.buyPrice)), c.buys);
     EXPECT_EQ(std::u16string(guns->getGadgetText(c.sellPrice)), c.sells);
@@ -416,19 +416,19 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
 TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   buyWarehouse(250);
   captain->m_holds[2] = hold(20, 5, 100);
-  CKVFForm* view = open(2764, AppNewScreen(2764), 0);
+  CKVFForm* view = open(kAppFormHoldUpTo4, AppNewScreen(kAppFormHoldUpTo4), 0);
   ASSERT_NE(view->getGadget(2606), nullptr) << "the home port's hold view leads to the transfer";
   press(2606);
-  ASSERT_EQ(top()->getFormId(), 2612);
+  ASSERT_EQ(top()->getFormId(), kAppFormTransfer);
   press(2615);
   type("^");
   EXPECT_EQ(std::u16string(top()->getGadgetText(2003)), u"20");
   type("\b\b12*");
   expectHold(captain->m_holds[2], 8, 5, 40, "hold after storing");
   expectHold(warehouse->m_goods[2], 12, 5, 60, "warehouse after storing");
-  ASSERT_EQ(count(2612), 1);
+  ASSERT_EQ(count(kAppFormTransfer), 1);
   press(2624);  // the warehouse tab: goods come aboard
-  auto* transfer = dynamic_cast<CAppTransferForm*>(forms->findForm(2612));
+  auto* transfer = dynamic_cast<CAppTransferForm*>(forms->findForm(kAppFormTransfer));
   ASSERT_NE(transfer, nullptr);
   EXPECT_EQ(transfer->tab(), 0);
   press(2615);
@@ -443,7 +443,7 @@ TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   type("20*");
   EXPECT_EQ(warehouse->m_goods[3].quantity, 240) << "a move larger than the room moves nothing";
   EXPECT_EQ(captain->m_holds[3].quantity, 30);
-  EXPECT_EQ(top()->getFormId(), 2612) << "the transfer shows itself again";
+  EXPECT_EQ(top()->getFormId(), kAppFormTransfer) << "the transfer shows itself again";
   press(1);
   EXPECT_EQ(forms->getTopFormId(), AppPickLayout(g, kAppHoldLayouts)) << "back to a fresh hold view";
 }
@@ -489,7 +489,7 @@ TEST_F(TradeScreens, AMoveFillsTheRoomToTheLastCrateAndNoFurther) {
 TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
   buyWarehouse(0);
   captain->m_money = 100000;
-  open(2601, AppNewScreen(2601), 0);
+  open(kAppFormWarehouseContract, AppNewScreen(kAppFormWarehouseContract), 0);
   EXPECT_EQ(top()->getGadget(2603), nullptr) << "no warehouse to go to yet";
   press(2602);
   EXPECT_EQ(warehouse->m_capacity, 250);
@@ -519,8 +519,18 @@ TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
   const struct {
     uint16_t formId;
     bool trading;
-  } cases[] = {{2200, true}, {2224, true}, {2760, true}, {2764, true}, {2600, true},  {2604, true},
-               {2601, true}, {2612, true}, {3700, true}, {3670, true}, {2225, false}, {2400, false}};
+  } cases[] = {{kAppFormMarket, true},
+               {kAppFormMarketUpTo4, true},
+               {kAppFormHold, true},
+               {kAppFormHoldUpTo4, true},
+               {kAppFormWarehouse, true},
+               {kAppFormWarehouseAway, true},
+               {kAppFormWarehouseContract, true},
+               {kAppFormTransfer, true},
+               {kAppFormGuns, true},
+               {kAppFormQuantity, true},
+               {2225, false},
+               {kAppFormTavern, false}};
   for (const auto& c : cases) {
     CKVFObject* screen = map.createScreen(c.formId);
     EXPECT_EQ(dynamic_cast<CAppTradeForm*>(screen) != nullptr, c.trading) << c.formId;
@@ -530,7 +540,7 @@ TEST(TradeRegistry, ThePortsBuildingsOpenTheTradingScreens) {
 
 TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
   captain->m_money = 5000;
-  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
+  CKVFForm* market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   EXPECT_EQ(market->getGadget(2211), nullptr) << "nothing to sell";
   EXPECT_EQ(market->getGadget(3569), nullptr) << "no gems, no gems row";
   EXPECT_EQ(market->getGadget(2624), nullptr) << "no warehouse bought";
@@ -540,7 +550,7 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
 
   // Wine banned here this month: its whole row is gone from the full market.
   g->m_market->m_contrabandPorts[COBJMarket::kWineFirst] = g->getCurrentPort();
-  market = open(2200, AppNewScreen(2200), 0);
+  market = open(kAppFormMarket, AppNewScreen(kAppFormMarket), 0);
   for (uint16_t id : {3568, 3588, 3598, 2209, 2219}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
   EXPECT_NE(market->getGadget(3567), nullptr) << "tobacco is not banned";
   market->markClosing();
@@ -548,12 +558,12 @@ TEST_F(TradeScreens, TheMarketHidesWhatItMustAndTabsBetweenStores) {
 
   buyWarehouse(250);
   warehouse->m_goods[1] = hold(4, 2, 8);
-  market = open(2224, AppNewScreen(2224), 0);
+  market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   ASSERT_NE(market->getGadget(2624), nullptr);
   press(2623);  // the tab already shown
-  EXPECT_EQ(forms->findForm(2224), market);
+  EXPECT_EQ(forms->findForm(kAppFormMarketUpTo4), market);
   press(2624);
-  auto* view = dynamic_cast<CAppMarketForm*>(forms->findForm(2224));
+  auto* view = dynamic_cast<CAppMarketForm*>(forms->findForm(kAppFormMarketUpTo4));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->view(), CAppMarketForm::kWarehouseView);
   EXPECT_EQ(std::u16string(view->getGadgetText(3591)), u"4");
@@ -570,7 +580,7 @@ TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
   const int16_t port = g->getCurrentPort();
   const int64_t fish = g->m_market->getPrice(port, 614);
   ASSERT_GT(fish, 1);
-  CKVFForm* market = open(2224, AppNewScreen(2224), 0);
+  CKVFForm* market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   const auto fontOf = [&](CKVFForm* form, uint16_t id) {
     auto* label = dynamic_cast<CKVFGadgetLabel*>(form->getGadget(id));
     return label ? int(label->getFont()) : -1;
@@ -585,19 +595,19 @@ TEST_F(TradeScreens, PricesShowAgainstWhatWasPaidAndABanTakesTobaccosRow) {
   } cases[] = {{fish - 1, 80}, {fish + 1, 160}, {fish, plain}};
   for (const auto& c : cases) {
     captain->m_holds[0] = hold(2, uint32_t(c.paid), uint64_t(2 * c.paid));
-    market = open(2224, AppNewScreen(2224), 0);
+    market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
     EXPECT_EQ(fontOf(market, 3580), c.font) << "paid " << c.paid << " against " << fish;
     market->markClosing();
     program.run(50);
   }
 
   g->m_goods[7] = 1;
-  market = open(2200, AppNewScreen(2200), 0);
+  market = open(kAppFormMarket, AppNewScreen(kAppFormMarket), 0);
   EXPECT_NE(market->getGadget(2208), nullptr) << "tobacco on sale while it is not banned";
   market->markClosing();
   program.run(50);
   g->m_market->m_contrabandPorts[COBJMarket::kTobaccoFirst] = port;
-  market = open(2200, AppNewScreen(2200), 0);
+  market = open(kAppFormMarket, AppNewScreen(kAppFormMarket), 0);
   for (uint16_t id : {3567, 3587, 3597, 2208, 2218}) EXPECT_EQ(market->getGadget(id), nullptr) << id;
   EXPECT_NE(market->getGadget(2209), nullptr) << "wine is not banned";
 }
@@ -645,23 +655,23 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
     uint16_t screen, button;
     const char* keys;
     const char16_t* logged;
-  } cases[] = {{2224, 2201, "1*", u"Bought 1 crate of Fish for "},
-               {2224, 2201, "2*", u"Bought 2 crates of Fish for "},
-               {2224, 2211, "1*", u"Sold 1 crate of Fish for "},
-               {3700, 3721, "1*", u"Bought 1 Cannon for 6,000 gold."},
-               {3700, 3722, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
-               {3700, 3722, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
-               {3700, 3726, "1*", u"Sold 1 Fire Pot for 500 gold."}};
+  } cases[] = {{kAppFormMarketUpTo4, 2201, "1*", u"Bought 1 crate of Fish for "},
+               {kAppFormMarketUpTo4, 2201, "2*", u"Bought 2 crates of Fish for "},
+               {kAppFormMarketUpTo4, 2211, "1*", u"Sold 1 crate of Fish for "},
+               {kAppFormGuns, 3721, "1*", u"Bought 1 Cannon for 6,000 gold."},
+               {kAppFormGuns, 3722, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
+               {kAppFormGuns, 3722, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
+               {kAppFormGuns, 3726, "1*", u"Sold 1 Fire Pot for 500 gold."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
-    if (c.screen == 3700) {
+    if (c.screen == kAppFormGuns) {
       EXPECT_EQ(std::u16string(screen->getGadgetText(3705)), u"6,000");
       EXPECT_EQ(std::u16string(screen->getGadgetText(3708)), u"25,000");
       EXPECT_EQ(std::u16string(screen->getGadgetText(3712)), u"12,500");
     }
     tapGadget(program, screen, c.button);
-    ASSERT_EQ(top()->getFormId(), 3670);
+    ASSERT_EQ(top()->getFormId(), kAppFormQuantity);
     EXPECT_EQ(std::u16string(top()->getGadgetText(21)).find(u"crates"), std::u16string::npos);
     type(c.keys);
     const COBJLog* log = g->m_log;
@@ -679,7 +689,7 @@ TEST_F(TradeScreens, TheShipStandsBelowTheButtonsWhereTheSheetHasRoom) {
   const struct {
     uint16_t screen;
     bool shown;
-  } cases[] = {{2224, true}, {3700, true}, {2764, true}, {2760, false}};
+  } cases[] = {{kAppFormMarketUpTo4, true}, {kAppFormGuns, true}, {kAppFormHoldUpTo4, true}, {kAppFormHold, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
     CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
@@ -705,11 +715,13 @@ TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
   const struct {
     uint16_t screen, gadget;
     const char16_t* title;
-  } cases[] = {{2224, 3612, u"Fish"},   {2200, 3614, u"Timber"},  {2764, 3613, u"Cotton"}, {2625, 3616, u"Sugar"},
-               {2612, 3614, u"Timber"}, {3700, 3713, u"Cannons"}, {3700, 3716, u"Voodoo"}};
+  } cases[] = {{kAppFormMarketUpTo4, 3612, u"Fish"}, {kAppFormMarket, 3614, u"Timber"},
+               {kAppFormHoldUpTo4, 3613, u"Cotton"}, {kAppFormWarehouseUpTo4, 3616, u"Sugar"},
+               {kAppFormTransfer, 3614, u"Timber"},  {kAppFormGuns, 3713, u"Cannons"},
+               {kAppFormGuns, 3716, u"Voodoo"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
-    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), c.screen == 2612 ? 1 : 0);
+    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), c.screen == kAppFormTransfer ? 1 : 0);
     ASSERT_EQ(top(), screen);
     tapGadget(program, screen, c.gadget);
     ASSERT_EQ(top()->getFormId(), kAppFormInfo) << c.gadget;
@@ -757,7 +769,7 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   CKVFForm* market = open(layout, AppNewScreen(layout), 0);
   tapGadget(program, market, uint16_t(2201 + good));
   CKVFForm* dialog = top();
-  ASSERT_EQ(dialog->getFormId(), 3670);
+  ASSERT_EQ(dialog->getFormId(), kAppFormQuantity);
   KVRect keys{};
   dialog->getGadgetBounds(10, keys);
   const int cell = keys.width / 5;
@@ -802,7 +814,7 @@ class TradeForATask : public TradeScreens {
     for (int i = 0; i < 4; ++i) t->m_waitArgs[i] = args[i];
     tasks->m_runningTasks[slot] = t;
     captain->m_money = 100000;
-    open(2224, AppNewScreen(2224), 0);
+    open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
   }
   // The root form does not yet own a manager it did not make.
   void TearDown() override {
@@ -871,14 +883,16 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     char mode;
     int w, h;
   } modes[] = {{'C', 240, 240}, {'D', 240, 320}, {'E', 320, 240}, {'J', 480, 640}, {'K', 640, 480}};
-  const uint16_t screens[] = {2200, 2224, 2760, 2600, 2604, 2601, 2612, 3700, 3670};
+  const uint16_t screens[] = {kAppFormMarket,    kAppFormMarketUpTo4,   kAppFormHold,
+                              kAppFormWarehouse, kAppFormWarehouseAway, kAppFormWarehouseContract,
+                              kAppFormTransfer,  kAppFormGuns,          kAppFormQuantity};
   const char* frames = std::getenv("KV_TRADE_FRAMES");
   for (const auto& m : modes) {
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(m.w, m.h));
     CKVFFormHandler* forms = program.app()->ui->getFormHandler();
     CKVFForm* root = AppNewScreen(kAppFormGameRoot);
-    ASSERT_EQ(forms->openForm(1100, root, kAppGameModeFreeTrade), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormGameRoot, root, kAppGameModeFreeTrade), kKVOk);
     auto* g = dynamic_cast<CAppGameForm*>(root);
     g->newGame(0, nullptr);
     program.run(100);
@@ -892,15 +906,18 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     g->m_captain->m_money = 1234567;
     for (const bool rented : {true, false})
       for (uint16_t id : screens) {
-        if (!rented && id != 2200 && id != 2760 && id != 2612) continue;
+        if (!rented && id != kAppFormMarket && id != kAppFormHold && id != kAppFormTransfer) continue;
         g->m_warehouse->m_capacity = rented ? 250 : 0;
-        CKVFForm* screen = id == 3670 ? static_cast<CKVFForm*>(new CAppCargoBuySellForm()) : AppNewScreen(id);
+        CKVFForm* screen = AppNewScreen(id);  // the quantity dialog: buying and selling
         ASSERT_NE(screen, nullptr) << id;
-        if (id == 3670) {
-          ASSERT_EQ(forms->openForm(2224, AppNewScreen(2224), 0), kKVOk);
+        if (id == kAppFormQuantity) {
+          ASSERT_EQ(forms->openForm(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0), kKVOk);
           program.run(30);
         }
-        ASSERT_EQ(forms->openForm(id, screen, id == 3670 ? 2224u + 2201u * 65536u : 0u), kKVOk) << id;
+        ASSERT_EQ(
+            forms->openForm(id, screen, id == kAppFormQuantity ? uint32_t(kAppFormMarketUpTo4) + 2201u * 65536u : 0u),
+            kKVOk)
+            << id;
         program.run(60);
         const std::string name = std::string(1, m.mode) + (rented ? "_" : "_away_") + std::to_string(id);
         gametest::expectGadgetsFit(screen, name, [](const CKVFGadget& g) {

@@ -16,6 +16,7 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game_program.h"
@@ -169,9 +170,11 @@ TEST(AppUsers, TheListComesFromTheUserDatabasesFound) {
     uint16_t top;
   };
   const Case cases[] = {
-      {{}, 0, 1195},
-      {{u"Ann-ML2User", u"Ann-ML2User-old", u"A..B-ML2User"}, 1, 1191},
-      {{u"U1-ML2User", u"U2-ML2User", u"U3-ML2User", u"U4-ML2User", u"U5-ML2User", u"U6-ML2User"}, 5, 1191},
+      {{}, 0, kAppFormCreateUser},
+      {{u"Ann-ML2User", u"Ann-ML2User-old", u"A..B-ML2User"}, 1, kAppFormSelectUser},
+      {{u"U1-ML2User", u"U2-ML2User", u"U3-ML2User", u"U4-ML2User", u"U5-ML2User", u"U6-ML2User"},
+       5,
+       kAppFormSelectUser},
   };
   for (const Case& c : cases) {
     const std::string extra = kvtest::makeTempFolder();
@@ -199,8 +202,10 @@ TEST(AppUsers, TheListComesFromTheUserDatabasesFound) {
       EXPECT_EQ(app->preferences->getUserCount(), c.users);
       EXPECT_EQ(app->getCurrentUser(), -1);
       CKVFFormHandler* forms = app->ui->getFormHandler();
-      EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, c.top}));
-      if (c.top == 1195) { EXPECT_EQ(forms->getTopForm()->getGadget(2), nullptr); }
+      EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, c.top}));
+      if (c.top == kAppFormCreateUser) {
+        EXPECT_EQ(forms->getTopForm()->getGadget(2), nullptr);
+      }
       char16_t name[CAppPreferences::kNameSize];
       if (c.users == 1) {
         ASSERT_EQ(app->preferences->getUserName(0, name), 1);
@@ -228,12 +233,12 @@ TEST(AppUsers, QuittingAndRestartingRestoresTheUsersScreens) {
     CKVFFormHandler* forms = app->ui->getFormHandler();
     EXPECT_EQ(app->getCurrentUser(), 0);
     // The title opens its menu once by itself.
-    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400}));
+    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu}));
     EXPECT_TRUE(std::filesystem::exists(folder / "Ann-ML2User.pdb"));
-    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
     user->setBonusCharacters(1);
-    ASSERT_EQ(forms->openForm(1100, static_cast<CKVFForm*>(CreateGameForm()), 5), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 5), kKVOk);
     app->requestQuit();
     EXPECT_FALSE(first.run(500));
   }
@@ -243,8 +248,9 @@ TEST(AppUsers, QuittingAndRestartingRestoresTheUsersScreens) {
     CAppApplication* app = second.app();
     CKVFFormHandler* forms = app->ui->getFormHandler();
     EXPECT_EQ(app->getCurrentUser(), 0);
-    EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{1190, 1000, 1400, 1100}));
-    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(1190));
+    EXPECT_EQ(stackOf(forms),
+              (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu, kAppFormGameRoot}));
+    auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->bonusCharacters(), 1);
     EXPECT_EQ(forms->getTopForm()->getArgument(), 5u);
@@ -273,7 +279,7 @@ TEST(AppUsers, RenamingNeverLosesTheUsersDatabase) {
   char16_t name[CAppPreferences::kNameSize];
   ASSERT_EQ(app->preferences->getUserName(0, name), 1);
   EXPECT_EQ(std::u16string(name), u"Ann");
-  EXPECT_EQ(stackOf(app->ui->getFormHandler()).back(), 1194);  // the game's own alert
+  EXPECT_EQ(stackOf(app->ui->getFormHandler()).back(), kAppFormAlert);  // the game's own alert
 
   pf::setWriteFailureAfter(10);
   app->requestRenameUser(u"Bea", 0);

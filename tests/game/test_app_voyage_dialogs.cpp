@@ -58,7 +58,7 @@ class VoyageDialogs : public ::testing::Test {
     ASSERT_NE(game = gametest::openNewGame(forms), nullptr);
     gametest::closeOpeningScreens(program, forms);
     map = new RecordingMap();
-    ASSERT_EQ(forms->openForm(2800, map, 0), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormMap, map, 0), kKVOk);
     program.run(20);
   }
   void SetUp() override { start(240, 320); }
@@ -83,7 +83,7 @@ TEST_F(VoyageDialogs, TheHeadingConfirmationNamesThePortAndSailsOnlyOnOk) {
     EXPECT_EQ(heading->onGadgetEvent(press(answer)), kKVHandled);
     EXPECT_EQ(heading->onGadgetEvent(press(30)), kKVNotHandled) << "the picture answers nothing";
     program.run(30);
-    EXPECT_EQ(forms->getTopFormId(), 2800);
+    EXPECT_EQ(forms->getTopFormId(), kAppFormMap);
     EXPECT_EQ(map->calls, answer == kAppGadgetOk ? std::vector<std::string>{"start"} : std::vector<std::string>{});
   }
 }
@@ -117,12 +117,12 @@ TEST_F(VoyageDialogs, EachStormOutcomeTellsItsOwnTaleAndGoesOnItsWay) {
     EXPECT_EQ(weeksOf(game->getCalendar()) != before, c.weeks != 0) << c.name;
     EXPECT_EQ(map->calls, std::vector<std::string>{c.call}) << c.name;
     program.run(30);
-    EXPECT_EQ(forms->getTopFormId(), 2800) << c.name << " closes";
+    EXPECT_EQ(forms->getTopFormId(), kAppFormMap) << c.name << " closes";
   }
 }
 
 TEST_F(VoyageDialogs, WithoutTheMapTheDialogsOnlyClose) {
-  forms->closeFormsAbove(1100, 0);
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
   program.run(30);
   CKVFForm* heading = AppNewScreen(kAppFormMapHeading);
   ASSERT_EQ(forms->openForm(kAppFormMapHeading, heading, 99), kKVOk);  // not a port: no name
@@ -153,10 +153,10 @@ TEST_P(VoyageDialogsInMode, EveryDialogOpensOnTheScreen) {
     uint16_t id;
     uint32_t argument;
     const char* name;
-  } dialogs[] = {{kAppFormMapHeading, 4150, 11, "heading"},
-                 {kAppScreenLostInStorm, 105, 0, "lost"},
-                 {kAppScreenLostTurnInStorm, 105, 0, "turn"},
-                 {kAppScreenOutRunning, 105, 0, "outrun"}};
+  } dialogs[] = {{kAppFormMapHeading, kAppFormMapHeading, 11, "heading"},
+                 {kAppScreenLostInStorm, kAppFormMapStorm, 0, "lost"},
+                 {kAppScreenLostTurnInStorm, kAppFormMapStorm, 0, "turn"},
+                 {kAppScreenOutRunning, kAppFormMapStorm, 0, "outrun"}};
   for (const auto& d : dialogs) {
     CKVFForm* dialog = AppNewScreen(d.screen);
     ASSERT_EQ(forms->openForm(d.id, dialog, d.argument), kKVOk) << d.name;
@@ -178,7 +178,7 @@ TEST_P(VoyageDialogsInMode, EveryDialogOpensOnTheScreen) {
       std::string error;
       kvpack::writePng(std::string(preview) + "/" + d.name + "_" + GetParam().letter + ".png", im, error);
     }
-    forms->closeFormsAbove(2800, 0);
+    forms->closeFormsAbove(kAppFormMap, 0);
     program.run(30);
   }
 }

@@ -15,7 +15,6 @@
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/buildings/app_form_game_trader.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
 

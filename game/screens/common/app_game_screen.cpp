@@ -37,7 +37,7 @@ void CAppGameScreen::text(uint16_t stringId, char16_t* out, size_t capacity) con
 }
 
 void CAppGameScreen::tellPlayer(uint16_t titleId, uint16_t textId) {
-  CKVFForm* box = AppNewScreen(kAppFormGameOk);
+  CKVFForm* box = AppNewScreen(kAppFormGameOk, this);
   if (AppOpenScreen(this, kAppFormGameOk, box, 0) < 0) return;
   char16_t title[160] = {};
   char16_t message[kMaxMessage] = {};

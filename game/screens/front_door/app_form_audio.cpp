@@ -5,7 +5,6 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/front_door/app_form_options.h"
 
 CAppAudioForm::CAppAudioForm() = default;
 CAppAudioForm::~CAppAudioForm() = default;

@@ -6,7 +6,6 @@
 #include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/front_door/app_form_create_user.h"
 
 namespace {
 constexpr size_t kNameSize = CAppPreferences::kNameSize;

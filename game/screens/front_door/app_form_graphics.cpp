@@ -5,7 +5,6 @@
 #include "framework/kvf_application.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/front_door/app_form_options.h"
 
 CAppGraphicsForm::CAppGraphicsForm() = default;
 CAppGraphicsForm::~CAppGraphicsForm() = default;

@@ -7,7 +7,6 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/front_door/app_form_titlemenu.h"
 
 CAppNewGameForm::CAppNewGameForm() = default;
 CAppNewGameForm::~CAppNewGameForm() = default;

@@ -6,9 +6,6 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form_handler.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/front_door/app_form_audio.h"
-#include "game/screens/front_door/app_form_graphics.h"
-#include "game/screens/front_door/app_form_titlemenu.h"
 
 CAppOptionsForm::CAppOptionsForm() = default;
 CAppOptionsForm::~CAppOptionsForm() = default;

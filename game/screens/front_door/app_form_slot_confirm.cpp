@@ -5,7 +5,6 @@
 #include "framework/kvf_form_handler.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_saveload_slots.h"
-#include "game/screens/front_door/app_form_title.h"
 
 KVStatus CAppSlotConfirmForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);

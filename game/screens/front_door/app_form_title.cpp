@@ -11,8 +11,6 @@
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/front_door/app_form_hscore_display.h"
-#include "game/screens/front_door/app_form_titlemenu.h"
 #include "game/screens/front_door/app_form_user.h"
 
 CAppTitleForm::CAppTitleForm() { setName("frmtitle"); }

@@ -3,12 +3,7 @@
 #include <new>
 
 #include "framework/kvf_application.h"
-#include "game/screens/common/app_form_alert.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/front_door/app_form_about.h"
-#include "game/screens/front_door/app_form_hscore_display.h"
-#include "game/screens/front_door/app_form_newgame.h"
-#include "game/screens/front_door/app_form_options.h"
 
 int32_t AppRunSharedMenuItem(CKVFForm* menu, uint16_t gadgetId, bool* closes) {
   *closes = false;

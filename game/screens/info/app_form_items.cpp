@@ -8,7 +8,6 @@
 #include "game/model/data/app_data_items.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/info/app_form_item_info.h"
 #include "game/screens/port/app_running_game.h"
 
 namespace {

@@ -21,7 +21,6 @@
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/map/app_map_drawing.h"
 #include "game/screens/map/app_map_markers.h"
-#include "game/screens/port/app_form_gamemenu.h"
 #include "game/screens/port/app_object_hud.h"
 
 namespace {

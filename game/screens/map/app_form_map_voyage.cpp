@@ -10,7 +10,6 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_mapgrid.h"
@@ -207,7 +206,7 @@ void CAppMapForm::openBattle(uint32_t argument) { (void)AppOpenScreen(this, kBat
 void CAppMapForm::showBattleTip() {
   CAppGameForm* g = game();
   if (!g || !g->isMapTipDue()) return;
-  CKVFForm* box = AppNewScreen(kAppFormGameOk);
+  CKVFForm* box = AppNewScreen(kAppFormGameOk, this);
   if (box && AppOpenScreen(this, kAppFormGameOk, box, 0) >= 0 && m_resourceManager) {
     char16_t title[kBoxTextSize] = {};
     char16_t text[kBoxTextSize] = {};
@@ -236,7 +235,7 @@ void CAppMapForm::pirateEvent() {
     tasks->getDialogueText(uint16_t(tasks->getWaitArg4(m_encounterTask)), speech, m_encounterTask);
     if (const int16_t a5 = tasks->getWaitArg5(m_encounterTask); a5 != 0)
       tasks->getDialogueText(uint16_t(a5), answer, m_encounterTask);
-    CKVFForm* box = AppNewScreen(kAppFormTaskBox);
+    CKVFForm* box = AppNewScreen(kAppFormTaskBox, this);
     if (box && AppOpenScreen(this, kAppFormTaskBox, box, 0) >= 0)
       AppSetTaskBox(box, tasks->getTaskNpc(m_encounterTask, uint8_t(tasks->getWaitArg0(m_encounterTask))), speech,
                     answer[0] ? answer : nullptr, -1);
@@ -272,7 +271,7 @@ void CAppMapForm::openPortScreen() {
   CKVFFormHandler* forms = AppFormsOf(this);
   if (!forms) return;
   forms->closeFormsAbove(CAppGameForm::kFormId, 0);
-  (void)forms->openForm(kAppFormPort, AppNewScreen(kAppFormPort), 0);
+  (void)forms->openForm(kAppFormPort, AppNewScreen(kAppFormPort, this), 0);
 }
 
 const char16_t* CAppMapForm::destinationName() const {

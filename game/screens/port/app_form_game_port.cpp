@@ -167,7 +167,7 @@ void CAppPortForm::enterBuilding(uint8_t kind) {
 }
 
 void CAppPortForm::showBox(uint16_t titleId, uint16_t textId, const char16_t* itemName) {
-  CKVFForm* box = AppNewScreen(kAppFormGameOk);
+  CKVFForm* box = AppNewScreen(kAppFormGameOk, this);
   if (!box || AppOpenScreen(this, kAppFormGameOk, box, 0) < 0 || !m_resourceManager) return;
   char16_t title[kBoxTextSize] = {};
   char16_t text[kBoxTextSize] = {};
@@ -263,9 +263,9 @@ int32_t CAppPortForm::onMenuEvent(const MenuEvent& event) {
       if (checkDueItems() == 1 && canSetSail() == 1) {
         if (CKVFFormHandler* forms = AppFormsOf(this)) {
           forms->closeFormsAbove(CAppGameForm::kFormId, 0);
-          (void)forms->openForm(kMapForm, AppNewScreen(kMapForm), 0);
+          (void)forms->openForm(kMapForm, AppNewScreen(kMapForm, this), 0);
           if (g->isSailTipDue()) {
-            CKVFForm* box = AppNewScreen(kAppFormGameOk);
+            CKVFForm* box = AppNewScreen(kAppFormGameOk, this);
             if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0 && m_resourceManager) {
               char16_t title[kBoxTextSize] = {};
               char16_t text[kBoxTextSize] = {};

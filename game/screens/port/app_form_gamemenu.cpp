@@ -3,7 +3,6 @@
 #include <new>
 
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/front_door/app_form_title.h"
 #include "game/screens/front_door/app_form_titlemenu.h"
 
 CAppGameMenuForm::CAppGameMenuForm() = default;

@@ -7,7 +7,6 @@
 #include "game/model/app_ids.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_form_buildingmenu.h"
-#include "game/screens/port/app_form_gamemenu.h"
 #include "game/screens/port/app_port_buildings.h"
 
 #include <new>
@@ -70,13 +69,9 @@ int32_t CAppPortMenuForm::onGadgetEvent(const GadgetEvent& event) {
     for (uint32_t g = 0; g < 10; ++g) unlocked[g] = game->isGoodUnlocked(g);
   const uint16_t screen = screenOf(event.gadgetId, unlocked);
   if (!screen) return kKVNotHandled;
-  if (event.gadgetId == kBuildings) {
-    // The building menu takes the port menu's place.
-    markClosing();
-    (void)AppOpenScreen(this, screen, 0);
-  } else {
-    (void)AppOpenScreen(this, screen, 0);
-  }
+  // The building menu takes the port menu's place.
+  if (event.gadgetId == kBuildings) markClosing();
+  (void)AppOpenScreen(this, screen, 0);
   return kKVNotHandled;
 }
 

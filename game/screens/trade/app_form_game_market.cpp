@@ -10,7 +10,6 @@
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
-#include "game/screens/trade/app_form_game_cargo_buy_sell.h"
 
 namespace {
 constexpr uint8_t kWine = 8;

@@ -8,7 +8,6 @@
 #include "game/model/app_ids.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/screens/common/app_screen_support.h"
-#include "game/screens/trade/app_form_game_transfer_move.h"
 
 namespace {
 constexpr uint16_t kTitleFromWarehouse = 2915, kTitleFromHold = 2916;

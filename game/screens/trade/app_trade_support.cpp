@@ -16,13 +16,9 @@
 #include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
-#include "game/screens/buildings/app_form_game_warehouse.h"
-#include "game/screens/buildings/app_form_game_warehouse_contract.h"
 #include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_running_game.h"
-#include "game/screens/trade/app_form_game_cargo.h"
 #include "game/screens/trade/app_form_game_guns_and_ammo.h"
-#include "game/screens/trade/app_form_game_market.h"
 #include "game/screens/trade/app_form_game_transfer.h"
 
 namespace {
