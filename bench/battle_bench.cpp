@@ -30,8 +30,8 @@
 #include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/map/app_form_map.h"
+#include "game/ui/app_screen_support.h"
 #include "platform/pf_headless.h"
 #include "tests/support/headless_game.h"
 

@@ -18,6 +18,17 @@ int32_t bestLanes() {
 const int32_t kBestLanes = bestLanes();
 int32_t gLanes = kBestLanes;
 
+// AVX-512's masked stores of 16-bit lanes, for the dense rows' copies.
+bool maskedStoresExist() {
+#if KV_BLIT_SSE2
+  return kBestLanes == 16 && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#else
+  return false;
+#endif
+}
+const bool kMaskedStores = maskedStoresExist();
+bool gMaskedStores = kMaskedStores;
+
 // Everything but the shortcut below, out of line so that the shortcut's
 // callers do not pay for its frame.
 [[gnu::noinline]] KVStatus walk(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
@@ -75,7 +86,12 @@ KVStatus blit(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const
   // frame): straight to their dense rows.
   if (!sourceRect && gLanes == 16 && blob->denseRows && alpha >= kKVAlphaOpaque && format == kKVBlobFormat565 &&
       !(flags & (kKVBlobMirror | kKVBlobAdditive)) && !destMask && x >= 0 && x + blob->denseWidth <= rowLength) {
-    KVBlitDenseCopyAvx2(destPixels, rowLength, *blob, x, y, (flags & kKVBlobFlipVertical) != 0);
+    const bool flip = (flags & kKVBlobFlipVertical) != 0;
+    if (gMaskedStores) {
+      KVBlitDenseStoreAvx512(destPixels, rowLength, *blob, x, y, flip);
+    } else {
+      KVBlitDenseCopyAvx2(destPixels, rowLength, *blob, x, y, flip);
+    }
     return kKVOk;
   }
 #endif
@@ -121,6 +137,12 @@ KVStatus KVBlitSetLanes(int32_t lanes) {
 }
 
 int32_t KVBlitLanes() { return gLanes; }
+
+KVStatus KVBlitSetMaskedStores(int32_t on) {
+  if (on && !kMaskedStores) return kKVErrGeneral;
+  gMaskedStores = on != 0;
+  return kKVOk;
+}
 
 void KVBlend4444(uint16_t* dest, uint16_t colour) { *dest = blend4444(*dest, colour); }
 

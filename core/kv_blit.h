@@ -30,6 +30,10 @@ constexpr uint16_t KVFold565(uint32_t r) { return uint16_t((r | (r >> 16)) & 0xF
 KVStatus KVBlitSetLanes(int32_t lanes);
 // The span steps in use: 1, 8 or 16. The turned drawings follow them too.
 int32_t KVBlitLanes();
+// With 16-pixel steps, whole small sprites are copied with AVX-512's masked
+// stores where the processor has them (the default); 0 keeps to AVX2 (for
+// the tests, which run both). Asking for them without them fails.
+KVStatus KVBlitSetMaskedStores(int32_t on);
 
 // One pixel operation: format 17 (RGB565) or 19 (RGBA4444).
 void KVBlendPixel(uint16_t* dest, uint16_t colour, uint8_t format, uint32_t alpha, bool additive);

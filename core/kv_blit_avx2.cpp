@@ -12,6 +12,37 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 
+// The same copy with AVX-512's masked stores of 16-bit lanes: a row's bits
+// pick the pixels written, so the destination is never read (a puff drawn
+// over the one before waits for nothing). Callers check the processor.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vl")
+#endif
+namespace {
+void denseStore(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip) {
+  const int32_t width = blob.denseWidth, height = blob.height;
+  const uint16_t* src = blob.denseRows;
+  const uint32_t* bits = blob.denseBits;
+  uint16_t* d = dest + ptrdiff_t(flip ? y + height - 1 : y) * rowLength + x;
+  const ptrdiff_t step = flip ? -rowLength : rowLength;
+  for (int32_t k = 0; k < height; ++k, src += width, d += step) {
+    const uint32_t m = bits[k];
+    _mm256_mask_storeu_epi16(d, __mmask16(m), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
+    if (m >> 16)
+      _mm256_mask_storeu_epi16(d + 16, __mmask16(m >> 16),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 16)));
+  }
+}
+}  // namespace
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -28,6 +59,10 @@ void KVBlitWalkAvx2(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alph
 
 void KVBlitDenseCopyAvx2(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip) {
   walkDense(KVBlitWalk{dest, nullptr, rowLength, &blob, x, y, 0, 0, blob.width, blob.height, flip}, Copy565{});
+}
+
+void KVBlitDenseStoreAvx512(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip) {
+  denseStore(dest, rowLength, blob, x, y, flip);
 }
 
 namespace {
@@ -175,4 +210,5 @@ void KVTurnPairsAvx2(const uint16_t* source, const uint16_t* mask, size_t count,
 #else
 #pragma GCC pop_options
 #endif
+
 #endif

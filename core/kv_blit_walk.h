@@ -32,6 +32,7 @@ void KVBlitWalkAvx2(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alph
 // A whole blob with dense rows copied at x, y, as the traversal would; the
 // registers' room in the destination row is the caller's to check.
 void KVBlitDenseCopyAvx2(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip);
+void KVBlitDenseStoreAvx512(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip);
 
 namespace {
 #if KV_BLIT_SSE2

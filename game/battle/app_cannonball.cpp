@@ -1,7 +1,5 @@
 #include "game/battle/app_cannonball.h"
 
-#include <new>
-
 #include "core/kv_blob.h"
 #include "core/kv_blob_draw.h"
 #include "framework/kvf_graphics.h"
@@ -41,95 +39,74 @@ void BattleFlight::step() {
   y = int16_t(y0 + int32_t(dy) * tt / d - (int32_t(a) * tt + (int32_t(b) * tt * tt) / 2) / div);
 }
 
-COBJCannonballTrail::COBJCannonballTrail(CKVFObject* parent) : CAppBattleSprite(parent) {
-  setTypeId(kTypeId, this);
-  (void)init();
+void COBJCannonballTrail::invalidate(const CAppBattleSprite& owner) const {
+  owner.invalidateBlobRect(kSizePicture, m_x, m_y);
 }
 
-COBJCannonballTrail::~COBJCannonballTrail() { (void)release(); }
-
-KVStatus COBJCannonballTrail::init() { return linkServices(kSource); }
-
-KVStatus COBJCannonballTrail::release() {
-  unlinkServices();
-  return kKVOk;
-}
-
-void COBJCannonballTrail::invalidate() const { invalidateBlobRect(kSizePicture, m_x, m_y); }
-
-void COBJCannonballTrail::start(int16_t x, int16_t y) {
+void COBJCannonballTrail::start(const CAppBattleSprite& owner, int16_t x, int16_t y) {
   m_x = x;
   m_y = y;
   m_frame = 1;
-  m_startTick = now();
+  m_startTick = owner.now();
   if (m_startTick == 0) m_startTick = 1;
 }
 
-void COBJCannonballTrail::update() {
+void COBJCannonballTrail::update(const CAppBattleSprite& owner) {
   if (m_x == 0 && m_y == 0) return;  // inert
   if (!isRunning()) return;
   if (m_frame >= 3) {
-    invalidate();
+    invalidate(owner);
     m_startTick = 0;
     return;
   }
-  if (now() - m_startTick > kPuffStepTicks) {
-    invalidate();
-    m_startTick = now();
+  const uint32_t now = owner.now();
+  if (now - m_startTick > kPuffStepTicks) {
+    invalidate(owner);
+    m_startTick = now;
     if (m_startTick == 0) m_startTick = 1;
     ++m_frame;
   }
 }
 
-void COBJCannonballTrail::draw(uint16_t pictureBase) {
+void COBJCannonballTrail::draw(const CAppBattleSprite& owner, uint16_t pictureBase) const {
   if (!isRunning() || m_x == 0) return;
-  if (!blobRectDirty(kSizePicture, m_x, m_y)) return;
-  drawBlob(uint16_t(pictureBase + m_frame), m_x, m_y, 255);
+  if (!owner.blobRectDirty(kSizePicture, m_x, m_y)) return;
+  owner.drawBlob(uint16_t(pictureBase + m_frame), m_x, m_y, 255);
 }
 
-KVStatus BattleTrail::create(CKVFObject* owner) {
-  for (auto*& p : m_puffs) {
-    p = new (std::nothrow) COBJCannonballTrail(owner);
-    if (!p) return kKVErrNoMemory;
-  }
-  return kKVOk;
+KVStatus BattleTrail::create(const CAppBattleSprite* owner) {
+  destroy();
+  m_owner = owner;
+  return owner ? kKVOk : kKVErrGeneral;
 }
 
 void BattleTrail::destroy() {
-  for (auto*& p : m_puffs) {
-    delete p;
-    p = nullptr;
-  }
-}
-
-bool BattleTrail::complete() const {
-  for (auto* p : m_puffs)
-    if (!p) return false;
-  return true;
+  m_owner = nullptr;
+  for (auto& p : m_puffs) p = COBJCannonballTrail{};
 }
 
 bool BattleTrail::idle() const {
-  for (auto* p : m_puffs)
-    if (p && p->isRunning() && !(p->m_x == 0 && p->m_y == 0)) return false;
+  for (const auto& p : m_puffs)
+    if (p.isRunning() && !(p.m_x == 0 && p.m_y == 0)) return false;
   return true;
 }
 
 void BattleTrail::startAll(int16_t x, int16_t y) {
-  for (auto* p : m_puffs)
-    if (p) p->start(x, y);
+  if (!m_owner) return;
+  for (auto& p : m_puffs) p.start(*m_owner, x, y);
 }
 
 void BattleTrail::update(int16_t px, int16_t py, bool moved) {
+  if (!m_owner) return;
   bool occupied = false;
-  for (auto* p : m_puffs)
-    if (p && p->m_x == px && p->m_y == py) occupied = true;
+  for (const auto& p : m_puffs)
+    if (p.m_x == px && p.m_y == py) occupied = true;
   bool started = false;
-  for (auto* p : m_puffs) {
-    if (!p) continue;
-    if (p->isRunning()) {
-      p->update();
+  for (auto& p : m_puffs) {
+    if (p.isRunning()) {
+      p.update(*m_owner);
     } else if (!started && !occupied && moved) {
-      p->start(px, py);
+      p.start(*m_owner, px, py);
       started = true;
     }
   }
@@ -145,15 +122,9 @@ void BattleTrailPictures::resolve(CKVFGraphics* g, uint16_t pictureBase) {
 }
 
 void BattleTrail::draw(uint16_t pictureBase) {
-  CKVFGraphics* g = nullptr;
-  for (auto* p : m_puffs)
-    if (p && p->m_graphics) {
-      g = p->m_graphics;
-      break;
-    }
-  if (!g) return;
+  if (!m_owner || !m_owner->m_graphics) return;
   BattleTrailPictures pictures;
-  pictures.resolve(g, pictureBase);
+  pictures.resolve(m_owner->m_graphics, pictureBase);
   draw(pictures);
 }
 
@@ -161,26 +132,25 @@ void BattleTrail::draw(const BattleTrailPictures& pictures) {
   // Hundreds of trails draw every frame: the six puffs go to the pipe as one
   // record, with the pictures the frame looked up.
   CKVFGraphics* g = pictures.graphics;
-  if (!g) return;
+  if (!g || !m_owner) return;
+  if (m_owner->m_graphics != g) {  // drawn with pictures of other graphics: each on its own
+    for (const auto& p : m_puffs) p.draw(*m_owner, pictures.base);
+    return;
+  }
   KVBlobAt batch[kPuffs];
   uint32_t n = 0;
   auto send = [&] {
     if (n) g->queueBlobPtrs(batch, n, 0, 255);
     n = 0;
   };
-  for (auto* p : m_puffs) {
-    if (!p || p->m_graphics != g) {
+  for (const auto& p : m_puffs) {
+    if (!p.isRunning() || p.m_x == 0 || !g->needsRedraw(p.m_x, p.m_y, pictures.w, pictures.h)) continue;
+    if (p.m_frame >= BattleTrailPictures::kFrames) {
       send();
-      if (p) p->draw(pictures.base);
+      g->drawBlob(uint16_t(pictures.base + p.m_frame), p.m_x, p.m_y, 0, 255);
       continue;
     }
-    if (!p->isRunning() || p->m_x == 0 || !g->needsRedraw(p->m_x, p->m_y, pictures.w, pictures.h)) continue;
-    if (p->m_frame >= BattleTrailPictures::kFrames) {
-      send();
-      g->drawBlob(uint16_t(pictures.base + p->m_frame), p->m_x, p->m_y, 0, 255);
-      continue;
-    }
-    if (KVBlob* b = pictures.frames[p->m_frame]) batch[n++] = KVBlobAt{b, p->m_x, p->m_y};
+    if (KVBlob* b = pictures.frames[p.m_frame]) batch[n++] = KVBlobAt{b, p.m_x, p.m_y};
   }
   send();
 }

@@ -50,19 +50,17 @@ void BattleMoveFlight(const Sprite& s, BattleFlight& f) {
   }
 }
 
-class COBJCannonballTrail : public CAppBattleSprite {
+// One trail puff, a plain value inside its trail (a heavy fight has
+// thousands in the air); the trail's owner lends it the clock and the
+// graphics.
+class COBJCannonballTrail {
  public:
-  static constexpr uint16_t kTypeId = 4123;
   static constexpr uint16_t kSizePicture = 1939;
-  explicit COBJCannonballTrail(CKVFObject* parent);
-  ~COBJCannonballTrail() override;
-  KVStatus init();
-  KVStatus release();
 
-  void start(int16_t x, int16_t y);
-  void update();
-  void draw(uint16_t pictureBase);
-  void invalidate() const;
+  void start(const CAppBattleSprite& owner, int16_t x, int16_t y);
+  void update(const CAppBattleSprite& owner);
+  void draw(const CAppBattleSprite& owner, uint16_t pictureBase) const;
+  void invalidate(const CAppBattleSprite& owner) const;
   bool isRunning() const { return m_startTick != 0; }
 
   int16_t m_x = 0, m_y = 0;
@@ -86,18 +84,19 @@ struct BattleTrailPictures {
 class BattleTrail {
  public:
   static constexpr int kPuffs = 6;
-  KVStatus create(CKVFObject* owner);
+  KVStatus create(const CAppBattleSprite* owner);
   void destroy();
   void update(int16_t px, int16_t py, bool moved);
   void startAll(int16_t x, int16_t y);
   void draw(uint16_t pictureBase);
   void draw(const BattleTrailPictures& pictures);
   bool idle() const;
-  bool complete() const;
-  COBJCannonballTrail* puff(int i) const { return m_puffs[i]; }
+  bool complete() const { return m_owner != nullptr; }
+  const COBJCannonballTrail* puff(int i) const { return &m_puffs[i]; }
 
  private:
-  COBJCannonballTrail* m_puffs[kPuffs] = {};
+  const CAppBattleSprite* m_owner = nullptr;
+  COBJCannonballTrail m_puffs[kPuffs];
 };
 
 class COBJCannonball : public CAppBattleSprite {

@@ -18,9 +18,9 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/common/app_screen_support.h"
-#include "game/screens/map/app_form_map.h"
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_battle_voyage.h"
+#include "game/ui/app_object_hud.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_combat";
@@ -71,7 +71,7 @@ uint16_t CAppCombatForm::combatScore() const {
 uint32_t CAppCombatForm::fleetReference() const {
   const CAppGameForm* g = game();
   if (!g || g->getGameMode() != 1) return combatScore();
-  const CAppMapForm* voyage = AppFindMap(this);
+  const CAppBattleVoyage* voyage = AppFindBattleVoyage(this);
   return AppFleetReference(combatScore(), g->m_tasksManager, voyage ? voyage->encounterTask() : -1);
 }
 

@@ -11,7 +11,7 @@
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_date.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr size_t kTextSize = 700;

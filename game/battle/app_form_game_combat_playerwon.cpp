@@ -12,8 +12,8 @@
 #include "game/model/app_form_game.h"
 #include "game/model/economy/app_deals.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/common/app_screen_support.h"
-#include "game/screens/map/app_form_map.h"
+#include "game/ui/app_battle_voyage.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_combat_playerwon";

@@ -8,13 +8,20 @@
 
 #include "core/kv_blit.h"
 
+// Sixteen runs twice where the processor has AVX-512's masked stores: with
+// them and without.
 template <class Body>
 void forEachLanes(Body body) {
   for (int32_t lanes : {1, 8, 16}) {
     if (KVBlitSetLanes(lanes) != kKVOk) continue;
-    SCOPED_TRACE(testing::Message() << "lanes " << lanes);
-    body();
+    for (int32_t masked : {0, 1}) {
+      if ((masked && lanes != 16) || KVBlitSetMaskedStores(masked) != kKVOk) continue;
+      SCOPED_TRACE(testing::Message() << "lanes " << lanes << (masked ? ", masked stores" : ""));
+      body();
+      if (testing::Test::HasFatalFailure()) break;
+    }
     if (testing::Test::HasFatalFailure()) break;
   }
   ASSERT_EQ(KVBlitSetLanes(0), kKVOk);
+  (void)KVBlitSetMaskedStores(1);  // stays off where they do not exist
 }

@@ -10,6 +10,7 @@
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
 #include "db_test_support.h"
+#include "tests/support/headless_teardown.h"
 
 namespace kvtest {
 
@@ -20,12 +21,11 @@ inline void setGameIdentity() {
   gKVStartup.creator = KV_FOURCC("KvM2");
 }
 
-// Closes the preferences. A failed close keeps the database open: the handle
-// is emptied too, so that the next test starts clean.
+// Closes the preferences and empties the handle, so that the next test
+// starts clean.
 inline void closeSettings() {
   (void)KVClosePreferences();  // cleanup: a test may have closed them already
-  KVDatabaseHandleDelete(KVSettingsHandle());
-  (void)KVDatabaseHandleInit(KVSettingsHandle());  // it only clears the handle
+  kvsupport::dropSettings();
 }
 
 // A fresh save folder with the game's preferences open around each test.

@@ -17,7 +17,7 @@
 #include "game/model/app_minimise.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/world/app_object_date.h"
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_object_hud.h"
 #include "tests/game/game_program.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/port/app_form_game_port.h"
 #include "game/screens/port/app_form_portmenu.h"
-#include "game/screens/port/app_object_hud.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/ui/app_object_hud.h"
 #include "tests/game/game_program.h"
 
 namespace {

@@ -496,12 +496,23 @@ TEST_F(MapVoyage, ATaskWaitingForABattleForcesTheEncounterAndRunsOnAfterTheWin) 
   t->m_waitState = 13;
   t->m_waitArgs[1] = to;
   t->m_waitArgs[2] = 0;
+  t->m_waitArgs[3] = 7;  // a fleet of strength 700
   t->m_waitArgs[4] = 1;
   sail(to, {0, 2, 3});
   runUntilCovered();
   EXPECT_EQ(top(), kAppFormTaskBox) << "the task's box over the battle";
   ASSERT_NE(forms->findForm(kAppFormCombat), nullptr);
-  AppMapAfterBattle(forms->findForm(kAppFormCombat), AppBattleOutcome::SeaWon);
+  // The battle finds the voyage beneath it without knowing the map: the
+  // encounter's task (and so its fleet) and the destination are the map's.
+  auto* battle = dynamic_cast<CAppCombatForm*>(forms->findForm(kAppFormCombat));
+  ASSERT_NE(battle, nullptr);
+  const CAppBattleVoyage* voyage = AppFindBattleVoyage(battle);
+  EXPECT_EQ(voyage, static_cast<const CAppBattleVoyage*>(map));
+  ASSERT_NE(voyage, nullptr);
+  EXPECT_EQ(voyage->encounterTask(), task);
+  EXPECT_EQ(AppMapDestinationName(battle), map->destinationName());
+  EXPECT_EQ(battle->fleetReference(), 700u);
+  AppMapAfterBattle(battle, AppBattleOutcome::SeaWon);
   forms->closeFormsAbove(kAppFormMap, 0);
   program.run(20);
   EXPECT_EQ(map->encounterTask(), -1);

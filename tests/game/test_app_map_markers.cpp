@@ -20,7 +20,7 @@
 #include "game/model/world/app_path_finder.h"
 #include "game/screens/map/app_map_drawing.h"
 #include "game/screens/map/app_map_markers.h"
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_object_hud.h"
 #include "tests/game/game_program.h"
 #include "tools/kvpack/kv_pack.h"
 

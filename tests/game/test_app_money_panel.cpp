@@ -24,7 +24,7 @@
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_object_hud.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
 #include "tests/game/screen_fit.h"

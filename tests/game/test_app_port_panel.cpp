@@ -12,7 +12,7 @@
 #include "game/model/app_ids.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_object_hud.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

@@ -338,6 +338,10 @@ TEST(UserData, FailedProfileAndSettingsSavesAreShown) {
     EXPECT_NE(boxes[0].text.find(u"captain's log"), std::u16string::npos);
     EXPECT_NE(boxes[1].text.find(u"settings"), std::u16string::npos);
   }
+  // The settings that failed to close are not what the next start (or the
+  // next test in this process) finds open.
+  const KVDatabaseHandle* settings = KVSettingsHandle();
+  EXPECT_FALSE(settings->database && settings->database->isOpen());
   EXPECT_EQ(snapshot(folder), before);
   gametest::GameProgram again;
   ASSERT_TRUE(again.start(240, 320));

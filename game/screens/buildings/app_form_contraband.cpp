@@ -16,8 +16,8 @@
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_running_game.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr int32_t kOfficerNameKind = 3;

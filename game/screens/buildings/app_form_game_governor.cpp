@@ -5,8 +5,8 @@
 #include "game/model/app_form_game.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_governor";

@@ -10,8 +10,8 @@
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/buildings/app_form_game_shipyard_buy.h"
 #include "game/screens/buildings/app_form_game_shipyard_repair.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_shipyard";

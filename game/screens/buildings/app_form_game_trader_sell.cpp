@@ -12,7 +12,7 @@
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/buildings/app_form_game_trader.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 CAppTraderSellForm::CAppTraderSellForm() {
   for (uint16_t& id : m_list) id = kKVNoId;

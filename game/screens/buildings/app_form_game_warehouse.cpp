@@ -8,7 +8,7 @@
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/buildings/app_form_game_warehouse_contract.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 CAppWarehouseForm::CAppWarehouseForm() = default;
 CAppWarehouseForm::~CAppWarehouseForm() = default;

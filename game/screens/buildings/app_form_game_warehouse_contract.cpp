@@ -9,7 +9,7 @@
 #include "game/model/economy/app_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 namespace ids = layout_ids::warehouse_contract;

@@ -16,8 +16,8 @@
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 namespace ids = layout_ids::tavern;

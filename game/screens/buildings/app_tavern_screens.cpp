@@ -9,8 +9,8 @@
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_portrait.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_running_game.h"
+#include "game/ui/app_screen_support.h"
 
 CAppTavernScreen::CAppTavernScreen(bool rowTags) : CAppGameScreen(kMaxMessage), m_rowTags(rowTags) {}
 

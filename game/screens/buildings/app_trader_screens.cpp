@@ -7,7 +7,7 @@
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_npc.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 int CAppTraderScreen::rowOf(uint16_t gadgetId, uint16_t first, int step) {
   for (int row = 0; row < kRows; ++row)

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "framework/kvf_application.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 CAppAlertForm::CAppAlertForm() = default;
 CAppAlertForm::~CAppAlertForm() = default;

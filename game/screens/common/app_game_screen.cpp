@@ -6,8 +6,8 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_new_screen.h"
 #include "game/screens/common/app_screen_fillers.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_running_game.h"
+#include "game/ui/app_screen_support.h"
 
 KVStatus CAppGameScreen::serialize(KVFStream&) { return kKVOk; }
 

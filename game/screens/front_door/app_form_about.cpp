@@ -3,7 +3,7 @@
 #include "core/kv_alert.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 // __DATE__ and __TIME__ as 16-bit text, widened once.

@@ -4,7 +4,7 @@
 
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 CAppAudioForm::CAppAudioForm() = default;
 CAppAudioForm::~CAppAudioForm() = default;

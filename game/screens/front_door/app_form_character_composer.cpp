@@ -9,8 +9,8 @@
 #include "game/model/world/app_names.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_characterselect.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr int kTitleSize = 100;

@@ -13,10 +13,10 @@
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_character.h"
 #include "game/model/world/app_object_portrait.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_character_composer.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "framework/kvf_form_handler.h"
 #include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr size_t kNameSize = CAppPreferences::kNameSize;

@@ -4,7 +4,7 @@
 
 #include "framework/kvf_application.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 CAppGraphicsForm::CAppGraphicsForm() = default;
 CAppGraphicsForm::~CAppGraphicsForm() = default;

@@ -10,8 +10,8 @@
 #include "framework/kvf_utilities.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_title.h"
+#include "game/ui/app_screen_support.h"
 
 CAppHScoreDisplayForm::CAppHScoreDisplayForm() = default;
 CAppHScoreDisplayForm::~CAppHScoreDisplayForm() = default;

@@ -1,7 +1,7 @@
 #include "game/screens/front_door/app_form_load_confirm.h"
 
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_saveload_slots.h"
+#include "game/ui/app_screen_support.h"
 
 void CAppLoadConfirmForm::confirm() {
   if (!userAndGameOpen()) return;

@@ -6,7 +6,7 @@
 
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_utilities.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 CAppNewGameForm::CAppNewGameForm() = default;
 CAppNewGameForm::~CAppNewGameForm() = default;

@@ -6,7 +6,7 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form_handler.h"
 #include "game/layout_ids/options_ids.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 namespace ids = layout_ids::options;
 

@@ -7,9 +7,9 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_resource_manager.h"
 #include "game/model/app_preferences.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr uint16_t kSaveFailedTitle = kAppStringSaveFailedTitle;

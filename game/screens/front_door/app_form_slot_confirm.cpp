@@ -3,8 +3,8 @@
 #include <new>
 
 #include "framework/kvf_form_handler.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_saveload_slots.h"
+#include "game/ui/app_screen_support.h"
 
 KVStatus CAppSlotConfirmForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);

@@ -11,8 +11,8 @@
 #include "game/app/app_application.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_services.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_user.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr uint32_t kTypeUser = CAppUserForm::kTypeUser;

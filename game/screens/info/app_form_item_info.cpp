@@ -11,9 +11,9 @@
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_deals.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/info/app_info_pictures.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr size_t kLineSize = 200;

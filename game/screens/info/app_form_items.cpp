@@ -7,8 +7,8 @@
 #include "game/model/app_form_game.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_running_game.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr uint8_t kKindCurse = 11;

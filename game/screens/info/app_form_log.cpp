@@ -5,8 +5,8 @@
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_running_game.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr int16_t kRing = COBJLog::kEntryCount;

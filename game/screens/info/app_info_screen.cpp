@@ -3,9 +3,9 @@
 #include "core/kv_blob.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_graphics.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/info/app_info_pictures.h"
 #include "game/screens/port/app_running_game.h"
+#include "game/ui/app_screen_support.h"
 
 CAppInfoScreen::CAppInfoScreen(const char* sourceName, bool dropItemButtonsAtLoad)
     : m_pictureSet(kAppPictureNone), m_sourceName(sourceName), m_dropItemButtonsAtLoad(dropItemButtonsAtLoad) {}

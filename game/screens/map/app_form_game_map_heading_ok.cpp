@@ -5,9 +5,9 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/map/app_map_voyage.h"
 #include "game/screens/tasks/app_task_screens.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_map_heading_ok";

@@ -18,10 +18,10 @@
 #include "game/model/data/app_data_mapgrid.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_date.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/map/app_map_drawing.h"
 #include "game/screens/map/app_map_markers.h"
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_object_hud.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 
@@ -425,23 +425,11 @@ void CAppMapForm::onDraw() {
 
 // --- what other screens ask of the map ---
 
-CAppMapForm* AppFindMap(const CKVFForm* from) {
-  CKVFFormHandler* forms = AppFormsOf(from);
-  return forms ? dynamic_cast<CAppMapForm*>(forms->findForm(CAppMapForm::kFormId)) : nullptr;
-}
-
-void AppMapAfterBattle(const CKVFForm* from, AppBattleOutcome outcome) {
-  CAppMapForm* map = AppFindMap(from);
-  if (!map) return;
+void CAppMapForm::afterBattle(AppBattleOutcome outcome) {
   switch (outcome) {
-    case AppBattleOutcome::SeaWon: map->resumeAfterBattle(false); break;
-    case AppBattleOutcome::SeaEscaped: map->resumeAfterBattle(true); break;
-    case AppBattleOutcome::AssaultWon: map->resumeAfterAssaultVictory(); break;
-    case AppBattleOutcome::AssaultEscaped: map->resumeAfterAssaultEscape(); break;
+    case AppBattleOutcome::SeaWon: resumeAfterBattle(false); break;
+    case AppBattleOutcome::SeaEscaped: resumeAfterBattle(true); break;
+    case AppBattleOutcome::AssaultWon: resumeAfterAssaultVictory(); break;
+    case AppBattleOutcome::AssaultEscaped: resumeAfterAssaultEscape(); break;
   }
-}
-
-const char16_t* AppMapDestinationName(const CKVFForm* from) {
-  const CAppMapForm* map = AppFindMap(from);
-  return map ? map->destinationName() : nullptr;
 }

@@ -17,6 +17,7 @@
 #include "game/model/app_ids.h"
 #include "game/model/world/app_path_finder.h"
 #include "game/screens/map/app_map_voyage.h"
+#include "game/ui/app_battle_voyage.h"
 
 class CAppGameForm;
 class CDataMapGrid;
@@ -24,7 +25,7 @@ class COBJHUD;
 class COBJMapPoint;
 struct AppMapView;
 
-class CAppMapForm : public CKVFForm, public CAppMapVoyage {
+class CAppMapForm : public CKVFForm, public CAppMapVoyage, public CAppBattleVoyage {
  public:
   static constexpr uint16_t kFormId = kAppFormMap;
   static constexpr const char* kObjectName = "frmmap";
@@ -66,11 +67,13 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   void resumeAfterBattle(bool escaped);
   void resumeAfterAssaultVictory();
   void resumeAfterAssaultEscape();
+  // The battle beneath which the map waited ended: one of the four above.
+  void afterBattle(AppBattleOutcome outcome) override;
   // A week passes, the arrival is logged and the port screen replaces the map.
   void arriveInPort() override;
   // The destination's name; an empty text without one.
   const char16_t* getDestinationName() override { return destinationName(); }
-  const char16_t* destinationName() const;
+  const char16_t* destinationName() const override;
   // Leaves the map for the port screen of the captain's current port.
   void openPortScreen();
   // The captain's port, unless it is hostile: back to its port screen.
@@ -85,7 +88,7 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   uint16_t pirateStep() const { return m_pirateStep; }
   uint16_t routeLength() const { return m_routeLength; }
   const CAppPathCell* route() const { return m_route; }
-  int16_t encounterTask() const { return m_encounterTask; }
+  int16_t encounterTask() const override { return m_encounterTask; }
   bool stormPending() const { return m_stormPending != 0; }
   bool battlePending() const { return m_battlePending != 0; }
   uint8_t destinationColumn() const { return m_destColumn; }
@@ -162,11 +165,3 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage {
   uint16_t m_backLinks[4] = {kKVNoId, kKVNoId, kKVNoId, kKVNoId};  // from the back button to the nearest ports
 };
 
-// What the battle and its victory screen tell the map beneath them; nothing
-// when no map is open. The battle closes itself afterwards.
-enum class AppBattleOutcome : uint8_t { SeaWon, SeaEscaped, AssaultWon, AssaultEscaped };
-void AppMapAfterBattle(const CKVFForm* from, AppBattleOutcome outcome);
-// The open map's destination name, or none without a map.
-const char16_t* AppMapDestinationName(const CKVFForm* from);
-// The open map found from any form; none without one.
-CAppMapForm* AppFindMap(const CKVFForm* from);

@@ -18,9 +18,9 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_log.h"
 #include "game/screens/common/app_screen_fillers.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/map/app_form_map.h"
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_object_hud.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 namespace ids = layout_ids::voyage;

@@ -9,7 +9,7 @@
 #include "game/model/data/app_data_mapgrid.h"
 #include "game/model/world/app_path_finder.h"
 #include "game/screens/map/app_map_markers.h"
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_object_hud.h"
 
 namespace {
 int16_t L(uint16_t index) { return AppLayoutValue(index); }

@@ -8,7 +8,7 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr const char* kSource = "app_object_mappoint";

@@ -3,7 +3,7 @@
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "game/model/app_ids.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr uint16_t kMapForm = kAppFormMap;

@@ -5,9 +5,9 @@
 #include "game/model/app_form_game.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_form_game_port.h"
 #include "game/screens/port/app_port_buildings.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr const char* kSource = "app_form_buildingmenu";

@@ -30,8 +30,8 @@
 #include "game/scene/app_object_scene.h"
 #include "game/scene/app_object_scene_item.h"
 #include "game/screens/common/app_screen_fillers.h"
-#include "game/screens/common/app_screen_support.h"
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_object_hud.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 namespace ids = layout_ids::port;

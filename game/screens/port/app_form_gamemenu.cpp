@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/front_door/app_form_titlemenu.h"
+#include "game/ui/app_screen_support.h"
 
 CAppGameMenuForm::CAppGameMenuForm() = default;
 CAppGameMenuForm::~CAppGameMenuForm() = default;

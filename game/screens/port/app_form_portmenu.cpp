@@ -5,9 +5,9 @@
 #include "framework/kvf_form_handler.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_form_buildingmenu.h"
 #include "game/screens/port/app_port_buildings.h"
+#include "game/ui/app_screen_support.h"
 
 #include <new>
 

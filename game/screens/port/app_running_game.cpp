@@ -2,7 +2,7 @@
 
 #include "framework/kvf_form_handler.h"
 #include "game/model/app_form_game.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 CAppGameForm* AppRunningGame(const CKVFForm* from) {
   CKVFFormHandler* forms = AppFormsOf(from);

@@ -3,7 +3,7 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 CAppGameOkForm::CAppGameOkForm() { setName("frmOK"); }
 

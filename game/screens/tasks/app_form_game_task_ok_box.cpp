@@ -15,8 +15,8 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_portrait.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr const char* kSource = "app_form_game_task_ok_box";

@@ -8,8 +8,8 @@
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr const char* kSource = "app_form_task_ask";

@@ -4,8 +4,8 @@
 #include "framework/kvf_resource_manager.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr uint16_t kNoTaskTextSize = 600;

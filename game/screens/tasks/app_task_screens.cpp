@@ -4,7 +4,7 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 CAppGameForm* AppGameOf(const CKVFForm* form) {
   CKVFFormHandler* forms = AppFormsOf(form);

@@ -10,8 +10,8 @@
 #include "game/model/economy/app_object_market.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/trade/app_form_game_market.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 namespace ids = layout_ids::quantity;

@@ -4,8 +4,8 @@
 
 #include "framework/kvf_events.h"
 #include "game/model/app_ids.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/trade/app_form_game_cargo_buy_sell.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr int kSupplies = 4;

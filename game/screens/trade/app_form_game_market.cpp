@@ -8,8 +8,8 @@
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/world/app_object_port_list.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/tasks/app_task_screens.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 constexpr uint8_t kWine = 8;

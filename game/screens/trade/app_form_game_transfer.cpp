@@ -8,7 +8,7 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/model/economy/app_object_warehouse.h"
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 namespace ids = layout_ids::transfer;

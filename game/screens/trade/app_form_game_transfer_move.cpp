@@ -9,8 +9,8 @@
 #include "game/layout_ids/transfer_move_ids.h"
 #include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/trade/app_form_game_transfer.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 namespace ids = layout_ids::transfer_move;

@@ -11,8 +11,8 @@
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_character.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_running_game.h"
+#include "game/ui/app_screen_support.h"
 
 int32_t CAppShipScreen::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }
 

@@ -17,10 +17,10 @@
 #include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
-#include "game/screens/common/app_screen_support.h"
 #include "game/screens/port/app_running_game.h"
 #include "game/screens/trade/app_form_game_guns_and_ammo.h"
 #include "game/screens/trade/app_form_game_transfer.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 namespace ids = layout_ids::trade;

@@ -1,5 +1,5 @@
-// What the screens share: the game's form handler as seen from a form, and
-// opening a new screen by form id.
+// What the screens and the battle share: the game's form handler as seen
+// from a form, and opening a new screen by form id.
 #pragma once
 #include <cstdint>
 #include "core/kv_types.h"

@@ -1,4 +1,4 @@
-#include "game/screens/common/app_screen_support.h"
+#include "game/ui/app_screen_support.h"
 
 #include "framework/kvf_application.h"
 #include "framework/kvf_events.h"

@@ -1,4 +1,4 @@
-#include "game/screens/port/app_object_hud.h"
+#include "game/ui/app_object_hud.h"
 
 #include <new>
 
@@ -20,8 +20,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
 #include "game/model/world/app_object_portrait.h"
-#include "game/screens/common/app_screen_support.h"
-#include "game/screens/port/app_form_portmenu.h"
+#include "game/ui/app_screen_support.h"
 
 namespace {
 

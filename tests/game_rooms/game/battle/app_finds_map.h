@@ -1,0 +1,3 @@
+// The battle including a screen.
+#pragma once
+#include "game/screens/map/app_form_map.h"

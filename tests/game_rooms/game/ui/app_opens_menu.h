@@ -1,0 +1,3 @@
+// The shared room including a screen.
+#pragma once
+#include "game/screens/port/app_form_gamemenu.h"
