@@ -577,7 +577,7 @@ TEST_F(MapVoyage, ARestoredVoyageThatNoLongerFitsTheWorldEndsSafely) {
   EXPECT_TRUE(m->isSailing());
   // A destination that is no port of the game, or the port the voyage left:
   // the voyage is called off where it began.
-  for (uint16_t destination : {uint16_t(3), uint16_t(home), uint16_t(0xFFFF)}) {
+  for (uint16_t destination : {uint16_t(3), uint16_t(home), kKVNoId}) {
     bytes = good;
     worldtest::putU16(bytes, kDestinationAt, destination);
     m = restore(bytes);
