@@ -11,14 +11,15 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
+#include "game/model/app_delivered_data.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_user.h"
 
 namespace {
-constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
-constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
+constexpr uint32_t kCreator = kAppCreator;
+constexpr uint32_t kTypeUser = CAppUserForm::kTypeUser;
 
 std::u16string decimal(uint32_t value) {
   char16_t text[16] = {};

@@ -3,6 +3,7 @@
 // money as the screens show it.
 #include "framework/kvf_resource_lock.h"
 #include "framework/kvf_resource_manager.h"
+#include "game/layout_ids/game_texts_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_random_text.h"
 #include "game/model/app_world_ids.h"
@@ -11,10 +12,11 @@
 
 namespace {
 
-constexpr uint16_t kStringSeparator = 2227;
-constexpr uint16_t kStringNearCap = 2932;
-constexpr uint16_t kStringMillions = 2933;
-constexpr uint16_t kStringBillions = 2935;
+namespace ids = layout_ids::game_texts;
+using ids::kStringSeparator;
+using ids::kStringNearCap;
+using ids::kStringMillions;
+using ids::kStringBillions;
 constexpr uint16_t kWordSize = 11;     // ten characters and the 0
 constexpr uint16_t kNearCapSize = 51;  // fifty characters and the 0
 constexpr size_t kMoneySize = 50;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "game/layout_ids/create_user_ids.h"
 #include "game/layout_ids/delete_user_ids.h"
+#include "game/layout_ids/front_door_ids.h"
 #include "game/layout_ids/game_menu_ids.h"
 #include "game/layout_ids/help_ids.h"
 #include "game/layout_ids/import_user_ids.h"
@@ -88,7 +89,7 @@ enum AppUserError : uint32_t {
   kAppUserErrorNameTaken = 7,
   kAppUserErrorTooMany = 8,
 };
-constexpr uint16_t kAppStringUserErrorTitle = 3040;
+constexpr uint16_t kAppStringUserErrorTitle = layout_ids::front_door::kStringUserErrorTitle;
 // The text of each code; 0 (no alert) for any other code.
 constexpr uint16_t AppUserErrorText(uint32_t code) {
   constexpr uint16_t kTexts[] = {0, 3043, 3042, 3041, 3044, 3045, 3046, 3048, 3047};
@@ -129,15 +130,15 @@ enum AppGadgetId : uint16_t {
 
 // Strings that code reads.
 enum AppStringId : uint16_t {
-  kAppStringAlertButton = 1002,
-  kAppStringSaveTitle = 2199,
-  kAppStringLoadTitle = 2200,
-  kAppStringNameSeparator = 2227,
-  kAppStringNoUserName = 3031,
-  kAppStringEmptySlot = 3059,
-  kAppStringUnreadableSlot = 3058,
-  kAppStringSaveFailedTitle = 6270,
-  kAppStringSaveFailedText = 6271,
+  kAppStringAlertButton = layout_ids::front_door::kStringAlertButton,
+  kAppStringSaveTitle = layout_ids::front_door::kStringSaveTitle,
+  kAppStringLoadTitle = layout_ids::front_door::kStringLoadTitle,
+  kAppStringNameSeparator = layout_ids::front_door::kStringNameSeparator,
+  kAppStringNoUserName = layout_ids::front_door::kStringNoUserName,
+  kAppStringEmptySlot = layout_ids::front_door::kStringEmptySlot,
+  kAppStringUnreadableSlot = layout_ids::front_door::kStringUnreadableSlot,
+  kAppStringSaveFailedTitle = layout_ids::front_door::kStringSaveFailedTitle,
+  kAppStringSaveFailedText = layout_ids::front_door::kStringSaveFailedText,
 };
 
 // The key that opens the high-score screen wherever the front door handles keys.

@@ -3,6 +3,7 @@
 // while the game starts, stops or sets up a new game.
 #pragma once
 #include "framework/kvf_load_screen.h"
+#include "game/layout_ids/load_screen_ids.h"
 
 class CAppFontManager;
 class CKVFApplication;
@@ -12,7 +13,7 @@ class CAppLoadScreen : public CKVFLoadScreen {
   static constexpr int kTextSize = 625;
   static constexpr uint16_t kBlobBarFull = 400;
   static constexpr uint16_t kBlobBarEmpty = 401;
-  static constexpr uint16_t kFirstText = 3120;
+  static constexpr uint16_t kFirstText = layout_ids::load_screen::kStringFirstLine;
   static constexpr uint16_t kTextCount = 58;
 
   explicit CAppLoadScreen(CKVFObject* parent);

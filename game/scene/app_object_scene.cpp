@@ -10,13 +10,15 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_stream.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/model/app_load_screen.h"
 #include "game/model/app_rutools_data.h"
 #include "game/scene/app_object_scene_item.h"
 
 namespace {
 constexpr const char* kSource = "app_object_scene";
-constexpr uint16_t kLayoutOverlayY = 237, kLayoutOverlayX = 238, kLayoutSceneOffset = 531;
+// The overlay's place (the table names these entries scene.stepX and stepY).
+constexpr uint16_t kLayoutOverlayY = kLayoutSceneStepX, kLayoutOverlayX = kLayoutSceneStepY;
 
 // Scene ids 589..613 in order: their scene list and overlay set.
 struct SceneEntry {
@@ -148,7 +150,7 @@ void COBJScene::drawOverlay() {
   if (!set || set->blobCount == 0 || !set->blobs) return;
   CKVFGraphics* g = m_app->graphics;
   const uint16_t blob = uint16_t(set->blobs[0].blobId);
-  const int16_t x = int16_t(AppLayoutValue(kLayoutOverlayX) + AppLayoutValue(kLayoutSceneOffset));
+  const int16_t x = int16_t(AppLayoutValue(kLayoutOverlayX) + AppLayoutValue(kLayoutScreenLandscapeOffsetX));
   const int16_t y = AppLayoutValue(kLayoutOverlayY);
   if (g->needsRedraw(x, y, int16_t(g->blobWidth(blob)), int16_t(g->blobHeight(blob))))
     g->drawBlob(blob, x, y, 0, 255);

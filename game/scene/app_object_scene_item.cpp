@@ -24,12 +24,9 @@
 
 namespace {
 constexpr const char* kSource = "app_object_scene_item";
-// Layout entries: screen width, the scene's horizontal offset, the x
-// corrections right and left of the middle, and the places of the second
-// halves of the wide pictures 603 and 654.
-constexpr uint16_t kLayoutScreenWidthIndex = 398, kLayoutSceneOffset = 531;
-constexpr uint16_t kLayoutRightShift = 421, kLayoutLeftShift = 422;
-constexpr uint16_t kLayoutWide654 = 416, kLayoutWide603 = 420;
+// The places of the second halves of the wide pictures 603 and 654 (the
+// table names these entries for the scenery items' edge and waterline).
+constexpr uint16_t kLayoutWide654 = kLayoutSceneitemRightEdge, kLayoutWide603 = kLayoutSceneitemWaterline;
 // A damaged record whose jumps never reach a wait or a timed move would run
 // forever inside one tick; no sequence of the data needs more steps than this.
 constexpr int kStepBudget = 50 * 50;
@@ -130,13 +127,13 @@ int16_t COBJSceneItem::rectWidth() const {
 
 void COBJSceneItem::invalidate() {
   if (!m_graphics || m_baseBlob <= 0) return;
-  m_graphics->invalidate(int16_t(m_x + layout(kLayoutSceneOffset)), screenY(), rectWidth(),
+  m_graphics->invalidate(int16_t(m_x + layout(kLayoutScreenLandscapeOffsetX)), screenY(), rectWidth(),
                          int16_t(m_graphics->blobHeight(uint16_t(m_baseBlob))));
 }
 
 bool COBJSceneItem::needsRedraw() const {
   if (!m_graphics || m_baseBlob <= 0) return false;
-  return m_graphics->needsRedraw(int16_t(m_x + layout(kLayoutSceneOffset)), screenY(), rectWidth(),
+  return m_graphics->needsRedraw(int16_t(m_x + layout(kLayoutScreenLandscapeOffsetX)), screenY(), rectWidth(),
                                  int16_t(m_graphics->blobHeight(uint16_t(m_baseBlob))));
 }
 
@@ -182,10 +179,10 @@ void COBJSceneItem::runSteps(int seq, int k, bool placing) {
   if (!m_data) return;
   // The first run measures the halves from the scene, the later ones from
   // the screen.
-  const int16_t half = placing ? int16_t((layout(kLayoutScreenWidthIndex) - layout(kLayoutSceneOffset)) / 2)
-                               : int16_t(layout(kLayoutScreenWidthIndex) / 2);
+  const int16_t half = placing ? int16_t((layout(kLayoutScreenWidth) - layout(kLayoutScreenLandscapeOffsetX)) / 2)
+                               : int16_t(layout(kLayoutScreenWidth) / 2);
   auto shifted = [this, half](int16_t x) {
-    return int16_t(x - (x > half ? uint8_t(layout(kLayoutRightShift)) : uint8_t(layout(kLayoutLeftShift))));
+    return int16_t(x - (x > half ? uint8_t(layout(kLayoutSceneRightShift)) : uint8_t(layout(kLayoutSceneLeftShift))));
   };
   for (int budget = 0; budget < kStepBudget; ++budget) {
     const CDataSceneryPosition* p = m_data->sequence(seq);
@@ -334,7 +331,7 @@ void COBJSceneItem::draw() {
     return;
   }
   if (m_baseBlob <= 0 || !needsRedraw()) return;
-  const int16_t x = int16_t(m_x + layout(kLayoutSceneOffset)), y = screenY();
+  const int16_t x = int16_t(m_x + layout(kLayoutScreenLandscapeOffsetX)), y = screenY();
   if (isBuilding()) {
     // A building is drawn only through its button, so its pressed and
     // focused pictures show.

@@ -3,10 +3,10 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 
 namespace {
 constexpr const char* kSource = "app_object_weather_fog_cloud";
-constexpr uint16_t kLayoutStep = 4, kLayoutScreenHeight = 397, kLayoutScreenWidth = 398;
 }  // namespace
 
 COBJWeatherFogCloud::COBJWeatherFogCloud(CKVFObject* parent) : COBJWeatherParticle(parent, kFirstSprite, 50) {
@@ -38,7 +38,7 @@ void COBJWeatherFogCloud::respawn() {
 void COBJWeatherFogCloud::update() {
   if (!stepDue()) return;
   invalidate();
-  m_x = int16_t(m_x + AppLayoutValue(kLayoutStep));
+  m_x = int16_t(m_x + AppLayoutValue(kLayoutFogDrift));
   invalidate();
   if (m_x >= AppLayoutValue(kLayoutScreenWidth)) respawn();
 }

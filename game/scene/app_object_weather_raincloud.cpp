@@ -6,11 +6,13 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_metrics.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/scene/app_object_weather_raindrop.h"
 
 namespace {
 constexpr const char* kSource = "app_object_weather_raincloud";
-constexpr uint16_t kLayoutLowerTop = 7;
+// The lower cloud band's top (the table names it rain.cloudHeight).
+constexpr uint16_t kLayoutLowerTop = kLayoutRainCloudHeight;
 constexpr uint8_t kUpperAlpha = 255, kLowerAlpha = 150;
 }  // namespace
 

@@ -2,10 +2,12 @@
 
 #include "framework/kvf_utilities.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 
 namespace {
 constexpr const char* kSource = "app_object_weather_raindrop";
-constexpr uint16_t kLayoutDown = 5, kLayoutRight = 6, kLayoutScreenHeight = 397, kLayoutScreenWidth = 398;
+// A drop's step down and right (the table names them rain.dropLength and dropSpeed).
+constexpr uint16_t kLayoutDown = kLayoutRainDropLength, kLayoutRight = kLayoutRainDropSpeed;
 }  // namespace
 
 COBJWeatherRaindrop::COBJWeatherRaindrop(CKVFObject* parent) : COBJWeatherParticle(parent, kFirstSprite, kDelay) {

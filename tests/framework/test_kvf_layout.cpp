@@ -113,7 +113,7 @@ TEST(LayoutResource, HeaderFieldsAtTheirOffsets) {
   layout.header.background = KVFRgb{0xA1, 0xA2, 0xA3};
   layout.header.focus = KVFRgb{0xB1, 0xB2, 0xB3};
   layout.header.widthIndex = 0x0A0B;
-  layout.header.heightIndex = 0xFFFF;
+  layout.header.heightIndex = kKVNoId;
   layout.header.menuId = 0x0C0D;
   layout.header.insetIndex = 0x0E0F;
   layout.header.focusId = 0x1011;
@@ -206,7 +206,7 @@ TEST(LayoutResource, ResolutionOfPlacementsAndFields) {
   r.yValue = 0xFFF1;  // half the content height
   r.alignment = 7;    // unknown alignment reads as left
   r.fields[kBtnCaption] = 7;
-  r.fields[kBtnFixedWidth] = 0xFFFF;
+  r.fields[kBtnFixedWidth] = kKVNoId;
   GadgetDefinition d;
   KVFResolveRecord(res, r, 200, 0, 4, 0x1234, 99, d);
   EXPECT_EQ(d.x.anchored, 1);
@@ -221,7 +221,7 @@ TEST(LayoutResource, ResolutionOfPlacementsAndFields) {
   EXPECT_EQ(d.focusColour, 0x1234);
   EXPECT_EQ(d.focusAlpha, 99);
   EXPECT_EQ(std::u16string(d.text(kBtnCaption)), u"Seven");
-  EXPECT_EQ(d.u16(kBtnFixedWidth), 0xFFFF);
+  EXPECT_EQ(d.u16(kBtnFixedWidth), kKVNoId);
 
   r.xMode = 0;
   r.xValue = 0xFFF2;
@@ -245,7 +245,7 @@ TEST(LayoutResource, ResolutionOfPlacementsAndFields) {
   // Conversions: index or zero, colours, palette colours, columns reversed.
   KVFLayoutRecord c;
   c.kind = 4;
-  c.fields[kChkGap] = 0xFFFF;
+  c.fields[kChkGap] = kKVNoId;
   GadgetDefinition dc;
   KVFResolveRecord(res, c, 0, 0, 0, 0, 0, dc);
   EXPECT_EQ(dc.u16(kChkGap), 0);

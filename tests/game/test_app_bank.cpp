@@ -20,6 +20,7 @@
 #include "game/screens/buildings/app_form_game_governor.h"
 #include "game/screens/buildings/app_form_game_money_lender.h"
 #include "game/screens/port/app_form_game_port.h"
+#include "game/screens/tasks/app_form_task_ask.h"
 #include "game/screens/tasks/app_task_screens.h"
 #include "tests/game/story_tasks.h"
 
@@ -516,7 +517,7 @@ TEST_F(BankScreens, EachBuildingsTaskButtonOpensItsOffer) {
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->getFormId(), kAppFormTaskOffer);
     EXPECT_EQ(offer->getArgument(), b.kind);
-    EXPECT_NE(offer->getGadget(4151), nullptr) << "the character's line";
+    EXPECT_NE(offer->getGadget(CAppTaskAskForm::kFirstLine), nullptr) << "the character's line";
     offer->markClosing();
     program.run(20);
     game->getTasksManager()->clearWait(task);

@@ -205,7 +205,7 @@ TEST_F(CharacterScreens, TheComposerOpensAboveTheSelectAndItsChoicesMakeTheCapta
   EXPECT_NE(npc->m_fullName[0], 0);
   EXPECT_EQ(text(composer->getGadgetText(ids::character_composer::kNameLabel)), text(npc->m_fullName));
   EXPECT_EQ(text(composer->getTitle()), string(2940));
-  EXPECT_EQ(composer->getGadgetValue(3655), 2200u);
+  EXPECT_EQ(composer->getGadgetValue(ids::character_composer::kPortraitFrame), 2200u);
   auto labelsMatch = [&] {
     EXPECT_EQ(text(composer->getGadgetText(ids::character_composer::kGenderLabel)),
               string(composer->gender() == 1 ? 2950 : 2951));

@@ -15,6 +15,7 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_delivered_data.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_audio.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
-constexpr uint32_t kUser = KV_FOURCC('U', 'S', 'E', 'R');
+constexpr uint32_t kCreator = kAppCreator;
+constexpr uint32_t kUser = CAppUserForm::kTypeUser;
 constexpr uint32_t kSlot = KV_FOURCC('k', 'p', 'S', 'V');
 
 std::vector<uint16_t> stackOf(CKVFFormHandler* forms) {
@@ -463,7 +464,7 @@ TEST(AudioScreen, TogglesSwitchOffAndCancelRestoresWhatWasSet) {
   // Tapping the ticked sound box switches sound off: the box reports 1.
   CKVFForm* form = screen;
   KVRect r{};
-  form->getGadgetBounds(1602, r);
+  form->getGadgetBounds(CAppAudioForm::kSoundOn, r);
   const KVRect& c = form->getContentRect();
   program.tap(c.x + r.x + r.width / 2, c.y + r.y + r.height / 2);
   program.run(50);

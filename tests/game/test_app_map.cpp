@@ -71,7 +71,7 @@ class MapVoyage : public ::testing::Test {
     map->onGadgetEvent(press(uint16_t(CAppMapForm::kPortButtonBase + port)));
     program.run(20);
     ASSERT_EQ(top(), CAppMapForm::kHeadingForm);
-    forms->getTopForm()->onGadgetEvent(press(1));
+    forms->getTopForm()->onGadgetEvent(press(kAppGadgetOk));
     program.run(10);
   }
   // Runs until the map is gone or the form on top is another one.
@@ -99,7 +99,7 @@ TEST_F(MapVoyage, AConfirmedVoyageSailsCellByCellAndArrivesAWeekLater) {
   map->onGadgetEvent(press(uint16_t(CAppMapForm::kPortButtonBase + to)));
   program.run(20);
   ASSERT_EQ(top(), CAppMapForm::kHeadingForm);
-  forms->getTopForm()->onGadgetEvent(press(2));
+  forms->getTopForm()->onGadgetEvent(press(kAppGadgetCancel));
   program.run(20);
   EXPECT_EQ(top(), kAppFormMap);
   EXPECT_FALSE(map->isSailing());
@@ -255,7 +255,7 @@ TEST_F(MapVoyage, AStormBlowsTheShipOffCourseCostsAWeekOrIsOutrun) {
     KVScriptRandom(c.outcome.data(), uint32_t(c.outcome.size()));
     for (int t = 0; t < 600 && top() == kAppFormMap && map->stormPending(); ++t) program.run(10);
     if (top() == CAppMapForm::kStormForm) {
-      forms->getTopForm()->onGadgetEvent(press(1));
+      forms->getTopForm()->onGadgetEvent(press(kAppGadgetOk));
       program.run(20);
     }
     runUntilCovered();
@@ -409,7 +409,7 @@ TEST_F(MapVoyage, TheBattleItselfHandsTheVoyageBackAfterAVictoryOrAFlight) {
       }
       for (int t = 0; t < 1000 && top() != kAppFormCombatWon; ++t) program.run(10);
       ASSERT_EQ(top(), kAppFormCombatWon) << "the victory";
-      forms->getTopForm()->onGadgetEvent(press(1));
+      forms->getTopForm()->onGadgetEvent(press(kAppGadgetOk));
       program.run(20);
       EXPECT_GT(game->m_captain->m_money, money) << "the loot";
     }
@@ -577,7 +577,7 @@ TEST_F(MapVoyage, ARestoredVoyageThatNoLongerFitsTheWorldEndsSafely) {
   EXPECT_TRUE(m->isSailing());
   // A destination that is no port of the game, or the port the voyage left:
   // the voyage is called off where it began.
-  for (uint16_t destination : {uint16_t(3), uint16_t(home), uint16_t(0xFFFF)}) {
+  for (uint16_t destination : {uint16_t(3), uint16_t(home), kKVNoId}) {
     bytes = good;
     worldtest::putU16(bytes, kDestinationAt, destination);
     m = restore(bytes);

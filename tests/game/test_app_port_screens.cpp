@@ -270,7 +270,7 @@ TEST_F(PortScreens, AVoyageOnTheMapEndsAWeekLaterInTheChosenPort) {
   ASSERT_EQ(top(), CAppMapForm::kHeadingForm);
   const uint32_t calm[] = {99, 99};  // no storm, no pirates
   KVScriptRandom(calm, 2);
-  forms->getTopForm()->onGadgetEvent(press(1));  // set sail
+  forms->getTopForm()->onGadgetEvent(press(kAppGadgetOk));  // set sail
   for (int t = 0; t < 400 && forms->findForm(kAppFormMap); ++t) program.run(10);
   EXPECT_EQ(game->getCurrentPort(), to);
   EXPECT_EQ(game->m_calendar->m_day, day + 7);

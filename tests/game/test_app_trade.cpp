@@ -688,7 +688,7 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
     }
     tapGadget(program, screen, c.button);
     ASSERT_EQ(top()->getFormId(), kAppFormQuantity);
-    EXPECT_EQ(std::u16string(top()->getGadgetText(21)).find(u"crates"), std::u16string::npos);
+    EXPECT_EQ(std::u16string(top()->getGadgetText(ids::quantity::kHint)).find(u"crates"), std::u16string::npos);
     type(c.keys);
     const COBJLog* log = g->m_log;
     const auto& last = log->m_entries[(log->m_nextIndex + COBJLog::kEntryCount - 1) % COBJLog::kEntryCount];

@@ -26,6 +26,7 @@
 #include "framework/kvf_stream.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_delivered_data.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
@@ -44,8 +45,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
-constexpr uint32_t kUser = KV_FOURCC('U', 'S', 'E', 'R');
+constexpr uint32_t kCreator = kAppCreator;
+constexpr uint32_t kUser = CAppUserForm::kTypeUser;
 constexpr uint32_t kSlot = KV_FOURCC('k', 'p', 'S', 'V');
 constexpr uint32_t kForm = KV_FOURCC('K', 'f', 'r', 'm');
 

@@ -16,6 +16,7 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/model/app_delivered_data.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_user.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-constexpr uint32_t kCreator = KV_FOURCC('K', 'v', 'M', '2');
-constexpr uint32_t kUser = KV_FOURCC('U', 'S', 'E', 'R');
+constexpr uint32_t kCreator = kAppCreator;
+constexpr uint32_t kUser = CAppUserForm::kTypeUser;
 constexpr uint16_t kPr = uint16_t(('p' << 8) | 'r');
 
 class GamePreferences : public kvtest::OpenSettingsTest {
@@ -204,7 +205,7 @@ TEST(AppUsers, TheListComesFromTheUserDatabasesFound) {
       CKVFFormHandler* forms = app->ui->getFormHandler();
       EXPECT_EQ(stackOf(forms), (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, c.top}));
       if (c.top == kAppFormCreateUser) {
-        EXPECT_EQ(forms->getTopForm()->getGadget(2), nullptr);
+        EXPECT_EQ(forms->getTopForm()->getGadget(kAppGadgetCancel), nullptr);
       }
       char16_t name[CAppPreferences::kNameSize];
       if (c.users == 1) {

@@ -81,7 +81,7 @@ TEST_F(VoyageDialogs, TheHeadingConfirmationNamesThePortAndSailsOnlyOnOk) {
     ASSERT_NE(heading->getTitle(), nullptr);
     EXPECT_EQ(std::u16string(heading->getTitle()), stringOf(program.app(), CAppMapHeadingOKForm::kTitleString));
     EXPECT_EQ(heading->onGadgetEvent(press(answer)), kKVHandled);
-    EXPECT_EQ(heading->onGadgetEvent(press(30)), kKVNotHandled) << "the picture answers nothing";
+    EXPECT_EQ(heading->onGadgetEvent(press(layout_ids::map_notices::kPicture)), kKVNotHandled) << "the picture answers nothing";
     program.run(30);
     EXPECT_EQ(forms->getTopFormId(), kAppFormMap);
     EXPECT_EQ(map->calls, answer == kAppGadgetOk ? std::vector<std::string>{"start"} : std::vector<std::string>{});
@@ -112,7 +112,7 @@ TEST_F(VoyageDialogs, EachStormOutcomeTellsItsOwnTaleAndGoesOnItsWay) {
       EXPECT_NE(text.find(u"Curacao"), std::u16string::npos) << "the lost port is the map's destination";
     }
     const int before = weeksOf(game->getCalendar());
-    EXPECT_EQ(storm->onGadgetEvent(press(2)), kKVNotHandled) << c.name;
+    EXPECT_EQ(storm->onGadgetEvent(press(kAppGadgetCancel)), kKVNotHandled) << c.name;
     EXPECT_EQ(storm->onGadgetEvent(press(kAppGadgetOk)), kKVHandled) << c.name;
     EXPECT_EQ(weeksOf(game->getCalendar()) != before, c.weeks != 0) << c.name;
     EXPECT_EQ(map->calls, std::vector<std::string>{c.call}) << c.name;

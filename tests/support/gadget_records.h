@@ -16,7 +16,7 @@ inline KVFLayoutRecord plainRecord(uint8_t kind, uint16_t id) {
   if (const KVFKindInfo* info = KVFGetKindInfo(kind)) {
     for (int i = 0; i < info->fieldCount; ++i) {
       const KVFFieldConv c = info->fields[i].conv;
-      r.fields[i] = c == KVFFieldConv::Index ? 1 : c == KVFFieldConv::Plain ? 3 : 0xFFFF;
+      r.fields[i] = c == KVFFieldConv::Index ? 1 : c == KVFFieldConv::Plain ? 3 : kKVNoId;
     }
   }
   if (kind == 6) r.keys.resize(3);

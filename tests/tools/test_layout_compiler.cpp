@@ -47,7 +47,7 @@ TEST(LayoutCompiler, CompilesEveryPartWithExactLengths) {
   EXPECT_EQ(l.header.background.b, 0x30);
   EXPECT_EQ(l.header.backgroundAlpha, 200);
   EXPECT_EQ(l.header.focus.g, 204);
-  EXPECT_EQ(l.header.heightIndex, 0xFFFF);
+  EXPECT_EQ(l.header.heightIndex, kKVNoId);
   EXPECT_EQ(l.header.menuId, 3000);
   EXPECT_EQ(l.header.focusId, 2);
   ASSERT_EQ(l.records.size(), 4u);
@@ -58,7 +58,7 @@ TEST(LayoutCompiler, CompilesEveryPartWithExactLengths) {
   EXPECT_EQ(l.records[1].yMode, 0x84);
   EXPECT_EQ(l.records[1].xAnchor, 1);
   EXPECT_EQ(l.records[1].neighbours[1], 3);
-  EXPECT_EQ(l.records[1].neighbours[0], 0xFFFF);
+  EXPECT_EQ(l.records[1].neighbours[0], kKVNoId);
   EXPECT_EQ(l.records[1].fields[kBtnPressedLeft], 0xFFFFu);
   EXPECT_EQ(l.records[1].fields[kBtnNormalAlpha], 255u);
   ASSERT_EQ(l.records[2].keys.size(), 2u);
@@ -86,8 +86,8 @@ TEST(LayoutCompiler, InvisibleFormsGetAMinimalLayout) {
   ASSERT_EQ(c.kfrm.size(), 49u);
   KVFLayout l;
   ASSERT_EQ(KVFReadLayout(c.kfrm.data(), c.kfrm.size(), l), kKVOk);
-  EXPECT_EQ(l.header.framePieces[0], 0xFFFF);
-  EXPECT_EQ(l.header.titleStringId, 0xFFFF);
+  EXPECT_EQ(l.header.framePieces[0], kKVNoId);
+  EXPECT_EQ(l.header.titleStringId, kKVNoId);
   EXPECT_EQ(l.header.backgroundAlpha, 0);
   EXPECT_EQ(l.recordCount, 0);
   EXPECT_TRUE(c.strings.empty());

@@ -53,7 +53,7 @@ void CAppGovernorForm::fill() {
     setGadgetValue(kPortrait, kPortraitGround);
   } else {
     setGadgetValue(kPortrait, kSeal);
-    for (uint16_t id : {kAccept, kTaskTitle, kRewardLabel, kReward}) removeGadget(id);
+    for (uint16_t id : {kAccept, kSecondButton, kTaskTitle, kRewardLabel, kReward}) removeGadget(id);
   }
   setGadgetText(kTalk, AppKeeperTalk(g, m_talk));
   if (!AppHasTaskConversation(this, kBuilding)) removeGadget(kAppGadgetTaskButton);

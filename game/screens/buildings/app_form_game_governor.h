@@ -20,6 +20,9 @@ class CAppGovernorForm : public CKVFForm {
   enum Gadget : uint16_t {
     kBack = layout_ids::governor::kBack,
     kAccept = layout_ids::governor::kAccept,
+    // The offer's second button, where a layout carries one (ours do not, so
+    // it has no generated name); it goes with the offer.
+    kSecondButton = 2502,
     kTaskTitle = layout_ids::governor::kTaskTitle,
     kRewardLabel = layout_ids::governor::kRewardLabel,
     kReward = layout_ids::governor::kReward,

@@ -14,6 +14,8 @@ class CAppUserForm : public CKVFForm {
  public:
   static constexpr int kSlotCount = 10;
   static constexpr uint32_t kTypeSlot = KV_FOURCC('k', 'p', 'S', 'V');
+  // The type of a user's database ("<name>-ML2User.pdb").
+  static constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
 
   static constexpr int kDescriptionSize = 100;  // 99 characters and the terminator
   // A kpSV record: checksum (4), game size n (2), description (200), game (n).

@@ -15,7 +15,7 @@
 #include "game/ui/app_screen_support.h"
 
 namespace {
-constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
+constexpr uint32_t kTypeUser = CAppUserForm::kTypeUser;
 constexpr size_t kNameSize = CAppPreferences::kNameSize;
 }  // namespace
 

@@ -20,7 +20,7 @@ void CAppCargoForm::fill() {
   showShipName(kShipName);
   setGadgetValue(kHoldTab, 1);
   setGadgetValue(kWarehouseTab, 0);
-  if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kTransfer});
+  if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kWarehouseDecoration, kTransfer});
   if (c->m_holds[kGems].quantity == 0) removeRow(kGems, {kInfo, kCaption, kQuantity, kAverage, kPrice});
 }
 

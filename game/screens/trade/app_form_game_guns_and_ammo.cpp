@@ -32,6 +32,7 @@ int32_t CAppGunsAndAmmoForm::onFormEvent(const FormEvent& event) {
   }
   showHoldLine(kHoldLine);
   showMoneyLine(kMoneyLine);
+  setGadgetValue(kShipyardTab, 1);
   showShipPicture();
   return kKVHandled;
 }

@@ -20,6 +20,9 @@ class CAppGunsAndAmmoForm : public CAppTradeForm {
     kFirstCount = layout_ids::guns_and_ammo::kFirstCount,
     kFirstBuy = layout_ids::guns_and_ammo::kFirstBuy,
     kFirstSell = layout_ids::guns_and_ammo::kFirstSell,
+    // The shipyard's tab, shown as selected where a layout draws one; ours
+    // draw none, so it has no generated name.
+    kShipyardTab = 2623,
   };
 
   CAppGunsAndAmmoForm();

@@ -65,7 +65,7 @@ void CAppMarketForm::fill() {
   showMoneyLine(kMoneyLine);
   setGadgetValue(kHoldTab, m_view == kWarehouseView ? 0 : 1);
   setGadgetValue(kWarehouseTab, m_view == kWarehouseView ? 1 : 0);
-  if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine});
+  if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kWarehouseDecoration});
   if (!AppHasTaskConversation(this, kBuildingKind)) removeAll({kTaskOffer});
   showShipPicture();
 }

@@ -25,6 +25,9 @@ class CAppMarketForm : public CAppTradeForm {
     kHoldTab = layout_ids::market::kHoldTab,
     kWarehouseTab = layout_ids::market::kWarehouseTab,
     kTaskOffer = layout_ids::market::kTaskOffer,
+    // A decoration a layout may draw beside the warehouse tab; it goes with
+    // the tab. Our layouts carry none, so it has no generated name.
+    kWarehouseDecoration = 2608,
   };
 
   CAppMarketForm();

@@ -22,6 +22,9 @@ class CAppStockForm : public CAppTradeForm {
     kHoldTab = layout_ids::stock::kHoldTab,
     kWarehouseTab = layout_ids::stock::kWarehouseTab,
     kTransfer = layout_ids::stock::kTransfer,
+    // A decoration a layout may draw beside the warehouse tab; it goes with
+    // the tab. Our layouts carry none, so it has no generated name.
+    kWarehouseDecoration = 2608,
   };
 
   CAppStockForm();
