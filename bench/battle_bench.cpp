@@ -8,11 +8,20 @@
 // beside a copy of the whole frame timed in the same run. The ticks must not
 // allocate: a tick that does is reported as an error, save the ticks in which
 // the player loses a gun (the log and its list take a line then).
+//
+// A busy machine still lands on single ticks (a neighbour's cache traffic, a
+// page fault): the single run's slowest tick is more its noise than the
+// game's. The battle is the same from run to run, so each case is run
+// KV_BENCH_BATTLE_REPEATS times (5 unless set) and each tick's fastest time
+// over the runs is its floor, reported beside the first run's figures. Runs
+// that did not tick alike or did not end on the same screen have no floor;
+// the output says so instead.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -32,6 +41,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/screens/map/app_form_map.h"
 #include "game/ui/app_screen_support.h"
+#include "platform/pf_display.h"
 #include "platform/pf_headless.h"
 #include "tests/support/headless_game.h"
 
@@ -162,56 +172,119 @@ double percentile(const std::vector<double>& sorted, double p) {
   return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5))];
 }
 
-void BM_BattleTick(benchmark::State& state, BattleCase c) {
+// One run of a case: each tick's time in order, with what shows that the
+// runs were alike (the passes of the loop it took and the last screen).
+struct BattleRun {
+  std::vector<double> ticks;
+  uint64_t pots = 0, allocations = 0, steady = 0, passes = 0, screen = 0;
+  int ships = 0;
+};
+
+uint64_t screenHash() {
+  int width = 0, height = 0;
+  const std::vector<uint16_t> pixels = pf::presentedFrame(&width, &height);
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (uint16_t p : pixels) h = (h ^ p) * 1099511628211ull;
+  return h;
+}
+
+bool runBattle(const BattleCase& c, BattleRun* run) {
   BattleSession s(c);
-  if (!s.combat()) {
-    state.SkipWithError("no battle in rain (content databases missing?)");
-    return;
-  }
+  if (!s.combat()) return false;
   // Long enough for the lists of the redraw to reach their largest size.
   for (int i = 0; i < kWarmTicks; ++i) {
     s.arm();
     s.pump(1);
   }
-  std::vector<double> ticks;
-  ticks.reserve(kTimedTicks);
-  uint64_t allocations = 0, steady = 0, pots = 0;
-  for (auto _ : state) {
-    ticks.clear();
-    pots = 0;
-    while (int(ticks.size()) < kTimedTicks) {
-      s.arm();
-      CAppCombatBattle* b = s.combat()->battle();
-      for (auto& volley : b->m_firePots)
-        for (auto& group : volley)
-          for (auto* pot : group) pots += pot->flying() ? 1 : 0;
-      s.advance();
-      const uint64_t before = benchalloc::count();
-      const uint32_t lost = b->m_cannonsLost;
-      const double t0 = threadNs();
-      const bool ticked = BattleSession::run();
-      const double ns = threadNs() - t0;
-      const uint64_t made = benchalloc::count() - before;
-      allocations += made;
-      if (b->m_cannonsLost == lost && made) ++steady;
-      if (ticked) ticks.push_back(ns);
-    }
+  run->ticks.reserve(kTimedTicks);
+  while (int(run->ticks.size()) < kTimedTicks) {
+    s.arm();
+    CAppCombatBattle* b = s.combat()->battle();
+    for (auto& volley : b->m_firePots)
+      for (auto& group : volley)
+        for (auto* pot : group) run->pots += pot->flying() ? 1 : 0;
+    s.advance();
+    const uint64_t before = benchalloc::count();
+    const uint32_t lost = b->m_cannonsLost;
+    const double t0 = threadNs();
+    const bool ticked = BattleSession::run();
+    const double ns = threadNs() - t0;
+    const uint64_t made = benchalloc::count() - before;
+    run->allocations += made;
+    if (b->m_cannonsLost == lost && made) ++run->steady;
+    if (ticked) run->ticks.push_back(ns);
+    ++run->passes;
   }
+  run->ships = s.combat()->battle()->m_shipCount;
+  run->screen = screenHash();
+  return true;
+}
+
+int battleRepeats() {
+  const char* env = std::getenv("KV_BENCH_BATTLE_REPEATS");
+  const int n = env ? std::atoi(env) : 5;
+  return std::clamp(n, 1, 50);
+}
+
+struct TickFigures {
+  double median, p90, worst;
+};
+
+TickFigures figures(std::vector<double> ticks) {
   std::sort(ticks.begin(), ticks.end());
+  return {percentile(ticks, 0.5), percentile(ticks, 0.9), ticks.back()};
+}
+
+void BM_BattleTick(benchmark::State& state, BattleCase c) {
+  const int repeats = battleRepeats();
+  std::vector<BattleRun> runs;
+  for (auto _ : state) {
+    runs.assign(size_t(repeats), BattleRun());
+    for (BattleRun& run : runs)
+      if (!runBattle(c, &run)) {
+        state.SkipWithError("no battle in rain (content databases missing?)");
+        return;
+      }
+  }
+  const BattleRun& first = runs.front();
   const double copy = frameCopyNs(c.width, c.height);
-  const double median = percentile(ticks, 0.5), p90 = percentile(ticks, 0.9), worst = ticks.back();
-  CAppCombatBattle* b = s.combat()->battle();
-  state.counters["ships"] = b->m_shipCount;
-  state.counters["pots_in_flight"] = double(pots) / double(kTimedTicks);
-  state.counters["median_us"] = median / 1e3;
-  state.counters["p90_us"] = p90 / 1e3;
-  state.counters["max_us"] = worst / 1e3;
-  state.counters["max_pct_of_20ms"] = 100.0 * worst / kTickNs;
+  const TickFigures single = figures(first.ticks);
+  uint64_t allocations = 0, steady = 0;
+  for (const BattleRun& run : runs) {
+    allocations += run.allocations;
+    steady += run.steady;
+  }
+  state.counters["ships"] = first.ships;
+  state.counters["pots_in_flight"] = double(first.pots) / double(kTimedTicks);
+  state.counters["median_us"] = single.median / 1e3;
+  state.counters["p90_us"] = single.p90 / 1e3;
+  state.counters["max_us"] = single.worst / 1e3;
+  state.counters["max_pct_of_20ms"] = 100.0 * single.worst / kTickNs;
   // Below 1 meets the goal: the slowest tick under 1 ms.
-  state.counters["max_vs_goal"] = worst / kWorstTickGoalNs;
-  state.counters["median_x_frame_copy"] = median / copy;
-  state.counters["allocs_per_tick"] = double(allocations) / double(state.iterations() * kTimedTicks);
+  state.counters["max_vs_goal"] = single.worst / kWorstTickGoalNs;
+  state.counters["median_x_frame_copy"] = single.median / copy;
+  state.counters["allocs_per_tick"] = double(allocations) / double(repeats * kTimedTicks);
   state.counters["allocating_ticks"] = double(steady);
+  state.counters["repeats"] = repeats;
+  // Every run counts the same ticks; they were alike only if they took the
+  // same passes of the loop and left the same picture.
+  int differing = 0;
+  for (const BattleRun& run : runs)
+    if (run.passes != first.passes || run.screen != first.screen) ++differing;
+  if (differing) {
+    state.SetLabel("no floor: " + std::to_string(differing) + " of " + std::to_string(repeats - 1) +
+                   " repeats ran other ticks or ended on another screen");
+    return;
+  }
+  if (repeats < 2) return;
+  std::vector<double> fastestTicks = first.ticks;
+  for (const BattleRun& run : runs)
+    for (size_t i = 0; i < fastestTicks.size(); ++i) fastestTicks[i] = std::min(fastestTicks[i], run.ticks[i]);
+  const TickFigures fastest = figures(std::move(fastestTicks));
+  state.counters["floor_median_us"] = fastest.median / 1e3;
+  state.counters["floor_p90_us"] = fastest.p90 / 1e3;
+  state.counters["floor_max_us"] = fastest.worst / 1e3;
+  state.counters["floor_max_vs_goal"] = fastest.worst / kWorstTickGoalNs;
 }
 BENCHMARK_CAPTURE(BM_BattleTick, sea_rain_480x640, BattleCase{480, 640, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BattleTick, assault_rain_480x640, BattleCase{480, 640, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
