@@ -401,13 +401,24 @@ TEST_F(BankScreens, TheDealsMoveOnlyWhatTheirRulesAllow) {
     captain.m_money = c.money;
     captain.m_savings = c.savings;
     captain.m_debt = c.debt;
+    // The keeper answers before anything moves: the talk's random draw
+    // comes before any a resumed task makes, as it always did.
+    int answers = 0;
+    const bank::Answer answer = [&](bank::Talk talk) {
+      ++answers;
+      EXPECT_EQ(talk, c.talk);
+      EXPECT_EQ(captain.m_money, c.money);
+      EXPECT_EQ(captain.m_savings, c.savings);
+      EXPECT_EQ(captain.m_debt, c.debt);
+    };
     bank::Deal deal;
     switch (c.way) {
-      case kDeposit: deal = bank::depositFromPurse(*game, c.amount); break;
-      case kWithdraw: deal = bank::withdrawToPurse(*game, c.amount); break;
-      case kBorrow: deal = bank::borrowIntoPurse(*game, c.amount); break;
-      case kRepay: deal = bank::repayFromPurse(*game, c.amount); break;
+      case kDeposit: deal = bank::depositFromPurse(*game, c.amount, answer); break;
+      case kWithdraw: deal = bank::withdrawToPurse(*game, c.amount, answer); break;
+      case kBorrow: deal = bank::borrowIntoPurse(*game, c.amount, answer); break;
+      case kRepay: deal = bank::repayFromPurse(*game, c.amount, answer); break;
     }
+    EXPECT_EQ(answers, 1);
     EXPECT_EQ(deal.talk, c.talk);
     EXPECT_EQ(captain.m_money, c.moneyAfter);
     EXPECT_EQ(captain.m_savings, c.savingsAfter);

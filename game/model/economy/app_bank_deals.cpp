@@ -103,7 +103,7 @@ Money creditLimit(const CAppGameForm& world) { return world.getModifier(kAppModi
 namespace {
 enum class Way { kDeposit, kWithdraw, kBorrow, kRepay };
 
-Deal strike(CAppGameForm& world, Way way, Money amount) {
+Deal strike(CAppGameForm& world, Way way, Money amount, const Answer& answer) {
   COBJCharacter* c = world.getCaptain();
   if (!c) return {};
   const bool savings = way == Way::kDeposit || way == Way::kWithdraw;
@@ -112,6 +112,7 @@ Deal strike(CAppGameForm& world, Way way, Money amount) {
                     : way == Way::kWithdraw ? withdraw(c->m_money, account, amount)
                     : way == Way::kBorrow   ? borrow(c->m_money, account, creditLimit(world), amount)
                                             : repay(c->m_money, account, amount);
+  if (answer) answer(deal.talk);
   if (deal.amount <= 0) return deal;
   const bool intoPurse = way == Way::kWithdraw || way == Way::kBorrow;
   c->setMoney(intoPurse ? c->m_money + deal.amount : c->m_money - deal.amount);
@@ -126,9 +127,17 @@ Deal strike(CAppGameForm& world, Way way, Money amount) {
 }
 }  // namespace
 
-Deal depositFromPurse(CAppGameForm& world, Money amount) { return strike(world, Way::kDeposit, amount); }
-Deal withdrawToPurse(CAppGameForm& world, Money amount) { return strike(world, Way::kWithdraw, amount); }
-Deal borrowIntoPurse(CAppGameForm& world, Money amount) { return strike(world, Way::kBorrow, amount); }
-Deal repayFromPurse(CAppGameForm& world, Money amount) { return strike(world, Way::kRepay, amount); }
+Deal depositFromPurse(CAppGameForm& world, Money amount, const Answer& answer) {
+  return strike(world, Way::kDeposit, amount, answer);
+}
+Deal withdrawToPurse(CAppGameForm& world, Money amount, const Answer& answer) {
+  return strike(world, Way::kWithdraw, amount, answer);
+}
+Deal borrowIntoPurse(CAppGameForm& world, Money amount, const Answer& answer) {
+  return strike(world, Way::kBorrow, amount, answer);
+}
+Deal repayFromPurse(CAppGameForm& world, Money amount, const Answer& answer) {
+  return strike(world, Way::kRepay, amount, answer);
+}
 
 }  // namespace bank

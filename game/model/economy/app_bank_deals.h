@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class CAppGameForm;
 
@@ -104,9 +105,13 @@ void formatRate(int64_t modifier, char16_t* out, size_t capacity);
 // a captain nothing moves.
 // The money lender's limit: the credit modifier in whole gold.
 Money creditLimit(const CAppGameForm& world);
-Deal depositFromPurse(CAppGameForm& world, Money amount);
-Deal withdrawToPurse(CAppGameForm& world, Money amount);
-Deal borrowIntoPurse(CAppGameForm& world, Money amount);
-Deal repayFromPurse(CAppGameForm& world, Money amount);
+// The keeper answers first (answer gets the talk before any gold moves):
+// the talk and a story task resumed by the deal draw from the same random
+// numbers, so the order keeps a game's texts and names what they were.
+using Answer = std::function<void(Talk)>;
+Deal depositFromPurse(CAppGameForm& world, Money amount, const Answer& answer = {});
+Deal withdrawToPurse(CAppGameForm& world, Money amount, const Answer& answer = {});
+Deal borrowIntoPurse(CAppGameForm& world, Money amount, const Answer& answer = {});
+Deal repayFromPurse(CAppGameForm& world, Money amount, const Answer& answer = {});
 
 }  // namespace bank

@@ -46,8 +46,9 @@ bank::Money CAppBankForm::most() const {
 void CAppBankForm::commit(bank::Money amount) {
   CAppGameForm* g = game();
   if (!g || !captain() || amount <= 0 || !getGadget(kEntry)) return;
-  if (firstSelected()) say(bank::depositFromPurse(*g, amount).talk);
-  else if (secondSelected()) say(bank::withdrawToPurse(*g, amount).talk);
+  const bank::Answer keeper = [this](bank::Talk talk) { say(talk); };
+  if (firstSelected()) (void)bank::depositFromPurse(*g, amount, keeper);
+  else if (secondSelected()) (void)bank::withdrawToPurse(*g, amount, keeper);
   clearEntry();
   showLines();
 }

@@ -59,8 +59,9 @@ void CAppMoneyLenderForm::commit(bank::Money amount) {
     setEntry(bank::kEntryMost);
     return;
   }
-  if (firstSelected()) say(bank::borrowIntoPurse(*g, amount).talk);
-  else if (secondSelected()) say(bank::repayFromPurse(*g, amount).talk);
+  const bank::Answer keeper = [this](bank::Talk talk) { say(talk); };
+  if (firstSelected()) (void)bank::borrowIntoPurse(*g, amount, keeper);
+  else if (secondSelected()) (void)bank::repayFromPurse(*g, amount, keeper);
   clearEntry();
   showLines();
 }
