@@ -107,6 +107,9 @@ bool writePng(const std::string& path, const uint16_t* pixels, int width, int he
   // PNG sizes are at most 2^31 - 1; a row's bytes must fit a deflate input.
   if (!pixels || width <= 0 || height <= 0 || width > (1 << 24) || height > (1 << 24))
     return fail("no picture to write");
+  // The filtered picture is deflated in bands of 32-bit lengths and written
+  // as chunks of at most 2^31 - 1 bytes: a larger one would come out cut.
+  if ((uint64_t(width) * 3 + 1) * uint64_t(height) > 0x7FFFFFFFu) return fail("picture too large to write");
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const int bands = std::max(1, std::min({kMaxBands, int(cores), height / kMinBandRows}));
   std::vector<Band> band(static_cast<size_t>(bands));

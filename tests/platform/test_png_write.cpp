@@ -66,6 +66,11 @@ TEST(ScreenshotPng, HoldsTheFramesPixels) {
   EXPECT_FALSE(pf::writePng((dir / "none" / "shot.png").string(), picture(4, 4).data(), 4, 4, &error));
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
   EXPECT_FALSE(pf::writePng((dir / "empty.png").string(), nullptr, 4, 4, &error));
+  // A size whose bytes pass the deflate and chunk lengths is refused before a
+  // pixel is read, not written cut short.
+  EXPECT_FALSE(pf::writePng((dir / "huge.png").string(), picture(4, 4).data(), 1 << 24, 1 << 10, &error));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(dir / "huge.png"));
   std::filesystem::remove_all(dir);
 }
 
