@@ -17,6 +17,8 @@ class CKVFResourceManager;
 enum GadgetDirection : int { kDirUp = 0, kDirRight = 1, kDirDown = 2, kDirLeft = 3 };
 
 class CKVFGadget : public CKVFObject {
+  friend class CKVFGadgetHandler;  // moves the ids with the places of its gadgets
+
  public:
   CKVFGadget();
   explicit CKVFGadget(CKVFObject* parent);

@@ -136,6 +136,14 @@ CKVFGadget* CKVFGadgetHandler::getByIndex(uint16_t n) const {
   return n < m_gadgets.size() ? m_gadgets[n] : nullptr;
 }
 
+void CKVFGadgetHandler::moveToFront(uint16_t n) {
+  if (n == 0 || n >= m_gadgets.size()) return;
+  std::rotate(m_gadgets.begin(), m_gadgets.begin() + n, m_gadgets.begin() + n + 1);
+  const uint16_t lastId = m_gadgets[0]->m_id;
+  for (uint16_t i = 0; i < n; ++i) m_gadgets[i]->m_id = m_gadgets[i + 1]->m_id;
+  m_gadgets[n]->m_id = lastId;
+}
+
 uint16_t CKVFGadgetHandler::indexOfId(uint16_t id) const {
   for (size_t i = 0; i < m_gadgets.size(); ++i)
     if (m_gadgets[i]->getId() == id) return uint16_t(i);

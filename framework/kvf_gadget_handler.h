@@ -36,6 +36,9 @@ class CKVFGadgetHandler : public CKVFObject {
   void setGadgetBounds(uint16_t id, const GadgetPlacement& x, const GadgetPlacement& y);
 
   CKVFGadget* getByIndex(uint16_t n) const;
+  // Moves gadget n to the front, those before it one place back; the ids stay
+  // with the places, so gadget n takes the first id and each moved one the next.
+  void moveToFront(uint16_t n);
   uint16_t indexOfId(uint16_t id) const;
   CKVFGadget* findEntry(uint16_t id) const;
   uint16_t getCount() const { return uint16_t(m_gadgets.size()); }

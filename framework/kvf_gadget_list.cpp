@@ -225,6 +225,21 @@ void CKVFGadgetList::clear() {
   m_firstShown = 0;
 }
 
+bool CKVFGadgetList::shiftInLabelText(const char16_t* text) {
+  const uint16_t count = itemCount();
+  auto* label = count > 0 ? dynamic_cast<CKVFGadgetLabel*>(itemHandler()->getByIndex(uint16_t(count - 1))) : nullptr;
+  if (!label) return false;
+  itemHandler()->moveToFront(uint16_t(count - 1));
+  // What a new label's init does with its text.
+  label->setText(text);
+  label->layout();
+  m_cursor = 0;
+  m_chosen = kKVNoId;
+  m_firstShown = 0;
+  layout();
+  return true;
+}
+
 void CKVFGadgetList::selectIndex(uint16_t n) {
   m_chosen = n < itemCount() ? n : kKVNoId;
   layout();

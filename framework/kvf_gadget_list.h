@@ -58,6 +58,12 @@ class CKVFGadgetList : public CKVFGadget {
                        uint16_t pressedColour, const char16_t* text, const char16_t* address,
                        const char16_t* alternate);
   void clear();
+  // Shows text in a new first label row above the others, the last row
+  // leaving, as clearing the list and adding the rows again would (ids by
+  // place, cursor on the first row, scrolled to the top), but keeps the rows'
+  // labels and their wrapped lines. False, the list unchanged, when the last
+  // row is not a label.
+  bool shiftInLabelText(const char16_t* text);
   void selectIndex(uint16_t n);
   // Puts the cursor on entry n (none past the end) and scrolls it into view.
   void moveCursorTo(uint16_t n);

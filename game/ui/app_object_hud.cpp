@@ -311,6 +311,19 @@ void AppFillRecentLogList(CKVFForm* form, const COBJLog* log) {
     same = shown && KVFWStrCompare(shown, log->m_entries[entries[i]].text) == 0;
   }
   if (same) return;
+  // A new entry on top of the shown ones (the battle's every lost gun): the
+  // rows move down one instead of being made anew.
+  const int rows = list->itemCount();
+  bool below = count > 0 && (rows == count || rows == count - 1);
+  for (int i = 1; i < count && below; ++i) {
+    const char16_t* text = list->getItemTextAt(uint16_t(i - 1));
+    below = text && KVFWStrCompare(text, log->m_entries[entries[i]].text) == 0;
+  }
+  if (below) {
+    const char16_t* newest = log->m_entries[entries[0]].text;
+    if (rows < count && list->addLabelItem(uint16_t(rows), 0, 0, newest) < 0) return;
+    if (list->shiftInLabelText(newest)) return;
+  }
   list->clear();
   for (int i = 0; i < count; ++i)
     if (list->addLabelItem(uint16_t(i), 0, 0, log->m_entries[entries[i]].text) < 0) return;

@@ -664,6 +664,82 @@ TEST_F(HeadlessGadgets, ListRowsFollowTheTallestItemUnlessTheMinimumIsLarger) {
   EXPECT_EQ(list->getChosenId(), kKVNoId);
 }
 
+// A line shifted in on top must leave the list as clearing it and adding the
+// rows again would: rows, ids, wrapped heights, cursor, choice and scroll.
+TEST_F(HeadlessGadgets, ALineShiftedInShowsTheListAsARebuildWould) {
+  const std::u16string wrapped(60, u'w');  // several lines in the row's width
+  struct Row {
+    uint16_t id;
+    std::u16string text;
+  };
+  const struct {
+    const char* name;
+    std::vector<Row> rows;  // before the new line
+    std::u16string newest;
+    uint16_t scrollTo, choose;  // kKVNoId: left alone
+  } cases[] = {
+      {"one row", {{0, u"Old"}}, u"New", kKVNoId, kKVNoId},
+      {"a wrapped line comes in and makes every row taller", {{0, u"a"}, {1, u"b"}, {2, u"c"}}, wrapped, kKVNoId,
+       kKVNoId},
+      {"the only wrapped line leaves", {{0, u"a"}, {1, u"b"}, {2, wrapped}}, u"d", kKVNoId, kKVNoId},
+      {"more rows than shown, scrolled down, a row chosen",
+       {{5, u"a"}, {6, u"b"}, {7, u"c"}, {8, u"d"}, {9, u"e"}, {10, u"f"}, {11, u"g"}, {12, u"h"}, {13, u"i"},
+        {14, u"j"}, {15, u"k"}, {16, u"l"}},
+       u"m", 11, 4},
+  };
+  uint16_t formId = 762;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* shifted = openJson(listForm(formId, N), formId);
+    ++formId;
+    auto* rebuilt = openJson(listForm(formId, N), formId);
+    ++formId;
+    ASSERT_NE(shifted, nullptr);
+    ASSERT_NE(rebuilt, nullptr);
+    auto* a = static_cast<CKVFGadgetList*>(shifted->getGadget(1));
+    auto* b = static_cast<CKVFGadgetList*>(rebuilt->getGadget(1));
+    for (const Row& r : c.rows) ASSERT_EQ(a->addLabelItem(r.id, 0, 0, r.text.c_str()), kKVOk);
+    if (c.scrollTo != kKVNoId) a->moveCursorTo(c.scrollTo);
+    if (c.choose != kKVNoId) a->selectIndex(c.choose);
+    ASSERT_TRUE(a->shiftInLabelText(c.newest.c_str()));
+    ASSERT_EQ(b->addLabelItem(c.rows[0].id, 0, 0, c.newest.c_str()), kKVOk);
+    for (size_t i = 1; i < c.rows.size(); ++i)
+      ASSERT_EQ(b->addLabelItem(c.rows[i].id, 0, 0, c.rows[i - 1].text.c_str()), kKVOk);
+    ASSERT_EQ(a->itemCount(), b->itemCount());
+    EXPECT_EQ(a->getCursor(), b->getCursor());
+    EXPECT_EQ(a->getChosen(), b->getChosen());
+    EXPECT_EQ(a->getFirstShown(), b->getFirstShown());
+    EXPECT_EQ(a->getItemHeight(), b->getItemHeight());
+    EXPECT_EQ(a->getVisibleRows(), b->getVisibleRows());
+    for (uint16_t n = 0; n < a->itemCount(); ++n) {
+      SCOPED_TRACE(n);
+      CKVFGadget* x = a->getItemGadgetAt(n);
+      CKVFGadget* y = b->getItemGadgetAt(n);
+      ASSERT_NE(x, nullptr);
+      ASSERT_NE(y, nullptr);
+      EXPECT_EQ(x->getId(), y->getId());
+      EXPECT_EQ(std::u16string(x->getText()), std::u16string(y->getText()));
+      EXPECT_EQ(x->rect().x, y->rect().x);
+      EXPECT_EQ(x->rect().y, y->rect().y);
+      EXPECT_EQ(x->rect().width, y->rect().width);
+      EXPECT_EQ(x->rect().height, y->rect().height);
+    }
+  }
+  // A last row that is no label is not taken over: the list stays as it was.
+  auto* f = openJson(listForm(formId, N), formId);
+  ASSERT_NE(f, nullptr);
+  auto* list = static_cast<CKVFGadgetList*>(f->getGadget(1));
+  ASSERT_EQ(list->addLabelItem(0, 0, 0, u"a"), kKVOk);
+  ASSERT_EQ(list->addGraphicItem(1, 0, 1104, 255), kKVOk);
+  EXPECT_FALSE(list->shiftInLabelText(u"b"));
+  EXPECT_EQ(list->itemCount(), 2);
+  EXPECT_EQ(std::u16string(list->getItemTextAt(0)), u"a");
+  EXPECT_EQ(list->getItemGadgetAt(1)->getId(), 1);
+  auto* empty = openJson(listForm(uint16_t(formId + 1), N), uint16_t(formId + 1));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_FALSE(static_cast<CKVFGadgetList*>(empty->getGadget(1))->shiftInLabelText(u"b"));
+}
+
 std::string tableForm(uint16_t id) {
   return formWith(id, R"({"id": 1, "kind": "table", "x": 0, "y": 0, "width": 20, "height": 10, "visibleRows": 6,
       "font": 0, "flags": 2, "arrow1": 1104, "arrow2": 1105, "arrow3": 1106, "arrow4": 1107,
