@@ -371,6 +371,10 @@ TEST_F(BankScreens, NeitherWithdrawalNorLoanPassesTheMoneyCap) {
 
 // The four deals on a running story game, as the two screens strike them:
 // a refusal moves nothing, a deal moves what its rule says and no more.
+// Shortcut, on purpose: each row sets the purse, the stores or the hull
+// directly and calls the deal itself, to reach edge states (the money cap,
+// a full hold, a debt) that playing to would take hours; the screen tests
+// above walk the same deals through the dialogs as a player does.
 TEST_F(BankScreens, TheDealsMoveOnlyWhatTheirRulesAllow) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);

@@ -302,6 +302,10 @@ TEST_F(ShipyardScreens, MendingTheHull) {
 
 // The yard's deals on the running game: the repair mends no more than the
 // damage whatever it is asked, and a ship is paid only once it is delivered.
+// Shortcut, on purpose: each row sets the purse, the stores or the hull
+// directly and calls the deal itself, to reach edge states (the money cap,
+// a full hold, a debt) that playing to would take hours; the screen tests
+// above walk the same deals through the dialogs as a player does.
 TEST_F(ShipyardScreens, TheYardsDealsPayForWhatTheyDeliver) {
   // The sloop of 30,000 with oak knees: 33 at most, 454 a point.
   const struct {

@@ -291,6 +291,10 @@ TEST_F(TradeScreens, TheDialogRefusesWithoutMoneyOrSpaceAndSellsWithinTheCap) {
 
 // The market's deals on the running game, as the dialog strikes them: a
 // refusal changes nothing, a deal moves exactly units x price.
+// Shortcut, on purpose: each row sets the purse, the stores or the hull
+// directly and calls the deal itself, to reach edge states (the money cap,
+// a full hold, a debt) that playing to would take hours; the screen tests
+// above walk the same deals through the dialogs as a player does.
 TEST_F(TradeScreens, TheMarketsDealsMoveExactlyWhatThePriceSays) {
   constexpr Money kCap = COBJCharacter::kMoneyCap;
   constexpr int64_t kBeyondTheRoom = -1;  // n: one more than the store has room for
