@@ -71,6 +71,9 @@ class BattleSession {
     app_ = kvsupport::startHeadlessGame(dir_.string(), std::string(KV_BUILD_DIR) + "/data", c.width, c.height, 1);
     if (!app_) return;
     CKVFFormHandler* forms = app_->ui->getFormHandler();
+    // A new game starts as the captain's choice starts it: the front door's
+    // screens close (the name entry's caret would blink under the fight).
+    forms->closeFormsAbove(kAppFormUser, 0);
     CKVFForm* root = AppNewScreen(kAppFormGameRoot);
     if (forms->openForm(CAppGameForm::kFormId, root, 0) != kKVOk) return;
     auto* game = dynamic_cast<CAppGameForm*>(root);
@@ -134,6 +137,7 @@ class BattleSession {
   // Keeps every gun loaded, nobody sinking, the stock full and the sky full
   // of pots, chains and idols.
   void arm() {
+    const uint8_t stock[3] = {captain_->m_firePots, captain_->m_chainShots, captain_->m_voodooDolls};
     refill();
     CAppCombatBattle* b = combat_->battle();
     if (!b->m_engagedTarget) {
@@ -148,6 +152,9 @@ class BattleSession {
         if (b->m_ships[s]->m_cannons[i]->isIdle()) b->m_ships[s]->m_cannons[i]->m_charge = 100;
     }
     for (uint16_t weapon : {kWeaponFirePot, kWeaponChainShot, kWeaponVoodoo}) b->useSpecialWeapon(weapon, *combat_);
+    // The icons show the stock as the player's key or pen leaves it.
+    if (stock[0] != captain_->m_firePots || stock[1] != captain_->m_chainShots || stock[2] != captain_->m_voodooDolls)
+      combat_->invalidateWeaponIcons();
   }
 
  private:

@@ -144,7 +144,11 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   if (CKVFApplication* app = getApplication(); app && app->audioManager) app->audioManager->playMusic(0);
   // Rain is an ornament: a battle without it goes on.
   (void)m_weather.start(this, true, true);
-  if (hasPanelBelow()) fillLogList();
+  if (hasPanelBelow()) {
+    // The rain is drawn above the panel: its drops mark no cell of the panel.
+    m_weather.setSeenBottom(BattleL(kLayoutHudParchmentTop));
+    fillLogList();
+  }
   m_cannonsLostSeen = m_battle->m_cannonsLost;
   (void)setMenuId(kMenuIdle);
   graphics->setFullRedraw();
