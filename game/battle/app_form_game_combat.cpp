@@ -129,6 +129,8 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   m_panel = new (std::nothrow) COBJHUD(this);
   if (!m_panel) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   (void)m_panel->createGadgets(65535);
+  // The panel covers the log list: the list is drawn once, after the panel.
+  if (CKVFGadget* list = getGadget(kLogList)) list->setDrawnByForm(true);
   m_skyOffset = BattleL(kLayoutBattleSkyX);
   paintBackground();
   st = m_battle->setupPlayer(c->m_shipType, c->getModifier7(), c->getModifier6(), int16_t(c->m_hull), c->getMaxHull(),
