@@ -1,5 +1,7 @@
 #include "game/battle/app_cannonball.h"
 
+#include <type_traits>
+
 #include "core/kv_blob.h"
 #include "core/kv_blob_draw.h"
 #include "framework/kvf_graphics.h"
@@ -29,39 +31,56 @@ void BattleFlight::launch(int16_t fromX, int16_t fromY, int16_t toX, int16_t toY
   divisor = kDivisor;
 }
 
+namespace {
+template <class D, class Div>
+void stepAt(BattleFlight& f, D d, Div div) {
+  const int32_t tt = f.t;
+  f.x = int16_t(f.x0 + int32_t(f.dx) * tt / d);
+  f.y = int16_t(f.y0 + int32_t(f.dy) * tt / d - (int32_t(f.a) * tt + (int32_t(f.b) * tt * tt) / 2) / div);
+}
+}  // namespace
+
 void BattleFlight::step() {
   prevX = x;
   prevY = y;
-  const int32_t tt = t;
-  const int32_t d = duration ? duration : kDuration;
-  const int32_t div = divisor ? divisor : kDivisor;
-  x = int16_t(x0 + int32_t(dx) * tt / d);
-  y = int16_t(y0 + int32_t(dy) * tt / d - (int32_t(a) * tt + (int32_t(b) * tt * tt) / 2) / div);
+  // Every flight launched keeps the standard pace: its divisions by the
+  // constants are multiplications (hundreds of projectiles step each tick).
+  if (duration == kDuration && divisor == kDivisor) {
+    stepAt(*this, std::integral_constant<int32_t, kDuration>(), std::integral_constant<int32_t, kDivisor>());
+    return;
+  }
+  stepAt(*this, int32_t(duration ? duration : kDuration), int32_t(divisor ? divisor : kDivisor));
 }
 
-void COBJCannonballTrail::invalidate(const CAppBattleSprite& owner) const {
-  owner.invalidateBlobRect(kSizePicture, m_x, m_y);
+BattlePuffStep::BattlePuffStep(const CAppBattleSprite& owner) : graphics(owner.m_graphics), now(owner.now()) {
+  const KVBlob* size = graphics ? graphics->getBlob(COBJCannonballTrail::kSizePicture) : nullptr;
+  w = size ? int16_t(size->width) : 0;
+  h = size ? int16_t(size->height) : 0;
 }
 
-void COBJCannonballTrail::start(const CAppBattleSprite& owner, int16_t x, int16_t y) {
+void BattlePuffStep::invalidate(int16_t x, int16_t y) const {
+  if (graphics) graphics->invalidate(x, y, w, h);
+}
+
+void COBJCannonballTrail::start(uint32_t now, int16_t x, int16_t y) {
   m_x = x;
   m_y = y;
   m_frame = 1;
-  m_startTick = owner.now();
+  m_startTick = now;
   if (m_startTick == 0) m_startTick = 1;
 }
 
-void COBJCannonballTrail::update(const CAppBattleSprite& owner) {
+void COBJCannonballTrail::update(const BattlePuffStep& step) {
   if (m_x == 0 && m_y == 0) return;  // inert
   if (!isRunning()) return;
   if (m_frame >= 3) {
-    invalidate(owner);
+    step.invalidate(m_x, m_y);
     m_startTick = 0;
     return;
   }
-  const uint32_t now = owner.now();
+  const uint32_t now = step.now;
   if (now - m_startTick > kPuffStepTicks) {
-    invalidate(owner);
+    step.invalidate(m_x, m_y);
     m_startTick = now;
     if (m_startTick == 0) m_startTick = 1;
     ++m_frame;
@@ -93,7 +112,8 @@ bool BattleTrail::idle() const {
 
 void BattleTrail::startAll(int16_t x, int16_t y) {
   if (!m_owner) return;
-  for (auto& p : m_puffs) p.start(*m_owner, x, y);
+  const uint32_t now = m_owner->now();
+  for (auto& p : m_puffs) p.start(now, x, y);
 }
 
 void BattleTrail::update(int16_t px, int16_t py, bool moved) {
@@ -101,12 +121,13 @@ void BattleTrail::update(int16_t px, int16_t py, bool moved) {
   bool occupied = false;
   for (const auto& p : m_puffs)
     if (p.m_x == px && p.m_y == py) occupied = true;
+  const BattlePuffStep step(*m_owner);
   bool started = false;
   for (auto& p : m_puffs) {
     if (p.isRunning()) {
-      p.update(*m_owner);
+      p.update(step);
     } else if (!started && !occupied && moved) {
-      p.start(*m_owner, px, py);
+      p.start(step.now, px, py);
       started = true;
     }
   }

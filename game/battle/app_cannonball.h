@@ -50,6 +50,16 @@ void BattleMoveFlight(const Sprite& s, BattleFlight& f) {
   }
 }
 
+// What the puffs of one trail step with: the owner's graphics, the clock
+// and the puffs' redraw size, read once for the six of them.
+struct BattlePuffStep {
+  CKVFGraphics* graphics = nullptr;
+  uint32_t now = 0;
+  int16_t w = 0, h = 0;
+  explicit BattlePuffStep(const CAppBattleSprite& owner);
+  void invalidate(int16_t x, int16_t y) const;
+};
+
 // One trail puff, a plain value inside its trail (a heavy fight has
 // thousands in the air); the trail's owner lends it the clock and the
 // graphics.
@@ -57,10 +67,9 @@ class COBJCannonballTrail {
  public:
   static constexpr uint16_t kSizePicture = 1939;
 
-  void start(const CAppBattleSprite& owner, int16_t x, int16_t y);
-  void update(const CAppBattleSprite& owner);
+  void start(uint32_t now, int16_t x, int16_t y);
+  void update(const BattlePuffStep& step);
   void draw(const CAppBattleSprite& owner, uint16_t pictureBase) const;
-  void invalidate(const CAppBattleSprite& owner) const;
   bool isRunning() const { return m_startTick != 0; }
 
   int16_t m_x = 0, m_y = 0;
