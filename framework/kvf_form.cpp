@@ -422,7 +422,8 @@ void CKVFForm::draw() {
     } else {
       if (m_graphics->rectNeedsRedraw(m_background)) {
         // Cells that another form covers or that need nothing are left alone.
-        m_graphics->fillRectInDirtyRects(m_background, 0, lower(m_backgroundAlpha, f), m_backgroundColour);
+        if (!paintsWholeBackground())
+          m_graphics->fillRectInDirtyRects(m_background, 0, lower(m_backgroundAlpha, f), m_backgroundColour);
         onDrawBackground();
       }
       if (hasFrame()) {

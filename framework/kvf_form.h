@@ -43,6 +43,9 @@ class CKVFForm : public CKVFObject {
   virtual int32_t onMenuEvent(const MenuEvent& event);
   [[nodiscard]] virtual KVStatus onUpdate();
   virtual void onDrawBackground();
+  // True when onDrawBackground paints every dirty cell of the background
+  // opaquely: the background colour is then not filled in first.
+  virtual bool paintsWholeBackground() const { return false; }
   virtual void onDraw();
   // Asks to close. Forms close through the form handler: this flags the form
   // there (removed at the next tick); it never ends the program. 1, or 2

@@ -48,6 +48,8 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   int32_t onFormEvent(const FormEvent& event) override;
   [[nodiscard]] KVStatus onUpdate() override;
   void onDrawBackground() override;
+  // The painted sea is copied over every dirty cell.
+  bool paintsWholeBackground() const override { return m_hasBackground != 0; }
   void onDraw() override;
 
   // --- CAppCombatWorld ---

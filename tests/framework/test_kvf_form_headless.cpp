@@ -396,6 +396,28 @@ TEST_F(HeadlessForms, OnlyOpaqueFormsHideTheFormsBelow) {
   EXPECT_EQ(screenPixel(120, 160), 0x001F);
 }
 
+// A form whose own background drawing paints every dirty cell (the battle's
+// painted sea) is not filled with its background colour first.
+TEST_F(HeadlessForms, AFormThatPaintsItsWholeBackgroundIsNotFilledFirst) {
+  struct Painting : LoggingForm {
+    Painting(EventLog& log, bool paints) : LoggingForm(log), paints(paints) {}
+    bool paintsWholeBackground() const override { return paints; }
+    void onDrawBackground() override {}
+    bool paints;
+  };
+  KVFLayout red = plainLayout(10, 6);
+  red.header.background = KVFRgb{255, 0, 0};
+  put(620, red);
+  for (const bool paints : {true, false}) {
+    ASSERT_EQ(handler->openForm(620, new Painting(log, paints), 0), kKVOk);
+    tick();
+    // Painting nothing itself, the form shows its colour only when filled.
+    EXPECT_EQ(screenPixel(120, 160), paints ? 0x0000 : 0xF800) << paints;
+    handler->closeForm(620);
+    tick();
+  }
+}
+
 // A short form under a tall one: when the tall one closes, the rows only it
 // covered are cleared to the screen's background (black) on the display,
 // whether the short form is opaque or see-through; what it paints stays.
