@@ -43,8 +43,10 @@ struct Target {
 struct Sprite {
   std::vector<uint16_t> pixels;
   std::vector<uint8_t> runs;
-  std::vector<uint32_t> spans;  // the span list, as a loaded set builds it
-  std::vector<uint16_t> planes;  // and the 4444 blend planes
+  // The span list, the dense rows (up to 32 pixels wide) and the 4444 blend
+  // planes, as a loaded set builds them.
+  std::vector<uint32_t> spans, dense;
+  std::vector<uint16_t> planes;
   KVBlob blob;
   Sprite(int w, int h, bool masked, uint8_t format, bool body = false) {
     std::mt19937 rng(3);
@@ -84,6 +86,8 @@ struct Sprite {
     spans.resize(size_t(std::max<int64_t>(KVBlobSpanBytes(blob), 0) / 4 + 1));
     // The drawing falls back to the runs if this fails; the tests check it.
     (void)KVBuildBlobSpans(&blob, spans.data(), spans.size() * 4);
+    dense.resize(size_t(KVBlobDenseBytes(blob) / 4 + 1));
+    (void)KVBuildBlobDense(&blob, dense.data(), dense.size() * 4);
     planes.resize(size_t(KVBlobBlendPlaneBytes(blob) / 2 + 1));
     (void)KVBuildBlobBlendPlanes(&blob, planes.data(), planes.size() * 2);
   }

@@ -152,7 +152,7 @@ struct Terms16 {
 #endif
 
 // The 4444 operations for blobs with blend planes. The planes lie at the
-// pixels' own indexes; the dense rows keep the plain operation.
+// pixels' own indexes.
 struct BlendPlanes {
   const uint16_t* pixels;
   const uint16_t* planes;
@@ -169,7 +169,6 @@ struct Over4444Planes {
   template <class Terms> KV_SIMD_INLINE auto opacity(const Terms& t) const { return t.mask; }
   static constexpr int kOpaqueBits = 0x8000;
   template <class Terms> KV_SIMD_INLINE auto solid(const Terms& t) const { return t.colour; }
-  Over4444 plain() const { return {}; }
 };
 template <bool Opaque>
 struct Over4444AlphaPlanes {
@@ -188,7 +187,6 @@ struct Over4444AlphaPlanes {
       return blendColour4444(d, t.colour, vAdd(a, lift), t.mask);
     }
   }
-  Over4444Alpha<Opaque> plain() const { return {alpha}; }
 };
 #endif
 
@@ -564,14 +562,14 @@ void dispatchWalk(const KVBlitWalk& w, bool mirror, const Op& op) {
   const bool masked = w.blob->hasMask && w.blob->mask;
   const bool withMask = w.destMask != nullptr;
 #if defined(KV_BLIT_AVX2_UNIT)
-  if (Lanes >= 16 && masked && w.blob->denseRows && !mirror && !withMask && w.c0 == 0 && w.cw == w.blob->width &&
-      w.x >= 0 && w.x + w.blob->denseWidth <= w.rowLength) {
-    if constexpr (requires { op.plain(); }) {
-      walkDense(w, op.plain());
-    } else {
+  // Dense rows pay for a whole register of each row; the 4444 blends from
+  // their planes cost less over the spans alone.
+  if constexpr (!requires { op.planes; }) {
+    if (Lanes >= 16 && masked && w.blob->denseRows && !mirror && !withMask && w.c0 == 0 &&
+        w.cw == w.blob->width && w.x >= 0 && w.x + w.blob->denseWidth <= w.rowLength) {
       walkDense(w, op);
+      return;
     }
-    return;
   }
 #endif
   if (masked && w.blob->spans && w.blob->spanRows) {
