@@ -13,9 +13,10 @@
 // page fault): the single run's slowest tick is more its noise than the
 // game's. The battle is the same from run to run, so each case is run
 // KV_BENCH_BATTLE_REPEATS times (5 unless set) and each tick's fastest time
-// over the runs is its floor, reported beside the first run's figures. Runs
-// that did not tick alike or did not end on the same screen have no floor;
-// the output says so instead.
+// over the runs is its floor, reported beside the first run's figures, with
+// the first run's slowest tick against its own floor and the share of that
+// run's ticks the machine slowed. Runs that did not tick alike or did not
+// end on the same screen have no floor; the output says so instead.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -71,6 +72,9 @@ class BattleSession {
     app_ = kvsupport::startHeadlessGame(dir_.string(), std::string(KV_BUILD_DIR) + "/data", c.width, c.height, 1);
     if (!app_) return;
     CKVFFormHandler* forms = app_->ui->getFormHandler();
+    // A new game starts as the captain's choice starts it: the front door's
+    // screens close (the name entry's caret would blink under the fight).
+    forms->closeFormsAbove(kAppFormUser, 0);
     CKVFForm* root = AppNewScreen(kAppFormGameRoot);
     if (forms->openForm(CAppGameForm::kFormId, root, 0) != kKVOk) return;
     auto* game = dynamic_cast<CAppGameForm*>(root);
@@ -134,6 +138,7 @@ class BattleSession {
   // Keeps every gun loaded, nobody sinking, the stock full and the sky full
   // of pots, chains and idols.
   void arm() {
+    const uint8_t stock[3] = {captain_->m_firePots, captain_->m_chainShots, captain_->m_voodooDolls};
     refill();
     CAppCombatBattle* b = combat_->battle();
     if (!b->m_engagedTarget) {
@@ -148,6 +153,9 @@ class BattleSession {
         if (b->m_ships[s]->m_cannons[i]->isIdle()) b->m_ships[s]->m_cannons[i]->m_charge = 100;
     }
     for (uint16_t weapon : {kWeaponFirePot, kWeaponChainShot, kWeaponVoodoo}) b->useSpecialWeapon(weapon, *combat_);
+    // The icons show the stock as the player's key or pen leaves it.
+    if (stock[0] != captain_->m_firePots || stock[1] != captain_->m_chainShots || stock[2] != captain_->m_voodooDolls)
+      combat_->invalidateWeaponIcons();
   }
 
  private:
@@ -280,6 +288,14 @@ void BM_BattleTick(benchmark::State& state, BattleCase c) {
   std::vector<double> fastestTicks = first.ticks;
   for (const BattleRun& run : runs)
     for (size_t i = 0; i < fastestTicks.size(); ++i) fastestTicks[i] = std::min(fastestTicks[i], run.ticks[i]);
+  // How much of the first run the machine slowed: its slowest tick against
+  // that tick's floor (near 1, the game's own cost; near 2, a slow spell of
+  // the machine), and its share of ticks taking over 1.3 times their floor.
+  const size_t slowest = size_t(std::max_element(first.ticks.begin(), first.ticks.end()) - first.ticks.begin());
+  size_t slowed = 0;
+  for (size_t i = 0; i < fastestTicks.size(); ++i) slowed += first.ticks[i] > 1.3 * fastestTicks[i] ? 1 : 0;
+  state.counters["max_vs_its_floor"] = first.ticks[slowest] / fastestTicks[slowest];
+  state.counters["slowed_ticks_pct"] = 100.0 * double(slowed) / double(fastestTicks.size());
   const TickFigures fastest = figures(std::move(fastestTicks));
   state.counters["floor_median_us"] = fastest.median / 1e3;
   state.counters["floor_p90_us"] = fastest.p90 / 1e3;

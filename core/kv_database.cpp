@@ -1,5 +1,6 @@
 #include "core/kv_database.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -141,6 +142,8 @@ CKVResourceDatabaseWin32::~CKVResourceDatabaseWin32() {
 
 void CKVResourceDatabaseWin32::clear() {
   mEntries.clear();
+  mIndex.clear();
+  mIndexed = true;
   mFile.reset();
   mOpen = false;
   mReadOnly = false;
@@ -191,6 +194,7 @@ KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, ui
   mPath = path;
   mHeader = h;
   mEntries = std::move(entries);
+  indexEntries();
   mOpen = true;
   mReadOnly = lazy;
   mRepaired = repair;
@@ -237,10 +241,39 @@ KVStatus CKVResourceDatabaseWin32::remove() {
   return kKVOk;
 }
 
+namespace {
+uint64_t entryKey(uint32_t type, uint16_t id) { return uint64_t(type) << 16 | id; }
+}  // namespace
+
+void CKVResourceDatabaseWin32::indexEntries() {
+  mIndexed = false;
+  try {
+    mIndex.resize(mEntries.size());
+  } catch (...) {
+    return;
+  }
+  for (size_t i = 0; i < mEntries.size(); ++i) mIndex[i] = {entryKey(mEntries[i].type, mEntries[i].id), uint16_t(i)};
+  // Equal keys keep the table's order: the first of them is the one found.
+  std::sort(mIndex.begin(), mIndex.end());
+  mIndexed = true;
+}
+
+// Every text and picture the game reads asks here, in tables of thousands
+// of entries: the index, not a walk.
+int32_t CKVResourceDatabaseWin32::indexOf(uint32_t type, uint16_t id) const {
+  if (!mIndexed) {
+    for (size_t i = 0; i < mEntries.size(); ++i)
+      if (mEntries[i].type == type && mEntries[i].id == id) return int32_t(i);
+    return -1;
+  }
+  const uint64_t key = entryKey(type, id);
+  const auto at = std::lower_bound(mIndex.begin(), mIndex.end(), std::pair<uint64_t, uint16_t>{key, 0});
+  return at != mIndex.end() && at->first == key ? int32_t(at->second) : -1;
+}
+
 CKVResourceDatabaseWin32::Entry* CKVResourceDatabaseWin32::find(uint32_t type, uint16_t id) {
-  for (Entry& e : mEntries)
-    if (e.type == type && e.id == id) return &e;
-  return nullptr;
+  const int32_t i = indexOf(type, id);
+  return i < 0 ? nullptr : &mEntries[size_t(i)];
 }
 
 KVStatus CKVResourceDatabaseWin32::load(Entry& e) {
@@ -269,6 +302,10 @@ KVStatus CKVResourceDatabaseWin32::addResource(uint32_t type, uint16_t id, uint3
   if (size) std::memcpy(b.get(), data, size);
   try {
     if (mEntries.size() == mEntries.capacity()) mEntries.reserve(mEntries.size() + 40);
+    if (mIndexed) {
+      const std::pair<uint64_t, uint16_t> key{entryKey(type, id), uint16_t(mEntries.size())};
+      mIndex.insert(std::upper_bound(mIndex.begin(), mIndex.end(), key), key);
+    }
     mEntries.push_back(Entry{type, id, size, 0, std::move(b)});
   } catch (...) {
     return kKVErrGeneral;
@@ -290,13 +327,17 @@ KVStatus CKVResourceDatabaseWin32::resizeResource(uint32_t type, uint16_t id, ui
 }
 
 KVStatus CKVResourceDatabaseWin32::removeResource(uint32_t type, uint16_t id) {
-  for (size_t i = 0; i < mEntries.size(); ++i) {
-    if (mEntries[i].type == type && mEntries[i].id == id) {
-      mEntries.erase(mEntries.begin() + long(i));
-      return kKVOk;
-    }
+  const int32_t i = indexOf(type, id);
+  if (i < 0) return kKVErrGeneral;
+  mEntries.erase(mEntries.begin() + long(i));
+  if (mIndexed) {
+    // The entries after the removed one move up one place.
+    const auto at = std::find_if(mIndex.begin(), mIndex.end(), [i](const auto& k) { return k.second == i; });
+    if (at != mIndex.end()) mIndex.erase(at);
+    for (auto& k : mIndex)
+      if (k.second > i) --k.second;
   }
-  return kKVErrGeneral;
+  return kKVOk;
 }
 
 uint8_t* CKVResourceDatabaseWin32::getResource(uint32_t type, uint16_t id) {
@@ -306,11 +347,7 @@ uint8_t* CKVResourceDatabaseWin32::getResource(uint32_t type, uint16_t id) {
   return e->data.get();
 }
 
-bool CKVResourceDatabaseWin32::hasResource(uint32_t type, uint16_t id) const {
-  for (const Entry& e : mEntries)
-    if (e.type == type && e.id == id) return true;
-  return false;
-}
+bool CKVResourceDatabaseWin32::hasResource(uint32_t type, uint16_t id) const { return indexOf(type, id) >= 0; }
 
 KVSharedBlock CKVResourceDatabaseWin32::shareResource(uint32_t type, uint16_t id) {
   if (id == kKVNoId) return {};

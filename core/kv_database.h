@@ -191,6 +191,11 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
     KVSharedBlock data;  // none when not loaded
   };
   Entry* find(uint32_t type, uint16_t id);
+  // The entry of type and id in the table; -1 when there is none.
+  int32_t indexOf(uint32_t type, uint16_t id) const;
+  // The sorted (type, id) index indexOf() searches, made when the table is
+  // read; without memory for it (or for a change to it) indexOf() walks the table.
+  void indexEntries();
   [[nodiscard]] KVStatus load(Entry& e);
   [[nodiscard]] KVStatus writeFile();
   void clear();
@@ -201,6 +206,8 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   bool mReadOnly = false;
   KVPdbHeader mHeader;
   std::vector<Entry> mEntries;
+  std::vector<std::pair<uint64_t, uint16_t>> mIndex;  // (type << 16 | id, entry)
+  bool mIndexed = true;
   struct File;
   std::unique_ptr<File> mFile;  // held open while lazily open, so a replaced file cannot mix in
   bool mRepairTables = false;

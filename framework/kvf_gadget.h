@@ -64,6 +64,10 @@ class CKVFGadget : public CKVFObject {
   const GadgetPlacement& xPlacement() const { return m_x; }
   const GadgetPlacement& yPlacement() const { return m_y; }
   CKVFForm* getForm() const { return m_form; }
+  // The form draws this gadget itself, over what it draws after the
+  // gadgets: the form's pass over its gadgets leaves it out.
+  void setDrawnByForm(bool on) { m_drawnByForm = on; }
+  bool drawnByForm() const { return m_drawnByForm; }
 
  protected:
   // The gadget's rectangle on the screen (form content origin + rectangle).
@@ -105,6 +109,7 @@ class CKVFGadget : public CKVFObject {
   uint16_t m_id = kKVNoId;
   uint16_t m_radioGroup = kKVNoId;
   uint8_t m_focusable = 0;
+  bool m_drawnByForm = false;
   GadgetPlacement m_x, m_y;
   KVRect m_rect;
   uint32_t m_alignment = 0;

@@ -160,7 +160,8 @@ void CKVFGadgetHandler::updateAll() {
 }
 
 void CKVFGadgetHandler::renderAll(uint8_t alpha) {
-  for (CKVFGadget* g : m_gadgets) g->render(alpha);
+  for (CKVFGadget* g : m_gadgets)
+    if (!g->drawnByForm()) g->render(alpha);
 }
 
 void CKVFGadgetHandler::invalidateAll() {

@@ -27,6 +27,8 @@ struct LinkedResourceTable {
   size_t resourceCount = 0;
 };
 
+// The table's ids and types are indexed here: a table whose entries change
+// them is installed again.
 void setLinkedResources(const LinkedResourceTable* table);
 const LinkedResourceTable* linkedResources();
 

@@ -129,6 +129,8 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   m_panel = new (std::nothrow) COBJHUD(this);
   if (!m_panel) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   (void)m_panel->createGadgets(65535);
+  // The panel covers the log list: the list is drawn once, after the panel.
+  if (CKVFGadget* list = getGadget(kLogList)) list->setDrawnByForm(true);
   m_skyOffset = BattleL(kLayoutBattleSkyX);
   paintBackground();
   st = m_battle->setupPlayer(c->m_shipType, c->getModifier7(), c->getModifier6(), int16_t(c->m_hull), c->getMaxHull(),
@@ -144,7 +146,11 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   if (CKVFApplication* app = getApplication(); app && app->audioManager) app->audioManager->playMusic(0);
   // Rain is an ornament: a battle without it goes on.
   (void)m_weather.start(this, true, true);
-  if (hasPanelBelow()) fillLogList();
+  if (hasPanelBelow()) {
+    // The rain is drawn above the panel: its drops mark no cell of the panel.
+    m_weather.setSeenBottom(BattleL(kLayoutHudParchmentTop));
+    fillLogList();
+  }
   m_cannonsLostSeen = m_battle->m_cannonsLost;
   (void)setMenuId(kMenuIdle);
   graphics->setFullRedraw();

@@ -68,6 +68,8 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   bool hasPanelBelow() const;
   // Refills the log list (where the layout shows one) from the captain's log.
   void fillLogList();
+  // The icons and their stock are drawn again (after a weapon's use).
+  void invalidateWeaponIcons();
 
  private:
   COBJCharacter* captain() const;
@@ -87,7 +89,6 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   void drawWeaponIcons();
   // The menu that fits the fight's state (engaged or not).
   void syncMenu();
-  void invalidateWeaponIcons();
   // The weapon icon (0 fire pot, 1 chain shot, 2 voodoo doll) under the
   // point, shown only while the captain holds one; -1 for none.
   int weaponIconAt(int16_t x, int16_t y);

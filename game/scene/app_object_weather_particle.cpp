@@ -1,5 +1,7 @@
 #include "game/scene/app_object_weather_particle.h"
 
+#include <algorithm>
+
 #include "framework/kvf_application.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_metrics.h"
@@ -41,7 +43,9 @@ void COBJWeatherParticle::drawWith(uint8_t alpha) {
 }
 
 void COBJWeatherParticle::invalidate() {
-  m_graphics->invalidate(m_x, m_y, int16_t(m_graphics->blobWidth(m_sprite)), int16_t(m_graphics->blobHeight(m_sprite)));
+  const int32_t h = std::min<int32_t>(m_graphics->blobHeight(m_sprite), int32_t(m_seenBottom) - m_y);
+  if (h <= 0) return;
+  m_graphics->invalidate(m_x, m_y, int16_t(m_graphics->blobWidth(m_sprite)), int16_t(h));
 }
 
 bool COBJWeatherParticle::needsRedraw() const {

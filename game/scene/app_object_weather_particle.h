@@ -21,6 +21,9 @@ class COBJWeatherParticle : public CKVFObject {
   int16_t y() const { return m_y; }
   uint16_t sprite() const { return m_sprite; }
   uint8_t delay() const { return m_delay; }
+  // The particle is drawn clipped above this row: its steps below it
+  // redraw nothing there.
+  void setSeenBottom(int16_t row) { m_seenBottom = row; }
 
  protected:
   // -50, reported under the source's name, without the application, its
@@ -38,6 +41,7 @@ class COBJWeatherParticle : public CKVFObject {
   uint32_t m_lastStep = 0;
   uint16_t m_sprite;
   uint8_t m_delay;
+  int16_t m_seenBottom = INT16_MAX;
   CKVFGraphics* m_graphics = nullptr;
   CKVFApplication* m_app = nullptr;
   CKVFMetrics* m_metrics = nullptr;

@@ -68,6 +68,11 @@ void COBJWeatherRaincloud::scroll(int16_t& offset, uint32_t& lastStep, uint32_t 
   m_graphics->invalidate(0, top, w, h);
 }
 
+void COBJWeatherRaincloud::setSeenBottom(int16_t row) {
+  for (COBJWeatherRaindrop* d : m_drops)
+    if (d) d->setSeenBottom(row);
+}
+
 void COBJWeatherRaincloud::scrollStrips() {
   if (!m_graphics) return;
   scroll(m_upper, m_upperStep, kUpperDelay, kUpperSprite, 0);

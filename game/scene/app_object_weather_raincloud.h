@@ -24,6 +24,8 @@ class COBJWeatherRaincloud : public CKVFObject {
   virtual KVStatus release();
   // 1: the strips move leftwards.
   void setDirection(uint8_t flag) { m_leftwards = flag; }
+  // The drops are drawn clipped above this row.
+  void setSeenBottom(int16_t row);
   void update();
   void draw();
   void scrollStrips();

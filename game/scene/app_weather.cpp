@@ -60,6 +60,10 @@ void CAppWeather::update() {
   }
 }
 
+void CAppWeather::setSeenBottom(int16_t row) {
+  if (m_rain) m_rain->setSeenBottom(row);
+}
+
 void CAppWeather::draw() {
   if (m_rain) {
     m_rain->draw();

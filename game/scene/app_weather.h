@@ -28,6 +28,8 @@ class CAppWeather {
   [[nodiscard]] KVStatus startRain(CKVFObject* owner, bool leftwards);
   void update();
   void draw();
+  // The owner draws the weather clipped above this row (a panel below).
+  void setSeenBottom(int16_t row);
   // Teardown: deletes the weather and gives back what it held.
   void stop();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "core/kv_database.h"
@@ -148,6 +149,48 @@ TEST(Database, EditsResizeRemoveAndUnload) {
   EXPECT_EQ(db.unloadResource(3, 3), kKVOk);  // from now on read-only
   EXPECT_EQ(db.close(), kKVOk);
   EXPECT_EQ(readFile(tmp.file("Sample.pdb")), before);
+}
+
+// Every entry is found by its type and id: after removals move the later
+// entries up, after additions, and in the file read back.
+TEST(Database, EveryEntryIsFoundAfterAddsAndRemoves) {
+  TempSaveDir tmp;
+  CKVResourceDatabaseWin32 db;
+  ASSERT_EQ(db.create(kName, kCreator, kType), kKVOk);
+  ASSERT_EQ(db.open(kName, kCreator, kType, false, false), kKVOk);
+  using Key = std::pair<uint32_t, uint16_t>;
+  std::map<Key, uint8_t> held;
+  auto add = [&](uint32_t type, uint16_t id) {
+    const uint8_t v = uint8_t(type * 31 + id);
+    ASSERT_EQ(db.addResource(type, id, 1, &v), kKVOk);
+    held[{type, id}] = v;
+  };
+  auto check = [&](const char* when) {
+    ASSERT_EQ(db.getResourceCount(), held.size()) << when;
+    for (const auto& [key, v] : held) {
+      EXPECT_TRUE(db.hasResource(key.first, key.second)) << when << " " << key.second;
+      const uint8_t* p = db.getResource(key.first, key.second);
+      ASSERT_NE(p, nullptr) << when << " " << key.second;
+      EXPECT_EQ(*p, v) << when << " " << key.second;
+    }
+  };
+  // Types and ids in no order, the same ids under several types.
+  for (uint16_t id : {9, 3, 70, 1, 500})
+    for (uint32_t type : {KV_FOURCC("tSTR"), KV_FOURCC("kBST"), 7u}) add(type, id);
+  check("added");
+  for (const Key& key : {Key{7u, 9}, Key{KV_FOURCC("kBST"), 1}, Key{KV_FOURCC("tSTR"), 500}}) {
+    EXPECT_EQ(db.removeResource(key.first, key.second), kKVOk);
+    EXPECT_FALSE(db.hasResource(key.first, key.second));
+    EXPECT_EQ(db.getResource(key.first, key.second), nullptr);
+    held.erase(key);
+  }
+  check("removed");
+  add(7u, 9);
+  add(KV_FOURCC("kBST"), 2);
+  check("added again");
+  ASSERT_EQ(db.close(), kKVOk);
+  ASSERT_EQ(db.open(kName, kCreator, kType, true, false), kKVOk);
+  check("read back");
 }
 
 TEST(Database, OpeningMatchesCreatorTypeAndName) {

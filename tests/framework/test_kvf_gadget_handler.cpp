@@ -18,7 +18,7 @@ class GridGadget : public CKVFGadget {
     m_focusable = focusable ? 1 : 0;
     setName("gdtTest");
   }
-  void draw(const KVRect&, uint8_t) override {}
+  void draw(const KVRect&, uint8_t) override { ++draws; }
   KVStatus init(const GadgetDefinition& d) override {
     m_form = static_cast<CKVFForm*>(findAncestor(kKVFTypeForm));
     takeCommon(d, true);
@@ -41,6 +41,7 @@ class GridGadget : public CKVFGadget {
   }
   std::vector<std::string> pens;
   std::vector<uint32_t> keys;
+  int draws = 0;
   int32_t answerPen = kKVNotHandled;
   int32_t answerKey = kKVNotHandled;
   bool m_canFocus;
@@ -225,6 +226,19 @@ TEST_F(GadgetHandlerTest, SavedGadgetBlocksMustMatchTheForm) {
   buffer[4] = 'X';
   KVFStream renamed{kKVFStreamReadMemory, buffer, sizeof buffer, 0, nullptr};
   EXPECT_EQ(gadgets->serialize(renamed), kKVErrMissingOwner);
+}
+
+// A gadget its form draws itself, over what the form draws after the
+// gadgets, is left out of the pass over them all.
+TEST_F(GadgetHandlerTest, ThePassOverTheGadgetsLeavesOutOneTheFormDraws) {
+  GridGadget* a = add(def(1, 0, 0, N, N, N, N));
+  GridGadget* b = add(def(2, 20, 0, N, N, N, N));
+  b->setDrawnByForm(true);
+  gadgets->renderAll(255);
+  EXPECT_EQ(a->draws, 1);
+  EXPECT_EQ(b->draws, 0);
+  b->render(255);
+  EXPECT_EQ(b->draws, 1);
 }
 
 TEST_F(GadgetHandlerTest, PenUpOutsideTheContentStillReachesTheGadgets) {

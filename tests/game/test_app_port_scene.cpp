@@ -463,6 +463,41 @@ TEST_F(PortScene, RainDropsFallDiagonallyAndStripsWrap) {
   EXPECT_FALSE(graphics->isBlobSetLoaded(470));
 }
 
+// Rain its owner draws clipped above a row (the battle's panel below the
+// fight): a drop falling past that row marks no cell below it, and still the
+// cells it crosses above it.
+TEST_F(PortScene, RainSeenAboveARowMarksNothingBelowIt) {
+  putSet(470, {box(3500, 240, 20), box(3501, 240, 16), box(3502, 2, 6), box(3503, 2, 8), box(3504, 3, 10)});
+  CKVFObject owner(app);
+  CAppWeather weather;
+  ASSERT_EQ(weather.startRain(&owner, false), kKVOk);
+  const RedrawGrid& grid = graphics->grid();
+  constexpr int kRow = 10;  // the first grid row below the rain
+  const int16_t row = int16_t(grid.yOfRow(kRow));
+  weather.setSeenBottom(row);
+  auto dirtyRows = [&](int from, int to) {
+    for (int r = from; r < to; ++r)
+      if (grid.dirtyMask(r)) return true;
+    return false;
+  };
+  int above = 0, across = 0;
+  for (int i = 0; i < 100; ++i) {
+    for (int k = 0; k < COBJWeatherRaincloud::kDrops; ++k) {
+      COBJWeatherRaindrop* d = weather.rain()->drop(k);
+      graphics->clearRedraw();
+      advance(k == 0 ? 10 : 0);
+      d->fall();
+      EXPECT_FALSE(dirtyRows(kRow, RedrawGrid::kCells)) << d->x() << "," << d->y();
+      if (d->y() == 0 || d->x() < 0 || d->x() >= graphics->screenWidth() || d->y() >= row) continue;
+      EXPECT_TRUE(dirtyRows(grid.rowOf(d->y()), kRow)) << d->x() << "," << d->y();
+      ++(d->y() + graphics->blobHeight(d->sprite()) <= row ? above : across);
+    }
+  }
+  EXPECT_GT(above, 0);
+  EXPECT_GT(across, 0);
+  weather.stop();
+}
+
 }  // namespace
 
 namespace {
