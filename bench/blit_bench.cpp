@@ -43,7 +43,10 @@ struct Target {
 struct Sprite {
   std::vector<uint16_t> pixels;
   std::vector<uint8_t> runs;
-  std::vector<uint32_t> spans;  // the span list, as a loaded set builds it
+  // The span list, the dense rows (up to 32 pixels wide) and the 4444 blend
+  // planes, as a loaded set builds them.
+  std::vector<uint32_t> spans, dense;
+  std::vector<uint16_t> planes;
   KVBlob blob;
   Sprite(int w, int h, bool masked, uint8_t format, bool body = false) {
     std::mt19937 rng(3);
@@ -83,6 +86,10 @@ struct Sprite {
     spans.resize(size_t(std::max<int64_t>(KVBlobSpanBytes(blob), 0) / 4 + 1));
     // The drawing falls back to the runs if this fails; the tests check it.
     (void)KVBuildBlobSpans(&blob, spans.data(), spans.size() * 4);
+    dense.resize(size_t(KVBlobDenseBytes(blob) / 4 + 1));
+    (void)KVBuildBlobDense(&blob, dense.data(), dense.size() * 4);
+    planes.resize(size_t(KVBlobBlendPlaneBytes(blob) / 2 + 1));
+    (void)KVBuildBlobBlendPlanes(&blob, planes.data(), planes.size() * 2);
   }
 };
 
@@ -158,8 +165,9 @@ constexpr KindInfo kKinds[] = {
 };
 
 // The ratio counters every blit benchmark reports.
-void report(benchmark::State& state, double drawNs, const RunCopy& copy, uint16_t* dest) {
-  const double copyNs = kvbench::bestNs([&] { copy(dest); });
+template <class Draw>
+void report(benchmark::State& state, Draw&& draw, const RunCopy& copy, uint16_t* dest) {
+  const auto [drawNs, copyNs] = kvbench::bestNsSideBySide(draw, [&] { copy(dest); });
   state.counters["ns/px"] = drawNs / double(copy.pixels());
   state.counters["memcpy_ns/px"] = copyNs / double(copy.pixels());
   state.counters["x_memcpy"] = drawNs / copyNs;
@@ -182,8 +190,7 @@ void blitCase(benchmark::State& state, int kind, int size, bool body) {
     benchmark::ClobberMemory();
   };
   for (auto _ : state) draw();
-  const double drawNs = kvbench::bestNs(draw);
-  report(state, drawNs, copy, target.pixels.data());
+  report(state, draw, copy, target.pixels.data());
   // Blends and the 4444 sprites: at most four times the copy.
   if (kind >= kAlpha) state.counters["x_memcpy_vs_goal"] = state.counters["x_memcpy"] / 4.0;
   KVDrawToScreen();
@@ -238,7 +245,7 @@ void BM_Frame(benchmark::State& state) {
   };
   for (auto _ : state) frame();
   state.counters["blobs"] = benchmark::Counter(400, benchmark::Counter::kIsIterationInvariantRate);
-  report(state, kvbench::bestNs(frame), copy, target.pixels.data());
+  report(state, frame, copy, target.pixels.data());
   KVDrawToScreen();
 }
 BENCHMARK(BM_Frame)->DenseRange(0, kMix, 1)->ArgName("kind");

@@ -45,6 +45,12 @@ void KVBlend4444Alpha(uint16_t* dest, uint16_t colour, uint32_t alpha);
 void KVBlendFill565(uint16_t* row, int32_t count, uint16_t colour, uint32_t alpha);
 void KVAddFill565(uint16_t* row, int32_t count, uint16_t colour, uint32_t alpha);
 
+// A 4444 colour drawn opaque: its channels widened to 565 (the low bit of
+// red and blue and the two low bits of green clear).
+constexpr uint16_t KVOpaque4444(uint16_t c) {
+  return uint16_t((c & 0xF000) | (((c & 0x0F00) | ((c & 0x00F0) >> 2)) >> 1));
+}
+
 // The 565 operations on their own (also used by fills and transformed draws).
 inline uint16_t KVBlend565(uint16_t d, uint16_t c, uint32_t alpha) {
   const uint32_t sd = KVSpread565(d), sc = KVSpread565(c);

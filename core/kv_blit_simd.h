@@ -103,19 +103,32 @@ KV_SIMD_INLINE T addWhole565(T d, T c) {
   return vOr(vOr(r, vAnd(vSrl<5>(g), k16<T>(0x07E0))), vSrl<11>(b));
 }
 
-// a: 0..16. At 16 the red and blue come out as the colour's own; the green
-// too, except that it carries into bit 11 when the colour's green lies below
-// the pixel's (bit 11 of the red is always clear at 16).
+// The blend of a 4444 colour's terms over a 565 pixel: tr, tg and tb its
+// channels widened to 565 (tg in place), a its weight 0..16, m the mask of
+// the green step. With m 0x07E0, at 16 the red and blue come out as the
+// colour's own; the green too, except that it carries into bit 11 when the
+// colour's green lies below the pixel's (bit 11 of the red is always clear at
+// 16). With m 0xFFE0 the green's step keeps its sign and never carries.
 template <class T>
-KV_SIMD_INLINE T weighted4444(T d, T c, T a) {
+KV_SIMD_INLINE T blendTerms4444(T d, T tr, T tg, T tb, T a, T m) {
   const T dr = vSrl<11>(d), dg = vAnd(d, k16<T>(0x07E0)), db = vAnd(d, k16<T>(0x1F));
-  const T tr = vSrl<11>(vAnd(c, k16<T>(0xF000)));
-  const T tg = vSrl<1>(vAnd(c, k16<T>(0x0F00)));
-  const T tb = vSrl<3>(vAnd(c, k16<T>(0x00F0)));
   const T red = vAdd(dr, vSra<4>(vMul(vSub(tr, dr), a)));
-  const T green = vAdd(vAnd(vSra<4>(vMul(vSub(tg, dg), a)), k16<T>(0x07E0)), dg);
+  const T green = vAdd(vAnd(vSra<4>(vMul(vSub(tg, dg), a)), m), dg);
   const T blue = vAdd(db, vSra<4>(vMul(vSub(tb, db), a)));
   return vOr(vOr(green, vSll<11>(red)), blue);
+}
+
+// a: 0..16, as above with the green's carry.
+template <class T>
+KV_SIMD_INLINE T weighted4444(T d, T c, T a) {
+  return blendTerms4444(d, vSrl<11>(vAnd(c, k16<T>(0xF000))), vSrl<1>(vAnd(c, k16<T>(0x0F00))),
+                        vSrl<3>(vAnd(c, k16<T>(0x00F0))), a, k16<T>(0x07E0));
+}
+
+// The same from a 4444 colour as drawn opaque (its channels lie apart).
+template <class T>
+KV_SIMD_INLINE T blendColour4444(T d, T s, T a, T m) {
+  return blendTerms4444(d, vSrl<11>(s), vAnd(s, k16<T>(0x0780)), vAnd(s, k16<T>(0x001E)), a, m);
 }
 
 // Lanes where opaque is set take the colour opaque (their weight a must be

@@ -39,9 +39,7 @@ namespace {
 using namespace kvsimd;
 #endif
 
-inline uint16_t opaque4444(uint16_t c) {
-  return uint16_t((c & 0xF000) | (((c & 0x0F00) | ((c & 0x00F0) >> 2)) >> 1));
-}
+inline uint16_t opaque4444(uint16_t c) { return KVOpaque4444(c); }
 
 // The blend of a 4444 colour with weight a (0..15) over a 565 pixel, in signed
 // arithmetic with arithmetic shifts.
@@ -108,7 +106,10 @@ struct Over4444 {
     const T opaque = vEq(own, k16<T>(15));
     return over4444(d, c, vSub(own, opaque), opaque);  // 15 becomes 16
   }
-  // What vec gives for colours all opaque, without the pixels beneath.
+  // Opaque lanes have all four opacity bits; what vec gives for them,
+  // without the pixels beneath.
+  template <class T> KV_SIMD_INLINE T opacity(T c) const { return c; }
+  static constexpr int kOpaqueBits = 15;
   template <class T> KV_SIMD_INLINE T solid(T c) const {
     return vOr(vAnd(c, k16<T>(0xF000)), vSrl<1>(vOr(vAnd(c, k16<T>(0x0F00)), vSrl<2>(vAnd(c, k16<T>(0x00F0))))));
   }
@@ -135,6 +136,59 @@ struct Over4444Alpha {
   }
 #endif
 };
+
+#if KV_BLIT_SSE2
+// A 4444 pixel's terms from a blob's blend planes, beside the pixel itself
+// (the operations read what they need; the rest is never loaded), for eight
+// or sixteen pixels: the channels widened to 565, the weight and the mask of
+// the green step.
+struct Terms8 {
+  V c, colour, weight, mask;
+};
+#if defined(KV_BLIT_AVX2_UNIT)
+struct Terms16 {
+  W c, colour, weight, mask;
+};
+#endif
+
+// The 4444 operations for blobs with blend planes. The planes lie at the
+// pixels' own indexes.
+struct BlendPlanes {
+  const uint16_t* pixels;
+  const uint16_t* planes;
+  uint32_t count;
+};
+struct Over4444Planes {
+  static constexpr bool kPlainCopy = false;
+  BlendPlanes planes;
+  void operator()(uint16_t* d, uint16_t c) const { *d = blend4444(*d, c); }
+  template <class T, class Terms> KV_SIMD_INLINE T vec(T d, const Terms& t) const {
+    return blendColour4444(d, t.colour, t.weight, t.mask);
+  }
+  // Opaque lanes have the top bit of their green mask; their colour as drawn.
+  template <class Terms> KV_SIMD_INLINE auto opacity(const Terms& t) const { return t.mask; }
+  static constexpr int kOpaqueBits = 0x8000;
+  template <class Terms> KV_SIMD_INLINE auto solid(const Terms& t) const { return t.colour; }
+};
+template <bool Opaque>
+struct Over4444AlphaPlanes {
+  static constexpr bool kPlainCopy = false;
+  uint32_t alpha;  // below 256
+  BlendPlanes planes;
+  void operator()(uint16_t* d, uint16_t c) const { *d = blend4444Alpha(*d, c, alpha); }
+  template <class T, class Terms> KV_SIMD_INLINE T vec(T d, const Terms& t) const {
+    const T a = vSrl<8>(vMul(vAnd(t.c, k16<T>(15)), k16<T>(int(alpha))));
+    if constexpr (!Opaque) {
+      return blendColour4444(d, t.colour, a, k16<T>(0x07E0));
+    } else {
+      // Opaque lanes (their green mask has its top bit) weigh 15 * alpha / 256
+      // so far; they need 16.
+      const T lift = vAnd(vSra<15>(t.mask), k16<T>(int(16 - ((15 * alpha) >> 8))));
+      return blendColour4444(d, t.colour, vAdd(a, lift), t.mask);
+    }
+  }
+};
+#endif
 
 #if KV_BLIT_SSE2
 KV_SIMD_INLINE V load4(const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const V*>(p)); }
@@ -185,6 +239,39 @@ struct RunSource {
   V one() const { return _mm_cvtsi32_si128(s[0]); }
 };
 
+// A 4444 run with its blend planes: the pixels and the planes at the same
+// indexes, each read as the pixels are.
+template <bool Mirror>
+struct PlaneSource {
+  RunSource<Mirror> c, colour, weight, mask;
+  PlaneSource(const uint16_t* pixels, const BlendPlanes& p, int32_t n) : c{pixels, n} {
+    const uint16_t* at = p.planes + (pixels - p.pixels);
+    colour = {at, n};
+    weight = {at + p.count, n};
+    mask = {at + 2 * size_t(p.count), n};
+  }
+  template <class Terms, class Read>
+  KV_SIMD_INLINE Terms read(const Read& r) const {
+    return {r(c), r(colour), r(weight), r(mask)};
+  }
+  Terms8 at8(int32_t k) const { return read<Terms8>([k](const RunSource<Mirror>& s) { return s.at8(k); }); }
+#if defined(KV_BLIT_AVX2_UNIT)
+  Terms16 at16(int32_t k) const { return read<Terms16>([k](const RunSource<Mirror>& s) { return s.at16(k); }); }
+#endif
+  Terms8 ends4() const { return read<Terms8>([](const RunSource<Mirror>& s) { return s.ends4(); }); }
+  Terms8 ends2() const { return read<Terms8>([](const RunSource<Mirror>& s) { return s.ends2(); }); }
+  Terms8 one() const { return read<Terms8>([](const RunSource<Mirror>& s) { return s.one(); }); }
+};
+
+#if defined(KV_BLIT_AVX2_UNIT)
+// Two eight-pixel halves as one register.
+KV_SIMD_INLINE W joinHalves(V low, V high) { return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1); }
+KV_SIMD_INLINE Terms16 joinHalves(const Terms8& low, const Terms8& high) {
+  return {joinHalves(low.c, high.c), joinHalves(low.colour, high.colour), joinHalves(low.weight, high.weight),
+          joinHalves(low.mask, high.mask)};
+}
+#endif
+
 // One colour for every pixel (the fills).
 struct ColourSource {
   V c;
@@ -208,11 +295,11 @@ KV_SIMD_INLINE void vecSpan(uint16_t* d, const Source& src, int32_t n, const Op&
       // A 4444 sprite is mostly opaque inside an antialiased edge: when all of
       // a run but its first and last sixteen is, that part takes the colours
       // as they are (one test of the first of them settles most other runs).
-      const W fifteen = k16<W>(15);
-      if (n >= 48 && _mm256_testc_si256(src.at16(16), fifteen)) {
-        W all = src.at16(n - 32);
-        for (int32_t k = 32; k < n - 32; k += 16) all = _mm256_and_si256(all, src.at16(k));
-        if (_mm256_testc_si256(all, fifteen)) {
+      const W opaque = k16<W>(Op::kOpaqueBits);
+      if (n >= 48 && _mm256_testc_si256(op.opacity(src.at16(16)), opaque)) {
+        W all = op.opacity(src.at16(n - 32));
+        for (int32_t k = 32; k < n - 32; k += 16) all = _mm256_and_si256(all, op.opacity(src.at16(k)));
+        if (_mm256_testc_si256(all, opaque)) {
           const W head = op.vec(load16(d), src.at16(0)), tail = op.vec(load16(d + n - 16), src.at16(n - 16));
           for (int32_t k = 16; k < n - 32; k += 16) store16(d + k, op.solid(src.at16(k)));
           store16(d + n - 32, op.solid(src.at16(n - 32)));
@@ -228,9 +315,7 @@ KV_SIMD_INLINE void vecSpan(uint16_t* d, const Source& src, int32_t n, const Op&
     return;
   }
   if (Lanes >= 16 && n >= 8) {  // both ends, eight pixels each, in one register
-    const W dv = _mm256_inserti128_si256(_mm256_castsi128_si256(load8(d)), load8(d + n - 8), 1);
-    const W sv = _mm256_inserti128_si256(_mm256_castsi128_si256(src.at8(0)), src.at8(n - 8), 1);
-    const W r = op.vec(dv, sv);
+    const W r = op.vec(joinHalves(load8(d), load8(d + n - 8)), joinHalves(src.at8(0), src.at8(n - 8)));
     store8(d, _mm256_castsi256_si128(r));
     store8(d + n - 8, _mm256_extracti128_si256(r, 1));
     return;
@@ -311,7 +396,9 @@ KV_SIMD_INLINE void drawSpan(uint16_t* drow, uint16_t* mrow, int32_t destFirst, 
     copyPixels(drow + left, src, n);
   } else {
 #if KV_BLIT_SSE2
-    if constexpr (Lanes > 1) {
+    if constexpr (Lanes > 1 && requires { op.planes; }) {
+      vecSpan<Lanes>(drow + left, PlaneSource<Mirror>(src, op.planes, n), n, op);
+    } else if constexpr (Lanes > 1) {
       vecSpan<Lanes>(drow + left, RunSource<Mirror>{src, n}, n, op);
     } else
 #endif
@@ -475,10 +562,14 @@ void dispatchWalk(const KVBlitWalk& w, bool mirror, const Op& op) {
   const bool masked = w.blob->hasMask && w.blob->mask;
   const bool withMask = w.destMask != nullptr;
 #if defined(KV_BLIT_AVX2_UNIT)
-  if (Lanes >= 16 && masked && w.blob->denseRows && !mirror && !withMask && w.c0 == 0 && w.cw == w.blob->width &&
-      w.x >= 0 && w.x + w.blob->denseWidth <= w.rowLength) {
-    walkDense(w, op);
-    return;
+  // Dense rows pay for a whole register of each row; the 4444 blends from
+  // their planes cost less over the spans alone.
+  if constexpr (!requires { op.planes; }) {
+    if (Lanes >= 16 && masked && w.blob->denseRows && !mirror && !withMask && w.c0 == 0 &&
+        w.cw == w.blob->width && w.x >= 0 && w.x + w.blob->denseWidth <= w.rowLength) {
+      walkDense(w, op);
+      return;
+    }
   }
 #endif
   if (masked && w.blob->spans && w.blob->spanRows) {
@@ -499,6 +590,10 @@ void dispatchWalk(const KVBlitWalk& w, bool mirror, const Op& op) {
   }
 }
 
+#if KV_BLIT_SSE2
+BlendPlanes planesOf(const KVBlob& b) { return {b.pixels, b.blendPlanes, b.pixelByteCount / 2}; }
+#endif
+
 template <int Lanes>
 void walkWith(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha) {
   switch (op) {
@@ -511,8 +606,26 @@ void walkWith(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha) {
         dispatchWalk<Lanes>(w, mirror, Add565{alpha});
       }
       break;
-    case KVBlitOp::kOver4444: dispatchWalk<Lanes>(w, mirror, Over4444{}); break;
+    case KVBlitOp::kOver4444:
+#if KV_BLIT_SSE2
+      if (Lanes > 1 && w.blob->blendPlanes) {
+        dispatchWalk<Lanes>(w, mirror, Over4444Planes{planesOf(*w.blob)});
+        break;
+      }
+#endif
+      dispatchWalk<Lanes>(w, mirror, Over4444{});
+      break;
     case KVBlitOp::kOver4444Alpha:
+#if KV_BLIT_SSE2
+      if (Lanes > 1 && w.blob->blendPlanes) {
+        if (alpha >= 255) {
+          dispatchWalk<Lanes>(w, mirror, Over4444AlphaPlanes<true>{alpha, planesOf(*w.blob)});
+        } else {
+          dispatchWalk<Lanes>(w, mirror, Over4444AlphaPlanes<false>{alpha, planesOf(*w.blob)});
+        }
+        break;
+      }
+#endif
       if (alpha >= 255) {
         dispatchWalk<Lanes>(w, mirror, Over4444Alpha<true>{alpha});
       } else {

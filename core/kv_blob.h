@@ -61,6 +61,12 @@ struct KVBlob {
   uint8_t denseWidth = 0;
   const uint32_t* denseBits = nullptr;  // height words, bit c for column c
   const uint16_t* denseRows = nullptr;  // height x denseWidth pixels
+  // A 4444 blob's pixels again as three planes of pixelByteCount / 2 words
+  // each, built from the pixels: the colour as drawn opaque, its weight (the
+  // opacity, 16 where opaque) and the mask of the green step (0xFFE0 where
+  // opaque, else 0x07E0). The blend then reads its terms instead of
+  // unpacking them from every pixel. None for other blobs.
+  const uint16_t* blendPlanes = nullptr;
 };
 
 // Bytes the span list of a masked blob takes: height + 1 row entries and at
@@ -78,6 +84,11 @@ int64_t KVBlobSpanBytes(const KVBlob& blob);
 // blob without spans keeps no dense rows.
 int64_t KVBlobDenseBytes(const KVBlob& blob);
 [[nodiscard]] KVStatus KVBuildBlobDense(KVBlob* blob, void* memory, size_t bytes);
+// Bytes the blend planes of a 4444 blob take (0 for any other blob), and
+// their building from its pixels into memory (at least that many bytes,
+// aligned for 16-bit words; again after the pixels change).
+int64_t KVBlobBlendPlaneBytes(const KVBlob& blob);
+[[nodiscard]] KVStatus KVBuildBlobBlendPlanes(KVBlob* blob, void* memory, size_t bytes);
 
 class KVBlobSet {
  public:

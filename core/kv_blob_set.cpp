@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/kv_blob.h"
+#include "core/kv_blit.h"
 #include "core/kv_bytes.h"
 #include "core/kv_decompress.h"
 #include "core/kv_inflate_ahead.h"
@@ -164,28 +165,66 @@ KVStatus KVBuildBlobDense(KVBlob* blob, void* memory, size_t bytes) {
   return kKVOk;
 }
 
+int64_t KVBlobBlendPlaneBytes(const KVBlob& blob) {
+  if (blob.pixelFormat != kKVBlobFormat4444 || !blob.pixels) return 0;
+  return 3 * int64_t(blob.pixelByteCount / 2) * int64_t(sizeof(uint16_t));
+}
+
+KVStatus KVBuildBlobBlendPlanes(KVBlob* blob, void* memory, size_t bytes) {
+  if (!blob) return kKVErrGeneral;
+  blob->blendPlanes = nullptr;
+  const int64_t need = KVBlobBlendPlaneBytes(*blob);
+  if (need == 0) return kKVOk;
+  if (!memory || bytes < uint64_t(need) || reinterpret_cast<uintptr_t>(memory) % alignof(uint16_t) != 0)
+    return kKVErrGeneral;
+  const uint32_t count = blob->pixelByteCount / 2;
+  uint16_t* colour = static_cast<uint16_t*>(memory);
+  uint16_t* weight = colour + count;
+  uint16_t* step = weight + count;
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint16_t c = blob->pixels[k];
+    colour[k] = KVOpaque4444(c);
+    weight[k] = (c & 15) == 15 ? 16 : uint16_t(c & 15);
+    step[k] = (c & 15) == 15 ? 0xFFE0 : 0x07E0;
+  }
+  blob->blendPlanes = colour;
+  return kKVOk;
+}
+
 KVBlobSet::~KVBlobSet() { unload(); }
 
-// One allocation for every blob's spans and dense rows.
+namespace {
+// What one blob adds to the set's span memory: its spans, its dense rows and
+// its blend planes, each part a whole number of 32-bit words.
+struct BlobExtras {
+  int64_t spans = 0, dense = 0, planes = 0;
+  explicit BlobExtras(const KVBlob& blob)
+      : spans(KVBlobSpanBytes(blob)),
+        dense(spans > 0 ? KVBlobDenseBytes(blob) : 0),
+        planes((KVBlobBlendPlaneBytes(blob) + 3) & ~int64_t(3)) {}
+};
+}  // namespace
+
+// One allocation for every blob's spans, dense rows and blend planes.
 KVStatus KVBlobSet::buildSpans() {
   uint64_t total = 0;
   for (uint32_t i = 0; i < blobCount; ++i) {
-    const int64_t bytes = KVBlobSpanBytes(blobs[i]);
-    if (bytes < 0) return kKVErrGeneral;
-    total += uint64_t(bytes) + uint64_t(bytes ? KVBlobDenseBytes(blobs[i]) : 0);
+    const BlobExtras extras(blobs[i]);
+    if (extras.spans < 0) return kKVErrGeneral;
+    total += uint64_t(extras.spans + extras.dense + extras.planes);
   }
   if (total == 0) return kKVOk;
   spanMemory = std::malloc(size_t(total));
   if (!spanMemory) return kKVErrNoMemory;
   uint8_t* at = static_cast<uint8_t*>(spanMemory);
   for (uint32_t i = 0; i < blobCount; ++i) {
-    const int64_t bytes = KVBlobSpanBytes(blobs[i]);
-    if (KVBuildBlobSpans(&blobs[i], at, size_t(bytes)) < 0) return kKVErrGeneral;
-    at += bytes;
-    if (!bytes) continue;
-    const int64_t dense = KVBlobDenseBytes(blobs[i]);
-    if (KVBuildBlobDense(&blobs[i], at, size_t(dense)) < 0) return kKVErrGeneral;
-    at += dense;
+    const BlobExtras extras(blobs[i]);
+    if (KVBuildBlobSpans(&blobs[i], at, size_t(extras.spans)) < 0) return kKVErrGeneral;
+    at += extras.spans;
+    if (KVBuildBlobDense(&blobs[i], at, size_t(extras.dense)) < 0) return kKVErrGeneral;
+    at += extras.dense;
+    if (KVBuildBlobBlendPlanes(&blobs[i], at, size_t(extras.planes)) < 0) return kKVErrGeneral;
+    at += extras.planes;
   }
   return kKVOk;
 }
@@ -421,12 +460,15 @@ KVStatus KVBlobSet::tint(int8_t red, int8_t green, int8_t blue, const KVBlobSet*
     for (uint32_t k = 0; k < count; ++k)
       if (key.pixels[k] == keyColour) blob.pixels[k] = tinted(blob.pixels[k]);
   }
-  // The dense rows copy the pixels: again from the tinted ones, in the
-  // set's own memory where they stand.
+  // The dense rows and the blend planes follow the pixels: again from the
+  // tinted ones, in the set's own memory where they stand.
   for (uint32_t i = 0; i < blobCount; ++i) {
     KVBlob& blob = blobs[i];
     if (blob.denseBits &&
         KVBuildBlobDense(&blob, const_cast<uint32_t*>(blob.denseBits), size_t(KVBlobDenseBytes(blob))) < 0)
+      return kKVErrGeneral;
+    if (blob.blendPlanes && KVBuildBlobBlendPlanes(&blob, const_cast<uint16_t*>(blob.blendPlanes),
+                                                   size_t(KVBlobBlendPlaneBytes(blob))) < 0)
       return kKVErrGeneral;
   }
   return kKVOk;

@@ -38,8 +38,20 @@ struct TestBlob {
     blob.maskByteCount = uint16_t(runs.size());
   }
 
-  // The same blob with its span list and (up to 32 pixels wide) its dense
-  // rows, as a loaded set has it.
+  // The same blob with its blend planes (4444 only), as a loaded set has it.
+  std::vector<uint16_t> planeStore;
+  KVBlob planed(KVBlob b) {
+    const int64_t bytes = KVBlobBlendPlaneBytes(b);
+    EXPECT_EQ(bytes, b.pixelFormat == kKVBlobFormat4444 ? int64_t(b.pixelByteCount) * 3 : 0);
+    planeStore.assign(size_t(bytes / 2 + 1), 0);
+    EXPECT_EQ(KVBuildBlobBlendPlanes(&b, planeStore.data(), planeStore.size() * 2), kKVOk);
+    EXPECT_EQ(b.blendPlanes != nullptr, b.pixelFormat == kKVBlobFormat4444);
+    return b;
+  }
+  KVBlob planed() { return planed(blob); }
+
+  // The same blob with its span list, (up to 32 pixels wide) its dense rows
+  // and its blend planes, as a loaded set has it.
   std::vector<uint32_t> spanStore, denseStore;
   KVBlob spanned() {
     const int64_t bytes = KVBlobSpanBytes(blob);
@@ -52,7 +64,7 @@ struct TestBlob {
     denseStore.assign(size_t(dense / 4 + 1), 0);
     EXPECT_EQ(KVBuildBlobDense(&b, denseStore.data(), denseStore.size() * 4), kKVOk);
     EXPECT_EQ(b.denseRows != nullptr, b.spans != nullptr && b.width <= 32);
-    return b;
+    return planed(b);
   }
 };
 
@@ -322,9 +334,11 @@ TEST(BlitDifferential, RowsEveryLengthAlignmentAndAlpha) {
           const int w = n + 24, x = 8 + offset;
           std::vector<uint16_t> real(static_cast<size_t>(w));
           for (auto& p : real) p = uint16_t(rng());
-          std::vector<uint16_t> ref = real;
+          std::vector<uint16_t> ref = real, planed = real;
           const KVRect src{int16_t(sx), 0, int16_t(n), 1};
           ASSERT_EQ(KVBlitBlob(real.data(), nullptr, w, &blob.blob, x, 0, &src, k.flags, alpha), kKVOk);
+          const KVBlob withPlanes = blob.planed();
+          ASSERT_EQ(KVBlitBlob(planed.data(), nullptr, w, &withPlanes, x, 0, &src, k.flags, alpha), kKVOk);
           const bool mirror = k.flags & 0x1000;
           for (int i = 0; alpha && i < n; ++i) {
             const int j = sx + i, column = mirror ? bw - 1 - j : j;
@@ -333,6 +347,8 @@ TEST(BlitDifferential, RowsEveryLengthAlignmentAndAlpha) {
           }
           ASSERT_EQ(real, ref) << "length " << n << " offset " << offset << " format " << int(k.format) << " flags "
                                << std::hex << k.flags << std::dec << " alpha " << alpha;
+          ASSERT_EQ(planed, ref) << "planes, length " << n << " offset " << offset << " format " << int(k.format)
+                                 << " flags " << std::hex << k.flags << std::dec << " alpha " << alpha;
         }
   });
 }
@@ -357,15 +373,47 @@ TEST(BlitDifferential, OpaqueRowsInsideSoftEdges) {
           const int w = n + 16, x = 8;
           std::vector<uint16_t> real(static_cast<size_t>(w));
           for (auto& p : real) p = uint16_t(rng());
-          std::vector<uint16_t> ref = real;
+          std::vector<uint16_t> ref = real, planed = real;
           const KVRect src{0, 0, int16_t(n), 1};
           ASSERT_EQ(KVBlitBlob(real.data(), nullptr, w, &blob.blob, x, 0, &src, flags, 256), kKVOk);
+          const KVBlob withPlanes = blob.planed();
+          ASSERT_EQ(KVBlitBlob(planed.data(), nullptr, w, &withPlanes, x, 0, &src, flags, 256), kKVOk);
           for (int i = 0; i < n; ++i) {
             const int column = flags ? n - 1 - i : i;
             ref[size_t(x + i)] = refPixel(ref[size_t(x + i)], blob.full[size_t(column)], 19, 256, false);
           }
           ASSERT_EQ(real, ref) << "length " << n << " translucent at " << odd << " flags " << std::hex << flags;
+          ASSERT_EQ(planed, ref) << "planes, length " << n << " translucent at " << odd << " flags " << std::hex
+                                 << flags;
         }
+  });
+}
+
+// Every 4444 colour over pixels at random, through the blend planes and
+// without them, forwards and mirrored, at the opacities whose paths differ:
+// whole, 255 (opaque colours stay opaque) and below.
+TEST(BlitDifferential, EveryColourWithAndWithoutPlanes) {
+  forEachLanes([] {
+    TestBlob blob;
+    for (uint32_t c = 0; c < 0x10000; ++c) blob.pixels.push_back(uint16_t(c));
+    blob.full = blob.pixels;
+    blob.finish(256, 256, false, 19);
+    const KVBlob withPlanes = blob.planed();
+    std::mt19937 rng(17);
+    for (const uint32_t alpha : {256u, 255u, 128u, 17u})
+      for (const uint32_t flags : {0u, 0x1000u}) {
+        std::vector<uint16_t> under(0x10000);
+        for (uint16_t& p : under) p = uint16_t(rng());
+        std::vector<uint16_t> plain = under, planed = under, ref = under;
+        ASSERT_EQ(KVBlitBlob(plain.data(), nullptr, 256, &blob.blob, 0, 0, nullptr, flags, alpha), kKVOk);
+        ASSERT_EQ(KVBlitBlob(planed.data(), nullptr, 256, &withPlanes, 0, 0, nullptr, flags, alpha), kKVOk);
+        for (size_t i = 0; i < ref.size(); ++i) {
+          const size_t column = flags ? 255 - i % 256 : i % 256;
+          ref[i] = refPixel(under[i], uint16_t(i / 256 * 256 + column), 19, alpha, false);
+        }
+        ASSERT_EQ(plain, ref) << "alpha " << alpha << " flags " << flags;
+        ASSERT_EQ(planed, ref) << "planes, alpha " << alpha << " flags " << flags;
+      }
   });
 }
 

@@ -208,6 +208,80 @@ TEST_F(BlobSets, DenseRowsFollowTheSpansCopiesAndTints) {
   }
 }
 
+// Where a 4444 blob's blend planes disagree with its pixels (the colour as
+// drawn opaque, the weight 16 where opaque, the green step's mask): the
+// indexes, or {~0} when it has none.
+std::vector<uint32_t> planeFaults(const KVBlob& b) {
+  if (!b.blendPlanes) return {~0u};
+  std::vector<uint32_t> faults;
+  const uint32_t n = b.pixelByteCount / 2;
+  for (uint32_t k = 0; k < n; ++k) {
+    const uint16_t c = b.pixels[k];
+    const bool opaque = (c & 15) == 15;
+    const uint16_t colour = uint16_t((c & 0xF000) | ((c & 0x0F00) >> 1) | ((c & 0x00F0) >> 3));
+    if (b.blendPlanes[k] != colour || b.blendPlanes[n + k] != (opaque ? 16 : (c & 15)) ||
+        b.blendPlanes[2 * n + k] != (opaque ? 0xFFE0 : 0x07E0))
+      faults.push_back(k);
+  }
+  return faults;
+}
+
+// Every 4444 blob of a set, masked or not, carries blend planes from its
+// pixels, in a copy its own, and a tint reaches them; a 565 set has none.
+TEST_F(BlobSets, BlendPlanesFollowThePixelsCopiesAndTints) {
+  const std::vector<kvpack::Sprite> sprites = {sprite(3, 9, 5, 1, true), sprite(4, 6, 7, 2, false),
+                                               sprite(5, 70, 3, 3, true)};
+  for (uint8_t format : {uint8_t(17), uint8_t(19)}) {
+    Bytes res;
+    std::string error;
+    ASSERT_TRUE(kvpack::writeBlobSet(sprites, {format, kvpack::BlobCompression::Zlib, false}, res, error)) << error;
+    KVBlobSet set;
+    ASSERT_EQ(set.parse(res.data(), res.size(), 0), kKVOk);
+    for (uint32_t i = 0; i < set.blobCount; ++i) {
+      if (format == 17) {
+        EXPECT_EQ(set.blobs[i].blendPlanes, nullptr) << i;
+      } else {
+        EXPECT_EQ(planeFaults(set.blobs[i]), std::vector<uint32_t>{}) << i;
+      }
+    }
+    if (format == 17) continue;
+    KVBlobSet* copy = set.copy(20);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->tint(40, -20, 10, nullptr, 0), kKVOk);
+    for (uint32_t i = 0; i < copy->blobCount; ++i) {
+      EXPECT_NE(copy->blobs[i].blendPlanes, set.blobs[i].blendPlanes) << i;
+      EXPECT_EQ(planeFaults(copy->blobs[i]), std::vector<uint32_t>{}) << i;
+    }
+    delete copy;
+    for (uint32_t i = 0; i < set.blobCount; ++i) EXPECT_EQ(planeFaults(set.blobs[i]), std::vector<uint32_t>{}) << i;
+  }
+}
+
+TEST(BlobBlendPlanes, SizesAndRefusals) {
+  uint16_t pixels[] = {0x123F, 0xABC4};
+  KVBlob b;
+  b.active = 1;
+  b.width = 2;
+  b.height = 1;
+  b.pixels = pixels;
+  b.pixelByteCount = 4;
+  b.pixelFormat = kKVBlobFormat565;
+  EXPECT_EQ(KVBlobBlendPlaneBytes(b), 0);
+  std::vector<uint16_t> memory(8, 0xFFFF);
+  EXPECT_EQ(KVBuildBlobBlendPlanes(&b, nullptr, 0), kKVOk);
+  EXPECT_EQ(b.blendPlanes, nullptr);
+  b.pixelFormat = kKVBlobFormat4444;
+  EXPECT_EQ(KVBlobBlendPlaneBytes(b), 12);
+  EXPECT_LT(KVBuildBlobBlendPlanes(&b, memory.data(), 11), 0);
+  EXPECT_LT(KVBuildBlobBlendPlanes(&b, reinterpret_cast<uint8_t*>(memory.data()) + 1, 12), 0);
+  EXPECT_LT(KVBuildBlobBlendPlanes(nullptr, memory.data(), 12), 0);
+  EXPECT_EQ(b.blendPlanes, nullptr);
+  ASSERT_EQ(KVBuildBlobBlendPlanes(&b, memory.data(), 12), kKVOk);
+  EXPECT_EQ(std::vector<uint16_t>(b.blendPlanes, b.blendPlanes + 6),
+            std::vector<uint16_t>({0x1106, 0xA598, 16, 4, 0xFFE0, 0x07E0}));
+  EXPECT_EQ(planeFaults(b), std::vector<uint32_t>{});
+}
+
 TEST(BlobDense, SizesAndRefusals) {
   struct Case {
     const char* name;
