@@ -230,9 +230,9 @@ bool CKVFGadgetList::shiftInLabelText(const char16_t* text) {
   auto* label = count > 0 ? dynamic_cast<CKVFGadgetLabel*>(itemHandler()->getByIndex(uint16_t(count - 1))) : nullptr;
   if (!label) return false;
   itemHandler()->moveToFront(uint16_t(count - 1));
-  // What a new label's init does with its text.
+  // What a new label's init does with its text (the list's labels have no
+  // anchors: setting the text lays the label out).
   label->setText(text);
-  label->layout();
   m_cursor = 0;
   m_chosen = kKVNoId;
   m_firstShown = 0;
