@@ -39,8 +39,6 @@ namespace {
 using namespace kvsimd;
 #endif
 
-inline uint16_t opaque4444(uint16_t c) { return KVOpaque4444(c); }
-
 // The blend of a 4444 colour with weight a (0..15) over a 565 pixel, in signed
 // arithmetic with arithmetic shifts.
 inline uint16_t weighted4444(uint16_t d, uint16_t c, int32_t a) {
@@ -54,12 +52,12 @@ inline uint16_t weighted4444(uint16_t d, uint16_t c, int32_t a) {
 
 inline uint16_t blend4444(uint16_t d, uint16_t c) {
   const int32_t a = c & 15;
-  if (a == 15) return opaque4444(c);
+  if (a == 15) return KVOpaque4444(c);
   return weighted4444(d, c, a);
 }
 
 inline uint16_t blend4444Alpha(uint16_t d, uint16_t c, uint32_t alpha) {
-  if ((c & 15) == 15 && alpha >= 255) return opaque4444(c);
+  if ((c & 15) == 15 && alpha >= 255) return KVOpaque4444(c);
   return weighted4444(d, c, int16_t((alpha * (c & 15u)) >> 8));
 }
 
@@ -140,7 +138,7 @@ struct Over4444Alpha {
 #if KV_BLIT_SSE2
 // A 4444 pixel's terms from a blob's blend planes, beside the pixel itself
 // (the operations read what they need; the rest is never loaded), for eight
-// or sixteen pixels: the channels widened to 565, the weight and the mask of
+// or sixteen pixels: the colour as drawn opaque, the weight and the mask of
 // the green step.
 struct Terms8 {
   V c, colour, weight, mask;

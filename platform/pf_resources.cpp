@@ -47,15 +47,13 @@ bool sortById(const Entry* entries, size_t count, std::vector<uint32_t>& out) {
   return true;
 }
 
-// The entries with the id, in the table's order.
+// The first entry with the id in the table's order, or the index's end.
 template <class Entry>
-std::pair<std::vector<uint32_t>::const_iterator, std::vector<uint32_t>::const_iterator> withId(
-    const Entry* entries, const std::vector<uint32_t>& byId, uint16_t id) {
-  const auto first = std::lower_bound(byId.begin(), byId.end(), id,
-                                      [entries](uint32_t i, uint16_t want) { return entries[i].id < want; });
-  auto last = first;
-  while (last != byId.end() && entries[*last].id == id) ++last;
-  return {first, last};
+std::vector<uint32_t>::const_iterator firstWithId(const Entry* entries, const std::vector<uint32_t>& byId,
+                                                  uint16_t id) {
+  const auto at = std::lower_bound(byId.begin(), byId.end(), id,
+                                   [entries](uint32_t i, uint16_t want) { return entries[i].id < want; });
+  return at != byId.end() && entries[*at].id == id ? at : byId.end();
 }
 
 bool sameType(const char* a, const char* b) {
@@ -95,8 +93,8 @@ const char16_t* findLinkedString(uint16_t id) {
   const LinkedResourceTable* t = gTable.load();
   if (!t || !t->strings) return nullptr;
   if (gIndex.table == t) {
-    const auto [first, last] = withId(t->strings, gIndex.strings, id);
-    return first != last ? t->strings[*first].text : nullptr;
+    const auto at = firstWithId(t->strings, gIndex.strings, id);
+    return at != gIndex.strings.end() ? t->strings[*at].text : nullptr;
   }
   for (size_t i = 0; i < t->stringCount; ++i)
     if (t->strings[i].id == id) return t->strings[i].text;
