@@ -465,7 +465,10 @@ TEST_F(PortScene, RainDropsFallDiagonallyAndStripsWrap) {
 
 // Rain its owner draws clipped above a row (the battle's panel below the
 // fight): a drop falling past that row marks no cell below it, and still the
-// cells it crosses above it.
+// cells it crosses above it. The drops are stepped one at a time here, not by
+// a fight's clock (which moves several in a tick), so that each marked cell
+// belongs to the one drop that moved; the battle bench's frames are the same
+// with and without the change.
 TEST_F(PortScene, RainSeenAboveARowMarksNothingBelowIt) {
   putSet(470, {box(3500, 240, 20), box(3501, 240, 16), box(3502, 2, 6), box(3503, 2, 8), box(3504, 3, 10)});
   CKVFObject owner(app);
