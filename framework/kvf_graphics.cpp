@@ -233,6 +233,12 @@ void CKVFGraphics::queueBlobPtrs(const KVBlobAt* items, uint32_t count, uint16_t
   if (m_pipe) m_pipe->addBlobRecords(items, count, flags, coreAlpha(alpha));
 }
 
+void CKVFGraphics::drawBlobPtrsNow(const KVBlobAt* items, uint32_t count, uint16_t flags, uint8_t alpha) {
+  if (!m_pipe || !items || count == 0 || alpha == 0) return;
+  flushPipe();
+  (void)KVDrawBlobPointers(int32_t(count), items, flags, coreAlpha(alpha));  // no target: nothing to draw on
+}
+
 // Primitives
 
 void CKVFGraphics::fillRect(const KVRect& r, uint16_t flags, uint8_t alpha, uint16_t colour) {

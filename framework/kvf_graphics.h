@@ -76,6 +76,8 @@ class CKVFGraphics : public CKVFObject {
   void queueBlobPtr(KVBlob* blob, int16_t x, int16_t y, uint16_t flags, uint8_t alpha);
   // Many small blobs at once: one pipe record for the lot, drawn in order.
   void queueBlobPtrs(const KVBlobAt* items, uint32_t count, uint16_t flags, uint8_t alpha);
+  // The same drawn at once, after what the pipe holds (no records at all).
+  void drawBlobPtrsNow(const KVBlobAt* items, uint32_t count, uint16_t flags, uint8_t alpha);
 
   // Primitives (RGB565 colours; fill flag 0x4000 additive).
   void fillRect(const KVRect& r, uint16_t flags, uint8_t alpha, uint16_t colour);

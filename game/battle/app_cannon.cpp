@@ -138,6 +138,10 @@ void COBJCannon::drawCannonball() {
   if (m_ball && !m_ball->isIdle()) m_ball->draw();
 }
 
+void COBJCannon::drawCannonball(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch) {
+  if (m_ball && !m_ball->isIdle()) m_ball->draw(trailPictures, batch);
+}
+
 void COBJCannon::drawSmoke() {
   for (auto* s : m_smoke)
     if (s) s->draw();

@@ -27,6 +27,7 @@ class COBJCannon : public CAppBattleSprite {
   void update();
   void reload();
   void drawCannonball();
+  void drawCannonball(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch);
   void drawSmoke();
   void drawGauge();
   bool gaugeNeedsRedraw() const;

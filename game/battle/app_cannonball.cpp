@@ -150,30 +150,30 @@ void BattleTrail::draw(uint16_t pictureBase) {
 }
 
 void BattleTrail::draw(const BattleTrailPictures& pictures) {
-  // Hundreds of trails draw every frame: the six puffs go to the pipe as one
-  // record, with the pictures the frame looked up.
+  BattleDrawBatch batch(pictures.graphics);
+  draw(pictures, batch);
+}
+
+void BattleTrail::draw(const BattleTrailPictures& pictures, BattleDrawBatch& batch) const {
+  // Hundreds of trails draw every frame, with the pictures the frame looked up.
   CKVFGraphics* g = pictures.graphics;
-  if (!g || !m_owner) return;
+  if (!g || !m_owner || batch.graphics() != g) return;
   if (m_owner->m_graphics != g) {  // drawn with pictures of other graphics: each on its own
+    batch.flush();
     for (const auto& p : m_puffs) p.draw(*m_owner, pictures.base);
     return;
   }
-  KVBlobAt batch[kPuffs];
-  uint32_t n = 0;
-  auto send = [&] {
-    if (n) g->queueBlobPtrs(batch, n, 0, 255);
-    n = 0;
-  };
   for (const auto& p : m_puffs) {
     if (!p.isRunning() || p.m_x == 0 || !g->needsRedraw(p.m_x, p.m_y, pictures.w, pictures.h)) continue;
-    if (p.m_frame >= BattleTrailPictures::kFrames) {
-      send();
-      g->drawBlob(uint16_t(pictures.base + p.m_frame), p.m_x, p.m_y, 0, 255);
-      continue;
-    }
-    if (KVBlob* b = pictures.frames[p.m_frame]) batch[n++] = KVBlobAt{b, p.m_x, p.m_y};
+    batch.add(p.m_frame < BattleTrailPictures::kFrames ? pictures.frames[p.m_frame]
+                                                       : g->getBlob(uint16_t(pictures.base + p.m_frame)),
+              p.m_x, p.m_y);
   }
-  send();
+}
+
+void BattleDrawBatch::flush() {
+  if (m_count && m_graphics) m_graphics->drawBlobPtrsNow(m_items, m_count, 0, 255);
+  m_count = 0;
 }
 
 COBJCannonball::COBJCannonball(CKVFObject* parent) : CAppBattleSprite(parent) {
@@ -222,8 +222,21 @@ void COBJCannonball::update() {
 }
 
 void COBJCannonball::draw() {
+  if (isIdle() || !m_graphics) return;
+  BattleTrailPictures pictures;
+  pictures.resolve(m_graphics, kTrailBase);
+  BattleDrawBatch batch(m_graphics);
+  draw(pictures, batch);
+}
+
+void COBJCannonball::draw(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch) {
   if (isIdle()) return;
-  m_trail.draw(kTrailBase);
-  if (m_flight.flying() && m_flight.x != 0 && blobRectDirty(m_blobId, m_flight.x, m_flight.y))
-    drawBlob(m_blobId, m_flight.x, m_flight.y, 255);
+  m_trail.draw(trailPictures, batch);
+  if (!m_flight.flying() || m_flight.x == 0 || !blobRectDirty(m_blobId, m_flight.x, m_flight.y)) return;
+  if (m_graphics == batch.graphics()) {
+    batch.add(m_graphics->getBlob(m_blobId), m_flight.x, m_flight.y);
+    return;
+  }
+  batch.flush();
+  drawBlob(m_blobId, m_flight.x, m_flight.y, 255);
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include "game/battle/app_battle_sprite.h"
 
+#include "core/kv_blob_draw.h"
+
 struct KVBlob;
 
 // The flight: 200 ticks on a nearly straight line with an integer lift of at
@@ -88,6 +90,31 @@ struct BattleTrailPictures {
   void resolve(CKVFGraphics* g, uint16_t pictureBase);
 };
 
+// The small pictures of a pass of the frame (projectiles and their trails,
+// hundreds of them), gathered in drawing order and drawn at once, after what
+// the pipe holds, when the room is full and when the pass ends: nothing else
+// may be queued while one holds pictures.
+class BattleDrawBatch {
+ public:
+  static constexpr uint32_t kRoom = 256;
+  explicit BattleDrawBatch(CKVFGraphics* graphics) : m_graphics(graphics) {}
+  ~BattleDrawBatch() { flush(); }
+  BattleDrawBatch(const BattleDrawBatch&) = delete;
+  BattleDrawBatch& operator=(const BattleDrawBatch&) = delete;
+  CKVFGraphics* graphics() const { return m_graphics; }
+  void add(const KVBlob* blob, int16_t x, int16_t y) {
+    if (!blob) return;
+    m_items[m_count++] = KVBlobAt{blob, x, y};
+    if (m_count == kRoom) flush();
+  }
+  void flush();
+
+ private:
+  CKVFGraphics* m_graphics;
+  uint32_t m_count = 0;
+  KVBlobAt m_items[kRoom];
+};
+
 // Six puffs behind a projectile; at most one starts per update, where no
 // puff stands, and none while the projectile has not moved.
 class BattleTrail {
@@ -99,6 +126,7 @@ class BattleTrail {
   void startAll(int16_t x, int16_t y);
   void draw(uint16_t pictureBase);
   void draw(const BattleTrailPictures& pictures);
+  void draw(const BattleTrailPictures& pictures, BattleDrawBatch& batch) const;
   bool idle() const;
   bool complete() const { return m_owner != nullptr; }
   const COBJCannonballTrail* puff(int i) const { return &m_puffs[i]; }
@@ -123,6 +151,8 @@ class COBJCannonball : public CAppBattleSprite {
   void move();
   void updateTrail();
   void draw();
+  // The same into the frame's batch, with the trail's pictures looked up once.
+  void draw(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch);
   bool trailIdle() const { return m_trail.idle(); }
   // Not flying and no puff running.
   bool isIdle() const { return !m_flight.flying() && trailIdle(); }

@@ -1,6 +1,7 @@
 #include "game/battle/app_combat_ordnance.h"
 
 #include "core/kv_system.h"
+#include "framework/kvf_graphics.h"
 #include "game/battle/app_combat_host.h"
 
 namespace {
@@ -112,7 +113,18 @@ void COBJFirePot::draw() {
 }
 
 void COBJFirePot::draw(const BattleTrailPictures& trailPictures) {
-  m_trail.draw(trailPictures);
+  BattleDrawBatch batch(trailPictures.graphics);
+  draw(trailPictures, batch);
+}
+
+void COBJFirePot::draw(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch) {
+  m_trail.draw(trailPictures, batch);
+  if (!m_flight.flying() || m_flight.x == 0 || !needsRedraw()) return;
+  if (m_graphics == batch.graphics()) {
+    batch.add(m_graphics->getBlob(uint16_t(m_blobId + m_frame)), m_flight.x, m_flight.y);
+    return;
+  }
+  batch.flush();
   drawPot();
 }
 

@@ -43,6 +43,8 @@ class COBJFirePot : public CAppBattleSprite {
   void draw();    // the trail, then the pot
   // The same with the trail's pictures looked up by the caller.
   void draw(const BattleTrailPictures& trailPictures);
+  // The same into the frame's batch.
+  void draw(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch);
   bool needsRedraw() const;
   void invalidate() const;
   bool flying() const { return m_flight.flying(); }

@@ -473,6 +473,12 @@ void COBJCombatShip::drawCannonballs() {
     if (m_cannons[i]) m_cannons[i]->drawCannonball();
 }
 
+void COBJCombatShip::drawCannonballs(const BattleTrailPictures& trailPictures) {
+  BattleDrawBatch batch(trailPictures.graphics);
+  for (int i = 0; i < m_cannonCount; ++i)
+    if (m_cannons[i]) m_cannons[i]->drawCannonball(trailPictures, batch);
+}
+
 void COBJCombatShip::drawCannonSmoke() {
   for (int i = 0; i < m_cannonCount; ++i)
     if (m_cannons[i]) m_cannons[i]->drawSmoke();

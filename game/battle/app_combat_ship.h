@@ -28,6 +28,8 @@ class COBJCombatShip : public CAppBattleSprite {
   void update();
   void draw();
   void drawCannonballs();
+  // The same with the trails' pictures looked up once for the frame.
+  void drawCannonballs(const BattleTrailPictures& trailPictures);
   void drawCannonSmoke();
   void drawSmoke();
   void drawHits();

@@ -577,25 +577,30 @@ void CAppCombatForm::onDraw() {
   for (int i = 1; i < b.m_shipCount; ++i)
     if (b.m_ships[i]) b.m_ships[i]->draw();
   clipToBattle(true);
+  BattleTrailPictures ballTrails;
+  ballTrails.resolve(g, COBJCannonball::kTrailBase);
   for (int i = 1; i < b.m_shipCount; ++i)
     if (COBJCombatShip* s = b.m_ships[i]) {
       s->drawCannonSmoke();
       s->drawSmoke();
       s->drawHits();
-      s->drawCannonballs();
+      s->drawCannonballs(ballTrails);
     }
   if (COBJCombatShip* p = b.m_ships[0]) {
-    p->drawCannonballs();
+    p->drawCannonballs(ballTrails);
     p->drawCannonSmoke();
   }
   for (auto* c : b.m_chains)
     if (c) c->draw();
-  BattleTrailPictures potTrails;
-  potTrails.resolve(g, COBJFirePot::kPicture);
-  for (auto& volley : b.m_firePots)
-    for (auto& group : volley)
-      for (auto* pot : group)
-        if (pot->flying()) pot->draw(potTrails);
+  {
+    BattleTrailPictures potTrails;
+    potTrails.resolve(g, COBJFirePot::kPicture);
+    BattleDrawBatch pots(g);
+    for (auto& volley : b.m_firePots)
+      for (auto& group : volley)
+        for (auto* pot : group)
+          if (pot->flying()) pot->draw(potTrails, pots);
+  }
   clipToBattle(false);
   if (COBJCombatShip* p = b.m_ships[0]) {
     p->draw();

@@ -163,6 +163,46 @@ TEST(GraphicsService, ColoursAlphaAndFrames) {
   EXPECT_EQ(pixelAt(105, 200), 0x0000);
 }
 
+// A list of blobs drawn at once lands after what the pipe holds and draws
+// what the same list queued draws: in order, clipped, with the framework's
+// alpha (0 draws nothing).
+TEST(GraphicsService, ABlobListDrawnAtOnceDrawsAsTheQueuedList) {
+  kvtest::HeadlessApp run;
+  ASSERT_TRUE(run.start(240, 320));
+  CKVFGraphics& g = *run.app()->graphics;
+  uint16_t white[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, red[4] = {0xF800, 0xF800, 0xF800, 0xF800};
+  KVBlob a, b;
+  for (KVBlob* blob : {&a, &b}) {
+    blob->active = 1;
+    blob->width = blob->height = 2;
+    blob->pixelFormat = kKVBlobFormat565;
+    blob->pixelByteCount = 8;
+  }
+  a.pixels = white;
+  b.pixels = red;
+  const KVBlobAt items[] = {{&a, 10, 10}, {&b, 11, 11}, {nullptr, 0, 0}, {&a, 38, 20}, {&b, 20, 20}};
+  std::vector<uint16_t> queued, now;
+  for (std::vector<uint16_t>* picture : {&queued, &now}) {
+    fillScreen(g, 0x0000);
+    g.fillRectXY(0, 0, 30, 30, 0, 255, 0x001F);  // waits in the pipe
+    g.setClip(0, 0, 39, 40);
+    for (uint8_t alpha : {uint8_t(255), uint8_t(128), uint8_t(0)}) {
+      if (picture == &queued) g.queueBlobPtrs(items, 5, 0, alpha);
+      else g.drawBlobPtrsNow(items, 5, 0, alpha);
+    }
+    g.flushPipe();
+    g.clearClip();
+    const KVPlane* screen = KVGetScreenPlane();
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) picture->push_back(screen->pixels[y * screen->rowLength + x]);
+  }
+  EXPECT_EQ(now, queued);
+  EXPECT_EQ(now[10 * 40 + 10], 0xFFFF);  // over the queued fill
+  EXPECT_EQ(now[12 * 40 + 12], 0xF800);
+  EXPECT_EQ(now[20 * 40 + 38], 0xFFFF);
+  EXPECT_EQ(now[20 * 40 + 39], 0x0000);  // past the clip
+}
+
 TEST(GraphicsService, ShutdownReleasesEachListedSetOnce) {
   kvtest::HeadlessApp run;
   ASSERT_TRUE(run.start(240, 320));
