@@ -81,24 +81,29 @@ KVStatus blit(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const
               const KVRect* sourceRect, uint32_t flags, uint32_t alpha, uint8_t format) {
   if (!destPixels) return kKVErrGeneral;
   if (alpha == 0 || !blob || !blob->pixels) return kKVOk;
-#if KV_BLIT_SSE2
   // Small opaque sprites drawn whole (the battle's smoke puffs, thousands a
   // frame): straight to their dense rows.
-  if (!sourceRect && gLanes == 16 && blob->denseRows && alpha >= kKVAlphaOpaque && format == kKVBlobFormat565 &&
-      !(flags & (kKVBlobMirror | kKVBlobAdditive)) && !destMask && x >= 0 && x + blob->denseWidth <= rowLength) {
-    const bool flip = (flags & kKVBlobFlipVertical) != 0;
-    if (gMaskedStores) {
-      KVBlitDenseStoreAvx512(destPixels, rowLength, *blob, x, y, flip);
-    } else {
-      KVBlitDenseCopyAvx2(destPixels, rowLength, *blob, x, y, flip);
+  if (!sourceRect && blob->denseRows && format == kKVBlobFormat565 && !destMask && x >= 0 &&
+      x + blob->denseWidth <= rowLength)
+    if (const KVBlitDenseFn dense = KVBlitDenseWhole(flags, alpha)) {
+      dense(destPixels, rowLength, *blob, x, y, (flags & kKVBlobFlipVertical) != 0);
+      return kKVOk;
     }
-    return kKVOk;
-  }
-#endif
   return walk(destPixels, destMask, rowLength, blob, x, y, sourceRect, flags, alpha, format);
 }
 
 }  // namespace
+
+KVBlitDenseFn KVBlitDenseWhole(uint32_t flags, uint32_t alpha) {
+#if KV_BLIT_SSE2
+  if (gLanes == 16 && alpha >= kKVAlphaOpaque && !(flags & (kKVBlobMirror | kKVBlobAdditive)))
+    return gMaskedStores ? KVBlitDenseStoreAvx512 : KVBlitDenseCopyAvx2;
+#else
+  (void)flags;
+  (void)alpha;
+#endif
+  return nullptr;
+}
 
 KVStatus KVBlitBlob(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
                     int32_t x, int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha) {

@@ -24,6 +24,13 @@ constexpr uint16_t KVFold565(uint32_t r) { return uint16_t((r | (r >> 16)) & 0xF
 [[nodiscard]] KVStatus KVBlitBlob4444(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const KVBlob* blob,
                         int32_t x, int32_t y, const KVRect* sourceRect, uint32_t flags, uint32_t alpha);
 
+// What KVBlitBlob draws a whole masked 565 blob with dense rows with (not
+// 4444, at x >= 0 with its dense row inside the destination's row, into a
+// destination without a mask) at these flags and alpha, or none where it
+// takes another path: batches of small sprites call it for each directly.
+using KVBlitDenseFn = void (*)(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip);
+KVBlitDenseFn KVBlitDenseWhole(uint32_t flags, uint32_t alpha);
+
 // The span steps of the blob blitters: 0 for the widest the processor has,
 // or 1, 8 or 16 pixels to run that path (for the tests, which check each one
 // against the same reference). Fails for a width the processor lacks.

@@ -98,11 +98,23 @@ KVStatus KVDrawBlobPointer(const KVBlob* blob, int32_t x, int32_t y, uint32_t fl
 KVStatus KVDrawBlobPointers(int32_t count, const KVBlobAt* items, uint32_t flags, uint32_t alpha) {
   const KVPlane* target = KVGetDrawPlane();
   if (!target || !target->pixels) return kKVErrGeneral;
-  // One set of flags: the bounds are the same for every item.
+  // One set of flags: the bounds are the same for every item, and so is the
+  // blitter of the small sprites drawn whole (most of a batch), called
+  // straight as KVBlitBlob would call it.
   const ClipBounds bounds = clipBounds(target, noClipFor(flags));
+  const KVBlitDenseFn dense = target->mask || bounds.none ? nullptr : KVBlitDenseWhole(flags, alpha);
+  const bool flip = (flags & kKVBlobFlipVertical) != 0;
   for (int32_t i = 0; i < count; ++i) {
     const KVBlob* blob = items[i].blob;
-    if (blob && blob->active) (void)drawWithin(target, bounds, blob, items[i].x, items[i].y, flags, alpha);
+    if (!blob || !blob->active) continue;
+    const int32_t x = items[i].x, y = items[i].y;
+    if (dense && blob->denseRows && blob->pixels && blob->pixelFormat != kKVBlobFormat4444 && x >= bounds.left &&
+        y >= bounds.top && x + blob->width <= bounds.right && y + blob->height <= bounds.bottom &&
+        x + blob->denseWidth <= target->rowLength) {
+      dense(target->pixels, target->rowLength, *blob, x, y, flip);
+      continue;
+    }
+    (void)drawWithin(target, bounds, blob, x, y, flags, alpha);
   }
   return kKVOk;
 }

@@ -243,7 +243,8 @@ TEST(BlitDifferential, RandomBlobsClipsFlagsAndAlpha) {
 
 // A batch of records draws exactly what drawing each on its own draws, in
 // order (they overlap), wholly inside, cut at every edge or gone, in each
-// clip mode and with each set of flags.
+// clip mode and with each set of flags, the small 4444 blobs with dense rows
+// among the 565 ones.
 TEST(BlitDifferential, RecordBatchDrawsAsEachOnItsOwn) {
   forEachLanes([] {
     std::mt19937 rng(1219);
@@ -252,7 +253,7 @@ TEST(BlitDifferential, RecordBatchDrawsAsEachOnItsOwn) {
       std::vector<KVBlob> spanned;
       for (int i = 0; i < 6; ++i) {
         const int bw = 1 + int(rng() % 36), bh = 1 + int(rng() % 14);
-        blobs.push_back(makeBlob(rng, bw, bh, rng() % 5 != 0, 17));
+        blobs.push_back(makeBlob(rng, bw, bh, rng() % 5 != 0, rng() % 4 ? 17 : 19));
       }
       for (TestBlob& b : blobs) spanned.push_back(b.spanned());
       const int tw = 24 + int(rng() % 50), th = 16 + int(rng() % 30);
