@@ -58,6 +58,9 @@ BattlePuffStep::BattlePuffStep(const CAppBattleSprite& owner) : graphics(owner.m
   h = size ? int16_t(size->height) : 0;
 }
 
+BattlePuffStep::BattlePuffStep(const CAppBattleSprite& owner, int16_t width, int16_t height)
+    : graphics(owner.m_graphics), now(owner.now()), w(width), h(height) {}
+
 void BattlePuffStep::invalidate(int16_t x, int16_t y) const {
   if (graphics) graphics->invalidate(x, y, w, h);
 }
@@ -118,10 +121,14 @@ void BattleTrail::startAll(int16_t x, int16_t y) {
 
 void BattleTrail::update(int16_t px, int16_t py, bool moved) {
   if (!m_owner) return;
+  update(px, py, moved, BattlePuffStep(*m_owner));
+}
+
+void BattleTrail::update(int16_t px, int16_t py, bool moved, const BattlePuffStep& step) {
+  if (!m_owner) return;
   bool occupied = false;
   for (const auto& p : m_puffs)
     if (p.m_x == px && p.m_y == py) occupied = true;
-  const BattlePuffStep step(*m_owner);
   bool started = false;
   for (auto& p : m_puffs) {
     if (p.isRunning()) {

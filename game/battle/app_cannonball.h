@@ -59,6 +59,8 @@ struct BattlePuffStep {
   uint32_t now = 0;
   int16_t w = 0, h = 0;
   explicit BattlePuffStep(const CAppBattleSprite& owner);
+  // With the redraw size its caller looked up.
+  BattlePuffStep(const CAppBattleSprite& owner, int16_t width, int16_t height);
   void invalidate(int16_t x, int16_t y) const;
 };
 
@@ -123,6 +125,8 @@ class BattleTrail {
   KVStatus create(const CAppBattleSprite* owner);
   void destroy();
   void update(int16_t px, int16_t py, bool moved);
+  // The same with the owner's step made by the caller.
+  void update(int16_t px, int16_t py, bool moved, const BattlePuffStep& step);
   void startAll(int16_t x, int16_t y);
   void draw(uint16_t pictureBase);
   void draw(const BattleTrailPictures& pictures);

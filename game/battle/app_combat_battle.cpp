@@ -570,9 +570,10 @@ void CAppCombatBattle::collectImpacts() {
     resolveImpact(0, 0, kWeaponVoodoo, nullptr);
     break;
   }
+  const BattlePotStep potStep(m_graphics);
   for (auto& volley : m_firePots)
     for (auto& group : volley)
-      for (auto* pot : group) pot->update();
+      for (auto* pot : group) pot->update(potStep);
   for (auto& volley : m_firePots)
     for (auto& group : volley)
       for (auto* pot : group) {

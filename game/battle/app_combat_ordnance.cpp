@@ -1,5 +1,6 @@
 #include "game/battle/app_combat_ordnance.h"
 
+#include "core/kv_blob.h"
 #include "core/kv_system.h"
 #include "framework/kvf_graphics.h"
 #include "game/battle/app_combat_host.h"
@@ -105,6 +106,34 @@ void COBJFirePot::update() {
   const int16_t py =
       int16_t(m_flight.prevY + BattleL(kLayoutBattlePotHeight) / 2 - BattleL(kLayoutBattlePuffHeight) / 2);
   m_trail.update(px, py, m_flight.prevX != 0 && m_flight.prevY != 0);
+}
+
+BattlePotStep::BattlePotStep(CKVFGraphics* g) : graphics(g) {
+  const KVBlob* pot = g ? g->getBlob(COBJFirePot::kPicture) : nullptr;
+  const KVBlob* puff = g ? g->getBlob(COBJCannonballTrail::kSizePicture) : nullptr;
+  w = pot ? int16_t(pot->width) : 0;
+  h = pot ? int16_t(pot->height) : 0;
+  trailX = int16_t(BattleL(kLayoutBattlePotWidth) / 2 - BattleL(kLayoutBattlePuffWidth) / 2);
+  trailY = int16_t(BattleL(kLayoutBattlePotHeight) / 2 - BattleL(kLayoutBattlePuffHeight) / 2);
+  puffW = puff ? int16_t(puff->width) : 0;
+  puffH = puff ? int16_t(puff->height) : 0;
+}
+
+void COBJFirePot::update(const BattlePotStep& step) {
+  if (!m_graphics || m_graphics != step.graphics) {
+    update();
+    return;
+  }
+  // The move with the pot's size from the step: invalidate() would look it up twice.
+  struct Mover {
+    const COBJFirePot& pot;
+    const BattlePotStep& step;
+    uint32_t now() const { return pot.now(); }
+    void invalidate() const { pot.m_graphics->invalidate(pot.m_flight.x, pot.m_flight.y, step.w, step.h); }
+  };
+  BattleMoveFlight(Mover{*this, step}, m_flight);
+  m_trail.update(int16_t(m_flight.prevX + step.trailX), int16_t(m_flight.prevY + step.trailY),
+                 m_flight.prevX != 0 && m_flight.prevY != 0, BattlePuffStep(*this, step.puffW, step.puffH));
 }
 
 void COBJFirePot::draw() {

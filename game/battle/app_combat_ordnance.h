@@ -29,6 +29,17 @@ class COBJChain : public CAppBattleSprite {
   uint8_t m_impactReported = 0;
 };
 
+// What the fire pots of one battle tick step with, looked up once for the
+// hundreds of them: the pot's redraw size, its trail's start from the pot's
+// corner and the puffs' redraw size.
+struct BattlePotStep {
+  CKVFGraphics* graphics = nullptr;
+  int16_t w = 0, h = 0;
+  int16_t trailX = 0, trailY = 0;
+  int16_t puffW = 0, puffH = 0;
+  explicit BattlePotStep(CKVFGraphics* g);
+};
+
 class COBJFirePot : public CAppBattleSprite {
  public:
   static constexpr uint16_t kTypeId = 4132;
@@ -40,6 +51,7 @@ class COBJFirePot : public CAppBattleSprite {
 
   void launch(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
   void update();  // move, then the trail
+  void update(const BattlePotStep& step);
   void draw();    // the trail, then the pot
   // The same with the trail's pictures looked up by the caller.
   void draw(const BattleTrailPictures& trailPictures);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "framework/kvf_graphics.h"
 #include "game/battle/app_cannon.h"
 #include "game/battle/app_combat_ordnance.h"
 #include "tests/game/battle_fixture.h"
@@ -220,6 +221,47 @@ TEST_F(Shots, APotKeepsItsPictureAndHasItsTrailFromTheStart) {
     pot.update();
     EXPECT_EQ(pot.m_frame, 2);
   }
+}
+
+// A pot stepped with the battle tick's shared look-ups marks the cells and
+// keeps the flight and the trail that one stepped on its own does, through
+// its whole flight and the trail's end.
+TEST_F(Shots, APotSteppedWithTheTicksLookUpsStepsAsOnItsOwn) {
+  COBJFirePot alone(host.get()), shared(host.get());
+  CKVFGraphics* g = program.app()->graphics;
+  // The battle's picture sets, as its screen loads them: the sizes come from them.
+  const uint16_t sets[] = {279, 280, 302};
+  for (uint16_t set : sets) ASSERT_EQ(g->loadBlobSet(set, 0), kKVOk) << set;
+  ASSERT_GT(g->blobWidth(COBJFirePot::kPicture), 0);
+  ASSERT_GT(g->blobWidth(COBJCannonballTrail::kSizePicture), 0);
+  script({1, 1});
+  alone.launch(100, 400, 300, 200);
+  shared.launch(100, 400, 300, 200);
+  for (int i = 0; i < 130; ++i) {
+    advance(2);
+    uint32_t marked[2][RedrawGrid::kCells] = {};
+    for (int k = 0; k < 2; ++k) {
+      g->clearRedraw();
+      if (k == 0) alone.update();
+      else shared.update(BattlePotStep(g));
+      for (int r = 0; r < RedrawGrid::kCells; ++r) marked[k][r] = g->grid().dirtyMask(r);
+    }
+    for (int r = 0; r < RedrawGrid::kCells; ++r)
+      ASSERT_EQ(marked[1][r], marked[0][r]) << "update " << i << " row " << r;
+    ASSERT_EQ(shared.m_flight.x, alone.m_flight.x) << i;
+    ASSERT_EQ(shared.m_flight.y, alone.m_flight.y) << i;
+    ASSERT_EQ(shared.flying(), alone.flying()) << i;
+    for (int p = 0; p < BattleTrail::kPuffs; ++p) {
+      const COBJCannonballTrail &a = *alone.m_trail.puff(p), &b = *shared.m_trail.puff(p);
+      ASSERT_EQ(b.m_x, a.m_x) << i << " puff " << p;
+      ASSERT_EQ(b.m_y, a.m_y) << i << " puff " << p;
+      ASSERT_EQ(b.m_frame, a.m_frame) << i << " puff " << p;
+      ASSERT_EQ(b.isRunning(), a.isRunning()) << i << " puff " << p;
+    }
+  }
+  EXPECT_FALSE(alone.flying());
+  EXPECT_TRUE(alone.m_trail.idle());
+  for (uint16_t set : sets) (void)g->releaseBlobSet(set);
 }
 
 TEST_F(Shots, AnIdolTogglesSeventeenTimesAndHidesAtTheSeventeenth) {
