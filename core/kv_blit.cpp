@@ -83,8 +83,7 @@ KVStatus blit(uint16_t* destPixels, uint16_t* destMask, int32_t rowLength, const
   if (alpha == 0 || !blob || !blob->pixels) return kKVOk;
   // Small opaque sprites drawn whole (the battle's smoke puffs, thousands a
   // frame): straight to their dense rows.
-  if (!sourceRect && blob->denseRows && format == kKVBlobFormat565 && !destMask && x >= 0 &&
-      x + blob->denseWidth <= rowLength)
+  if (!sourceRect && !destMask && KVBlitDenseFits(*blob, format, x, rowLength))
     if (const KVBlitDenseFn dense = KVBlitDenseWhole(flags, alpha)) {
       dense(destPixels, rowLength, *blob, x, y, (flags & kKVBlobFlipVertical) != 0);
       return kKVOk;

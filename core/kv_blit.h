@@ -30,6 +30,11 @@ constexpr uint16_t KVFold565(uint32_t r) { return uint16_t((r | (r >> 16)) & 0xF
 // takes another path: batches of small sprites call it for each directly.
 using KVBlitDenseFn = void (*)(uint16_t* dest, int32_t rowLength, const KVBlob& blob, int32_t x, int32_t y, bool flip);
 KVBlitDenseFn KVBlitDenseWhole(uint32_t flags, uint32_t alpha);
+// Whether that blitter can take blob, drawn as format at column x of rows of
+// rowLength: its dense rows, 565, and their registers' room in the row.
+inline bool KVBlitDenseFits(const KVBlob& blob, uint8_t format, int32_t x, int32_t rowLength) {
+  return blob.denseRows && blob.pixels && format == kKVBlobFormat565 && x >= 0 && x + blob.denseWidth <= rowLength;
+}
 
 // The span steps of the blob blitters: 0 for the widest the processor has,
 // or 1, 8 or 16 pixels to run that path (for the tests, which check each one

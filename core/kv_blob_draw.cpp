@@ -108,9 +108,9 @@ KVStatus KVDrawBlobPointers(int32_t count, const KVBlobAt* items, uint32_t flags
     const KVBlob* blob = items[i].blob;
     if (!blob || !blob->active) continue;
     const int32_t x = items[i].x, y = items[i].y;
-    if (dense && blob->denseRows && blob->pixels && blob->pixelFormat != kKVBlobFormat4444 && x >= bounds.left &&
-        y >= bounds.top && x + blob->width <= bounds.right && y + blob->height <= bounds.bottom &&
-        x + blob->denseWidth <= target->rowLength) {
+    if (dense && x >= bounds.left && y >= bounds.top && x + blob->width <= bounds.right &&
+        y + blob->height <= bounds.bottom &&
+        blob->pixelFormat != kKVBlobFormat4444 && KVBlitDenseFits(*blob, kKVBlobFormat565, x, target->rowLength)) {
       dense(target->pixels, target->rowLength, *blob, x, y, flip);
       continue;
     }

@@ -134,10 +134,6 @@ void COBJCannon::reload() {
   }
 }
 
-void COBJCannon::drawCannonball() {
-  if (m_ball && !m_ball->isIdle()) m_ball->draw();
-}
-
 void COBJCannon::drawCannonball(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch) {
   if (m_ball && !m_ball->isIdle()) m_ball->draw(trailPictures, batch);
 }

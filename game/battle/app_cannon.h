@@ -26,7 +26,6 @@ class COBJCannon : public CAppBattleSprite {
             uint16_t targetBlob);
   void update();
   void reload();
-  void drawCannonball();
   void drawCannonball(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch);
   void drawSmoke();
   void drawGauge();

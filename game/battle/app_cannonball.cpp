@@ -149,18 +149,6 @@ void BattleTrailPictures::resolve(CKVFGraphics* g, uint16_t pictureBase) {
   for (int f = 0; f < kFrames; ++f) frames[f] = g ? g->getBlob(uint16_t(pictureBase + f)) : nullptr;
 }
 
-void BattleTrail::draw(uint16_t pictureBase) {
-  if (!m_owner || !m_owner->m_graphics) return;
-  BattleTrailPictures pictures;
-  pictures.resolve(m_owner->m_graphics, pictureBase);
-  draw(pictures);
-}
-
-void BattleTrail::draw(const BattleTrailPictures& pictures) {
-  BattleDrawBatch batch(pictures.graphics);
-  draw(pictures, batch);
-}
-
 void BattleTrail::draw(const BattleTrailPictures& pictures, BattleDrawBatch& batch) const {
   // Hundreds of trails draw every frame, with the pictures the frame looked up.
   CKVFGraphics* g = pictures.graphics;
@@ -226,14 +214,6 @@ void COBJCannonball::updateTrail() {
 void COBJCannonball::update() {
   move();
   updateTrail();
-}
-
-void COBJCannonball::draw() {
-  if (isIdle() || !m_graphics) return;
-  BattleTrailPictures pictures;
-  pictures.resolve(m_graphics, kTrailBase);
-  BattleDrawBatch batch(m_graphics);
-  draw(pictures, batch);
 }
 
 void COBJCannonball::draw(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch) {

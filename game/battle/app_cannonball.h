@@ -128,8 +128,6 @@ class BattleTrail {
   // The same with the owner's step made by the caller.
   void update(int16_t px, int16_t py, bool moved, const BattlePuffStep& step);
   void startAll(int16_t x, int16_t y);
-  void draw(uint16_t pictureBase);
-  void draw(const BattleTrailPictures& pictures);
   void draw(const BattleTrailPictures& pictures, BattleDrawBatch& batch) const;
   bool idle() const;
   bool complete() const { return m_owner != nullptr; }
@@ -154,8 +152,7 @@ class COBJCannonball : public CAppBattleSprite {
   void update();  // move, then the trail
   void move();
   void updateTrail();
-  void draw();
-  // The same into the frame's batch, with the trail's pictures looked up once.
+  // Into the frame's batch, with the trail's pictures looked up once.
   void draw(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch);
   bool trailIdle() const { return m_trail.idle(); }
   // Not flying and no puff running.

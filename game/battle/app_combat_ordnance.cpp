@@ -136,16 +136,6 @@ void COBJFirePot::update(const BattlePotStep& step) {
                  m_flight.prevX != 0 && m_flight.prevY != 0, BattlePuffStep(*this, step.puffW, step.puffH));
 }
 
-void COBJFirePot::draw() {
-  m_trail.draw(kPicture);
-  drawPot();
-}
-
-void COBJFirePot::draw(const BattleTrailPictures& trailPictures) {
-  BattleDrawBatch batch(trailPictures.graphics);
-  draw(trailPictures, batch);
-}
-
 void COBJFirePot::draw(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch) {
   m_trail.draw(trailPictures, batch);
   if (!m_flight.flying() || m_flight.x == 0 || !needsRedraw()) return;

@@ -52,10 +52,7 @@ class COBJFirePot : public CAppBattleSprite {
   void launch(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
   void update();  // move, then the trail
   void update(const BattlePotStep& step);
-  void draw();    // the trail, then the pot
-  // The same with the trail's pictures looked up by the caller.
-  void draw(const BattleTrailPictures& trailPictures);
-  // The same into the frame's batch.
+  // The trail, then the pot, into the frame's batch.
   void draw(const BattleTrailPictures& trailPictures, BattleDrawBatch& batch);
   bool needsRedraw() const;
   void invalidate() const;

@@ -468,11 +468,6 @@ void COBJCombatShip::draw() {
   }
 }
 
-void COBJCombatShip::drawCannonballs() {
-  for (int i = 0; i < m_cannonCount; ++i)
-    if (m_cannons[i]) m_cannons[i]->drawCannonball();
-}
-
 void COBJCombatShip::drawCannonballs(const BattleTrailPictures& trailPictures) {
   BattleDrawBatch batch(trailPictures.graphics);
   for (int i = 0; i < m_cannonCount; ++i)

@@ -27,8 +27,7 @@ class COBJCombatShip : public CAppBattleSprite {
                  uint8_t cannons, uint8_t animated);
   void update();
   void draw();
-  void drawCannonballs();
-  // The same with the trails' pictures looked up once for the frame.
+  // With the trails' pictures looked up once for the frame.
   void drawCannonballs(const BattleTrailPictures& trailPictures);
   void drawCannonSmoke();
   void drawSmoke();
