@@ -157,7 +157,8 @@ void KVBlend4444Alpha(uint16_t* dest, uint16_t colour, uint32_t alpha) {
 void KVBlendFill565(uint16_t* row, int32_t count, uint16_t colour, uint32_t alpha) {
 #if KV_BLIT_SSE2
   if (alpha < kKVAlphaOpaque) {
-    vecSpan<8>(row, ColourSource{_mm_set1_epi16(int16_t(colour))}, count, Blend565{alpha});
+    // Below 8 the weight is 0: the row stays as it is.
+    if ((alpha >> 3) != 0) vecSpan<8>(row, ColourSource{_mm_set1_epi16(int16_t(colour))}, count, Blend565{alpha});
     return;
   }
 #endif

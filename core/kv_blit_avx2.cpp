@@ -71,8 +71,8 @@ struct TurnCopy {
   W vec(W, W c) const { return c; }
 };
 struct TurnBlend {
-  W a;
-  W vec(W d, W c) const { return blend565(d, c, a); }
+  W of, rest;
+  W vec(W d, W c) const { return blend565(d, c, of, rest); }
 };
 struct TurnAdd {
   W weight;
@@ -180,8 +180,10 @@ void KVTurnRowAvx2(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_
       turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth, TurnCopy{});
       break;
     case KVTurnOp::kBlend:
-      turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth,
-                  TurnBlend{k16<W>(int(alpha >> 3))});
+      // Below alpha 8 the weight is 0 and the row stays as it is.
+      if ((alpha >> 3) != 0)
+        turnRowWith(d, first, end, rowX, rowY, c, s, source, mask, pairs, sourceWidth,
+                    TurnBlend{blendOf565<W>(alpha), blendRest565<W>(alpha)});
       break;
     case KVTurnOp::kAdd:
       if ((alpha >> 4) == 16) {

@@ -38,6 +38,7 @@ KV_SIMD_INLINE V vAndNot(V a, V b) { return _mm_andnot_si128(a, b); }
 KV_SIMD_INLINE V vAdd(V a, V b) { return _mm_add_epi16(a, b); }
 KV_SIMD_INLINE V vSub(V a, V b) { return _mm_sub_epi16(a, b); }
 KV_SIMD_INLINE V vMul(V a, V b) { return _mm_mullo_epi16(a, b); }
+KV_SIMD_INLINE V vMulHigh(V a, V b) { return _mm_mulhi_epu16(a, b); }
 KV_SIMD_INLINE V vAddSat(V a, V b) { return _mm_adds_epu16(a, b); }
 KV_SIMD_INLINE V vEq(V a, V b) { return _mm_cmpeq_epi16(a, b); }
 template <int N> KV_SIMD_INLINE V vSrl(V a) { return _mm_srli_epi16(a, N); }
@@ -52,6 +53,7 @@ KV_SIMD_INLINE W vAndNot(W a, W b) { return _mm256_andnot_si256(a, b); }
 KV_SIMD_INLINE W vAdd(W a, W b) { return _mm256_add_epi16(a, b); }
 KV_SIMD_INLINE W vSub(W a, W b) { return _mm256_sub_epi16(a, b); }
 KV_SIMD_INLINE W vMul(W a, W b) { return _mm256_mullo_epi16(a, b); }
+KV_SIMD_INLINE W vMulHigh(W a, W b) { return _mm256_mulhi_epu16(a, b); }
 KV_SIMD_INLINE W vAddSat(W a, W b) { return _mm256_adds_epu16(a, b); }
 KV_SIMD_INLINE W vEq(W a, W b) { return _mm256_cmpeq_epi16(a, b); }
 template <int N> KV_SIMD_INLINE W vSrl(W a) { return _mm256_srli_epi16(a, N); }
@@ -67,17 +69,29 @@ KV_SIMD_INLINE T k16(int v) {
   return r;
 }
 
-// a: alpha >> 3, at most 32.
+// The 565 blend at weight a = alpha >> 3, 1..31 (at 0 every pixel stays as
+// it is, and callers leave it alone): each channel d + (c - d) * a / 32
+// rounded down, which is (c * a + d * (32 - a)) / 32 rounded down. of and
+// rest hold a and 32 - a times 2048, so the high half of a product with a
+// channel in its place is that channel's term, green's as it lies and red's
+// (and blue's, moved up to red's place) 64 times over: the sums then floor
+// by masking in place, and no channel is unpacked or packed.
 template <class T>
-KV_SIMD_INLINE T blend565(T d, T c, T a) {
-  const T m5 = k16<T>(0x1F), m6 = k16<T>(0x3F);
-  const T db = vAnd(d, m5), cb = vAnd(c, m5);
-  const T dg = vAnd(vSrl<5>(d), m6), cg = vAnd(vSrl<5>(c), m6);
-  const T dr = vSrl<11>(d), cr = vSrl<11>(c);
-  const T b = vAdd(db, vSra<5>(vMul(vSub(cb, db), a)));
-  const T g = vAdd(dg, vSra<5>(vMul(vSub(cg, dg), a)));
-  const T r = vAdd(dr, vSra<5>(vMul(vSub(cr, dr), a)));
-  return vOr(vOr(b, vSll<5>(g)), vSll<11>(r));
+KV_SIMD_INLINE T blend565(T d, T c, T of, T rest) {
+  const T red = k16<T>(0xF800), green = k16<T>(0x07E0);
+  const T r = vAnd(vAdd(vMulHigh(vAnd(c, red), of), vMulHigh(vAnd(d, red), rest)), red);
+  const T g = vAnd(vAdd(vMulHigh(vAnd(c, green), of), vMulHigh(vAnd(d, green), rest)), green);
+  const T b = vSrl<11>(vAdd(vMulHigh(vSll<11>(c), of), vMulHigh(vSll<11>(d), rest)));
+  return vOr(vOr(r, g), b);
+}
+// The two weights of blend565 for an alpha of 8..255.
+template <class T>
+KV_SIMD_INLINE T blendOf565(uint32_t alpha) {
+  return k16<T>(int(alpha >> 3) << 11);
+}
+template <class T>
+KV_SIMD_INLINE T blendRest565(uint32_t alpha) {
+  return k16<T>((32 - int(alpha >> 3)) << 11);
 }
 
 // weight: alpha >> 4, at most 16, so each scaled channel is at most its maximum

@@ -73,10 +73,20 @@ struct Copy565 {
 };
 struct Blend565 {
   static constexpr bool kPlainCopy = false;
-  uint32_t alpha;  // below 256
+  uint32_t alpha;  // below 256; from 8 in the vector forms
   void operator()(uint16_t* d, uint16_t c) const { *d = KVBlend565(*d, c, alpha); }
 #if KV_BLIT_SSE2
-  template <class T> KV_SIMD_INLINE T vec(T d, T c) const { return blend565(d, c, k16<T>(int(alpha >> 3))); }
+  template <class T> KV_SIMD_INLINE T vec(T d, T c) const {
+    return blend565(d, c, blendOf565<T>(alpha), blendRest565<T>(alpha));
+  }
+#endif
+};
+// Blend565 below alpha 8: its weight is 0 and every pixel stays.
+struct Keep565 {
+  static constexpr bool kPlainCopy = false;
+  void operator()(uint16_t*, uint16_t) const {}
+#if KV_BLIT_SSE2
+  template <class T> KV_SIMD_INLINE T vec(T d, T) const { return d; }
 #endif
 };
 struct Add565 {
@@ -168,14 +178,39 @@ struct Over4444Planes {
   static constexpr int kOpaqueBits = 0x8000;
   template <class Terms> KV_SIMD_INLINE auto solid(const Terms& t) const { return t.colour; }
 };
+#if defined(KV_BLIT_AVX2_UNIT)
+// The weight (own * alpha) >> 8 of each own opacity 0..15, one byte each in
+// both halves, for looking up lane by lane: a lane's high byte indexes entry
+// 0, which is 0, so each lane reads its weight whole.
+KV_SIMD_INLINE W weightTable4444(uint32_t alpha) {
+  const V times = _mm_set1_epi16(int16_t(alpha));
+  const V low = _mm_srli_epi16(_mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), times), 8);
+  const V high = _mm_srli_epi16(_mm_mullo_epi16(_mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), times), 8);
+  return _mm256_broadcastsi128_si256(_mm_packus_epi16(low, high));
+}
+#endif
 template <bool Opaque>
 struct Over4444AlphaPlanes {
   static constexpr bool kPlainCopy = false;
   uint32_t alpha;  // below 256
   BlendPlanes planes;
+#if defined(KV_BLIT_AVX2_UNIT)
+  W weights = weightTable4444(alpha);
+#endif
   void operator()(uint16_t* d, uint16_t c) const { *d = blend4444Alpha(*d, c, alpha); }
+  template <class T> KV_SIMD_INLINE T weightOf(T c) const {
+#if defined(KV_BLIT_AVX2_UNIT)
+    if constexpr (sizeof(T) == sizeof(W)) {
+      return _mm256_shuffle_epi8(weights, vAnd(c, k16<T>(15)));
+    } else {
+      return _mm_shuffle_epi8(_mm256_castsi256_si128(weights), vAnd(c, k16<T>(15)));
+    }
+#else
+    return vSrl<8>(vMul(vAnd(c, k16<T>(15)), k16<T>(int(alpha))));
+#endif
+  }
   template <class T, class Terms> KV_SIMD_INLINE T vec(T d, const Terms& t) const {
-    const T a = vSrl<8>(vMul(vAnd(t.c, k16<T>(15)), k16<T>(int(alpha))));
+    const T a = weightOf(t.c);
     if constexpr (!Opaque) {
       return blendColour4444(d, t.colour, a, k16<T>(0x07E0));
     } else {
@@ -596,7 +631,14 @@ template <int Lanes>
 void walkWith(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha) {
   switch (op) {
     case KVBlitOp::kCopy565: dispatchWalk<Lanes>(w, mirror, Copy565{}); break;
-    case KVBlitOp::kBlend565: dispatchWalk<Lanes>(w, mirror, Blend565{alpha}); break;
+    case KVBlitOp::kBlend565:
+      // Still walked below 8: the drawn pixels leave the destination mask.
+      if ((alpha >> 3) == 0) {
+        dispatchWalk<Lanes>(w, mirror, Keep565{});
+      } else {
+        dispatchWalk<Lanes>(w, mirror, Blend565{alpha});
+      }
+      break;
     case KVBlitOp::kAdd565:
       if ((alpha >> 4) == 16) {
         dispatchWalk<Lanes>(w, mirror, AddWhole565{});

@@ -136,11 +136,11 @@ struct CopyOp {
 };
 struct BlendOp {
   static constexpr KVTurnOp kTurn = KVTurnOp::kBlend;
-  uint32_t alpha;  // at most 256
+  uint32_t alpha;  // 8..255: below 8 nothing is drawn
   uint16_t operator()(uint16_t d, uint16_t c) const { return KVBlend565(d, c, alpha); }
 #if KV_BLIT_SSE2
-  kvsimd::V a = kvsimd::k16(int(alpha >> 3));
-  kvsimd::V vec(kvsimd::V d, kvsimd::V c) const { return kvsimd::blend565(d, c, a); }
+  kvsimd::V of = kvsimd::blendOf565<kvsimd::V>(alpha), rest = kvsimd::blendRest565<kvsimd::V>(alpha);
+  kvsimd::V vec(kvsimd::V d, kvsimd::V c) const { return kvsimd::blend565(d, c, of, rest); }
 #endif
 };
 struct AddOp {
@@ -289,7 +289,7 @@ void KVBlitTransformedAlpha(const uint16_t* source, const uint16_t* sourceMask, 
   } else if (alpha >= kKVAlphaOpaque) {
     sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, sourceMask,
            CopyOp{});
-  } else {
+  } else if ((alpha >> 3) != 0) {  // below 8 the blend leaves every pixel as it is
     sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, sourceMask,
            BlendOp{alpha});
   }
@@ -303,7 +303,7 @@ void KVBlitTransformedAlphaNoMask(const uint16_t* source, uint16_t* dest, int32_
   if (alpha >= kKVAlphaOpaque) {
     sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, nullptr,
            CopyOp{});
-  } else {
+  } else if ((alpha >> 3) != 0) {
     sample(centreX, centreY, sourceWidth, sourceHeight, dest, destRowLength, rect, cosine, sine, source, nullptr,
            BlendOp{alpha});
   }

@@ -390,15 +390,44 @@ TEST(BlitDifferential, OpaqueRowsInsideSoftEdges) {
   });
 }
 
+// A 256 x 256 unmasked blob of every colour in turn.
+TestBlob everyColour(uint8_t format) {
+  TestBlob blob;
+  for (uint32_t c = 0; c < 0x10000; ++c) blob.pixels.push_back(uint16_t(c));
+  blob.full = blob.pixels;
+  blob.finish(256, 256, false, format);
+  return blob;
+}
+
+// The 565 blend at every weight over every pair of values a channel can
+// meet: colour i lies over a pixel whose red is the colour's blue, whose blue
+// is its red and whose green is its red and the low bit of its blue, so each
+// channel pairs every value of the colour with every value beneath.
+TEST(BlitDifferential, Blend565EveryChannelPairAtEveryWeight) {
+  forEachLanes([] {
+    const TestBlob blob = everyColour(17);
+    std::vector<uint16_t> under(0x10000);
+    for (uint32_t c = 0; c < 0x10000; ++c) {
+      const uint32_t red = c >> 11, blue = c & 0x1F;
+      under[c] = uint16_t(blue << 11 | (red << 1 | (blue & 1)) << 5 | red);
+    }
+    for (uint32_t weight = 0; weight < 32; ++weight)
+      for (const uint32_t alpha : {weight * 8, weight * 8 + 7}) {
+        if (alpha == 0) continue;
+        std::vector<uint16_t> drawn = under, ref = under;
+        ASSERT_EQ(KVBlitBlob(drawn.data(), nullptr, 256, &blob.blob, 0, 0, nullptr, 0, alpha), kKVOk);
+        for (size_t i = 0; i < ref.size(); ++i) ref[i] = refPixel(under[i], uint16_t(i), 17, alpha, false);
+        ASSERT_EQ(drawn, ref) << "alpha " << alpha;
+      }
+  });
+}
+
 // Every 4444 colour over pixels at random, through the blend planes and
 // without them, forwards and mirrored, at the opacities whose paths differ:
 // whole, 255 (opaque colours stay opaque) and below.
 TEST(BlitDifferential, EveryColourWithAndWithoutPlanes) {
   forEachLanes([] {
-    TestBlob blob;
-    for (uint32_t c = 0; c < 0x10000; ++c) blob.pixels.push_back(uint16_t(c));
-    blob.full = blob.pixels;
-    blob.finish(256, 256, false, 19);
+    TestBlob blob = everyColour(19);
     const KVBlob withPlanes = blob.planed();
     std::mt19937 rng(17);
     for (const uint32_t alpha : {256u, 255u, 128u, 17u})
