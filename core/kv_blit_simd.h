@@ -70,12 +70,12 @@ KV_SIMD_INLINE T k16(int v) {
 }
 
 // The 565 blend at weight a = alpha >> 3, 1..31 (at 0 every pixel stays as
-// it is, and callers leave it alone): each channel d + (c - d) * a / 32
-// rounded down, which is (c * a + d * (32 - a)) / 32 rounded down. of and
-// rest hold a and 32 - a times 2048, so the high half of a product with a
-// channel in its place is that channel's term, green's as it lies and red's
-// (and blue's, moved up to red's place) 64 times over: the sums then floor
-// by masking in place, and no channel is unpacked or packed.
+// it is, and callers leave it alone): each channel becomes d + (c - d) * a /
+// 32 rounded down, that is (c * a + d * (32 - a)) / 32 rounded down. of and
+// rest are a and 32 - a times 2048. The high halves of their products with a
+// channel masked in its place give green's sum exactly where green lies, and
+// red's (and blue's, shifted up to red's place) 64 times over; each sum is
+// rounded down by masking it in place, so no channel is unpacked or packed.
 template <class T>
 KV_SIMD_INLINE T blend565(T d, T c, T of, T rest) {
   const T red = k16<T>(0xF800), green = k16<T>(0x07E0);
