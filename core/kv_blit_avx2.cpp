@@ -93,7 +93,9 @@ struct TurnAddWhole {
 // which beats a gather on the processors we met.
 template <bool Masked, class Op>
 void turnRow(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
-             const uint16_t* source, const uint16_t* mask, const uint32_t* pairs, int32_t sourceWidth, const Op& op) {
+             const uint16_t* source, const uint16_t* mask, const uint32_t* pairs, int32_t sourceWidth,
+             const Op& opIn) {
+  const Op op = opIn;  // its own copy: the stores would otherwise make every step load the weights again
   const W lane = _mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11);
   const W laneX = _mm256_mullo_epi32(lane, _mm256_set1_epi32(c));
   const W laneY = _mm256_mullo_epi32(lane, _mm256_set1_epi32(s));

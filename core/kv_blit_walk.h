@@ -443,8 +443,12 @@ KV_SIMD_INLINE void drawSpan(uint16_t* drow, uint16_t* mrow, int32_t destFirst, 
   if constexpr (WithMask) std::memset(mrow + left, 0, size_t(n) * 2);
 }
 
+// Each walk works from its own copy of the operation: the vector stores may
+// alias anything in memory, so an operation read through a reference would
+// have its alpha loaded and its weights rebuilt again at every step.
 template <int Lanes, bool Mirror, bool WithMask, class Op>
-void walkUnmasked(const KVBlitWalk& w, const Op& op) {
+void walkUnmasked(const KVBlitWalk& w, const Op& opIn) {
+  const Op op = opIn;
   const KVBlob& b = *w.blob;
   const uint16_t* src = b.pixels + size_t(w.r0) * b.width + w.c0;
   ptrdiff_t row = ptrdiff_t(w.flip ? w.y + w.ch - 1 : w.y) * w.rowLength;
@@ -458,7 +462,8 @@ void walkUnmasked(const KVBlitWalk& w, const Op& op) {
 // ends, and the pixels hold only the drawn runs. Loaded sets are validated,
 // but the walk still never reads past the run bytes or the pixels.
 template <int Lanes, bool Mirror, bool WithMask, class Op>
-void walkMasked(const KVBlitWalk& w, const Op& op) {
+void walkMasked(const KVBlitWalk& w, const Op& opIn) {
+  const Op op = opIn;  // see walkUnmasked
   const KVBlob& b = *w.blob;
   const uint8_t* m = b.mask;
   const uint8_t* mEnd = b.mask + b.maskByteCount;
@@ -520,7 +525,8 @@ void walkMasked(const KVBlitWalk& w, const Op& op) {
 // Masked blobs with their span list: the drawn stretches of each window row
 // straight from the list, cut to the window's columns.
 template <int Lanes, bool Mirror, bool WithMask, class Op>
-void walkSpans(const KVBlitWalk& w, const Op& op) {
+void walkSpans(const KVBlitWalk& w, const Op& opIn) {
+  const Op op = opIn;  // see walkUnmasked
   const KVBlob& b = *w.blob;
   const uint32_t* rows = b.spanRows + w.r0;
   const KVBlobSpan* const spans = b.spans;
@@ -566,7 +572,8 @@ void walkSpans(const KVBlitWalk& w, const Op& op) {
 // of whole rows, not mirrored, with the registers' room in the destination
 // row and no destination mask.
 template <class Op>
-void walkDense(const KVBlitWalk& w, const Op& op) {
+void walkDense(const KVBlitWalk& w, const Op& opIn) {
+  const Op op = opIn;  // see walkUnmasked
   const KVBlob& b = *w.blob;
   const int32_t width = b.denseWidth;
   const uint16_t* src = b.denseRows + size_t(w.r0) * size_t(width);

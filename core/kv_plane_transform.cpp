@@ -162,7 +162,8 @@ struct AddOp {
 // and (1, width).
 template <class Op>
 void sampleEights(uint16_t* d, int32_t first, int32_t end, int32_t rowX, int32_t rowY, int32_t c, int32_t s,
-                  const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, const Op& op) {
+                  const uint16_t* source, const uint16_t* mask, int32_t sourceWidth, const Op& opIn) {
+  const Op op = opIn;  // its own copy: the stores would otherwise make every step load the weights again
   using kvsimd::V;
   const V laneX = _mm_setr_epi32(0, c, 2 * c, 3 * c), laneY = _mm_setr_epi32(0, s, 2 * s, 3 * s);
   const V fourX = _mm_set1_epi32(4 * c), fourY = _mm_set1_epi32(4 * s);
