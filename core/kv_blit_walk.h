@@ -639,9 +639,10 @@ void walkWith(const KVBlitWalk& w, bool mirror, KVBlitOp op, uint32_t alpha) {
   switch (op) {
     case KVBlitOp::kCopy565: dispatchWalk<Lanes>(w, mirror, Copy565{}); break;
     case KVBlitOp::kBlend565:
-      // Still walked below 8: the drawn pixels leave the destination mask.
+      // Below 8 every pixel stays; only a destination mask has its drawn
+      // pixels to clear.
       if ((alpha >> 3) == 0) {
-        dispatchWalk<Lanes>(w, mirror, Keep565{});
+        if (w.destMask) dispatchWalk<Lanes>(w, mirror, Keep565{});
       } else {
         dispatchWalk<Lanes>(w, mirror, Blend565{alpha});
       }
