@@ -195,7 +195,7 @@ TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
       ASSERT_NE(hall, nullptr);
       char16_t rank[20] = {}, name[20] = {}, score[20] = {};
       EXPECT_TRUE(hall->rowTexts(0, rank, name, score, 20));
-      EXPECT_EQ(std::u16string(score), u"12,345") << "grouped as the purse is";
+      EXPECT_EQ(std::u16string(score), u"12345") << "the score in plain digits";
       program.tap(100, 100);
       program.run(200);
       EXPECT_EQ(forms->findForm(kAppFormHighScores), nullptr);
