@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/kv_highscore.h"
 #include "framework/kvf_events.h"
@@ -25,7 +26,6 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/front_door/app_form_hscore_display.h"
 #include "game/screens/map/app_form_map.h"
 #include "game/ui/app_object_hud.h"
 #include "game/ui/app_screen_support.h"
@@ -148,15 +148,15 @@ TEST_F(BattleForm, AWonBattlePaysTheLootOnceAndReturns) {
   EXPECT_NE(forms->findForm(CAppGameForm::kFormId), nullptr);
 }
 
-// A lost battle: OK enters the final worth in the hall of fame once (the
-// screen that shows it leads to the title); a worth of nothing or less goes
-// straight to the title and leaves the table alone.
-TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
+// A lost battle: OK closes every form above the user form, which ends the
+// game, and opens the title; the hall of fame is left as it was, whatever
+// the final worth.
+TEST_F(BattleForm, ALostBattleEndsTheGameAtTheTitle) {
   struct Case {
     Money money, debt;
-    bool enters;
-  } cases[] = {{12345, 0, true}, {500, 900, false}};
+  } cases[] = {{12345, 0}, {500, 900}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "money " << c.money << ", debt " << c.debt);
     if (&c != cases) {  // each case plays a game of its own
       program.~GameProgram();
       new (&program) gametest::GameProgram();
@@ -165,8 +165,6 @@ TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
     captain->m_money = c.money;
     captain->m_savings = 0;
     captain->m_debt = c.debt;
-    KVFWStrCopy(captain->m_fullName, COBJCharacter::kNameLength + 1, u"Bartholomew Rose");
-    KVFWStrCopy(captain->m_surname, COBJCharacter::kNameLength + 1, u"Rose");
     CAppCombatForm* combat = openBattle(1);
     ASSERT_NE(combat, nullptr);
     CAppCombatBattle* b = combat->battle();
@@ -175,7 +173,9 @@ TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
     for (int i = 0; i < 200 && !forms->findForm(CAppCombatForm::kDefeatForm); ++i) program.run(100);
     CKVFForm* lost = forms->findForm(CAppCombatForm::kDefeatForm);
     ASSERT_NE(lost, nullptr);
-    const KVHighscoreEntry before = *program.app()->highscores->getEntry(0, 0);
+    std::vector<KVHighscoreEntry> before;
+    for (uint16_t row = 0; row < 10 && program.app()->highscores->getEntry(0, row); ++row)
+      before.push_back(*program.app()->highscores->getEntry(0, row));
     GadgetEvent ok;
     ok.gadgetId = CAppCombatPlayerDefeatForm::kOk;
     ok.kind = kGadgetEventButton;
@@ -183,28 +183,20 @@ TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
     lost->onGadgetEvent(ok);  // a second press finds the screen closing
     program.run(200);
     EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
-    const KVHighscoreEntry* top = program.app()->highscores->getEntry(0, 0);
-    const KVHighscoreEntry* second = program.app()->highscores->getEntry(0, 1);
-    if (c.enters) {
-      EXPECT_EQ(top->score, 12345u);
-      EXPECT_EQ(std::u16string(top->name), u"Rose");  // the full name does not fit
-      EXPECT_EQ(second->score, before.score);
-      ASSERT_NE(forms->findForm(kAppFormHighScores), nullptr);
-      EXPECT_EQ(forms->findForm(kAppFormTitle), nullptr);
-      auto* hall = dynamic_cast<CAppHScoreDisplayForm*>(forms->findForm(kAppFormHighScores));
-      ASSERT_NE(hall, nullptr);
-      char16_t rank[20] = {}, name[20] = {}, score[20] = {};
-      EXPECT_TRUE(hall->rowTexts(0, rank, name, score, 20));
-      EXPECT_EQ(std::u16string(score), u"12,345") << "grouped as the purse is";
-      program.tap(100, 100);
-      program.run(200);
-      EXPECT_EQ(forms->findForm(kAppFormHighScores), nullptr);
-    } else {
-      EXPECT_EQ(top->score, before.score);
-      EXPECT_EQ(std::u16string(top->name), std::u16string(before.name));
-      EXPECT_EQ(forms->findForm(kAppFormHighScores), nullptr);
+    EXPECT_EQ(forms->findForm(kAppFormHighScores), nullptr);
+    // The title, right above the user form, has opened its menu as it does.
+    std::vector<uint16_t> stack;
+    for (uint16_t i = 0; i < forms->getFormCount(); ++i) stack.push_back(forms->getFormFromBottom(i)->getFormId());
+    const auto user = std::find(stack.begin(), stack.end(), kAppFormUser);
+    ASSERT_NE(user, stack.end());
+    EXPECT_EQ(std::vector<uint16_t>(user, stack.end()),
+              (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu}));
+    for (size_t row = 0; row < before.size(); ++row) {
+      const KVHighscoreEntry* now = program.app()->highscores->getEntry(0, uint16_t(row));
+      ASSERT_NE(now, nullptr) << row;
+      EXPECT_EQ(now->score, before[row].score) << row;
+      EXPECT_EQ(std::u16string(now->name), std::u16string(before[row].name)) << row;
     }
-    EXPECT_NE(forms->findForm(kAppFormTitle), nullptr);
   }
 }
 
@@ -433,34 +425,40 @@ TEST_F(BattleForm, TheBattleMetOnAVoyageRunsAtTheFastTick) {
   EXPECT_LE(wreck->m_sinkOffset - depth, 11);
 }
 
-// Flee is offered only while a flight can be made: it leaves the menu once
-// every enemy is sunk (the fight is won) or the player's ship is.
-TEST_F(BattleForm, FleeLeavesTheMenuOnceTheFightIsDecided) {
+// Flee is offered while a flight can be made: no flight under way, an enemy
+// engaged and the player's ship afloat. The last enemy sunk leaves it on
+// the menu and the flight starts; the player's ship sunk takes it away.
+TEST_F(BattleForm, FleeStaysOnTheMenuUntilThePlayersShipSinks) {
   struct Case {
     const char* what;
     bool enemiesSink;
-  } cases[] = {{"every enemy sunk", true}, {"the player's ship sunk", false}};
+    uint16_t menu;
+    uint8_t fleeing;
+  } cases[] = {{"every enemy sunk", true, CAppCombatForm::kMenuEngaged, 1},
+               {"the player's ship sunk", false, CAppCombatForm::kMenuIdle, 0}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     CAppCombatForm* combat = openBattle(0);
-    ASSERT_NE(combat, nullptr) << c.what;
+    ASSERT_NE(combat, nullptr);
     CAppCombatBattle* b = combat->battle();
     key(combat, kKeyEnter);  // ends the pause
     key(combat, kKeyEnter);  // engages the cross's enemy
     program.run(20);
-    ASSERT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuEngaged) << c.what;
+    ASSERT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuEngaged);
     if (c.enemiesSink) {
       for (int i = 1; i < b->m_shipCount; ++i)
         while (!b->m_ships[i]->m_isSunk) b->m_ships[i]->hit(0, 0, kWeaponVoodoo);
     } else {
       while (!b->m_ships[0]->m_isSunk) b->m_ships[0]->hit(0, 0, kWeaponVoodoo);
     }
-    program.run(60);
-    EXPECT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuIdle) << c.what;
+    program.run(60);  // the wrecks are still afloat: nothing is decided yet
+    ASSERT_EQ(forms->getTopFormId(), CAppCombatForm::kFormId);
+    EXPECT_EQ(combat->getMenuHandler()->getMenuId(), c.menu);
     MenuEvent flight;
     flight.kind = kMenuEventItemChosen;
     flight.itemId = CAppCombatForm::kMenuFlight;
     combat->onMenuEvent(flight);
-    EXPECT_EQ(b->m_isFleeing, 0) << c.what;
+    EXPECT_EQ(b->m_isFleeing, c.fleeing);
   }
 }
 
