@@ -164,6 +164,14 @@ TEST_F(Controls, ServiceNamesAndReservedKeys) {
   c.getManager()->assignKeyExclusive(7, 0x90, 1);
   c.getKeyName(text, 7);
   EXPECT_EQ(std::u16string(text), u"Button 144");
+  // Key 37 is named by string 12, which these resources lack: the name
+  // already in the buffer stays; key 38's string 10 replaces it.
+  c.getManager()->assignKeyExclusive(8, 37, 1);
+  c.getKeyName(text, 8);
+  EXPECT_EQ(std::u16string(text), u"Button 144") << "a missing name leaves the buffer unchanged";
+  c.getManager()->assignKeyExclusive(9, 38, 1);
+  c.getKeyName(text, 9);
+  EXPECT_EQ(std::u16string(text), u"Up");
   c.getControlKeysText(text, 7);
   EXPECT_EQ(std::u16string(text), u"Btn 144");
   // The game starts the service with key queries not allowed.

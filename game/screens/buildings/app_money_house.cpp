@@ -37,9 +37,8 @@ int32_t CAppMoneyHouseForm::onFormEvent(const FormEvent& event) {
     AppSetBuildingTitle(this, name);
   }
   setGadgetValue(kPortrait, kPortraitGround);
-  const bool second = opensOnSecond();
-  setGadgetValue(m_firstToggle, second ? 0 : 1);
-  setGadgetValue(m_secondToggle, second ? 1 : 0);
+  setGadgetValue(m_firstToggle, 1);
+  setGadgetValue(m_secondToggle, 0);
   fill();
   if (!AppHasTaskConversation(this, m_buildingKind)) removeGadget(kAppGadgetTaskButton);
   return kKVHandled;

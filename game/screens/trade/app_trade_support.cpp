@@ -113,15 +113,11 @@ void CAppTradeForm::setNumber(uint16_t id, int64_t value) {
   setGadgetText(id, number);
 }
 
-void CAppTradeForm::setMoney(uint16_t id, int64_t value) { setGrouped(id, value, false); }
-
-void CAppTradeForm::setPrice(uint16_t id, int64_t value) { setGrouped(id, value, true); }
-
-void CAppTradeForm::setGrouped(uint16_t id, int64_t value, bool capped) {
+void CAppTradeForm::setPrice(uint16_t id, int64_t value) {
   CAppGameForm* g = game();
   if (!g) return setNumber(id, value);
   char16_t money[64] = {};
-  g->formatMoney(value, money, capped ? 1 : 0);
+  g->formatMoney(value, money, 1);
   setGadgetText(id, money);
 }
 

@@ -40,8 +40,6 @@ class CAppTradeForm : public CAppGameScreen {
   bool warehouseHere() const;
 
   void setNumber(uint16_t id, int64_t value);
-  // A sum of money in the purse's writing (digits grouped, no cap).
-  void setMoney(uint16_t id, int64_t value);
   // A price as the market writes it: grouped, and words near the cap.
   void setPrice(uint16_t id, int64_t value);
   // A label's number; -1 when the gadget is missing or shows none.
@@ -61,7 +59,6 @@ class CAppTradeForm : public CAppGameScreen {
   void showShipPicture();
 
  private:
-  void setGrouped(uint16_t id, int64_t value, bool capped);
   static constexpr uint16_t kShipPictureGadget = layout_ids::trade::kShipPicture;
   CAppShipPicture m_shipPicture;
   CKVFGraphics* m_pictures = nullptr;
