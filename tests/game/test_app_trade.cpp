@@ -804,9 +804,9 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   ASSERT_EQ(dialog->getFormId(), kAppFormQuantity);
   KVRect keys{};
   dialog->getGadgetBounds(ids::quantity::kKeypad, keys);
-  const int cell = keys.width / 5;
+  const int cell = keys.width / 4;
   tapGadget(program, dialog, ids::quantity::kKeypad, cell * 1 + cell / 2, cell / 2);  // "2"
-  tapGadget(program, dialog, ids::quantity::kKeypad, cell * 3 + cell, cell * 2 + cell / 2);  // Deal
+  tapGadget(program, dialog, ids::quantity::kKeypad, cell * 3 + cell / 2, cell * 3 + cell / 2);  // Deal
   const uint16_t bought = captain->m_holds[good].quantity;
   ASSERT_EQ(bought, 2);
 
