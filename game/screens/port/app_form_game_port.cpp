@@ -98,6 +98,11 @@ KVStatus CAppPortForm::load(uint16_t formId, uint32_t argument) {
   m_panel = new (std::nothrow) COBJHUD(this);
   if (!m_panel) return KVF_FAIL(kSource, kKVErrGeneral);
   (void)m_panel->createGadgets(0);
+  // Set sail and the panel's port-menu button lead to each other.
+  if (CKVFGadget* sail = getGadget(kSetSailButton)) {
+    sail->setNeighbour(kDirLeft, COBJHUD::kPortMenuButton);
+    sail->setNeighbour(kDirDown, COBJHUD::kPortMenuButton);
+  }
   status = buildBuildingButtons();
   if (status < 0) return status;
 
