@@ -18,7 +18,6 @@
 #include "game/model/world/app_object_date.h"
 
 namespace {
-constexpr uint32_t kTypeUser = CAppUserForm::kTypeUser;
 constexpr uint32_t kTypeSlot = CAppUserForm::kTypeSlot;
 constexpr uint32_t kTypeForm = KV_FOURCC('K', 'f', 'r', 'm');
 constexpr uint32_t kTypeMode = KV_FOURCC('K', 'm', 'o', 'd');
