@@ -1,9 +1,12 @@
 #include "core/kv_alert.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 
 #include "core/kv_app_hooks.h"
 #include "core/kv_core_state.h"
+#include "core/kv_font.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "platform/pf_msgbox.h"
@@ -16,9 +19,7 @@ uint16_t KVAlertForStatus(KVStatus status, int32_t* result) {
     case kKVErrNoScreenMode: id = kKVAlertNoScreenMode; break;
     case kKVErrOtherInstance:
     case kKVErrQuit: id = 0; break;
-    // At start nothing is saved yet: -10 there means that no graphics mode
-    // fits the display, not that storage ran out.
-    case kKVErrStreamOverrun: id = kKVAlertNoScreenMode; break;
+    case kKVErrStreamOverrun: id = kKVAlertNoStorage; break;
     case kKVErrNoMemory: id = kKVAlertNoMemory; break;
     case kKVErrGraphicsDatabase: id = kKVAlertGraphicsDatabase; break;
     case kKVErrListFull: id = kKVAlertListFull; break;
@@ -32,6 +33,15 @@ int32_t KVOnError(KVStatus status) {
   if (AppOnError(status) != kKVNotHandled) return 1;
   int32_t result = 1;
   uint16_t id = KVAlertForStatus(status, &result);
+  // A typeface missing at start is the player's to mend: the box names it
+  // and its package instead of calling it an internal error.
+  std::u16string face = id == kKVAlertGeneral ? KVFontStartProblem() : std::u16string();
+  if (!face.empty()) {
+    std::replace(face.begin(), face.end(), u'|', u'/');  // the alert's own separator
+    if (face.size() > 900) face.resize(900);            // an alert holds 1000 characters
+    (void)KVShowAlertText((u"ERROR|Typeface missing|" + face + u"|Exit").c_str());
+    return result;
+  }
   if (id) KVAlert(id);
   return result;
 }

@@ -15,6 +15,7 @@ pf::FontHandle* gFonts = nullptr;  // the table, kKVFontCount slots
 pf::FontHandle gStack[kKVFontCount] = {};
 int16_t gDepth = 0;
 pf::FontHandle gSelected = 0;      // what the draw context holds
+bool gStartFailed = false;         // the last KVStartFont made not all its fonts
 
 const char16_t kDefaultFace[] = u"Tahoma";
 struct DefaultFont {
@@ -45,15 +46,19 @@ void KVFindFontsAhead() { pf::findTypefaceAhead(kDefaultFace); }
 
 KVStatus KVStartFont() {
   KVStopFont();
+  gStartFailed = false;
   gFonts = new (std::nothrow) pf::FontHandle[kKVFontCount]();
   if (!gFonts) return kKVErrNoMemory;
   gDepth = 0;
   std::fill(std::begin(gStack), std::end(gStack), pf::FontHandle(0));
   const KVStatus status = KVCreateDefaultFonts();
+  gStartFailed = status < 0;
   // The draw context starts with a plain font, as a device context does.
   gSelected = gFonts[0];
   return status;
 }
+
+std::u16string KVFontStartProblem() { return gStartFailed ? pf::typefaceProblem() : std::u16string(); }
 
 KVStatus KVStopFont() {
   if (gFonts) {

@@ -3,6 +3,7 @@
 // text drawing of the current font into the draw target.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "core/kv_types.h"
 
 constexpr int32_t kKVFontCount = 16;
@@ -10,6 +11,9 @@ constexpr int32_t kKVFontCount = 16;
 // Starts finding the default fonts' typeface while the rest of the start goes on.
 void KVFindFontsAhead();
 [[nodiscard]] KVStatus KVStartFont();
+// When the last KVStartFont failed on its typeface: which face, and the
+// package that brings it, in a player's words; empty otherwise.
+std::u16string KVFontStartProblem();
 // Teardown: nothing is left to undo when it fails; callers need not check.
 KVStatus KVStopFont();
 [[nodiscard]] KVStatus KVCreateDefaultFonts();

@@ -151,6 +151,25 @@ void KVCopyPlaneTinted(const KVPlane* source, KVPlane* dest, int32_t sourceX, in
   }
 }
 
+void KVCopyPlaneTranslated8(const KVPlane* source, KVPlane* dest, int32_t sourceX, int32_t sourceY, int32_t width,
+                            int32_t height, int32_t destX, int32_t destY, const uint8_t* table) {
+  if (!source || !dest || !source->pixels || !dest->pixels || !table) return;
+  if (!KVClipCopy(source, dest, sourceX, sourceY, destX, destY, width, height)) return;
+  const int32_t sourceRow = int32_t(source->rowLength) * 2, destRow = int32_t(dest->rowLength) * 2;
+  // A width above what the rows hold in bytes stops at the rows' end.
+  width = std::min({width, sourceRow - sourceX, destRow - destX});
+  if (width <= 0) return;
+  const auto* from = reinterpret_cast<const uint8_t*>(source->pixels);
+  const auto* mask = reinterpret_cast<const uint8_t*>(source->mask);
+  auto* to = reinterpret_cast<uint8_t*>(dest->pixels);
+  for (int32_t row = 0; row < height; ++row) {
+    const size_t s = size_t(sourceY + row) * size_t(sourceRow) + size_t(sourceX);
+    uint8_t* d = to + size_t(destY + row) * size_t(destRow) + size_t(destX);
+    for (int32_t x = 0; x < width; ++x)
+      if (!mask || mask[s + size_t(x)] != 0) d[x] = table[from[s + size_t(x)]];
+  }
+}
+
 KVPlane* KVCreateShadowPlane(const KVPlane* source, int32_t sourceX, int32_t sourceY, int32_t width,
                              int32_t height, int32_t border, uint32_t colour, int32_t startPercent,
                              int32_t endPercent) {

@@ -31,6 +31,12 @@ void KVCopyPlaneMasked(const KVPlane* source, KVPlane* dest, int32_t sourceX, in
                        int32_t height, int32_t destX, int32_t destY);
 void KVCopyPlaneTinted(const KVPlane* source, KVPlane* dest, int32_t sourceX, int32_t sourceY, int32_t width,
                        int32_t height, int32_t destX, int32_t destY, int32_t red, int32_t green, int32_t blue);
+// For 8-bit planes: width counts bytes, and a row is rowLength x 2 bytes of
+// the pixel memory. Each destination byte becomes table[source byte] (table
+// of 256); with a source mask, read as bytes the same way, only bytes whose
+// mask byte is non-zero are written.
+void KVCopyPlaneTranslated8(const KVPlane* source, KVPlane* dest, int32_t sourceX, int32_t sourceY, int32_t width,
+                            int32_t height, int32_t destX, int32_t destY, const uint8_t* table);
 
 // A new plane record (owned by the caller: free its bitmaps with KVFreePlane,
 // then delete it) holding the glow around the drawn pixels of the width x

@@ -104,14 +104,19 @@ void CKVFGadgetButton::draw(const KVRect& rect, uint8_t alpha) {
   else if (m_focused && m_images[kSetFocused][0] != kKVNoId) set = kSetFocused;
   const uint16_t* img = m_images[set];
   const uint8_t a = blendAlpha(alpha, m_alphas[set]);
-  if (img[0] == kKVNoId) return;
   const int32_t x0 = rect.x + m_inset, y0 = rect.y + m_inset;
-  m_graphics->drawBlob(img[0], int16_t(x0), int16_t(y0), 0, a);
+  // Without a left cap the tiles start at the inset: the strip's other
+  // parts and the caption do not depend on it.
+  int32_t leftW = 0;
+  if (img[0] != kKVNoId) {
+    m_graphics->drawBlob(img[0], int16_t(x0), int16_t(y0), 0, a);
+    leftW = m_graphics->blobWidth(img[0]);
+  }
   if (!hasCaption() || img[2] == kKVNoId) return;
   const int32_t rightX = rect.x + rect.width - m_graphics->blobWidth(img[2]) - m_inset;
   const int32_t midW = img[1] != kKVNoId ? m_graphics->blobWidth(img[1]) : 0;
   if (midW > 0)
-    for (int32_t x = x0 + m_graphics->blobWidth(img[0]); x < rightX; x += midW)
+    for (int32_t x = x0 + leftW; x < rightX; x += midW)
       m_graphics->drawBlob(img[1], int16_t(x), int16_t(y0), 0, a);
   m_graphics->drawBlob(img[2], int16_t(rightX), int16_t(y0), 0, a);
   if (!m_fontManager) return;

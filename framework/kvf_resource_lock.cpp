@@ -27,9 +27,6 @@ bool CKVFResourceLock::lockString(uint16_t id, KVChar* buffer, uint16_t capacity
   release();
   if (!buffer || capacity < 1) return false;
   m_held = m_core->getString(id);
-  if (!m_held) {
-    buffer[0] = 0;  // a missing string reads as an empty text
-    return false;
-  }
+  if (!m_held) return false;  // the buffer is left as it was
   return m_held->copyText(capacity, buffer) > 0;
 }

@@ -45,7 +45,9 @@ uint16_t CKVFResourceManager::getStringLength(uint16_t id) {
 
 void CKVFResourceManager::getString(uint16_t id, KVChar* buffer, uint16_t capacity) {
   if (!buffer || capacity < 1) return;
-  if (m_core->readString(id, capacity, buffer) < 0) buffer[0] = 0;
+  // A missing string leaves the buffer as the caller set it, so a default
+  // written there beforehand survives.
+  (void)m_core->readString(id, capacity, buffer);
 }
 
 KVStatus CKVFResourceManager::loadPlane(uint16_t id) {

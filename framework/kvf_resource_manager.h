@@ -26,7 +26,7 @@ class CKVFResourceManager : public CKVFObject {
 
   uint16_t getStringLength(uint16_t id);
   // At most capacity - 1 characters and a terminating zero; a missing string
-  // leaves an empty text.
+  // leaves the buffer untouched.
   void getString(uint16_t id, KVChar* buffer, uint16_t capacity);
 
   // Load failures still answer 0: drawing then finds nothing and draws nothing.

@@ -29,7 +29,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: maralto2 [options]\n"
+    "Usage: maralto2 [options]\n"
     "  --help               show this text\n"
     "  --version            show the version (as the About screen does)\n"
     "  --headless           run without a window or sound (for tests and scripts)\n"
@@ -39,7 +39,8 @@ const char kUsage[] =
     "  --seed N             fix the random seed (same script and seed, same game)\n"
     "  --savedir DIR        folder of the settings and user databases\n"
     "  --installdir DIR     folder of the installed data (resource databases, music)\n"
-    "  --audio-out FILE     headless: write what is played to this WAV file\n";
+    "  --audio-out FILE     headless: write what is played to this WAV file\n"
+    "An option's value may also follow it after '=' (--display=240x320); '--' ends the options.\n";
 
 struct Options {
   bool headless = false;
@@ -134,46 +135,82 @@ void checkSaveFolder() {
   KVSetSaveFolderUnwritable(true);
 }
 
+// A mistake on the command line: one line saying what, and where to look.
+void sayOptionMistake(const std::string& what) {
+  std::fprintf(stderr, "maralto2: %s\nTry 'maralto2 --help' for more information.\n", what.c_str());
+}
+[[noreturn]] void optionMistake(const std::string& what) {
+  sayOptionMistake(what);
+  std::exit(2);
+}
+
+// The screenshots' folder is made when missing, but not a whole path to it:
+// a mistyped parent is named instead.
+void checkFramesFolder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path(folder);
+  if (fs::is_directory(path, ec)) return;
+  if (fs::exists(path, ec)) optionMistake("--frames: " + folder + " is not a folder");
+  const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  if (!fs::is_directory(parent, ec)) optionMistake("--frames: the folder " + parent.string() + " does not exist");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "maralto2: %s needs a value\n%s", a.c_str(), kUsage);
-        std::exit(2);
-      }
+    std::string a = argv[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') optionMistake("unexpected argument '" + a + "'");
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // "--name=value" as well as "--name value".
+    std::string inlineValue;
+    bool hasInlineValue = false;
+    if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = a.substr(eq + 1);
+      hasInlineValue = true;
+      a.resize(eq);
+    }
+    auto value = [&]() -> std::string {
+      if (hasInlineValue) return inlineValue;
+      if (i + 1 >= argc) optionMistake("option '" + a + "' needs a value");
       return argv[++i];
     };
+    auto noValue = [&] {
+      if (hasInlineValue) optionMistake("option '" + a + "' takes no value");
+    };
     if (a == "--help" || a == "-h") {
+      noValue();
       std::fputs(kUsage, stdout);
       return 0;
     } else if (a == "--version") {
+      noValue();
       std::puts(KV_VERSION_TEXT);
       return 0;
     } else if (a == "--headless") {
+      noValue();
       o.headless = true;
     } else if (a == "--script") {
       o.script = value();
       o.headless = true;
     } else if (a == "--frames") {
       o.frames = value();
+      checkFramesFolder(o.frames);
     } else if (a == "--display") {
-      const char* v = value();
-      if (!parseSize(v, &o.width, &o.height)) {
-        std::fprintf(stderr, "maralto2: --display wants WxH between 16 and 4096, not '%s'\n", v);
-        return 2;
-      }
+      const std::string v = value();
+      if (!parseSize(v.c_str(), &o.width, &o.height))
+        optionMistake("--display wants WxH between 16 and 4096, not '" + v + "'");
     } else if (a == "--seed") {
-      const char* v = value();
+      const std::string v = value();
       char* end = nullptr;
-      unsigned long long seed = std::strtoull(v, &end, 10);
-      if (!end || *end || *v == '-' || seed > 0xFFFFFFFFull) {
-        std::fprintf(stderr, "maralto2: --seed wants a number 0..4294967295, not '%s'\n", v);
-        return 2;
-      }
+      unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || !end || *end || v[0] == '-' || seed > 0xFFFFFFFFull)
+        optionMistake("--seed wants a number 0..4294967295, not '" + v + "'");
       KVFixRandomSeed(uint32_t(seed));
     } else if (a == "--savedir") {
       pf::setFolderOverride("SaveDir", value());
@@ -182,8 +219,7 @@ int main(int argc, char** argv) {
     } else if (a == "--audio-out") {
       o.audioOut = value();
     } else {
-      std::fprintf(stderr, "maralto2: unknown option '%s'\n%s", a.c_str(), kUsage);
-      return 2;
+      optionMistake("unknown option '" + a + "'");
     }
   }
 
@@ -216,7 +252,8 @@ int main(int argc, char** argv) {
   pf::installStopSignals();  // after the back end, whose own handlers would turn them into nothing
   if (!o.script.empty()) runner.install();
   if (!o.audioOut.empty() && (!o.headless || !pf::setAudioOutFile(o.audioOut))) {
-    std::fprintf(stderr, "maralto2: --audio-out needs --headless and a file it can write: '%s'\n", o.audioOut.c_str());
+    sayOptionMistake("--audio-out needs --headless and a file it can write: '" + o.audioOut + "'");
+    pf::stopBackend();
     return 2;
   }
   if (!checkDeliveredDataWhole() || !checkDeliveredData()) {

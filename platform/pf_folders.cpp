@@ -36,14 +36,15 @@ std::string executableFolder() {
 }
 
 // The folders a default "InstallDir" is looked for in, up to the one taken
-// (the last): the built tree's <build>/data beside game/maralto2, an
-// installed <prefix>/share/maralto2 beside <prefix>/bin, else the program's own.
+// (the last): the built tree's <build>/data beside game/maralto2, the
+// install layout's data folder as seen from the program's (../share/maralto2
+// from <prefix>/bin by default), else the program's own.
 std::vector<std::string> defaultInstallDirSearch() {
   const std::string exe = executableFolder();
   if (exe.empty()) return {};
   std::vector<std::string> tried;
   std::error_code ec;
-  for (const char* rel : {"data", "../data", "../share/maralto2"}) {
+  for (const char* rel : {"data", "../data", KV_DATA_FROM_PROGRAM}) {
     std::filesystem::path p = std::filesystem::path(exe) / rel;
     if (std::filesystem::is_directory(p, ec)) {
       tried.push_back(std::filesystem::weakly_canonical(p, ec).string());

@@ -4,7 +4,7 @@
 // Desktop key map (both back ends inject the same numbers):
 //   arrows -> 0x25..0x28, Enter / keypad Enter -> 0x0D, Space -> 0x20,
 //   F1 / F2 -> 0x70 / 0x71 (soft keys), Escape / Backspace key -> 0x1B (Back) / 0x08,
-//   F3 / Menu key -> menu key (0x5D, character 261), End -> 0x73 (End),
+//   F3 / Menu key -> menu key (0x5D, character 261), Ctrl+Q -> 0x73 (End),
 //   F5..F8 -> application keys 0xC1..0xC4, +/- (or volume keys) -> 0x75 / 0x76,
 //   letters -> 'A'..'Z', digits -> '0'..'9', Tab -> 0x09.
 // Text typed arrives as character messages (UTF-16 code units).

@@ -18,17 +18,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/pf_utf8.h"
+
 namespace pf {
 namespace {
 
 // Debian's place for the DejaVu faces, used when fontconfig does not know them.
 constexpr const char* kDebianFontFolder = "/usr/share/fonts/truetype/dejavu/";
+// The Debian package that brings the faces the game's text is drawn in.
+constexpr const char* kTypefacePackage = "fonts-dejavu-core";
 
 struct FontSearch {
   std::mutex mutex;
   bool useFontconfig = true;
   std::string fallbackFolder = kDebianFontFolder;
   std::map<std::string, std::string> known;  // family and weight -> file, "" for none
+  std::string problem;  // the first face that failed, said for a player; "" while none did
   // The search started ahead of the first font; joined before the search
   // changes and when the program ends.
   std::mutex aheadMutex;
@@ -130,8 +135,13 @@ std::string faceFile(const char16_t* face, bool bold) {
   FcConfig* config = search.useFontconfig ? FcInitLoadConfigAndFonts() : nullptr;
   const std::string file = findFaceFile(config, search, family, bold);
   if (file.empty()) {
-    std::fprintf(stderr, "maralto2: no typeface for the text: %s%s is known neither to fontconfig nor in %s "
-                 "(install fonts-dejavu-core)\n", family.name, bold ? " Bold" : "", search.fallbackFolder.c_str());
+    const std::string face = std::string(family.name) + (bold ? " Bold" : "");
+    std::fprintf(stderr, "maralto2: no typeface for the text: %s is known neither to fontconfig nor in %s "
+                 "(install %s)\n", face.c_str(), search.fallbackFolder.c_str(), kTypefacePackage);
+    if (search.problem.empty())
+      search.problem = "The game cannot show its text: the typeface " + face + " is known neither to fontconfig nor in " +
+                       search.fallbackFolder + ". Install the package " + kTypefacePackage +
+                       " and start the game again.";
   }
   search.known.emplace(knownKey(family, bold), file);
   // The other weight only when found: one not found is said when asked for.
@@ -226,6 +236,11 @@ FontHandle createFont(const char16_t* face, int cellHeight, bool bold, bool ital
   if (FT_New_Face(lib, file.c_str(), 0, &font->face) != 0) {
     font->face = nullptr;
     std::fprintf(stderr, "maralto2: the typeface %s cannot be read\n", file.c_str());
+    FontSearch& search = fontSearch();
+    std::lock_guard<std::mutex> lock(search.mutex);
+    if (search.problem.empty())
+      search.problem = "The game cannot show its text: the typeface " + file + " cannot be read. Install the package " +
+                       kTypefacePackage + " again and start the game again.";
     return 0;
   }
   // The requested height is the cell height (ascent + descent).
@@ -295,6 +310,13 @@ void setFontSearch(bool useFontconfig, const std::string& fallbackFolder) {
   search.useFontconfig = useFontconfig;
   search.fallbackFolder = fallbackFolder.empty() ? std::string(kDebianFontFolder) : fallbackFolder;
   search.known.clear();
+  search.problem.clear();
+}
+
+std::u16string typefaceProblem() {
+  FontSearch& search = fontSearch();
+  std::lock_guard<std::mutex> lock(search.mutex);
+  return utf16FromUtf8(search.problem.c_str());
 }
 
 }  // namespace pf

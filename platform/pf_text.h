@@ -23,6 +23,10 @@ void deleteFont(FontHandle font);
 // to do meanwhile. Fonts created before it ends wait for it.
 void findTypefaceAhead(const char16_t* face);
 
+// The first face that could not be found or read, said for a player (which
+// face, and the package that brings it); empty while every face was found.
+std::u16string typefaceProblem();
+
 // Where faces are looked for (tests): fontconfig or not, and the folder in
 // place of Debian's ("" for Debian's). Forgets the faces found so far.
 void setFontSearch(bool useFontconfig, const std::string& fallbackFolder);

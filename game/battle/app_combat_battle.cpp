@@ -401,8 +401,7 @@ CAppCombatBattle::Outcome CAppCombatBattle::checkOutcome() {
 
 bool CAppCombatBattle::flightAllowed() const {
   const COBJCombatShip* p = m_ships[0];
-  return !m_isFleeing && !m_isOver && p && !p->isWrecked() && !p->m_isSunk && m_engagedTarget != 0 &&
-         !allEnemiesSunk();
+  return !m_isFleeing && p && !p->isWrecked() && !p->m_isSunk && m_engagedTarget != 0;
 }
 
 bool CAppCombatBattle::startFlight() {
@@ -440,11 +439,10 @@ uint8_t CAppCombatBattle::enemyAtPoint(int16_t x, int16_t y) const {
   return kNoSlot;
 }
 
-uint8_t CAppCombatBattle::shipBoxAtPoint(int16_t x, int16_t y, const COBJCombatShip* skipped) const {
+uint8_t CAppCombatBattle::shipBoxAtPoint(int16_t x, int16_t y) const {
   for (int i = 0; i < m_shipCount; ++i) {
     const COBJCombatShip* s = m_ships[i];
-    if (s && s != skipped && s->isLive() && x >= s->m_x && x <= s->m_x + s->width() && y >= s->m_y &&
-        y <= s->m_y + s->height())
+    if (s && s->isLive() && x >= s->m_x && x <= s->m_x + s->width() && y >= s->m_y && y <= s->m_y + s->height())
       return uint8_t(i);
   }
   return kNoSlot;
@@ -481,7 +479,8 @@ void CAppCombatBattle::resolveImpact(int16_t x, int16_t y, uint16_t weapon, cons
     }
     case kWeaponFirePot:
     case kWeaponChainShot: {
-      const uint8_t slot = shipBoxAtPoint(x, y, shooter);
+      // Whoever threw it: a pot or chain in the player's own box burns the player.
+      const uint8_t slot = shipBoxAtPoint(x, y);
       if (slot != kNoSlot) m_ships[slot]->hit(x, y, weapon);
       return;
     }
@@ -579,7 +578,7 @@ void CAppCombatBattle::collectImpacts() {
       for (auto* pot : group) {
         if (pot->flying() || pot->m_impactApplied || pot->m_flight.x1 == 0 || pot->m_flight.y1 == 0) continue;
         for (auto* q : group) q->m_impactApplied = 1;
-        resolveImpact(pot->m_flight.x1, pot->m_flight.y1, kWeaponFirePot, m_ships[0]);
+        resolveImpact(pot->m_flight.x1, pot->m_flight.y1, kWeaponFirePot, nullptr);
         break;
       }
 }

@@ -79,12 +79,12 @@ class CAppCombatBattle : public CAppBattleSprite, public CAppCombatHost {
   Escape checkEscape();
   // Starts the flight; false when it is not allowed now.
   bool startFlight();
-  // A flight needs an engaged enemy, a ship afloat and something left to
-  // flee from: with every enemy sunk the fight is won.
+  // A flight needs an engaged enemy and a ship afloat, none under way. The
+  // last enemy sunk leaves it open: its sinking wreck is not yet the victory.
   bool flightAllowed() const;
   bool allEnemiesSunk() const;
   uint8_t enemyAtPoint(int16_t x, int16_t y) const;
-  uint8_t shipBoxAtPoint(int16_t x, int16_t y, const COBJCombatShip* skipped) const;
+  uint8_t shipBoxAtPoint(int16_t x, int16_t y) const;
   void useSpecialWeapon(uint16_t weapon, CAppCombatWorld& world);
   void collectImpacts();
   bool idolsIdle() const;

@@ -5,7 +5,6 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form_handler.h"
-#include "framework/kvf_highscores.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
 #include "game/model/app_form_game.h"
@@ -36,25 +35,6 @@ uint16_t CAppCombatPlayerDefeatForm::rankStringFor(int64_t worth) {
 }
 
 int64_t CAppCombatPlayerDefeatForm::finalWorth(const COBJCharacter& c) { return c.m_money + c.m_savings - c.m_debt; }
-
-void CAppCombatPlayerDefeatForm::highScoreName(const COBJCharacter& c, char16_t out[12]) {
-  const char16_t* name = KVFWStrLen(c.m_fullName) <= 11 ? c.m_fullName : c.m_surname;
-  KVFWStrCopy(out, 12, name);
-}
-
-int32_t CAppCombatPlayerDefeatForm::enterHighScore() {
-  CKVFFormHandler* forms = AppFormsOf(this);
-  auto* g = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;
-  CKVFApplication* app = getApplication();
-  CKVFHighscores* highscores = app ? app->getHighscores() : nullptr;
-  if (!g || !g->getCaptain() || !highscores) return -1;
-  const int64_t worth = finalWorth(*g->getCaptain());
-  if (worth <= 0) return -1;
-  char16_t name[12] = {};
-  highScoreName(*g->getCaptain(), name);
-  const uint32_t score = worth > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(worth);
-  return highscores->insert(0, score, 0, name);
-}
 
 void CAppCombatPlayerDefeatForm::buildText() {
   CKVFFormHandler* forms = AppFormsOf(this);
@@ -90,11 +70,9 @@ int32_t CAppCombatPlayerDefeatForm::onFormEvent(const FormEvent& event) {
 
 int32_t CAppCombatPlayerDefeatForm::onGadgetEvent(const GadgetEvent& event) {
   if (event.gadgetId != kOk || isClosing()) return kKVNotHandled;
-  // The score goes in while the world still stands; the close below ends it.
-  const bool entered = enterHighScore() >= 0;
+  // Closing down to the user form ends the game and deletes the world.
   AppCloseAboveUserForm(this);
-  if (entered) (void)AppOpenScreen(this, kAppFormHighScores, 0);
-  else (void)AppOpenScreen(this, kAppFormTitle, 0);
+  (void)AppOpenScreen(this, kAppFormTitle, 0);
   return kKVHandled;
 }
 

@@ -1,6 +1,5 @@
 // The defeat screen (form 2902, "frmComDef"): the captain's final worth and
-// rank title; OK enters the worth in the high-score table and ends the game,
-// showing the table when the captain made it, else the title.
+// rank title; OK ends the game and opens the title.
 #pragma once
 #include <cstdint>
 #include "framework/kvf_form.h"
@@ -25,11 +24,5 @@ class CAppCombatPlayerDefeatForm : public CKVFForm {
   static uint16_t rankStringFor(int64_t worth);
   // Money and savings less the debt.
   static int64_t finalWorth(const COBJCharacter& captain);
-  // The name the table keeps (11 characters): the full name when it fits,
-  // else the surname, cut to fit.
-  static void highScoreName(const COBJCharacter& captain, char16_t out[12]);
   void buildText();
-  // Enters the running captain's final worth in table 0; the position
-  // taken, or -1 (nothing to enter, or not good enough).
-  int32_t enterHighScore();
 };

@@ -29,12 +29,13 @@ std::string programFolder() {
 
 const WindowedBackend* load(std::string* error) {
   if (gLoaded) return gLoaded;
-  // Beside the program in the build tree, in <prefix>/lib/maralto2 when installed.
+  // Beside the program in the build tree; when installed, in the install
+  // layout's module folder as seen from the program's (../lib/maralto2 by default).
   const std::string folder = programFolder();
   std::string path, reasons;
   void* module = nullptr;
-  for (const char* place : {"/", "/../lib/maralto2/"}) {
-    path = folder + place + kModuleName;
+  for (const char* place : {"", KV_MODULE_FROM_PROGRAM}) {
+    path = folder + "/" + place + (*place ? "/" : "") + kModuleName;
     if (::access(path.c_str(), F_OK) != 0) {
       reasons += (reasons.empty() ? "" : "; ") + path + " is not there";
       continue;

@@ -66,7 +66,7 @@ TEST(AlertTable, StatusToAlert) {
     uint16_t alert;
     int32_t result;
   };
-  const Case cases[] = {{-17, 4010, 1}, {-16, 0, 1}, {-11, 0, 1}, {-10, 4010, 1}, {-9, 4007, 1},
+  const Case cases[] = {{-17, 4010, 1}, {-16, 0, 1}, {-11, 0, 1}, {-10, 4008, 1}, {-9, 4007, 1},
                         {-7, 4009, 1},  {-2, 4005, 1}, {-1, 4006, 2}, {-3, 4006, 2}, {-50, 4006, 2}};
   for (const Case& c : cases) {
     int32_t result = 0;

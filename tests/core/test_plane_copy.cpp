@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/kv_draw.h"
 #include "core/kv_plane_copy.h"
 
@@ -63,6 +66,57 @@ TEST_F(Copies, MaskedCopyKeepsTheBackgroundWhereTransparent) {
   EXPECT_EQ(at(50, 51), 101);
   EXPECT_EQ(at(51, 51), 0xF800);
   EXPECT_EQ(at(52, 50), 0xF800);
+}
+
+// 8-bit planes: rows of rowLength x 2 bytes, each byte written through the
+// table, the mask read as bytes and only its non-zero bytes written.
+TEST(Translated8, EachByteGoesThroughTheTableWhereTheMaskAllows) {
+  // 8 bytes a row (rowLength 4 words), 3 rows; source byte = row x 16 + column.
+  std::vector<uint16_t> sourceWords(12), maskWords(12, 0), destWords(12);
+  auto* sourceBytes = reinterpret_cast<uint8_t*>(sourceWords.data());
+  auto* maskBytes = reinterpret_cast<uint8_t*>(maskWords.data());
+  auto* destBytes = reinterpret_cast<uint8_t*>(destWords.data());
+  for (int i = 0; i < 24; ++i) sourceBytes[i] = uint8_t((i / 8) * 16 + i % 8);
+  uint8_t table[256];
+  for (int i = 0; i < 256; ++i) table[i] = uint8_t(255 - i);
+  auto plane8 = [](std::vector<uint16_t>& words) {
+    KVPlane p;
+    p.active = 1;
+    p.width = 8;
+    p.height = 3;
+    p.rowLength = 4;
+    p.pixels = words.data();
+    return p;
+  };
+  KVPlane source = plane8(sourceWords), dest = plane8(destWords);
+  struct Case {
+    const char* what;
+    bool masked;
+    int sx, sy, w, h, dx, dy;
+  };
+  const Case cases[] = {
+      {"the whole plane", false, 0, 0, 8, 3, 0, 0},
+      {"a part moved", false, 2, 1, 3, 2, 4, 0},
+      {"cut at the right edge", false, 0, 2, 8, 1, 5, 1},
+      {"through the mask", true, 0, 0, 8, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::fill(destWords.begin(), destWords.end(), uint16_t(0xAAAA));
+    for (int i = 0; i < 24; ++i) maskBytes[i] = uint8_t(i % 3 == 0 ? 0 : 0x80);
+    source.mask = c.masked ? maskWords.data() : nullptr;
+    KVCopyPlaneTranslated8(&source, &dest, c.sx, c.sy, c.w, c.h, c.dx, c.dy, table);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int fromX = x - c.dx + c.sx, fromY = y - c.dy + c.sy;
+        const bool inside = x >= c.dx && x < c.dx + c.w && y >= c.dy && y < c.dy + c.h && fromX < 8 && fromY < 3;
+        const bool written = inside && (!c.masked || maskBytes[fromY * 8 + fromX] != 0);
+        const uint8_t want = written ? uint8_t(255 - (fromY * 16 + fromX)) : uint8_t(0xAA);
+        EXPECT_EQ(int(destBytes[y * 8 + x]), int(want)) << "byte " << x << "," << y;
+      }
+  }
+  source.mask = nullptr;
+  KVCopyPlaneTranslated8(&source, &dest, 0, 0, 8, 3, 0, 0, nullptr);  // no table: nothing to do
 }
 
 TEST_F(Copies, DrawByIdNeedsALoadedPlane) {

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SoundStart", "AppOnFirstRun", "AppStart", "SoundOn", "AppStop", "SoundStop"}, u"More memory required"},
         FailCase{"AppStartNoScreenMode", 0, 2, -17, -17,
                  {"SoundStart", "AppOnFirstRun", "AppStart", "SoundOn", "AppStop", "SoundStop"}, u"Display not supported"},
-        FailCase{"AppStartNoModeFits", 0, 2, -10, -10,
-                 {"SoundStart", "AppOnFirstRun", "AppStart", "SoundOn", "AppStop", "SoundStop"}, u"Display not supported"},
+        FailCase{"AppStartSaveOverrun", 0, 2, -10, -10,
+                 {"SoundStart", "AppOnFirstRun", "AppStart", "SoundOn", "AppStop", "SoundStop"}, u"More memory required"},
         FailCase{"AppStartGraphicsDatabase", 0, 2, -7, -7,
                  {"SoundStart", "AppOnFirstRun", "AppStart", "SoundOn", "AppStop", "SoundStop"}, u"Graphics database failed"},
         FailCase{"AppStartOther", 0, 2, -3, -3,
@@ -109,6 +109,29 @@ TEST_F(ShellTest, LevelsWithoutStepsChangeNothing) {
     EXPECT_EQ(KVStartApplication(level), 0) << level;
   }
   EXPECT_TRUE(record_.calls.empty());
+}
+
+// Without its typeface the start fails at its fonts; the box names the face
+// and the package that brings it, as the line on stderr does, and a later
+// start whose fonts were made says nothing of it.
+TEST_F(ShellTest, AStartWithoutItsTypefaceNamesTheFaceAndItsPackage) {
+  pf::setFontSearch(false, "/nonexistent-fonts");
+  ::testing::internal::CaptureStderr();
+  const KVStatus status = start();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(status, kKVErrGeneral);
+  EXPECT_EQ(KVOnError(status), 2);
+  KVStopApplication();
+  pf::setFontSearch(true, "");
+  const auto boxes = pf::headless::boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"Typeface missing");
+  EXPECT_EQ(boxes[0].style & pf::kBoxIconMask, uint32_t(pf::kBoxIconStop));
+  for (const char16_t* part : {u"DejaVu Sans", u"/nonexistent-fonts", u"fonts-dejavu-core"})
+    EXPECT_NE(boxes[0].text.find(part), std::u16string::npos) << std::string(part, part + 3) << " in the box";
+  EXPECT_EQ(boxes[0].text.find(u"nternal error"), std::u16string::npos);
+  EXPECT_NE(said.find("DejaVu Sans"), std::string::npos);
+  EXPECT_NE(said.find("fonts-dejavu-core"), std::string::npos);
 }
 
 TEST_F(ShellTest, SecondInstanceIsRefusedWithoutAlert) {

@@ -4,8 +4,8 @@
 // cotton and is paid on arrival, saves and quits; the program is started
 // again on the same folder and the saved game loaded, with its port, day,
 // purse and no task left in hand. Lost: a captain who fights every
-// pirate on the way until the ship goes down, whose worth then enters the
-// hall of fame. The scripts' own checks of the screens decide; the pictures
+// pirate on the way until the ship goes down, back at the title with the
+// hall of fame as it was. The scripts' own checks of the screens decide; the pictures
 // are compared in a portrait and a landscape mode. The voyages' chances
 // follow the draws of the fights before them, which follow the screen's
 // size, so the lost game has a script for each mode.
@@ -29,7 +29,7 @@ TEST_P(PlaythroughWalk, AGameWonSavedAndLoadedComesBackAsItWas) {
     expectGolden(std::string(shot) + ".png");
 }
 
-TEST_P(PlaythroughWalk, AGameLostEntersTheHallOfFame) {
+TEST_P(PlaythroughWalk, AGameLostEndsAtTheTitle) {
   ASSERT_EQ(run(std::string("lose_") + GetParam().name + ".txt"), 0) << said();
   for (const char* shot : {"11_lost", "12_hall_of_fame"}) expectGolden(std::string(shot) + ".png");
 }

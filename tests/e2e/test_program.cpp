@@ -118,6 +118,34 @@ TEST_F(ProgramTest, OptionsAreChecked) {
   EXPECT_EQ(run("--headless --display 240x320 " + common()).code, 0);
 }
 
+// The GNU forms: a value after '=', '--' ending the options. A mistake is
+// one line and where to look, not the whole usage text.
+TEST_F(ProgramTest, OptionsTakeTheGnuFormsAndAMistakeIsOneLine) {
+  EXPECT_EQ(run("--headless --display=240x320 --seed=7 --savedir=" + (dir_ / "save").string() + " --").code, 0);
+  const std::string missing = (dir_ / "no-such-folder").string();
+  struct Case {
+    std::string args, said;
+  };
+  const Case cases[] = {
+      {"--frobnicate", "unknown option '--frobnicate'"},
+      {"--headless --seed", "option '--seed' needs a value"},
+      {"--headless=yes", "option '--headless' takes no value"},
+      {"--display=10x10 --headless", "--display wants WxH between 16 and 4096, not '10x10'"},
+      {"--seed= --headless", "--seed wants a number 0..4294967295, not ''"},
+      {"--headless -- --seed 5", "unexpected argument '--seed'"},
+      {"--headless stray", "unexpected argument 'stray'"},
+      {"--headless --frames " + missing + "/shots", "--frames: the folder " + missing + " does not exist"},
+      {"--headless --frames=" + script("x"), "--frames: " + (dir_ / "script.txt").string() + " is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.output, "maralto2: " + c.said + "\nTry 'maralto2 --help' for more information.\n");
+  }
+  EXPECT_FALSE(fs::exists(missing)) << "the missing parent is not made";
+}
+
 TEST_F(ProgramTest, ScriptsAreRegularFilesOnly) {
   for (const std::string& path : {dir_.string(), std::string("/dev/zero")}) {
     RunResult r = run("--script " + path + " " + common());

@@ -16,6 +16,7 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_ui.h"
 #include "memory_source.h"
+#include "platform/pf_display.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_launch.h"
 #include "tests/framework/headless_forms.h"
@@ -58,6 +59,14 @@ inline std::vector<uint8_t> gadgetArt() {
   return formtest::blobSetOf(s);
 }
 
+// A form as the display shows it, read in form coordinates.
+struct ShownForm {
+  std::vector<uint16_t> frame;
+  int width = 0;
+  KVRect content{};
+  uint16_t at(int x, int y) const { return frame[size_t(content.y + y) * size_t(width) + size_t(content.x + x)]; }
+};
+
 class HeadlessGadgets : public formtest::HeadlessFormsTest {
  protected:
   void SetUp() override {
@@ -86,6 +95,16 @@ class HeadlessGadgets : public formtest::HeadlessFormsTest {
   formtest::LoggingForm* openJson(const std::string& json, uint16_t id) {
     put(json);
     return open(id);
+  }
+  // The form drawn (two ticks) and the frame presented.
+  ShownForm show(CKVFForm* f) {
+    tick();
+    tick();
+    ShownForm shown;
+    int height = 0;
+    shown.frame = pf::presentedFrame(&shown.width, &height);
+    shown.content = f->getContentRect();
+    return shown;
   }
   // A pen action at a point of a gadget (form coordinates + the content origin).
   void pen(CKVFForm* f, int action, int x, int y) {

@@ -168,11 +168,7 @@ TEST_F(HeadlessGadgets, AButtonCaptionWithALineBreakIsDrawnAsLinesBetweenItsCaps
   }
   auto* f = openJson(formWith(706, gadgets), 706);
   ASSERT_NE(f, nullptr);
-  tick();
-  tick();
-  int fw = 0, fh = 0;
-  const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
-  const KVRect content = f->getContentRect();
+  const ShownForm shown = show(f);
   const int16_t lineHeight = fonts->getLineHeight(0);
   for (const Case& c : cases) {
     auto* b = static_cast<CKVFGadgetButton*>(f->getGadget(c.id));
@@ -190,10 +186,10 @@ TEST_F(HeadlessGadgets, AButtonCaptionWithALineBreakIsDrawnAsLinesBetweenItsCaps
     // of rows with ink.
     int bands = 0;
     bool inked = false;
-    for (int y = content.y + r.y; y < content.y + r.y + r.height; ++y) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
       bool any = false;
-      for (int x = content.x + r.x + 10; x < content.x + r.x + r.width - 10; ++x) {
-        const uint16_t p = frame[size_t(y) * size_t(fw) + size_t(x)];
+      for (int x = r.x + 10; x < r.x + r.width - 10; ++x) {
+        const uint16_t p = shown.at(x, y);
         any |= (p >> 11) < 12 && ((p >> 5) & 63) < 24;  // dark ink on the light strip and page
       }
       if (any && !inked) ++bands;
@@ -202,6 +198,47 @@ TEST_F(HeadlessGadgets, AButtonCaptionWithALineBreakIsDrawnAsLinesBetweenItsCaps
     EXPECT_EQ(bands, lines) << c.id;
   }
   ASSERT_GE(static_cast<CKVFGadgetButton*>(f->getGadget(1))->getLineCount(), 3);
+}
+
+// A strip without its left cap still shows its tiles, its right cap and
+// its caption; a button with the whole strip beside it gives the colours.
+TEST_F(HeadlessGadgets, AButtonWithoutALeftCapDrawsTheRestOfItsStrip) {
+  const std::string rest = R"("normalMiddle": )" + std::to_string(kSpinMiddle) + R"(, "normalRight": )" +
+                           std::to_string(kSpinRight) + R"(, "font": 0, "caption": {"id": 7071, "text": "Weigh anchor"})";
+  auto* f = openJson(formWith(707,
+      R"({"id": 1, "kind": "button", "x": 0, "y": 0, )" + rest + R"(},
+         {"id": 2, "kind": "button", "x": 0, "y": 10, "normalLeft": )" + std::to_string(kSpinLeft) + ", " + rest + "}"),
+      707);
+  ASSERT_NE(f, nullptr);
+  const ShownForm shown = show(f);
+  auto at = [&](int x, int y) { return shown.at(x, y); };
+  KVRect bare, whole;
+  f->getGadgetBounds(1, bare);
+  f->getGadgetBounds(2, whole);
+  const int16_t textWidth = fonts->getTextWidth(u"Weigh anchor", 0);
+  EXPECT_EQ(bare.width, textWidth) << "without a left cap the button is as wide as its caption";
+  const uint16_t page = at(bare.x + bare.width + 5, bare.y + 2);
+  const uint16_t tile = at(whole.x + 10 + 1, whole.y + 1);
+  const uint16_t cap = at(whole.x + whole.width - 5, whole.y + 8);
+  ASSERT_NE(tile, page);
+  ASSERT_NE(cap, tile);
+  // The caption's ink lies over the strip: count the strip's own colours.
+  auto count = [&](int x0, int x1, uint16_t colour) {
+    int n = 0;
+    for (int y = bare.y; y < bare.y + bare.height; ++y)
+      for (int x = x0; x < x1; ++x) n += at(x, y) == colour ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(count(bare.x, bare.x + 2, tile), 0) << "the tiles start at the left edge";
+  EXPECT_GT(count(bare.x + bare.width - 8, bare.x + bare.width - 2, cap), 0) << "the right cap closes the strip";
+  EXPECT_EQ(count(bare.x + bare.width - 8, bare.x + bare.width - 2, tile), 0) << "the cap lies over the last tile";
+  int ink = 0;
+  for (int y = bare.y; y < bare.y + bare.height; ++y)
+    for (int x = bare.x + 1; x < bare.x + bare.width - 10; ++x) {
+      const uint16_t p = at(x, y);
+      ink += (p >> 11) < 12 && ((p >> 5) & 63) < 24 ? 1 : 0;
+    }
+  EXPECT_GT(ink, 0) << "the caption is drawn";
 }
 
 TEST_F(HeadlessGadgets, GraphicSizesFromItsPictureAndKeepsItsRightEdge) {

@@ -184,9 +184,10 @@ TEST_F(ResourceService, StringsCopyWithinTheCapacity) {
   EXPECT_EQ(std::u16string(buffer), u"Twel");
   EXPECT_EQ(buffer[5], KVChar('#'));  // nothing past the capacity
 
-  // A missing string leaves a defined, empty text.
+  // A missing string leaves what the buffer held, terminator and all.
   rm.getString(101, buffer, 16);
-  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(std::u16string(buffer), u"Twel");
+  EXPECT_EQ(buffer[5], KVChar('#'));
 }
 
 TEST_F(ResourceService, LockHoldsOneResourceAtATime) {
@@ -213,7 +214,7 @@ TEST_F(ResourceService, LockHoldsOneResourceAtATime) {
     EXPECT_TRUE(lock.lockString(7, text, 8));
     EXPECT_EQ(std::u16string(text), u"Ahoy");
     EXPECT_FALSE(lock.lockString(8, text, 8));
-    EXPECT_EQ(text[0], 0);
+    EXPECT_EQ(std::u16string(text), u"Ahoy") << "a missing string leaves the buffer as it was";
     lock.lock(kPLN, 1);
     lock.release();
     lock.release();  // holding nothing is allowed

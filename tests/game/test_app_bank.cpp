@@ -311,9 +311,9 @@ TEST_F(BankScreens, TheLenderLendsWithinTheLimitAndAnEmptyPursePaysNothing) {
   EXPECT_EQ(tasks.getTaskWait(2), 18) << "the repayment was met";
 }
 
-// Entered from the port, the lender opens on what the captain can do: on
-// borrowing while nothing is owed, on repaying while a debt is open.
-TEST_F(BankScreens, TheLenderOpensOnRepayingWhileADebtIsOpen) {
+// Entered from the port, the lender opens on borrowing, a debt or none:
+// with a debt open the most is nothing and a loan is refused with its talk.
+TEST_F(BankScreens, TheLenderOpensOnBorrowingWithADebtToo) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
   for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
@@ -322,9 +322,10 @@ TEST_F(BankScreens, TheLenderOpensOnRepayingWhileADebtIsOpen) {
   COBJCharacter& captain = *game->getCaptain();
   const struct {
     bank::Money debt;
-    bool repaying;
     const char16_t* most;
-  } cases[] = {{0, false, u"4000"}, {1500, true, u"1500"}};
+    const char16_t* typed;
+    bank::Money debtAfter;
+  } cases[] = {{0, u"4000", u"4000", 4000}, {1500, u"0", u"10", 1500}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.debt));
     captain.m_money = 2000;
@@ -335,12 +336,15 @@ TEST_F(BankScreens, TheLenderOpensOnRepayingWhileADebtIsOpen) {
     program.run(20);
     auto* lender = dynamic_cast<CAppMoneyLenderForm*>(forms->getTopForm());
     ASSERT_NE(lender, nullptr);
-    EXPECT_EQ(lender->firstSelected(), !c.repaying);
-    EXPECT_EQ(lender->secondSelected(), c.repaying);
+    EXPECT_TRUE(lender->firstSelected());
+    EXPECT_FALSE(lender->secondSelected());
     type(lender, u"^", CAppMoneyHouseForm::kMostKey);
     EXPECT_EQ(std::u16string(lender->getGadgetText(CAppMoneyHouseForm::kEntry)), c.most);
-    type(lender, c.most);
-    EXPECT_EQ(captain.m_debt, c.repaying ? 0 : 4000) << "the deal offered is the deal made";
+    type(lender, c.typed);
+    EXPECT_EQ(captain.m_debt, c.debtAfter);
+    if (c.debt > 0) {
+      EXPECT_EQ(lender->lastTalk(), bank::kBorrowInDebt) << "no second loan while one is owed";
+    }
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(20);
   }

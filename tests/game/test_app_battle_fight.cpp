@@ -369,12 +369,25 @@ TEST_F(Fight, ImpactsFindTheShipOrSplashUntilTheSplashesRunOut) {
   stage({50});
   COBJCombatShip* player = battle->m_ships[0];
   COBJCombatShip* enemy = battle->m_ships[1];
-  // The player's fire pot passes the player's own box and burns the enemy's.
-  const int16_t playerHull = player->m_hull, enemyHull = enemy->m_hull;
-  battle->resolveImpact(player->m_x, player->m_y, kWeaponFirePot, player);
-  EXPECT_EQ(player->m_hull, playerHull);
-  battle->resolveImpact(enemy->m_x, enemy->m_y, kWeaponFirePot, player);
-  EXPECT_LT(enemy->m_hull, enemyHull);
+  // A fire pot or a chain shot strikes the first live ship whose box holds
+  // the point, the player's own ship included.
+  struct Case {
+    const char* what;
+    uint16_t weapon;
+    COBJCombatShip* struck;
+    int16_t damage;
+  } cases[] = {{"a fire pot in the player's own box", kWeaponFirePot, player, 5},
+               {"a chain shot in the player's own box", kWeaponChainShot, player, 10},
+               {"a fire pot in the enemy's box", kWeaponFirePot, enemy, 5},
+               {"a chain shot in the enemy's box", kWeaponChainShot, enemy, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    COBJCombatShip* other = c.struck == player ? enemy : player;
+    const int16_t hull = c.struck->m_hull, otherHull = other->m_hull;
+    battle->resolveImpact(c.struck->centreX(), c.struck->centreY(), c.weapon, nullptr);
+    EXPECT_EQ(c.struck->m_hull, hull - c.damage);
+    EXPECT_EQ(other->m_hull, otherHull);
+  }
   for (int i = 0; i < CAppCombatBattle::kSplashes; ++i) battle->resolveImpact(5, 5, kWeaponCannonball, nullptr);
   for (auto* s : battle->m_splashes) EXPECT_TRUE(s->isActive());
   const int sounds = battle->m_soundCount;

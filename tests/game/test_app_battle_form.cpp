@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/kv_highscore.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget_list.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_menu_handler.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
+#include "game/battle/app_battle_sprite.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
@@ -25,7 +28,6 @@
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
-#include "game/screens/front_door/app_form_hscore_display.h"
 #include "game/screens/map/app_form_map.h"
 #include "game/ui/app_object_hud.h"
 #include "game/ui/app_screen_support.h"
@@ -148,15 +150,15 @@ TEST_F(BattleForm, AWonBattlePaysTheLootOnceAndReturns) {
   EXPECT_NE(forms->findForm(CAppGameForm::kFormId), nullptr);
 }
 
-// A lost battle: OK enters the final worth in the hall of fame once (the
-// screen that shows it leads to the title); a worth of nothing or less goes
-// straight to the title and leaves the table alone.
-TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
+// A lost battle: OK closes every form above the user form, which ends the
+// game, and opens the title; the hall of fame is left as it was, whatever
+// the final worth.
+TEST_F(BattleForm, ALostBattleEndsTheGameAtTheTitle) {
   struct Case {
     Money money, debt;
-    bool enters;
-  } cases[] = {{12345, 0, true}, {500, 900, false}};
+  } cases[] = {{12345, 0}, {500, 900}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "money " << c.money << ", debt " << c.debt);
     if (&c != cases) {  // each case plays a game of its own
       program.~GameProgram();
       new (&program) gametest::GameProgram();
@@ -165,8 +167,6 @@ TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
     captain->m_money = c.money;
     captain->m_savings = 0;
     captain->m_debt = c.debt;
-    KVFWStrCopy(captain->m_fullName, COBJCharacter::kNameLength + 1, u"Bartholomew Rose");
-    KVFWStrCopy(captain->m_surname, COBJCharacter::kNameLength + 1, u"Rose");
     CAppCombatForm* combat = openBattle(1);
     ASSERT_NE(combat, nullptr);
     CAppCombatBattle* b = combat->battle();
@@ -175,7 +175,9 @@ TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
     for (int i = 0; i < 200 && !forms->findForm(CAppCombatForm::kDefeatForm); ++i) program.run(100);
     CKVFForm* lost = forms->findForm(CAppCombatForm::kDefeatForm);
     ASSERT_NE(lost, nullptr);
-    const KVHighscoreEntry before = *program.app()->highscores->getEntry(0, 0);
+    std::vector<KVHighscoreEntry> before;
+    for (uint16_t row = 0; row < 10 && program.app()->highscores->getEntry(0, row); ++row)
+      before.push_back(*program.app()->highscores->getEntry(0, row));
     GadgetEvent ok;
     ok.gadgetId = CAppCombatPlayerDefeatForm::kOk;
     ok.kind = kGadgetEventButton;
@@ -183,28 +185,20 @@ TEST_F(BattleForm, ALostBattleEntersTheHallOfFameAndEndsTheGame) {
     lost->onGadgetEvent(ok);  // a second press finds the screen closing
     program.run(200);
     EXPECT_EQ(forms->findForm(CAppGameForm::kFormId), nullptr);
-    const KVHighscoreEntry* top = program.app()->highscores->getEntry(0, 0);
-    const KVHighscoreEntry* second = program.app()->highscores->getEntry(0, 1);
-    if (c.enters) {
-      EXPECT_EQ(top->score, 12345u);
-      EXPECT_EQ(std::u16string(top->name), u"Rose");  // the full name does not fit
-      EXPECT_EQ(second->score, before.score);
-      ASSERT_NE(forms->findForm(kAppFormHighScores), nullptr);
-      EXPECT_EQ(forms->findForm(kAppFormTitle), nullptr);
-      auto* hall = dynamic_cast<CAppHScoreDisplayForm*>(forms->findForm(kAppFormHighScores));
-      ASSERT_NE(hall, nullptr);
-      char16_t rank[20] = {}, name[20] = {}, score[20] = {};
-      EXPECT_TRUE(hall->rowTexts(0, rank, name, score, 20));
-      EXPECT_EQ(std::u16string(score), u"12,345") << "grouped as the purse is";
-      program.tap(100, 100);
-      program.run(200);
-      EXPECT_EQ(forms->findForm(kAppFormHighScores), nullptr);
-    } else {
-      EXPECT_EQ(top->score, before.score);
-      EXPECT_EQ(std::u16string(top->name), std::u16string(before.name));
-      EXPECT_EQ(forms->findForm(kAppFormHighScores), nullptr);
+    EXPECT_EQ(forms->findForm(kAppFormHighScores), nullptr);
+    // The title, right above the user form, has opened its menu as it does.
+    std::vector<uint16_t> stack;
+    for (uint16_t i = 0; i < forms->getFormCount(); ++i) stack.push_back(forms->getFormFromBottom(i)->getFormId());
+    const auto user = std::find(stack.begin(), stack.end(), kAppFormUser);
+    ASSERT_NE(user, stack.end());
+    EXPECT_EQ(std::vector<uint16_t>(user, stack.end()),
+              (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormTitleMenu}));
+    for (size_t row = 0; row < before.size(); ++row) {
+      const KVHighscoreEntry* now = program.app()->highscores->getEntry(0, uint16_t(row));
+      ASSERT_NE(now, nullptr) << row;
+      EXPECT_EQ(now->score, before[row].score) << row;
+      EXPECT_EQ(std::u16string(now->name), std::u16string(before[row].name)) << row;
     }
-    EXPECT_NE(forms->findForm(kAppFormTitle), nullptr);
   }
 }
 
@@ -433,43 +427,49 @@ TEST_F(BattleForm, TheBattleMetOnAVoyageRunsAtTheFastTick) {
   EXPECT_LE(wreck->m_sinkOffset - depth, 11);
 }
 
-// Flee is offered only while a flight can be made: it leaves the menu once
-// every enemy is sunk (the fight is won) or the player's ship is.
-TEST_F(BattleForm, FleeLeavesTheMenuOnceTheFightIsDecided) {
+// Flee is offered while a flight can be made: no flight under way, an enemy
+// engaged and the player's ship afloat. The last enemy sunk leaves it on
+// the menu and the flight starts; the player's ship sunk takes it away.
+TEST_F(BattleForm, FleeStaysOnTheMenuUntilThePlayersShipSinks) {
   struct Case {
     const char* what;
     bool enemiesSink;
-  } cases[] = {{"every enemy sunk", true}, {"the player's ship sunk", false}};
+    uint16_t menu;
+    uint8_t fleeing;
+  } cases[] = {{"every enemy sunk", true, CAppCombatForm::kMenuEngaged, 1},
+               {"the player's ship sunk", false, CAppCombatForm::kMenuIdle, 0}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     CAppCombatForm* combat = openBattle(0);
-    ASSERT_NE(combat, nullptr) << c.what;
+    ASSERT_NE(combat, nullptr);
     CAppCombatBattle* b = combat->battle();
     key(combat, kKeyEnter);  // ends the pause
     key(combat, kKeyEnter);  // engages the cross's enemy
     program.run(20);
-    ASSERT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuEngaged) << c.what;
+    ASSERT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuEngaged);
     if (c.enemiesSink) {
       for (int i = 1; i < b->m_shipCount; ++i)
         while (!b->m_ships[i]->m_isSunk) b->m_ships[i]->hit(0, 0, kWeaponVoodoo);
     } else {
       while (!b->m_ships[0]->m_isSunk) b->m_ships[0]->hit(0, 0, kWeaponVoodoo);
     }
-    program.run(60);
-    EXPECT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuIdle) << c.what;
+    program.run(60);  // the wrecks are still afloat: nothing is decided yet
+    ASSERT_EQ(forms->getTopFormId(), CAppCombatForm::kFormId);
+    EXPECT_EQ(combat->getMenuHandler()->getMenuId(), c.menu);
     MenuEvent flight;
     flight.kind = kMenuEventItemChosen;
     flight.itemId = CAppCombatForm::kMenuFlight;
     combat->onMenuEvent(flight);
-    EXPECT_EQ(b->m_isFleeing, 0) << c.what;
+    EXPECT_EQ(b->m_isFleeing, c.fleeing);
   }
 }
 
-// The player's large ship stands before the lower edge of the enemies in the
-// tall modes: a ball the player fires where both pictures lie strikes the
-// enemy, an enemy's ball there strikes the player, and the player's own ball
-// where only the player's ship lies falls into the sea. The fight stays
-// paused so that only the one gun fires; the gun is fired as a broadside
-// fires it, at a box of one pixel.
+// An enemy set over the upper half of the player's large ship (the battle
+// lays its rows apart, so the test puts it there): a ball the player fires
+// where both pictures lie strikes the enemy, an enemy's ball there strikes
+// the player, and the player's own ball where only the player's ship lies
+// falls into the sea. The fight stays paused so that only the one gun
+// fires; the gun is fired as a broadside fires it, at a box of one pixel.
 TEST_F(BattleForm, AShotNeverStrikesTheShipThatFiredIt) {
   struct Mode {
     int width, height;
@@ -483,6 +483,9 @@ TEST_F(BattleForm, AShotNeverStrikesTheShipThatFiredIt) {
     ASSERT_NE(combat, nullptr) << m.width;
     CAppCombatBattle* b = combat->battle();
     COBJCombatShip* player = b->m_ships[0];
+    COBJCombatShip* over = b->m_ships[1];
+    over->m_x = int16_t(player->centreX() - over->width() / 2);
+    over->m_y = int16_t(player->m_y - over->height() / 2);
     // A pixel both the player's ship and an enemy cover, and one only the
     // player's ship covers.
     int16_t bothX = -1, bothY = -1, aloneX = -1, aloneY = -1;
@@ -672,6 +675,66 @@ TEST_F(BattleForm, TheBattleAsThePlayerSeesIt) {
     key(combat, kKeyEnter);
     program.run(3000);
     gametest::expectGoldenFrame(m.golden);
+  }
+}
+
+// Every ship keeps its own water in every mode. The fight the player meets
+// with the captain's largest ship and the strongest fleet (at sea and in an
+// assault) is looked at first; then every ship of the captain's against
+// five enemies of every kind, each enemy as low as its row lets it stand.
+// No two ship boxes (the boxes the fire pots and chain shots strike) meet
+// wherever the ships bob, and the captain's ship stays in the battle area.
+TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
+  struct Box {
+    int x0, y0, x1, y1;  // edges included, as the hit tests take them
+  };
+  auto boxOf = [](const COBJCombatShip& s) {
+    return Box{s.m_x, s.m_y, s.m_x + s.width(), s.m_y + s.height() + s.m_bobRange};
+  };
+  auto expectApart = [&](CAppCombatBattle& b, const std::string& what) {
+    const uint16_t mode = program.app()->graphics->getDisplayMode();
+    const int areaBottom = mode == 'D' || mode == 'J' ? BattleL(kLayoutHudParchmentTop) : BattleL(kLayoutScreenHeight);
+    const Box p = boxOf(*b.m_ships[0]);
+    EXPECT_GE(p.y0, 0) << what;
+    EXPECT_LE(p.y1, areaBottom) << what << ": the captain's ship reaches below the battle area";
+    for (int i = 0; i < b.m_shipCount; ++i)
+      for (int j = i + 1; j < b.m_shipCount; ++j) {
+        const Box a = boxOf(*b.m_ships[i]), c = boxOf(*b.m_ships[j]);
+        const bool apart = a.x1 < c.x0 || c.x1 < a.x0 || a.y1 < c.y0 || c.y1 < a.y0;
+        // Enemies laid out side by side share the edge between them.
+        const bool neighbours = i > 0 && (a.x1 == c.x0 || c.x1 == a.x0);
+        EXPECT_TRUE(apart || neighbours) << what << ": slots " << i << " (type " << b.m_ships[i]->m_type << ") and "
+                                         << j << " (type " << b.m_ships[j]->m_type << ") overlap";
+      }
+  };
+  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
+    SCOPED_TRACE(m.letter);
+    program.~GameProgram();
+    new (&program) gametest::GameProgram();
+    startIn(m.w, m.h);
+    captain->m_shipType = 766;  // the captain's largest ship
+    captain->m_combatRating = 16000;
+    for (uint8_t& unlocked : game->m_shipClasses) unlocked = 1;
+    for (uint32_t assault : {0u, 1u}) {
+      CAppCombatForm* combat = openBattle(assault);
+      ASSERT_NE(combat, nullptr);
+      CAppCombatBattle* b = combat->battle();
+      expectApart(*b, assault ? "the assault met" : "the fight met at sea");
+      if (assault) continue;
+      // Every draw 0 stands each sailing enemy on the lowest line of its row.
+      const std::vector<uint32_t> zeros(4096, 0);
+      const uint16_t enemies[] = {755, 757, 759, 761, 763, 765, 767};
+      for (uint16_t own = 754; own <= 766; own = uint16_t(own + 2))
+        for (uint16_t enemy : enemies) {
+          KVScriptRandom(zeros.data(), uint32_t(zeros.size()));
+          ASSERT_EQ(b->setupPlayer(own, 50, 10, 30, 30, 2), kKVOk);
+          while (b->m_shipCount > 1) b->removeLastShip();
+          for (int i = 0; i < 5; ++i) ASSERT_NE(b->addEnemy(enemy, 50, 10, 40, 2, 1), nullptr);
+          b->layoutEnemies();
+          KVScriptRandom(nullptr, 0);
+          expectApart(*b, "ship " + std::to_string(own) + " against five of " + std::to_string(enemy));
+        }
+    }
   }
 }
 

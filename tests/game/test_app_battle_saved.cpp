@@ -10,9 +10,11 @@
 #include "game/battle/app_combat_battle.h"
 #include "tests/game/battle_fixture.h"
 #include "tests/game/world_fixture.h"
+#include "tests/support/big_endian_bytes.h"
 
 namespace {
 using battletest::BattleTest;
+using bigendian::Bytes;
 
 class SavedBattle : public BattleTest {
  protected:
@@ -63,6 +65,119 @@ TEST_F(SavedBattle, ABattleComesBackWithItsShipsAndFlagsAndWaitsForThePlayer) {
     ASSERT_EQ(again.size(), bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(again[i], bytes[i]) << fresh << " byte " << i;
   }
+}
+
+// Every field of the battle and of its ships holds its own value, so two
+// fields that trade places in the record cannot both come out right.
+struct ShipFields {
+  uint8_t side, bobOffset, bobDirection, bobRange, reload, hitChance, animFrame;
+  int16_t hull;
+  uint16_t overlayBase, maxHull;
+  uint8_t overlay0, overlay1, overlayCount, aimedSlot, animDirection;
+  uint32_t sinkStartTick, animTick;
+};
+const ShipFields kShipFields[3] = {
+    {0, 3, 1, 6, 11, 51, 2, 17, 0x0101, 30, 1, 3, 2, 4, 1, 0x01020304, 0x0A0B0C0D},
+    {1, 2, 0, 5, 12, 52, 1, 25, 0x0202, 40, 2, 1, 3, 5, 0, 0x01020305, 0x0A0B0C0E},
+    {1, 4, 1, 7, 13, 53, 0, 9, 0x0303, 20, 3, 2, 1, 3, 1, 0x01020306, 0x0A0B0C0F},
+};
+
+TEST_F(SavedBattle, TheRecordHoldsEachFieldInItsPlace) {
+  auto b = make(2);  // 756, 757, and 742 (a battery)
+  ASSERT_EQ(b->m_shipCount, 3);
+  Bytes want;
+  want.u8(3);
+  for (int s = 0; s < 3; ++s) {
+    SCOPED_TRACE("slot " + std::to_string(s));
+    COBJCombatShip& ship = *b->m_ships[s];
+    const ShipFields& f = kShipFields[s];
+    ship.m_side = f.side;
+    ship.m_overlayBase = f.overlayBase;
+    ship.m_hull = f.hull;
+    ship.m_maxHull = f.maxHull;
+    ship.m_bobOffset = f.bobOffset;
+    ship.m_bobDirection = f.bobDirection;
+    ship.m_bobRange = f.bobRange;
+    ship.m_reloadRating = f.reload;
+    ship.m_hitChance = f.hitChance;
+    ship.m_animFrame = f.animFrame;
+    ship.m_overlayFrames[0] = f.overlay0;
+    ship.m_overlayFrames[1] = f.overlay1;
+    ship.m_overlayFrameCount = f.overlayCount;
+    ship.m_sinkStartTick = f.sinkStartTick;
+    ship.m_aimedSlot = f.aimedSlot;
+    ship.m_animTick = f.animTick;
+    ship.m_animDirection = f.animDirection;
+    ship.updateDamageFrame();
+    want.u8(ship.m_cannonCount).u8(f.side).u16(f.overlayBase).u16(uint16_t(f.hull)).u16(f.maxHull);
+    want.u8(f.bobOffset).u8(f.bobDirection).u8(f.bobRange).u8(f.reload).u8(f.hitChance);
+    want.u8(0).u8(f.animFrame).u16(ship.m_type).u16(ship.m_pictureSetBase).u16(ship.m_blobBase);
+    want.u8(ship.m_damageFrame).u8(f.overlay0).u8(f.overlay1).u8(f.overlayCount).u8(ship.m_animated);
+    want.u32(f.sinkStartTick).u8(f.aimedSlot).u32(f.animTick).u8(f.animDirection);
+  }
+  b->m_playerHealth->place(200, 150);
+  b->m_enemyHealth->m_maximum = 80;
+  b->m_enemyHealth->m_value = 20;
+  b->m_enemyHealth->m_percentage = 25;
+  b->m_reserved1 = 0x11223344;
+  b->m_reserved2 = 0x5566;
+  b->m_reserved3 = 0x7788;
+  b->m_isOver = 1;
+  b->m_gems = 1;
+  b->m_fleetFactor = 77;
+  b->m_skyTick = 0x00ABCDEF;
+  b->m_loot = 0x1234;
+  b->m_isFleeing = 1;
+  // Bars (maximum, value, percentage), the assault flag, the reserved
+  // fields, the player's slot, the assault's four pictures, then isOver,
+  // gems, fleet factor, sky tick, loot and isFleeing.
+  want.u16(200).u16(150).u8(75).u16(80).u16(20).u8(25);
+  want.u8(0).u32(0x11223344).u16(0x5566).u16(0x7788).u8(0);
+  want.u16(0).u16(0).u16(0).u16(0);
+  want.u8(1).u8(1).u8(77).u32(0x00ABCDEF).u16(0x1234).u8(1);
+  ASSERT_EQ(want.bytes.size(), 1 + 3 * 36 + 10 + 1 + 8 + 1 + 8 + 10u);
+  const std::vector<uint8_t> written = worldtest::save(*b);
+  ASSERT_EQ(written.size(), want.bytes.size());
+  for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], want.bytes[i]) << "byte " << i;
+
+  auto back = make(2);
+  ASSERT_EQ(worldtest::load(*back, want.bytes), kKVOk);
+  for (int s = 0; s < 3; ++s) {
+    SCOPED_TRACE("slot " + std::to_string(s));
+    const COBJCombatShip& ship = *back->m_ships[s];
+    const ShipFields& f = kShipFields[s];
+    EXPECT_EQ(ship.m_type, b->m_ships[s]->m_type);
+    EXPECT_EQ(ship.m_side, f.side);
+    EXPECT_EQ(ship.m_overlayBase, f.overlayBase);
+    EXPECT_EQ(ship.m_hull, f.hull);
+    EXPECT_EQ(ship.m_maxHull, f.maxHull);
+    EXPECT_EQ(ship.m_bobOffset, f.bobOffset);
+    EXPECT_EQ(ship.m_bobDirection, f.bobDirection);
+    EXPECT_EQ(ship.m_bobRange, f.bobRange);
+    EXPECT_EQ(ship.m_reloadRating, f.reload);
+    EXPECT_EQ(ship.m_hitChance, f.hitChance);
+    EXPECT_EQ(ship.m_animFrame, f.animFrame);
+    EXPECT_EQ(ship.m_overlayFrames[0], f.overlay0);
+    EXPECT_EQ(ship.m_overlayFrames[1], f.overlay1);
+    EXPECT_EQ(ship.m_overlayFrameCount, f.overlayCount);
+    EXPECT_EQ(ship.m_sinkStartTick, f.sinkStartTick);
+    EXPECT_EQ(ship.m_aimedSlot, f.aimedSlot);
+    EXPECT_EQ(ship.m_animTick, f.animTick);
+    EXPECT_EQ(ship.m_animDirection, f.animDirection);
+  }
+  EXPECT_EQ(back->m_playerHealth->m_maximum, 200);
+  EXPECT_EQ(back->m_playerHealth->m_value, 150);
+  EXPECT_EQ(back->m_enemyHealth->m_maximum, 80);
+  EXPECT_EQ(back->m_enemyHealth->m_value, 20);
+  EXPECT_EQ(back->m_reserved1, 0x11223344u);
+  EXPECT_EQ(back->m_reserved2, 0x5566);
+  EXPECT_EQ(back->m_reserved3, 0x7788);
+  EXPECT_EQ(back->m_isOver, 1);
+  EXPECT_EQ(back->m_gems, 1);
+  EXPECT_EQ(back->m_fleetFactor, 77);
+  EXPECT_EQ(back->m_skyTick, 0x00ABCDEFu);
+  EXPECT_EQ(back->m_loot, 0x1234);
+  EXPECT_EQ(back->m_isFleeing, 1);
 }
 
 TEST_F(SavedBattle, DamagedFieldsAreClampedOrRefused) {

@@ -12,6 +12,7 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_highscores.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
@@ -22,6 +23,7 @@
 #include "game/screens/front_door/app_form_audio.h"
 #include "game/screens/front_door/app_form_create_user.h"
 #include "game/screens/front_door/app_form_delete_user.h"
+#include "game/screens/front_door/app_form_hscore_display.h"
 #include "game/screens/front_door/app_form_import_user.h"
 #include "game/screens/front_door/app_form_rename_user.h"
 #include "game/screens/front_door/app_form_saveload_slots.h"
@@ -30,6 +32,7 @@
 #include "game/screens/tasks/app_form_game_ok.h"
 #include "game_program.h"
 #include "platform/pf_files.h"
+#include "platform/pf_headless.h"
 
 namespace {
 
@@ -440,6 +443,25 @@ TEST(Title, TheBonusNameMatchesExactly) {
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->bonusCharacters(), bonus) << std::string(name, name + 10);
   }
+}
+
+// The hall of fame opened by its key from the title menu writes each score
+// in plain digits, as the table holds it, not grouped as money is.
+TEST(HallOfFame, ScoresAreWrittenInPlainDigits) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  addUsers(program, {u"Ann"});
+  ASSERT_GE(program.app()->highscores->insert(0, 1234567, 0, u"Blake"), 0);
+  pf::headless::typeText(u"h");
+  program.run(200);
+  auto* hall = dynamic_cast<CAppHScoreDisplayForm*>(top(program));
+  ASSERT_NE(hall, nullptr);
+  char16_t rank[20] = {}, name[20] = {}, score[20] = {};
+  ASSERT_TRUE(hall->rowTexts(0, rank, name, score, 20));
+  EXPECT_EQ(std::u16string(name), u"Blake");
+  EXPECT_EQ(std::u16string(score), u"1234567");
+  ASSERT_TRUE(hall->rowTexts(1, rank, name, score, 20));
+  EXPECT_EQ(std::u16string(score), u"10") << "the first default below it";
 }
 
 // ---- options --------------------------------------------------------------------

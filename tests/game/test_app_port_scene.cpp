@@ -314,6 +314,23 @@ TEST_F(PortScene, RecordsAreReadByTheirOpsAndWithinTheDataSet) {
   EXPECT_EQ(data.load(99), kKVErrFormatRefused);
 }
 
+// A step is made under the application; one without it still holds its
+// fields, zeroed, but its init says the owner is missing.
+TEST_F(PortScene, AStepWithoutTheApplicationIsRefused) {
+  COBJSceneItemScript underApp(app);
+  underApp.setABC(COBJSceneItemScript::kOpMove, 3, 4, 5);
+  EXPECT_EQ(underApp.init(), kKVOk);
+  EXPECT_EQ(underApp.getOp(), 0);
+  EXPECT_EQ(underApp.getC(), 0);
+  CKVFObject nobody;
+  COBJSceneItemScript orphan(&nobody);
+  orphan.setABD(COBJSceneItemScript::kOpGraphic, 7, 8, 9);
+  EXPECT_EQ(orphan.init(), kKVErrMissingOwner);
+  EXPECT_EQ(orphan.getOp(), 0);
+  EXPECT_EQ(orphan.getA(), 0);
+  EXPECT_EQ(orphan.getD(), 0);
+}
+
 TEST_F(PortScene, ASceneKeepsThirtyThreeItemsAndListsItsBuildings) {
   const Bytes walker = record(26, {{27, {move(dataX(10), dataY(30), 0), show(kSetA, 1), wait(100)}}});
   const Bytes building = record(27, {{28, {move(dataX(40), dataY(60), 0), show(kSetBuilding, 1), wait(0)}}});

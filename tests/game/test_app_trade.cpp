@@ -406,10 +406,10 @@ TEST_F(TradeScreens, TheGunsScreensPricesAreThoseItsSalesPay) {
     const char16_t *buys, *sells;
     int64_t paid;
   } cases[] = {
-      {"cannons", 0, &COBJCharacter::m_cannons, u"6,000", u"3,000", 3000},
-      {"fire pots", 1, &COBJCharacter::m_firePots, u"1,000", u"500", 500},
-      {"chain shots", 2, &COBJCharacter::m_chainShots, u"1,000", u"500", 500},
-      {"voodoo dolls", 3, &COBJCharacter::m_voodooDolls, u"25,000", u"12,500", 12500},
+      {"cannons", 0, &COBJCharacter::m_cannons, u"6000", u"3000", 3000},
+      {"fire pots", 1, &COBJCharacter::m_firePots, u"1000", u"500", 500},
+      {"chain shots", 2, &COBJCharacter::m_chainShots, u"1000", u"500", 500},
+      {"voodoo dolls", 3, &COBJCharacter::m_voodooDolls, u"25000", u"12500", 12500},
   };
   open(kAppFormGuns, AppNewScreen(kAppFormGuns), 0);
   for (const auto& c : cases) {
@@ -642,9 +642,10 @@ void tapGadget(gametest::GameProgram& program, CKVFForm* form, uint16_t id, int 
 }
 
 // The log of a trade and the prices in the purse's words: one crate and one
-// cannon in the singular, sums grouped on the guns screen and in the hold,
-// warehouse and transfer views, and the guns' dialog does not count crates.
-TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
+// cannon in the singular, the sum grouped in the log and the market's price
+// list, plain figures on the guns screen and in the hold, warehouse and
+// transfer views, and the guns' dialog does not count crates.
+TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndOnlyTheMarketGroupsPrices) {
   buyWarehouse(250);
   captain->m_holds[9] = hold(3, 12345, 37035);  // gems: the first day's price is 10000
   warehouse->m_goods[9] = hold(2, 1500, 3000);
@@ -652,10 +653,10 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
     uint16_t screen;
     uint32_t argument;
     const char16_t *average, *price;
-  } views[] = {{2760, 0, u"12,345", u"10,000"},
-               {2600, 0, u"1,500", u"10,000"},
-               {2612, 0, u"1,500", u"10,000"},
-               {2612, 1, u"12,345", u"10,000"}};
+  } views[] = {{2760, 0, u"12345", u"10000"},
+               {2600, 0, u"1500", u"10000"},
+               {2612, 0, u"1500", u"10000"},
+               {2612, 1, u"12345", u"10000"}};
   for (const auto& v : views) {
     SCOPED_TRACE(testing::Message() << v.screen << " from " << v.argument);
     CKVFForm* screen = open(v.screen, AppNewScreen(v.screen), v.argument);
@@ -663,6 +664,14 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
     ASSERT_NE(screen->getGadgetText(ids::stock::kPrice + kAppGoodsGems), nullptr);
     EXPECT_EQ(std::u16string(screen->getGadgetText(ids::stock::kAverage + kAppGoodsGems)), v.average);
     EXPECT_EQ(std::u16string(screen->getGadgetText(ids::stock::kPrice + kAppGoodsGems)), v.price);
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
+  {
+    CKVFForm* market = open(kAppFormMarketUpTo4, AppNewScreen(kAppFormMarketUpTo4), 0);
+    ASSERT_NE(market->getGadgetText(ids::market::kPrice + kAppGoodsGems), nullptr);
+    EXPECT_EQ(std::u16string(market->getGadgetText(ids::market::kPrice + kAppGoodsGems)), u"10,000")
+        << "the market's price list is written as money";
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(30);
   }
@@ -679,16 +688,16 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndPricesAreGrouped) {
                {kAppFormMarketUpTo4, ids::market::kBuy, "2*", u"Bought 2 crates of Fish for "},
                {kAppFormMarketUpTo4, ids::market::kSell, "1*", u"Sold 1 crate of Fish for "},
                {kAppFormGuns, ids::guns_and_ammo::kFirstBuy, "1*", u"Bought 1 Cannon for 6,000 gold."},
-               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
-               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
-               {kAppFormGuns, ids::guns_and_ammo::kFirstSell + 1, "1*", u"Sold 1 Fire Pot for 500 gold."}};
+               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "1*", u"Bought 1 Fire pot for 1,000 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "2*", u"Bought 2 Fire pots for 2,000 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstSell + 1, "1*", u"Sold 1 Fire pot for 500 gold."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
     if (c.screen == kAppFormGuns) {
-      EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstBuyPrice)), u"6,000");
-      EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstBuyPrice + 3)), u"25,000");
-      EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstSellPrice + 3)), u"12,500");
+      EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstBuyPrice)), u"6000");
+      EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstBuyPrice + 3)), u"25000");
+      EXPECT_EQ(std::u16string(screen->getGadgetText(ids::guns_and_ammo::kFirstSellPrice + 3)), u"12500");
     }
     tapGadget(program, screen, c.button);
     ASSERT_EQ(top()->getFormId(), kAppFormQuantity);
@@ -795,9 +804,9 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   ASSERT_EQ(dialog->getFormId(), kAppFormQuantity);
   KVRect keys{};
   dialog->getGadgetBounds(ids::quantity::kKeypad, keys);
-  const int cell = keys.width / 5;
+  const int cell = keys.width / 4;
   tapGadget(program, dialog, ids::quantity::kKeypad, cell * 1 + cell / 2, cell / 2);  // "2"
-  tapGadget(program, dialog, ids::quantity::kKeypad, cell * 3 + cell, cell * 2 + cell / 2);  // Deal
+  tapGadget(program, dialog, ids::quantity::kKeypad, cell * 3 + cell / 2, cell * 3 + cell / 2);  // Deal
   const uint16_t bought = captain->m_holds[good].quantity;
   ASSERT_EQ(bought, 2);
 

@@ -4,6 +4,7 @@
 // whole).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -20,6 +21,7 @@
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
 #include "tests/game/world_fixture.h"
+#include "tests/support/big_endian_bytes.h"
 
 namespace {
 
@@ -262,6 +264,43 @@ TEST_F(WorldCaptain, TheSavedBlockHas779BytesInItsOrderAndComesBackExactly) {
   EXPECT_EQ(fresh.m_shipRecord->hull, 60);
   EXPECT_EQ(fresh.m_holds[2].totalPaid, 5u) << "the low 32 bits of the total";
   EXPECT_EQ(save(fresh), bytes);
+}
+
+// The five names after the captain's index and port: first name, last name,
+// full name, the name with its form of address, the ship's name.
+TEST_F(WorldCaptain, TheFiveNamesLieInTheirOrderAfterTheIndexAndPort) {
+  struct Name {
+    const char* role;
+    char16_t* (*field)(COBJCharacter&);
+  };
+  const Name names[] = {
+      {"first name", [](COBJCharacter& c) { return c.m_firstName; }},
+      {"last name", [](COBJCharacter& c) { return c.m_surname; }},
+      {"full name", [](COBJCharacter& c) { return c.m_fullName; }},
+      {"name with form of address", [](COBJCharacter& c) { return c.m_formalName; }},
+      {"ship name", [](COBJCharacter& c) { return c.m_shipName; }},
+  };
+  const auto textOf = [](int i, char16_t letter) { return std::u16string(1, letter) + char16_t(u'a' + i); };
+  auto c = captain(2);
+  for (int i = 0; i < 5; ++i) {
+    char16_t* field = names[i].field(*c);
+    std::fill(field, field + COBJCharacter::kNameLength, 0);
+    std::u16string t = textOf(i, u'W');
+    std::copy(t.begin(), t.end(), field);
+  }
+  std::vector<uint8_t> bytes = save(*c);
+  ASSERT_EQ(bytes.size(), COBJCharacter::kSavedSize);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(names[i].role);
+    const size_t at = 4 + 80 * size_t(i);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at) + 80),
+              bigendian::Bytes().chars(textOf(i, u'W'), 40).bytes);
+    const std::vector<uint8_t> text = bigendian::Bytes().chars(textOf(i, u'R'), 40).bytes;
+    std::copy(text.begin(), text.end(), bytes.begin() + long(at));
+  }
+  auto back = captain(4);
+  ASSERT_EQ(load(*back, bytes), kKVOk);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(std::u16string(names[i].field(*back)), textOf(i, u'R')) << names[i].role;
 }
 
 TEST_F(WorldCaptain, DamagedBodiesAreRefusedWholeAndLeaveTheCaptainAsItWas) {

@@ -3,6 +3,7 @@
 // saved blocks (sizes, exact round trips, damaged bodies refused whole).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/model/world/app_object_port_list.h"
 #include "tests/game/game_program.h"
 #include "tests/game/world_fixture.h"
+#include "tests/support/big_endian_bytes.h"
 
 namespace {
 
@@ -234,6 +236,75 @@ TEST_F(Ports, SavedBlocksHaveTheirSizeAndComeBackByteForByte) {
   EXPECT_EQ(save(other), bytes);
   EXPECT_EQ(other.getOfferedTask(8), -1);
   EXPECT_EQ(other.getPortIdAt(0), 8);
+}
+
+// The port's texts, keepers and building flags, each with a value of its
+// own, at the places of the port's block: the port name and the eight names
+// after it, the six keepers (their first name leads each 464-byte keeper),
+// and the flags behind the sale ship's item and price.
+TEST_F(Ports, EachNameKeeperAndBuildingFlagHasItsOwnPlaceInTheBlock) {
+  SpyWorld world(program_.app(), kAppGameModeStory);
+  KVSeedRandom(5);
+  COBJPortList list(&world);
+  ASSERT_EQ(list.generate(8, kAppGameModeStory), kKVOk);
+  struct Text {
+    const char* role;
+    size_t at;
+    char16_t* (*field)(COBJPort&);
+  };
+  const Text texts[] = {
+      {"port", 4, [](COBJPort& p) { return p.m_name; }},
+      {"bank", 4 + 80, [](COBJPort& p) { return p.m_buildingNames[COBJPort::kNameBank]; }},
+      {"money lender", 4 + 2 * 80, [](COBJPort& p) { return p.m_buildingNames[COBJPort::kNameLender]; }},
+      {"shipyard", 4 + 3 * 80, [](COBJPort& p) { return p.m_buildingNames[COBJPort::kNameShipyard]; }},
+      {"warehouse", 4 + 4 * 80, [](COBJPort& p) { return p.m_buildingNames[COBJPort::kNameWarehouse]; }},
+      {"tavern", 4 + 5 * 80, [](COBJPort& p) { return p.m_buildingNames[COBJPort::kNameTavern]; }},
+      {"governor's building", 4 + 6 * 80, [](COBJPort& p) { return p.m_buildingNames[COBJPort::kNameGovernor]; }},
+      {"market", 4 + 7 * 80, [](COBJPort& p) { return p.m_buildingNames[COBJPort::kNameMarket]; }},
+      {"ship for sale", 4 + 8 * 80, [](COBJPort& p) { return p.m_shipName; }},
+      {"governor", 724, [](COBJPort& p) { return p.getKeeper(kAppKeeperGovernor)->m_firstName; }},
+      {"banker", 724 + 464, [](COBJPort& p) { return p.getKeeper(kAppKeeperBank)->m_firstName; }},
+      {"money lender", 724 + 2 * 464, [](COBJPort& p) { return p.getKeeper(kAppKeeperLender)->m_firstName; }},
+      {"shipwright", 724 + 3 * 464, [](COBJPort& p) { return p.getKeeper(kAppKeeperShipwright)->m_firstName; }},
+      {"tavern keeper", 724 + 4 * 464, [](COBJPort& p) { return p.getKeeper(kAppKeeperTavern)->m_firstName; }},
+      {"sixth keeper", 724 + 5 * 464, [](COBJPort& p) { return p.getKeeper(kAppKeeperSixth)->m_firstName; }},
+  };
+  // Tavern, bank, governor, money lender, warehouse, shipyard.
+  const size_t flagsAt = 724 + 6 * 464 + 18 + 2 + 4;
+  const COBJPort::Building flags[] = {COBJPort::kTavern,    COBJPort::kBank,      COBJPort::kGovernor,
+                                      COBJPort::kLender,    COBJPort::kWarehouse, COBJPort::kShipyard};
+  const auto textOf = [](int i, char16_t letter) { return std::u16string(1, letter) + char16_t(u'a' + i); };
+
+  COBJPort& port = *list.getPortAt(0);
+  for (int i = 0; i < 15; ++i) {
+    char16_t* field = texts[i].field(port);
+    std::fill(field, field + 40, 0);
+    std::u16string t = textOf(i, u'W');
+    std::copy(t.begin(), t.end(), field);
+  }
+  for (int i = 0; i < 6; ++i) port.m_buildings[flags[i]] = uint8_t(0x21 + i);
+  std::vector<uint8_t> bytes = save(list);
+  ASSERT_EQ(bytes.size(), 10 * kPortBlock);
+  for (int i = 0; i < 15; ++i) {
+    SCOPED_TRACE(texts[i].role);
+    const std::vector<uint8_t> want = bigendian::Bytes().chars(textOf(i, u'W'), 40).bytes;
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(texts[i].at), bytes.begin() + long(texts[i].at) + 80), want);
+  }
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bytes[flagsAt + i], 0x21 + i) << "building flag " << i;
+
+  // Read back from the same block with every text and flag put in by hand.
+  for (int i = 0; i < 15; ++i) {
+    const std::vector<uint8_t> text = bigendian::Bytes().chars(textOf(i, u'R'), 40).bytes;
+    std::copy(text.begin(), text.end(), bytes.begin() + long(texts[i].at));
+  }
+  for (int i = 0; i < 6; ++i) bytes[flagsAt + i] = uint8_t(0x31 + i);
+  KVSeedRandom(99);
+  COBJPortList other(&world);
+  ASSERT_EQ(other.generate(6, kAppGameModeFreeTrade), kKVOk);
+  ASSERT_EQ(load(other, bytes), kKVOk);
+  COBJPort& back = *other.getPortAt(0);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(std::u16string(texts[i].field(back)), textOf(i, u'R')) << texts[i].role;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(back.m_buildings[flags[i]], 0x31 + i) << "building flag " << i;
 }
 
 TEST_F(Ports, DamagedBodiesAreRefusedWholeAndChangeNothing) {

@@ -1,14 +1,19 @@
 #include "game/model/data/app_object_scene_item_script.h"
 
+namespace {
+constexpr const char* kSource = "app_object_scene_item_script";
+}
+
 COBJSceneItemScript::COBJSceneItemScript(CKVFObject* parent) : CKVFObject(parent) {
   setTypeId(kTypeId, this);
-  init();
+  (void)init();
 }
 
 COBJSceneItemScript::~COBJSceneItemScript() = default;
 
 KVStatus COBJSceneItemScript::init() {
   clear();
+  if (!findAncestor(kKVFTypeApplication)) return KVF_FAIL(kSource, kKVErrMissingOwner);
   return kKVOk;
 }
 

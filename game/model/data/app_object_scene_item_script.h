@@ -12,7 +12,7 @@ class COBJSceneItemScript : public CKVFObject {
   explicit COBJSceneItemScript(CKVFObject* parent);
   ~COBJSceneItemScript() override;
 
-  // Zeroes every field.
+  // Zeroes every field; -50 when no application stands above the step.
   virtual KVStatus init();
   virtual KVStatus release() { return kKVOk; }
   // Each setter stores its fields and zeroes the others.

@@ -30,12 +30,6 @@ void CAppMoneyLenderForm::fill() {
   showLines();
 }
 
-bool CAppMoneyLenderForm::opensOnSecond() const {
-  // No second loan while one is owed: the lender opens on repaying it.
-  const COBJCharacter* c = captain();
-  return c && c->m_debt > 0;
-}
-
 void CAppMoneyLenderForm::showLines() {
   const COBJCharacter* c = captain();
   if (!c) return;

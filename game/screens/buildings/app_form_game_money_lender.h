@@ -23,7 +23,6 @@ class CAppMoneyLenderForm : public CAppMoneyHouseForm {
  protected:
   const char* sourceName() const override { return "app_form_game_money_lender"; }
   void fill() override;
-  bool opensOnSecond() const override;
 
  private:
   void showLines();

@@ -31,15 +31,15 @@ KVStatus CAppMoneyHouseForm::load(uint16_t formId, uint32_t argument) {
 
 int32_t CAppMoneyHouseForm::onFormEvent(const FormEvent& event) {
   if (event.type != kFormEventOpened) return kKVHandled;
+  putKeypadCursor(kKeypad);
   if (CAppGameForm* g = game(); g && g->m_portList) {
     const int16_t here = g->getCurrentPort();
     const char16_t* name = m_buildingKind == 0 ? g->m_portList->getBankName(here) : g->m_portList->getLenderName(here);
     AppSetBuildingTitle(this, name);
   }
   setGadgetValue(kPortrait, kPortraitGround);
-  const bool second = opensOnSecond();
-  setGadgetValue(m_firstToggle, second ? 0 : 1);
-  setGadgetValue(m_secondToggle, second ? 1 : 0);
+  setGadgetValue(m_firstToggle, 1);
+  setGadgetValue(m_secondToggle, 0);
   fill();
   if (!AppHasTaskConversation(this, m_buildingKind)) removeGadget(kAppGadgetTaskButton);
   return kKVHandled;

@@ -51,8 +51,6 @@ class CAppMoneyHouseForm : public CAppTradeForm {
                      uint16_t secondToggle);
   // The screen's own part of opening: greeting, lines, what stays.
   virtual void fill() = 0;
-  // Whether the screen opens on its second way (what the captain can do now).
-  virtual bool opensOnSecond() const { return false; }
   // A line of talk from the table; no talk leaves the last one.
   void say(bank::Talk talk);
   // String, a space and the rate of the modifier, then the rate's unit.

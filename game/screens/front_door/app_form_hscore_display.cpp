@@ -51,16 +51,7 @@ bool CAppHScoreDisplayForm::rowTexts(int r, char16_t* rank, char16_t* name, char
   char16_t stored[13] = {};
   for (size_t i = 0; i < 12; ++i) stored[i] = entry->name[i];  // the last one stays the terminator
   KVFWStrCopy(name, capacity, stored);
-  // Grouped in threes, as the purse is written.
-  char16_t digits[16] = {};
-  KVFSPrintF(digits, 16, u"%u", entry->score);
-  const size_t n = KVFWStrLen(digits);
-  size_t o = 0;
-  for (size_t i = 0; i < n && o + 2 < capacity; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) score[o++] = u',';
-    score[o++] = digits[i];
-  }
-  score[o] = 0;
+  KVFSPrintF(score, capacity, u"%u", entry->score);
   return true;
 }
 

@@ -17,7 +17,6 @@
 #include "game/model/world/app_object_date.h"
 
 namespace {
-constexpr uint32_t kTypeUser = CAppUserForm::kTypeUser;
 
 // A running game's label: the captain's name, " - ", the calendar's date.
 void describeGame(const CKVFForm* rootForm, char16_t* out, size_t capacity) {

@@ -97,6 +97,7 @@ KVStatus CAppPortForm::load(uint16_t formId, uint32_t argument) {
   m_panel = new (std::nothrow) COBJHUD(this);
   if (!m_panel) return KVF_FAIL(kSource, kKVErrGeneral);
   (void)m_panel->createGadgets(0);
+  linkSetSail();
   status = buildBuildingButtons();
   if (status < 0) return status;
 
@@ -112,6 +113,23 @@ KVStatus CAppPortForm::load(uint16_t formId, uint32_t argument) {
   if (m_gadgets) m_gadgets->setFocus(COBJHUD::kPortMenuButton);
   m_inputStart = KVGetTicks();
   return kKVOk;
+}
+
+void CAppPortForm::linkSetSail() {
+  // Set sail, the panel's port-menu button and, where the mode has room to
+  // show it, the recent log beside Set sail lead to each other; the log is
+  // reached to scroll it.
+  CKVFGadget* sail = getGadget(kSetSailButton);
+  CKVFGadget* log = getGadget(COBJHUD::kRecentLogList);
+  if (log && (log->rect().width <= 0 || log->rect().height <= 0)) log = nullptr;
+  if (sail) {
+    sail->setNeighbour(kDirLeft, log ? COBJHUD::kRecentLogList : COBJHUD::kPortMenuButton);
+    sail->setNeighbour(kDirDown, COBJHUD::kPortMenuButton);
+  }
+  if (log) {
+    log->setNeighbour(kDirRight, kSetSailButton);
+    log->setNeighbour(kDirDown, COBJHUD::kPortMenuButton);
+  }
 }
 
 KVStatus CAppPortForm::buildBuildingButtons() {

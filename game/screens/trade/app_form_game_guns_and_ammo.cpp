@@ -26,9 +26,8 @@ int32_t CAppGunsAndAmmoForm::onFormEvent(const FormEvent& event) {
   if (event.type != kFormEventOpened) return kKVHandled;
   for (int k = 0; k < kSupplies; ++k) {
     setNumber(uint16_t(kFirstCount + k), count(k));
-    // The prices grouped as the purse is.
-    setMoney(uint16_t(kFirstBuyPrice + k), CAppCargoBuySellForm::kSupplyBuy[k]);
-    setMoney(uint16_t(kFirstSellPrice + k), CAppCargoBuySellForm::kSupplySell[k]);
+    setNumber(uint16_t(kFirstBuyPrice + k), CAppCargoBuySellForm::kSupplyBuy[k]);
+    setNumber(uint16_t(kFirstSellPrice + k), CAppCargoBuySellForm::kSupplySell[k]);
   }
   showHoldLine(kHoldLine);
   showMoneyLine(kMoneyLine);

@@ -21,8 +21,9 @@ void CAppStockForm::showStockRow(uint16_t good, const CargoHold& stock, bool mar
   if (!g || !g->m_market) return;
   const int64_t price = g->m_market->getPrice(currentPort(), int16_t(kAppGoodFirst + good));
   setNumber(uint16_t(kQuantity + good), stock.quantity);
-  setPrice(uint16_t(kAverage + good), stock.averagePrice);
-  setPrice(uint16_t(kPrice + good), price);
+  // Plain figures: these columns are not the market's price list.
+  setNumber(uint16_t(kAverage + good), stock.averagePrice);
+  setNumber(uint16_t(kPrice + good), price);
   if (marked && stock.quantity != 0) markPrice(uint16_t(kPrice + good), stock.averagePrice, price);
 }
 

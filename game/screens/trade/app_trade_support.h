@@ -40,8 +40,6 @@ class CAppTradeForm : public CAppGameScreen {
   bool warehouseHere() const;
 
   void setNumber(uint16_t id, int64_t value);
-  // A sum of money in the purse's writing (digits grouped, no cap).
-  void setMoney(uint16_t id, int64_t value);
   // A price as the market writes it: grouped, and words near the cap.
   void setPrice(uint16_t id, int64_t value);
   // A label's number; -1 when the gadget is missing or shows none.
@@ -59,9 +57,11 @@ class CAppTradeForm : public CAppGameScreen {
   // buttons where the sheet has the room for her (the tall modes); where it
   // has not, or she cannot be drawn, the gadget goes.
   void showShipPicture();
+  // An amount keypad opens with its cursor on column 3, row 3: the Deal
+  // key, so a number typed and Enter strike the deal.
+  void putKeypadCursor(uint16_t keypad);
 
  private:
-  void setGrouped(uint16_t id, int64_t value, bool capped);
   static constexpr uint16_t kShipPictureGadget = layout_ids::trade::kShipPicture;
   CAppShipPicture m_shipPicture;
   CKVFGraphics* m_pictures = nullptr;
