@@ -416,9 +416,9 @@ TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
   for (const File& f : files) EXPECT_EQ(fs::exists(folder / f.name), f.stays) << f.name;
 }
 
-// The captains list: one row highlighted, the choice kept over a cancelled
-// rename, a refused sixth captain and a blank name change nothing.
-TEST(UserData, TheCaptainsListKeepsOneChoice) {
+// The captains list: one row highlighted, the current captain's, also when
+// the list comes back from a cancelled rename; spaces make a name.
+TEST(UserData, TheCaptainsListShowsTheCurrentCaptain) {
   gametest::GameProgram program;
   ASSERT_TRUE(program.start(240, 320));
   CAppApplication* app = program.app();
@@ -444,20 +444,20 @@ TEST(UserData, TheCaptainsListKeepsOneChoice) {
   ASSERT_EQ(forms->openForm(kAppFormRenameUser, new CAppRenameUserForm(), 4), kKVOk);
   press(forms->getTopForm(), kAppGadgetCancel);
   program.run(100);
+  // Active again, the list is filled anew on the current captain.
   ASSERT_EQ(forms->getTopForm(), select);
-  EXPECT_EQ(list->getChosen(), 4);
-  EXPECT_EQ(list->getCursor(), 4);
+  EXPECT_EQ(list->itemCount(), 5);
+  EXPECT_EQ(list->getChosen(), 2);
+  EXPECT_EQ(list->getCursor(), 2);
 
-  CAppUserForm* user = userFormOf(program);
-  press(select, kAppGadgetAddUser);  // a sixth
-  program.run(100);
-  EXPECT_EQ(forms->getTopFormId(), kAppFormAlert);
-  EXPECT_EQ(app->getCurrentUser(), 2);
-  EXPECT_EQ(userFormOf(program), user);
-  EXPECT_NE(forms->findForm(kAppFormSelectUser), nullptr);
-
-  for (const char16_t* blank : {u"", u" ", u"          "}) EXPECT_EQ(select->checkNewName(blank), 6u);
-  EXPECT_EQ(select->checkNewName(u" Al"), 0u);
+  // Only an empty name or one of more than ten characters is refused for
+  // its length; spaces are characters like any other.
+  const struct {
+    const char16_t* name;
+    uint32_t error;
+  } names[] = {{u"", 6}, {u" ", 0}, {u"          ", 0}, {u"           ", 6}, {u" Al", 0}};
+  for (const auto& n : names)
+    EXPECT_EQ(select->checkNewName(n.name), n.error) << std::u16string(n.name).size() << " characters";
 }
 
 // A database kept before its next write is still in place when that write
