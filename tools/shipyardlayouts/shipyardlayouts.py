@@ -23,7 +23,7 @@ S = {
     "reload": (7303, "Reload"),
     "fitting": (7304, "Fitting"),
     "shot": (7305, "Shot"),
-    "aboard": (7306, "aboard"),
+    "have": (7306, "Have"),
     "back": (7307, "Back"),
     "ship_title": (7308, "Your ship"),
     "price": (7310, "Asking price"),
@@ -85,9 +85,10 @@ STATS = [("hull", 25), ("hold", 26), ("guns", 27), ("reload", 28), ("fitting", 2
 
 def ship_status():
     g = drawing()
-    # The special shot beside the drawing: a heading and a row for each kind.
+    # The special shot beside the drawing: a heading over its names and one
+    # over its counts, as the guns screen heads them, and a row for each kind.
     g.append(label(3550, right_of(PICTURE), "@front.tabClear", string("shot")))
-    g.append(label(3551, "full", level(3550), string("aboard"), None, "right"))
+    g.append(label(3551, "full", level(3550), string("have"), None, "right"))
     previous = 3550
     for k in range(3):
         g.append(label(3552 + k, right_of(PICTURE), below(previous, "@trade.flush")))

@@ -98,11 +98,7 @@ KVStatus CAppPortForm::load(uint16_t formId, uint32_t argument) {
   m_panel = new (std::nothrow) COBJHUD(this);
   if (!m_panel) return KVF_FAIL(kSource, kKVErrGeneral);
   (void)m_panel->createGadgets(0);
-  // Set sail and the panel's port-menu button lead to each other.
-  if (CKVFGadget* sail = getGadget(kSetSailButton)) {
-    sail->setNeighbour(kDirLeft, COBJHUD::kPortMenuButton);
-    sail->setNeighbour(kDirDown, COBJHUD::kPortMenuButton);
-  }
+  linkSetSail();
   status = buildBuildingButtons();
   if (status < 0) return status;
 
@@ -118,6 +114,23 @@ KVStatus CAppPortForm::load(uint16_t formId, uint32_t argument) {
   if (m_gadgets) m_gadgets->setFocus(COBJHUD::kPortMenuButton);
   m_inputStart = KVGetTicks();
   return kKVOk;
+}
+
+void CAppPortForm::linkSetSail() {
+  // Set sail, the panel's port-menu button and, where the mode has room to
+  // show it, the recent log beside Set sail lead to each other; the log is
+  // reached to scroll it.
+  CKVFGadget* sail = getGadget(kSetSailButton);
+  CKVFGadget* log = getGadget(COBJHUD::kRecentLogList);
+  if (log && (log->rect().width <= 0 || log->rect().height <= 0)) log = nullptr;
+  if (sail) {
+    sail->setNeighbour(kDirLeft, log ? COBJHUD::kRecentLogList : COBJHUD::kPortMenuButton);
+    sail->setNeighbour(kDirDown, COBJHUD::kPortMenuButton);
+  }
+  if (log) {
+    log->setNeighbour(kDirRight, kSetSailButton);
+    log->setNeighbour(kDirDown, COBJHUD::kPortMenuButton);
+  }
 }
 
 KVStatus CAppPortForm::buildBuildingButtons() {
