@@ -41,7 +41,6 @@ constexpr uint32_t kItemInfoForm = kAppScreenItemInfo;
 constexpr uint16_t kContrabandForm = kAppFormContraband;
 constexpr uint16_t kMapForm = kAppFormMap;
 using ids::kSailTipTitle, ids::kSailTipText;
-using ids::kPortTipTitle, ids::kPortTipText;
 constexpr uint16_t kDatePanelBlob = 502;
 constexpr uint16_t kStripBlob = 503, kStripEndBlob = 504;
 constexpr int kBoxTextSize = 625;
@@ -326,15 +325,6 @@ KVStatus CAppPortForm::onUpdate() {
     m_arrivalPending = false;
     CAppGameForm* g = game();
     if (g && g->m_tasksManager) g->m_tasksManager->notifyPortArrival(g->getCurrentPort());
-  }
-  // The first port's tip comes once the boxes of the landing (the captain's
-  // introduction first) are closed and the port is on top.
-  if (isActive()) {
-    CAppGameForm* g = game();
-    if (g && g->isPortTipDue()) {
-      g->m_portTipDue = 0;
-      showBox(kPortTipTitle, kPortTipText, nullptr);
-    }
   }
   if (m_pendingBuilding != port::kNoKind && isActive()) {
     const uint8_t kind = m_pendingBuilding;
