@@ -120,6 +120,10 @@ uint16_t CKVFGadget::getNeighbour(int direction) const {
   return (direction >= 0 && direction < 4) ? m_neighbours[direction] : kKVNoId;
 }
 
+void CKVFGadget::setNeighbour(int direction, uint16_t id) {
+  if (direction >= 0 && direction < 4) m_neighbours[direction] = id;
+}
+
 void CKVFGadget::setPlacement(const GadgetPlacement& x, const GadgetPlacement& y) {
   invalidate();
   m_x = x;

@@ -53,6 +53,8 @@ class CKVFGadget : public CKVFObject {
   void getRect(KVRect& out) const { out = m_rect; }
   const KVRect& rect() const { return m_rect; }
   uint16_t getNeighbour(int direction) const;
+  // A link to a gadget the screen adds itself, which its layout cannot name.
+  void setNeighbour(int direction, uint16_t id);
   void setPlacement(const GadgetPlacement& x, const GadgetPlacement& y);
   void onGadgetRemoved(uint16_t removedId, const uint16_t removedNeighbours[4],
                        const GadgetPlacement& removedX, const GadgetPlacement& removedY);

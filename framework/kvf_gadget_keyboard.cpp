@@ -81,6 +81,12 @@ void CKVFGadgetKeyboard::pressKey(int column, int row) {
   }
 }
 
+void CKVFGadgetKeyboard::setCursor(uint8_t column, uint8_t row) {
+  m_cursorColumn = column;
+  m_cursorRow = row;
+  invalidate();
+}
+
 uint32_t CKVFGadgetKeyboard::shiftKey(uint32_t code, uint8_t isVirtual) {
   if (isVirtual || !(m_shift || m_caps)) return code;
   const bool lower = code >= 'a' && code <= 'z';

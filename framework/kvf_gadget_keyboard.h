@@ -34,6 +34,9 @@ class CKVFGadgetKeyboard : public CKVFGadget {
 
   // The key record in a cell, or none (also outside the grid).
   const KVFKeyboardKey* keyAt(int column, int row) const;
+  // Puts the cursor on a cell (a screen opening with its keypad ready on a
+  // key); a cell without a key highlights nothing.
+  void setCursor(uint8_t column, uint8_t row);
   uint8_t cursorColumn() const { return m_cursorColumn; }
   uint8_t cursorRow() const { return m_cursorRow; }
   bool shiftOn() const { return m_shift != 0; }

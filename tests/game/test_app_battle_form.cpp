@@ -11,10 +11,12 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget_list.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_menu_handler.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
+#include "game/battle/app_battle_sprite.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
@@ -462,12 +464,12 @@ TEST_F(BattleForm, FleeStaysOnTheMenuUntilThePlayersShipSinks) {
   }
 }
 
-// The player's large ship stands before the lower edge of the enemies in the
-// tall modes: a ball the player fires where both pictures lie strikes the
-// enemy, an enemy's ball there strikes the player, and the player's own ball
-// where only the player's ship lies falls into the sea. The fight stays
-// paused so that only the one gun fires; the gun is fired as a broadside
-// fires it, at a box of one pixel.
+// An enemy set over the upper half of the player's large ship (the battle
+// lays its rows apart, so the test puts it there): a ball the player fires
+// where both pictures lie strikes the enemy, an enemy's ball there strikes
+// the player, and the player's own ball where only the player's ship lies
+// falls into the sea. The fight stays paused so that only the one gun
+// fires; the gun is fired as a broadside fires it, at a box of one pixel.
 TEST_F(BattleForm, AShotNeverStrikesTheShipThatFiredIt) {
   struct Mode {
     int width, height;
@@ -481,6 +483,9 @@ TEST_F(BattleForm, AShotNeverStrikesTheShipThatFiredIt) {
     ASSERT_NE(combat, nullptr) << m.width;
     CAppCombatBattle* b = combat->battle();
     COBJCombatShip* player = b->m_ships[0];
+    COBJCombatShip* over = b->m_ships[1];
+    over->m_x = int16_t(player->centreX() - over->width() / 2);
+    over->m_y = int16_t(player->m_y - over->height() / 2);
     // A pixel both the player's ship and an enemy cover, and one only the
     // player's ship covers.
     int16_t bothX = -1, bothY = -1, aloneX = -1, aloneY = -1;
@@ -670,6 +675,66 @@ TEST_F(BattleForm, TheBattleAsThePlayerSeesIt) {
     key(combat, kKeyEnter);
     program.run(3000);
     gametest::expectGoldenFrame(m.golden);
+  }
+}
+
+// Every ship keeps its own water in every mode. The fight the player meets
+// with the captain's largest ship and the strongest fleet (at sea and in an
+// assault) is looked at first; then every ship of the captain's against
+// five enemies of every kind, each enemy as low as its row lets it stand.
+// No two ship boxes (the boxes the fire pots and chain shots strike) meet
+// wherever the ships bob, and the captain's ship stays in the battle area.
+TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
+  struct Box {
+    int x0, y0, x1, y1;  // edges included, as the hit tests take them
+  };
+  auto boxOf = [](const COBJCombatShip& s) {
+    return Box{s.m_x, s.m_y, s.m_x + s.width(), s.m_y + s.height() + s.m_bobRange};
+  };
+  auto expectApart = [&](CAppCombatBattle& b, const std::string& what) {
+    const uint16_t mode = program.app()->graphics->getDisplayMode();
+    const int areaBottom = mode == 'D' || mode == 'J' ? BattleL(kLayoutHudParchmentTop) : BattleL(kLayoutScreenHeight);
+    const Box p = boxOf(*b.m_ships[0]);
+    EXPECT_GE(p.y0, 0) << what;
+    EXPECT_LE(p.y1, areaBottom) << what << ": the captain's ship reaches below the battle area";
+    for (int i = 0; i < b.m_shipCount; ++i)
+      for (int j = i + 1; j < b.m_shipCount; ++j) {
+        const Box a = boxOf(*b.m_ships[i]), c = boxOf(*b.m_ships[j]);
+        const bool apart = a.x1 < c.x0 || c.x1 < a.x0 || a.y1 < c.y0 || c.y1 < a.y0;
+        // Enemies laid out side by side share the edge between them.
+        const bool neighbours = i > 0 && (a.x1 == c.x0 || c.x1 == a.x0);
+        EXPECT_TRUE(apart || neighbours) << what << ": slots " << i << " (type " << b.m_ships[i]->m_type << ") and "
+                                         << j << " (type " << b.m_ships[j]->m_type << ") overlap";
+      }
+  };
+  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
+    SCOPED_TRACE(m.letter);
+    program.~GameProgram();
+    new (&program) gametest::GameProgram();
+    startIn(m.w, m.h);
+    captain->m_shipType = 766;  // the captain's largest ship
+    captain->m_combatRating = 16000;
+    for (uint8_t& unlocked : game->m_shipClasses) unlocked = 1;
+    for (uint32_t assault : {0u, 1u}) {
+      CAppCombatForm* combat = openBattle(assault);
+      ASSERT_NE(combat, nullptr);
+      CAppCombatBattle* b = combat->battle();
+      expectApart(*b, assault ? "the assault met" : "the fight met at sea");
+      if (assault) continue;
+      // Every draw 0 stands each sailing enemy on the lowest line of its row.
+      const std::vector<uint32_t> zeros(4096, 0);
+      const uint16_t enemies[] = {755, 757, 759, 761, 763, 765, 767};
+      for (uint16_t own = 754; own <= 766; own = uint16_t(own + 2))
+        for (uint16_t enemy : enemies) {
+          KVScriptRandom(zeros.data(), uint32_t(zeros.size()));
+          ASSERT_EQ(b->setupPlayer(own, 50, 10, 30, 30, 2), kKVOk);
+          while (b->m_shipCount > 1) b->removeLastShip();
+          for (int i = 0; i < 5; ++i) ASSERT_NE(b->addEnemy(enemy, 50, 10, 40, 2, 1), nullptr);
+          b->layoutEnemies();
+          KVScriptRandom(nullptr, 0);
+          expectApart(*b, "ship " + std::to_string(own) + " against five of " + std::to_string(enemy));
+        }
+    }
   }
 }
 

@@ -404,7 +404,8 @@ TEST_F(PortBuildingButtons, EachBuildingIsAButtonLinkedByThePortsTable) {
   } cases[] = {
       {30, {31, 33, 34, 31}},   {31, {M, 30, 35, N}},   {32, {30, 33, M, 34}}, {33, {31, N, 32, 30}},
       {34, {31, 32, M, 35}},    {35, {31, 34, M, N}},   {36, {31, 33, 34, 31}},  // the second bank: links of a bank
-      {M, {34, N, 30, N}},
+      // Right from the port-menu button to Set sail, which no building leads to.
+      {M, {34, CAppPortForm::kSetSailButton, 30, N}},
   };
   for (const auto& c : cases) EXPECT_EQ(links(p, c.button), c.links) << c.button;
 }
@@ -499,7 +500,7 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
       const KVRect date{int16_t(AppLayoutValue(kLayoutScreenLandscapeOffsetX) + AppLayoutValue(kLayoutDatePortPanelX)),
                         AppLayoutValue(kLayoutDatePanelY), int16_t(gfx->blobWidth(502)), int16_t(gfx->blobHeight(502))};
       auto itemRect = [&](const COBJSceneItem& item) {
-        return KVRect{int16_t(item.x() + AppLayoutValue(kLayoutScreenLandscapeOffsetX)), item.screenY(),
+        return KVRect{int16_t(item.x() + AppLayoutValue(kLayoutScreenLandscapeOffsetX)), item.y(),
                       item.rectWidth(), int16_t(gfx->blobHeight(uint16_t(item.baseBlob())))};
       };
       for (int i = 0; i < port->scene()->itemCount(); ++i) {

@@ -165,9 +165,9 @@ TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
   EXPECT_EQ(text(ship, ids::ship::kCannons), u"5 of 6");
   EXPECT_EQ(text(ship, ids::ship::kReload), u"15");
   EXPECT_EQ(text(ship, ids::ship::kFitting), u"Oak Knees");
-  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponName), u"Fire Pots");
+  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponName), u"Fire pots");
   EXPECT_EQ(text(ship, ids::ship::kFirstWeaponCount), u"2");
-  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponName + 1), u"Chain Shot");
+  EXPECT_EQ(text(ship, ids::ship::kFirstWeaponName + 1), u"Chain shot");
   EXPECT_EQ(text(ship, ids::ship::kFirstWeaponCount + 1), u"2");
   EXPECT_EQ(text(ship, ids::ship::kFirstWeaponName + 2), u"") << "no voodoo dolls, no row";
   EXPECT_EQ(text(ship, ids::ship::kFirstWeaponCount + 2), u"");

@@ -8,9 +8,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "framework/kvf_font_manager.h"
+#include "framework/kvf_gadget_button.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
@@ -329,13 +334,23 @@ TEST_P(TaskScreensFit, TheAnswerStandsBelowTheWordsAndThePortrait) {
 }
 
 // The lines of the open offer's page, none over another and each inside the
-// offer; each shown whole where it fits the one column's room.
+// offer; each shown whole: its words all there (a line wider than the plate
+// broken into rows at a space, never cut), its rows inside its plate, which
+// is as wide as the layout makes it.
 std::vector<int> checkOfferPage(CKVFForm* offer, const COBJTasksManager::DialogueEntry* entries) {
   auto* ask = dynamic_cast<CAppTaskAskForm*>(offer);
   EXPECT_NE(ask, nullptr);
   if (!ask) return {};
   const KVRect& content = offer->getContentRect();
-  const int32_t wholeRoom = content.width - 8 * AppLayoutValue(kLayoutUiMargin);
+  CKVFFontManager* fonts = offer->getFontManager();
+  CKVFGraphics* graphics = offer->getGraphics();
+  EXPECT_TRUE(fonts && graphics);
+  if (!fonts || !graphics) return {};
+  // The plate of a line: the save slot's picture, three rows tall.
+  const int16_t plate = graphics->blobHeight(310);
+  const KVRect& frame = offer->getFrameRect();
+  EXPECT_GE(frame.y, 0) << "the offer runs off the screen";
+  EXPECT_LE(frame.y + frame.height, graphics->screenHeight()) << "the offer runs off the screen";
   std::vector<KVRect> rects;
   std::vector<int> shown;
   for (uint16_t id = ids::task_ask::kFirstLine; id <= ids::task_ask::kFirstLine + 9; ++id) {
@@ -349,12 +364,18 @@ std::vector<int> checkOfferPage(CKVFForm* offer, const COBJTasksManager::Dialogu
       EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height)
           << id << " lies over an earlier line";
     rects.push_back(r);
+    auto* button = dynamic_cast<CKVFGadgetButton*>(offer->getGadget(id));
+    EXPECT_NE(button, nullptr) << id;
+    if (!button) continue;
+    EXPECT_EQ(r.width, button->getFixedWidth()) << id << " grew past its plate";
+    EXPECT_EQ(r.height, plate) << id << ": " << button->getLineCount() << " rows run past the plate";
+    EXPECT_LE(button->getLineCount() * fonts->getLineHeight(0), plate) << id;
     const int entry = ask->entryOf(id);
     if (entry < 0) continue;
     shown.push_back(entry);
-    if (offer->getFontManager()->getTextWidth(entries[entry].text, 0) <= wholeRoom) {
-      EXPECT_EQ(text(offer->getGadgetText(id)), text(entries[entry].text)) << id << " is cut though it fits";
-    }
+    std::u16string said = text(offer->getGadgetText(id));
+    std::replace(said.begin(), said.end(), u'\n', u' ');
+    EXPECT_EQ(said, text(entries[entry].text)) << id << " is not shown whole";
   }
   return shown;
 }
@@ -371,7 +392,7 @@ std::vector<int> walkOfferPages(gametest::GameProgram& program, CKVFFormHandler*
     if (!offer) break;
     const std::vector<int> shown = checkOfferPage(offer, entries);
     all.insert(all.end(), shown.begin(), shown.end());
-    const uint16_t more = CAppTaskAskForm::kFirstLine + CAppTaskAskForm::kPageLines;
+    const uint16_t more = uint16_t(CAppTaskAskForm::kFirstLine + CAppTaskAskForm::pageLines());
     if (offer->getGadget(more) == nullptr || offer->entryOf(more) >= 0) break;
     EXPECT_EQ(text(offer->getGadgetText(more)), u"More...");
     KVRect r{};
@@ -421,7 +442,7 @@ TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
       press(offer, tenth);
       break;
     }
-    press(offer, uint16_t(CAppTaskAskForm::kFirstLine + CAppTaskAskForm::kPageLines));  // More
+    press(offer, uint16_t(CAppTaskAskForm::kFirstLine + CAppTaskAskForm::pageLines()));  // More
     program.run(30);
   }
   EXPECT_EQ(game->getTasksManager()->getTaskWait(5), 18);
@@ -430,10 +451,10 @@ TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
 
 // The offer with one, three, five and seven of the longest lines the player
 // says in the shipped tasks (the longest of all among them, wider than any
-// offer): each line lies inside the offer and clear of the others, and every
-// line that fits the one column's room stands whole, seven as well as one
-// (paged where the screen is low); up and down lead from "Say nothing"
-// through the lines of a page.
+// plate's row): each line lies inside the offer and clear of the others and
+// stands whole on its plate, seven as well as one (paged where the screen
+// holds fewer); up and down lead from "Say nothing" through the lines of a
+// page.
 TEST_P(TaskScreensFit, FewLinesStandWholeInOneColumn) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
@@ -471,6 +492,59 @@ TEST_P(TaskScreensFit, FewLinesStandWholeInOneColumn) {
     EXPECT_EQ(int(seen.size()), lines);
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(20);
+  }
+}
+
+// Every line the player says in the shipped tasks, its ports named after the
+// port of the longest name, stands whole in the offer in every display mode:
+// ten task characters at a time wait in the tavern there, and the player
+// pages through their lines, the offer opened from the tavern's task button.
+TEST_P(TaskScreensFit, EveryLineOfTheStoryStandsWholeInTheOffer) {
+  std::set<std::string> keys;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(KV_SOURCE_DIR) / "resources/tasks")) {
+    if (e.path().extension() != ".task") continue;
+    std::ifstream in(e.path());
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string command, who, key;
+      if (words >> command >> who >> key && command == "talk") keys.insert(key);
+    }
+  }
+  ASSERT_GT(keys.size(), 40u);
+  const std::vector<std::string> all(keys.begin(), keys.end());
+  int task = 2;
+  for (size_t first = 0; first < all.size(); first += CAppTaskAskForm::kLines) {
+    CAppGameForm* game = newStoryGame(3);
+    ASSERT_NE(game, nullptr);
+    int16_t longest = game->getCurrentPort();
+    for (int slot = 0; slot < COBJPortList::kPorts; ++slot) {
+      const int16_t p = game->getPortList()->getPortIdAt(slot);
+      if (KVFWStrLen(game->getPortName(p)) > KVFWStrLen(game->getPortName(longest))) longest = p;
+    }
+    game->setCurrentPort(longest);
+    const size_t end = std::min(all.size(), first + CAppTaskAskForm::kLines);
+    for (size_t k = first; k < end; ++k, ++task) {
+      SCOPED_TRACE(all[k]);
+      addTask(task, "port startport given\nport shipport given\nport textileport given\n"
+                    "character bart key 1 first master\nplace 1 at startport in tavern\ntalk bart " +
+                        all[k] + "\n");
+      startAndRun(*game, int16_t(task));
+    }
+    COBJTasksManager::DialogueEntry entries[CAppTaskAskForm::kLines] = {};
+    ASSERT_TRUE(game->getTasksManager()->getDialoguesAt(longest, 5, entries));
+    for (const auto& e : entries)
+      if (e.taskIndex != -1) {
+        EXPECT_EQ(std::u16string(e.text).find(u'{'), std::u16string::npos) << "a port left unnamed";
+      }
+    // The tavern's task button opens the offer, as the player taps it.
+    CKVFForm* tavern = openScreen(kAppFormTavern, AppNewScreen(kAppFormTavern), 0);
+    program.run(20);
+    ASSERT_NE(tavern->getGadget(kAppGadgetTaskButton), nullptr);
+    press(tavern, kAppGadgetTaskButton);
+    program.run(20);
+    ASSERT_EQ(forms->getTopForm()->getFormId(), kAppFormTaskOffer);
+    std::vector<int> seen = walkOfferPages(program, forms, entries);
+    EXPECT_EQ(seen.size(), end - first) << "every line on some page";
   }
 }
 

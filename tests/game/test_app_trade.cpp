@@ -688,9 +688,9 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndOnlyTheMarketGroupsPrices
                {kAppFormMarketUpTo4, ids::market::kBuy, "2*", u"Bought 2 crates of Fish for "},
                {kAppFormMarketUpTo4, ids::market::kSell, "1*", u"Sold 1 crate of Fish for "},
                {kAppFormGuns, ids::guns_and_ammo::kFirstBuy, "1*", u"Bought 1 Cannon for 6,000 gold."},
-               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "1*", u"Bought 1 Fire Pot for 1,000 gold."},
-               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "2*", u"Bought 2 Fire Pots for 2,000 gold."},
-               {kAppFormGuns, ids::guns_and_ammo::kFirstSell + 1, "1*", u"Sold 1 Fire Pot for 500 gold."}};
+               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "1*", u"Bought 1 Fire pot for 1,000 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "2*", u"Bought 2 Fire pots for 2,000 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstSell + 1, "1*", u"Sold 1 Fire pot for 500 gold."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
@@ -804,9 +804,9 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   ASSERT_EQ(dialog->getFormId(), kAppFormQuantity);
   KVRect keys{};
   dialog->getGadgetBounds(ids::quantity::kKeypad, keys);
-  const int cell = keys.width / 5;
+  const int cell = keys.width / 4;
   tapGadget(program, dialog, ids::quantity::kKeypad, cell * 1 + cell / 2, cell / 2);  // "2"
-  tapGadget(program, dialog, ids::quantity::kKeypad, cell * 3 + cell, cell * 2 + cell / 2);  // Deal
+  tapGadget(program, dialog, ids::quantity::kKeypad, cell * 3 + cell / 2, cell * 3 + cell / 2);  // Deal
   const uint16_t bought = captain->m_holds[good].quantity;
   ASSERT_EQ(bought, 2);
 

@@ -60,16 +60,51 @@ def text_entry(gid, x, y, digits):
 
 
 def keypad(gid, x, y):
-    """The amount keypad: digits 1..9, 0 in two rows, then Most, erase and Deal."""
+    """The amount keypad, four keys a row: 1 2 3 Most '^', 4 5 6 erase,
+    7 8 9 0, and Deal '*' alone in the corner below, where the screens put
+    the keypad's cursor when they open: typing a number and Enter deals."""
     keys = []
-    for n, char in enumerate([49, 50, 51, 52, 53, 54, 55, 56, 57, 48]):
-        keys.append({"column": n % 5, "row": n // 5, "char": char, "shifted": 0,
-                     "images": [KEY, KEY_FOCUS, KEY_PRESSED], "alphas": [255, 255, 255]})
-    for column, char, image in ((0, 94, KEY_MOST), (2, 8, KEY_ERASE), (3, 42, KEY_DEAL)):
-        keys.append({"column": column, "row": 2, "char": char, "shifted": 0, "images": [image] * 3,
+
+    def key(column, row, char, images):
+        keys.append({"column": column, "row": row, "char": char, "shifted": 0, "images": images,
                      "alphas": [255, 255, 255]})
-    return {"id": gid, "kind": "keyboard", "x": x, "y": y, "align": "centre", "columns": 5, "rows": 3,
+
+    for n, char in enumerate([49, 50, 51, 52, 53, 54, 55, 56, 57, 48]):
+        column, row = (n % 3, n // 3) if n < 9 else (3, 2)
+        key(column, row, char, [KEY, KEY_FOCUS, KEY_PRESSED])
+    key(3, 0, 94, [KEY_MOST] * 3)
+    key(3, 1, 8, [KEY_ERASE] * 3)
+    key(3, 3, 42, [KEY_DEAL] * 3)
+    return {"id": gid, "kind": "keyboard", "x": x, "y": y, "align": "centre", "columns": 4, "rows": 4,
             "cellWidth": "@front.keyCell", "cellHeight": "@front.keyCell", "font": 0, "keys": keys}
+
+
+def grid_links(rows):
+    """The arrow keys' links of a screen laid out in rows: each row a list of
+    (column, gadget id), left to right. Left and right go along a row; up and
+    down go to the neighbouring row's gadget in the same column, or in the
+    nearest one (the left one of two as near). A removed gadget hands its
+    links on, so a row that loses a gadget, or a screen that loses a row,
+    stays connected."""
+    links = {}
+
+    def link(gid, direction, neighbour):
+        links.setdefault(gid, {})[direction] = neighbour
+
+    def nearest(row, column):
+        return min(row, key=lambda cell: (abs(cell[0] - column), cell[0]))[1]
+
+    rows = [sorted(row) for row in rows if row]
+    for r, row in enumerate(rows):
+        for (_, a), (_, b) in zip(row, row[1:]):
+            link(a, "right", b)
+            link(b, "left", a)
+        for column, gid in row:
+            if r > 0:
+                link(gid, "up", nearest(rows[r - 1], column))
+            if r + 1 < len(rows):
+                link(gid, "down", nearest(rows[r + 1], column))
+    return links
 
 
 def form(form_id, title, comment, gadgets, first=None, width="@front.pageWidth", height="@front.sheetHeight",

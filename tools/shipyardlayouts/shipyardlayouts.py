@@ -23,7 +23,7 @@ S = {
     "reload": (7303, "Reload"),
     "fitting": (7304, "Fitting"),
     "shot": (7305, "Shot"),
-    "aboard": (7306, "aboard"),
+    "have": (7306, "Have"),
     "back": (7307, "Back"),
     "ship_title": (7308, "Your ship"),
     "price": (7310, "Asking price"),
@@ -85,9 +85,10 @@ STATS = [("hull", 25), ("hold", 26), ("guns", 27), ("reload", 28), ("fitting", 2
 
 def ship_status():
     g = drawing()
-    # The special shot beside the drawing: a heading and a row for each kind.
+    # The special shot beside the drawing: a heading over its names and one
+    # over its counts, as the guns screen heads them, and a row for each kind.
     g.append(label(3550, right_of(PICTURE), "@front.tabClear", string("shot")))
-    g.append(label(3551, "full", level(3550), string("aboard"), None, "right"))
+    g.append(label(3551, "full", level(3550), string("have"), None, "right"))
     previous = 3550
     for k in range(3):
         g.append(label(3552 + k, right_of(PICTURE), below(previous, "@trade.flush")))
@@ -127,12 +128,11 @@ def hull_repair():
     g.append(label(200, "@ui.margin", below(4009), None, "@front.textWidth"))
     g += pair((4005, string("mend_these")), (4004, string("mend_all")), below(200, "@ui.lineGap"))
     g.append(button(2, "half", below(4005), string("back"), "@front.smallButton", "centre"))
-    for a, b in ((4008, 4005), (4006, 4004)):
-        g[[x["id"] for x in g].index(a)]["down"] = b
     return form(4003, string("repair_title"),
                 "Hull repair: the drawing 3655, the hull now 21 beside it, the planks chosen 4007 with fewer 4008 "
                 "and more 4006, their price 4009, the purse 200, mend these 4005, mend all 4004, back 2; the "
-                "title is the ship's name." + GENERATED, g, 4004)
+                "title is the ship's name." + GENERATED, g, 4004,
+                links=layoutkit.grid_links([[(0, 4008), (1, 4006)], [(0, 4005), (1, 4004)], [(0, 2)]]))
 
 
 def shipyard():
@@ -147,7 +147,8 @@ def shipyard():
     return form(2300, string("yard_title"),
                 "The shipyard: its interior (halves 2310 and 2311) with the shipwright drawn over the portrait ground 3655, the "
                 "greeting 4010, repairs 2301, the ship for sale 2302, guns and shot 2303, the task button 4161 "
-                "(removed while nobody waits) and leave 1; the title is the yard's name." + GENERATED, g, 2301)
+                "(removed while nobody waits) and leave 1; the title is the yard's name." + GENERATED, g, 2301,
+                links=layoutkit.grid_links([[(0, 2301), (1, 2302)], [(0, 2303), (1, 1)], [(0, 4161)]]))
 
 
 def main():

@@ -31,6 +31,7 @@ KVStatus CAppMoneyHouseForm::load(uint16_t formId, uint32_t argument) {
 
 int32_t CAppMoneyHouseForm::onFormEvent(const FormEvent& event) {
   if (event.type != kFormEventOpened) return kKVHandled;
+  putKeypadCursor(kKeypad);
   if (CAppGameForm* g = game(); g && g->m_portList) {
     const int16_t here = g->getCurrentPort();
     const char16_t* name = m_buildingKind == 0 ? g->m_portList->getBankName(here) : g->m_portList->getLenderName(here);

@@ -14,35 +14,27 @@
 namespace {
 constexpr const char* kSource = "app_form_task_ask";
 constexpr uint16_t kLineFont = 0;
-constexpr char16_t kCutMark[] = u"...";
 }  // namespace
 
-void CAppTaskAskForm::setLine(uint16_t id, const char16_t* text, bool oneColumn) {
+int CAppTaskAskForm::screenLines() {
+  const int lines = AppLayoutValue(kLayoutTaskOfferPageLines);
+  return lines < 2 ? 2 : lines > kLines ? kLines : lines;
+}
+
+void CAppTaskAskForm::setLine(uint16_t id, const char16_t* text) {
   auto* button = dynamic_cast<CKVFGadgetButton*>(getGadget(id));
   if (!button) return;
-  if (oneColumn) {
-    // From the first column's left edge to the second's right edge; where
-    // the layout has one column this is that column.
-    const int32_t first = AppLayoutValue(kLayoutTaskFirstColumnX), second = AppLayoutValue(kLayoutTaskSecondColumnX);
-    button->setFixedWidth(uint16_t(second - first + AppLayoutValue(kLayoutTaskOfferLineWidth)));
-    GadgetPlacement x = button->xPlacement();
-    x.value = int16_t((first + second) / 2);
-    setGadgetPlacement(id, x, button->yPlacement());
-  }
-  // A line wider than its button is cut with a mark: the lines of two
-  // columns never run into each other.
+  // A line wider than its plate breaks at the last space of its first row;
+  // the button wraps the rest in the rows below (its caption then holds a
+  // line feed). The room leaves the plate's ends and the tile a caption may
+  // round up to.
   char16_t shown[COBJTasksManager::kTextCapacity] = {};
   KVFWStrCopy(shown, COBJTasksManager::kTextCapacity, text);
   CKVFFontManager* fonts = getFontManager();
-  // The room leaves the button's end caps and the tile a caption may round up to.
   const int32_t room = button->getFixedWidth() - 4 * AppLayoutValue(kLayoutUiMargin);
-  if (fonts && fonts->getTextWidth(shown, kLineFont) > room) {
-    const int32_t markWidth = fonts->getTextWidth(kCutMark, kLineFont);
-    uint16_t n = KVFWStrLen(shown);
-    do {
-      shown[--n] = 0;
-    } while (n > 0 && fonts->getTextWidth(shown, kLineFont) + markWidth > room);
-    KVFWStrCat(shown, COBJTasksManager::kTextCapacity, kCutMark);
+  if (fonts && room > 0 && fonts->getTextWidth(shown, kLineFont) > room) {
+    const int16_t row = fonts->fitText(shown, 0, int16_t(room), kLineFont, false);
+    if (row > 0 && row < COBJTasksManager::kTextCapacity && shown[row] == u' ') shown[row] = u'\n';
   }
   setGadgetText(id, shown);
 }
@@ -70,26 +62,25 @@ int32_t CAppTaskAskForm::onFormEvent(const FormEvent& event) {
     for (auto& e : m_entries) e.taskIndex = -1;
   int lines = 0;
   for (const auto& e : m_entries) lines += e.taskIndex != -1;
-  const bool twoColumns = AppLayoutValue(kLayoutTaskFirstColumnX) != AppLayoutValue(kLayoutTaskSecondColumnX);
-  m_pages = uint8_t(twoColumns && lines > kColumnLines ? (lines + kPageLines - 1) / kPageLines : 1);
+  m_pages = uint8_t(lines > screenLines() ? (lines + pageLines() - 1) / pageLines() : 1);
   if (m_page >= m_pages) m_page = 0;
   if (!paged()) {
     for (int i = 0; i < kLines; ++i) {
       const uint16_t id = uint16_t(kFirstLine + i);
       if (m_entries[i].taskIndex == -1) removeGadget(id);
-      else setLine(id, m_entries[i].text, lines <= kColumnLines);
+      else setLine(id, m_entries[i].text);
     }
     return kKVHandled;
   }
-  // One column of whole lines, its last row leading to the next page.
+  // A page of lines, its last row leading to the next page.
   for (int i = 0; i < kLines; ++i) {
     const uint16_t id = uint16_t(kFirstLine + i);
     const int entry = entryOf(id);
-    if (entry >= 0) setLine(id, m_entries[entry].text, true);
-    else if (i == kPageLines) {
+    if (entry >= 0) setLine(id, m_entries[entry].text);
+    else if (i == pageLines()) {
       char16_t more[64] = {};
       if (m_resourceManager) m_resourceManager->getString(kMoreString, more, 64);
-      setLine(id, more, true);
+      setLine(id, more);
     } else removeGadget(id);
   }
   return kKVHandled;
@@ -99,8 +90,8 @@ int CAppTaskAskForm::entryOf(uint16_t gadgetId) const {
   const int row = int(gadgetId) - kFirstLine;
   if (row < 0 || row >= kLines) return -1;
   if (!paged()) return m_entries[row].taskIndex != -1 ? row : -1;
-  if (row >= kPageLines) return -1;
-  const int entry = m_page * kPageLines + row;
+  if (row >= pageLines()) return -1;
+  const int entry = m_page * pageLines() + row;
   return entry < kLines && m_entries[entry].taskIndex != -1 ? entry : -1;
 }
 
@@ -110,7 +101,7 @@ int32_t CAppTaskAskForm::onGadgetEvent(const GadgetEvent& event) {
     return kKVHandled;
   }
   if (event.gadgetId < kFirstLine || event.gadgetId >= kFirstLine + kLines) return kKVNotHandled;
-  if (paged() && event.gadgetId == kFirstLine + kPageLines) {
+  if (paged() && event.gadgetId == kFirstLine + pageLines()) {
     // "More": the same offer on its next page, the first after the last.
     markClosing();
     (void)AppOpenScreen(this, getFormId(), uint32_t(m_building) | uint32_t((m_page + 1) % m_pages) << 8);

@@ -2,10 +2,9 @@
 // waiting in the building just entered, one line each; choosing a line runs
 // that task on. The argument is the building kind, and above it (x 256) the
 // page shown. It has no object name, so it is not kept with the user's
-// screens. Where the screen is low the layout sets the lines in two columns;
-// as many as one column holds stand in one instead, across both columns, and
-// more than that are paged, a few lines and "More" to a page, so that every
-// line shows whole.
+// screens. Each line stands on a plate a few rows tall and is broken into
+// rows where it is wider than the plate, so that it reads whole; more lines
+// than the screen holds are paged, a few lines and "More" to a page.
 #pragma once
 #include <cstdint>
 
@@ -18,10 +17,10 @@ class CAppTaskAskForm : public CKVFForm {
   static constexpr uint16_t kFirstLine = layout_ids::task_ask::kFirstLine;
   static constexpr int kLines = COBJTasksManager::kDialogueEntries;
   static constexpr uint16_t kBack = layout_ids::task_ask::kBack;
-  // Lines a column holds where the lines stand in two.
-  static constexpr int kColumnLines = 5;
-  // Lines of a page where they are paged: the column's last row leads on.
-  static constexpr int kPageLines = kColumnLines - 1;
+  // Lines the screen shows at once, and those of a page where they are
+  // paged: the page's last row leads on.
+  static int screenLines();
+  static int pageLines() { return screenLines() - 1; }
   static constexpr uint16_t kMoreString = layout_ids::task_ask::kMoreString;
 
   CAppTaskAskForm();
@@ -38,7 +37,7 @@ class CAppTaskAskForm : public CKVFForm {
   int entryOf(uint16_t gadgetId) const;
 
  private:
-  void setLine(uint16_t id, const char16_t* text, bool oneColumn);
+  void setLine(uint16_t id, const char16_t* text);
   bool paged() const { return m_pages > 1; }
 
   uint8_t m_building = 0;

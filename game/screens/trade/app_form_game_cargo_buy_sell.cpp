@@ -78,6 +78,7 @@ uint8_t* CAppCargoBuySellForm::supplyCount() const {
 }
 
 void CAppCargoBuySellForm::prepare() {
+  putKeypadCursor(kKeypad);
   char16_t line[kLineSize] = {};
   char16_t part[kLineSize] = {};
   char16_t separator[8] = {};

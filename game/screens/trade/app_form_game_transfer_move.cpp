@@ -49,6 +49,7 @@ int64_t CAppTransferMoveForm::destinationFree() const {
 
 int32_t CAppTransferMoveForm::onFormEvent(const FormEvent& event) {
   if (event.type != kFormEventOpened) return kKVHandled;
+  putKeypadCursor(kKeypad);
   char16_t line[kLineSize] = {};
   char16_t name[kLineSize] = {};
   text(m_direction == CAppTransferForm::kFromWarehouse ? kTitleToHold : kTitleToWarehouse, line, kLineSize);

@@ -7,6 +7,7 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_keyboard.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
@@ -57,6 +58,10 @@ KVStatus CAppTradeForm::load(uint16_t formId, uint32_t argument) {
 
 void CAppTradeForm::showGoodsInfo(uint16_t goodsIndex) {
   (void)AppOpenScreen(this, kAppScreenGoodsInfo, uint32_t(kAppGoodFirst + goodsIndex));
+}
+
+void CAppTradeForm::putKeypadCursor(uint16_t keypad) {
+  if (auto* pad = dynamic_cast<CKVFGadgetKeyboard*>(getGadget(keypad))) pad->setCursor(3, 3);
 }
 
 void CAppTradeForm::showShipPicture() {
@@ -144,7 +149,8 @@ void CAppTradeForm::showHoldLine(uint16_t id) {
   char16_t line[kLineSize] = {};
   char16_t number[32] = {};
   text(kStringHold, line, kLabelSize);
-  KVFWStrCat(line, kLineSize, u":");
+  // A space after the colon, as the quantity dialog's lines have it.
+  KVFWStrCat(line, kLineSize, u": ");
   KVFInt64ToWStr(number, 32, holdLoad());
   KVFWStrCat(line, kLineSize, number);
   KVFWStrCat(line, kLineSize, u"/");

@@ -57,6 +57,9 @@ class CAppTradeForm : public CAppGameScreen {
   // buttons where the sheet has the room for her (the tall modes); where it
   // has not, or she cannot be drawn, the gadget goes.
   void showShipPicture();
+  // An amount keypad opens with its cursor on column 3, row 3: the Deal
+  // key, so a number typed and Enter strike the deal.
+  void putKeypadCursor(uint16_t keypad);
 
  private:
   static constexpr uint16_t kShipPictureGadget = layout_ids::trade::kShipPicture;
