@@ -41,7 +41,6 @@ constexpr uint32_t kItemInfoForm = kAppScreenItemInfo;
 constexpr uint16_t kContrabandForm = kAppFormContraband;
 constexpr uint16_t kMapForm = kAppFormMap;
 using ids::kSailTipTitle, ids::kSailTipText;
-using ids::kPortTipTitle, ids::kPortTipText;
 constexpr uint16_t kDatePanelBlob = 502;
 constexpr uint16_t kStripBlob = 503, kStripEndBlob = 504;
 constexpr int kBoxTextSize = 625;
@@ -153,7 +152,7 @@ KVStatus CAppPortForm::buildBuildingButtons() {
     const int16_t base = item->baseBlob();
     COBJHUD::makeGadgetDef(d, uint16_t(port::kFirstButton + i),
                            int16_t(L(kLayoutScreenLandscapeOffsetX) + item->x() + app->graphics->blobWidth(uint16_t(base)) / 2),
-                           item->screenY(), 1, links, kKVNoId, nullptr, nullptr);
+                           item->y(), 1, links, kKVNoId, nullptr, nullptr);
     // A building is its own picture, pressed and focused beside it.
     for (int state = 0; state < 3; ++state) {
       d.fields[kBtnNormalLeft + state * 4] = uint16_t(base + state);
@@ -326,15 +325,6 @@ KVStatus CAppPortForm::onUpdate() {
     m_arrivalPending = false;
     CAppGameForm* g = game();
     if (g && g->m_tasksManager) g->m_tasksManager->notifyPortArrival(g->getCurrentPort());
-  }
-  // The first port's tip comes once the boxes of the landing (the captain's
-  // introduction first) are closed and the port is on top.
-  if (isActive()) {
-    CAppGameForm* g = game();
-    if (g && g->isPortTipDue()) {
-      g->m_portTipDue = 0;
-      showBox(kPortTipTitle, kPortTipText, nullptr);
-    }
   }
   if (m_pendingBuilding != port::kNoKind && isActive()) {
     const uint8_t kind = m_pendingBuilding;
