@@ -79,8 +79,10 @@ foreach(entry
   list(APPEND KV_ART_RENDERS ${piece}_small ui/${piece}.svg ${w} ${h} ${piece}_large ui/${piece}.svg ${w2} ${h2})
 endforeach()
 # The title's name cartouche, blob 400 of sprite set 5: as wide and high as
-# the load screen's bar, whose place it takes on the title.
-list(APPEND KV_ART_RENDERS cartouche_small title/cartouche.svg 210 60 cartouche_large title/cartouche.svg 448 106)
+# the load screen's bar, whose place it takes on the title. The large one is
+# drawn to its own proportions (twice 224 x 53), so that nothing is stretched
+# and its words stay centred.
+list(APPEND KV_ART_RENDERS cartouche_small title/cartouche.svg 210 60 cartouche_large title/cartouche_large.svg 448 106)
 # The in-game panel (art/hud/): its frame pieces, date and money panels, its
 # buttons (300-308), the building tooltip's strip and the buildings' icons, in
 # blob set 1 beside the front door's pieces, at the small size and twice it.

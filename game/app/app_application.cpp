@@ -50,15 +50,12 @@ void CAppApplication::updateGame() {
 KVStatus CAppApplication::afterTick() {
   if (pendingError != 0) {
     const uint32_t code = pendingError;
-    // A refused sixth user changes nothing: the user aboard stays, and the
-    // alert goes over the screens as they are.
-    if (code != kAppUserErrorTooMany) {
-      if (preferences) preferences->setCurrentUser(-1);
-      closeAllFormsNow();
-      openScreen(kAppFormUser, 0);
-      openScreen(kAppFormTitle, 0);
-      openScreen(kAppFormSelectUser, 0);
-    }
+    // Every error signs the user out: the front door starts afresh below the alert.
+    if (preferences) preferences->setCurrentUser(-1);
+    closeAllFormsNow();
+    openScreen(kAppFormUser, 0);
+    openScreen(kAppFormTitle, 0);
+    openScreen(kAppFormSelectUser, 0);
     if (const uint16_t text = AppUserErrorText(code)) showAlert(kAppStringUserErrorTitle, text, kAppStringAlertButton);
     // The error wins: a request of the same tick is dropped.
     pendingError = 0;

@@ -7,6 +7,7 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
+#include "game/layout_ids/port_ids.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_load_screen.h"
 #include "game/model/app_new_screen.h"
@@ -107,8 +108,22 @@ KVStatus CAppGameForm::onUpdate() {
   forms->closeFormsAbove(kFormId, 0);
   // Each opening reports its own failure; the next tick tries again.
   (void)forms->openForm(kAppFormPort, AppNewScreen(kAppFormPort, this), 0);
-  // The port tip waits for the port itself to come on top: a box opened
-  // beneath the introduction would show its edges around it.
+  // The harbour's tip and then the introduction above it, so that the
+  // introduction is read first. Both are done once opened: a save made later
+  // does not bring them back.
+  if (isPortTipDue()) {
+    CKVFForm* box = AppNewScreen(kAppFormGameOk, this);
+    if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0) {
+      char16_t title[kTipTextSize] = {};
+      char16_t text[kTipTextSize] = {};
+      if (CKVFResourceManager* resources = getResourceManager()) {
+        resources->getString(layout_ids::port::kPortTipTitle, title, kTipTextSize);
+        resources->getString(layout_ids::port::kPortTipText, text, kTipTextSize);
+      }
+      screens->setMessage(box, title, text);
+    }
+    m_portTipDue = 0;
+  }
   if (isIntroDue()) {
     CKVFForm* box = AppNewScreen(kAppFormGameOk, this);
     if (box && forms->openForm(kAppFormGameOk, box, 0) >= 0 && m_captain) {

@@ -43,6 +43,7 @@ class CAppGameForm : public CKVFForm, public CAppWorldOwner, public CAppTaskWorl
   static constexpr int kTips = 10;
   static constexpr int kModifiers = 16;
   static constexpr int kTextBufferSize = 1000;
+  static constexpr uint16_t kTipTextSize = 625;
 
   CAppGameForm();
   ~CAppGameForm() override;

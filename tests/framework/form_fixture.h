@@ -87,7 +87,9 @@ class RecordingApp : public CKVFApplication {
   void reportError(const char* source, int32_t, KVStatus status) override {
     reports.push_back(std::string(source) + " " + std::to_string(status));
   }
+  KVStatus afterTick() override { return afterTickAnswer; }
   std::vector<std::string> reports;
+  KVStatus afterTickAnswer = 0;
 };
 
 class FormFixture : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "core/kv_window.h"
 #include "framework/kvf_app_bridge.h"
 #include "framework/kvf_application.h"
+#include "framework/kvf_graphics.h"
+#include "framework/kvf_load_screen.h"
 #include "tests/framework/graphics_env.h"
 
 namespace {
@@ -196,6 +198,69 @@ TEST_F(Application, ResizeAndFocusMessages) {
   AppHandleMessage(KVMessage{0, 7, 0, 0});
   EXPECT_EQ(app->hasFocus, 1);
   EXPECT_EQ(KVGetFullScreenWanted(), 1);
+}
+
+// The load screen's steps in start and stop, each logged as the service
+// that was made or deleted just before it.
+class StepLoadScreen : public CKVFLoadScreen {
+ public:
+  StepLoadScreen() : CKVFLoadScreen(nullptr) {}
+  KVStatus draw() override {
+    gLog.push_back("step");
+    return kKVOk;
+  }
+  KVStatus begin() override {
+    gLog.push_back("begin");
+    return kKVOk;
+  }
+  KVStatus end() override {
+    gLog.push_back("end");
+    return kKVOk;
+  }
+};
+
+TEST_F(Application, StartAndStopAdvanceTheLoadScreenInTheirSteps) {
+  StepLoadScreen screen;
+  screen.stepCount = 5;  // the game's own steps
+  auto* app = new Recording;
+  app->loadScreen = &screen;
+  gNext = app;
+  ASSERT_EQ(AppStart(), kKVOk);
+  EXPECT_EQ(screen.stepCount, 14);
+  // Factories, resources, audio, graphics; begin and one; metrics two; UI two.
+  EXPECT_EQ(take(), (Steps{"initialise", "step", "step", "step", "step", "begin", "step", "step", "step", "step",
+                           "step"}));
+  EXPECT_EQ(screen.currentStep, 9);
+  // Audio one, UI two, then one and end, graphics one, resources one. The
+  // destructor's shutdown finds only the load screen still linked.
+  ASSERT_EQ(AppStop(), kKVOk);
+  EXPECT_EQ(take(), (Steps{"shutdown", "step", "step", "step", "step", "end", "step", "step", "delete", "step", "end"}));
+  EXPECT_EQ(screen.currentStep, 14);
+}
+
+// A resize restarts only to a new size with both sides set; the restart is
+// the next tick's.
+TEST_F(Application, OnlyAResizeToANewSizeWithBothSidesRestarts) {
+  Recording* app = start(new Recording);
+  ASSERT_NE(app->graphics, nullptr);
+  const uint32_t w = uint32_t(app->graphics->displayWidth()), h = uint32_t(app->graphics->displayHeight());
+  const struct {
+    const char* what;
+    uint32_t width, height;
+    uint8_t restarts;
+  } cases[] = {
+      {"0 x 0", 0, 0, 0}, {"no width", 0, 320, 0}, {"no height", 240, 0, 0},
+      {"the same size", w, h, 0}, {"a new size", 240, 320, 1}, {"a new height only", w, h + 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KVSetFullScreen(1);
+    app->restartRequested = 0;
+    EXPECT_EQ(AppHandleMessage(KVMessage{0, 5, 0, (c.height << 16) | c.width}), kKVNotHandled);
+    EXPECT_EQ(app->sizeChanged, 1);
+    EXPECT_EQ(app->restartRequested, c.restarts);
+  }
+  app->restartRequested = 0;
 }
 
 TEST_F(Application, FailuresReachTheApplicationFromBelow) {

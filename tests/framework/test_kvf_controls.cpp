@@ -139,6 +139,54 @@ TEST_F(Controls, KeyMapRoundTripsThroughTheCMBlock) {
   EXPECT_EQ(d.keyMap()[pf::kVkUp], 0);
 }
 
+// Each special key is named by its own string; letters and digits by
+// themselves, anything else by its number (key 134 only in the short form
+// by the Enter key's string).
+TEST_F(Controls, EveryKeyIsNamedByItsOwnString) {
+  kvtest::MemoryResources resources;
+  const struct {
+    uint32_t key;
+    uint16_t string;
+  } named[] = {{13, 14},  {37, 12},  {38, 10},  {39, 13},  {40, 11},  {114, 21}, {115, 22}, {117, 23},
+               {118, 24}, {193, 15}, {194, 16}, {195, 17}, {196, 18}, {197, 19}, {198, 20}};
+  for (uint16_t id = 10; id <= 25; ++id) resources.source->putString(id, "S" + std::to_string(id));
+  CKVFApplication app;
+  CKVFResourceManager rm;
+  app.resourceManager = &rm;
+  CKVFControls c(&app);
+  ASSERT_EQ(c.init(0), kKVOk);
+  char16_t text[100];
+  const auto shown = [&](bool shortForm) {
+    if (shortForm) c.getControlKeysText(text, 6);
+    else c.getKeyName(text, 6);
+    const std::u16string t(text);
+    return std::string(t.begin(), t.end());
+  };
+  for (const auto& n : named) {
+    SCOPED_TRACE("key " + std::to_string(n.key));
+    c.getManager()->assignKeyExclusive(6, n.key, 1);
+    EXPECT_EQ(shown(false), "S" + std::to_string(n.string));
+    EXPECT_EQ(shown(true), "S" + std::to_string(n.string));
+  }
+  const struct {
+    uint32_t key;
+    const char* name;
+    const char* shortName;
+  } others[] = {{'7', "7", "7"}, {'q', "q", "q"}, {'Q', "Q", "Q"}, {134, "Button 134", "S14"},
+                {144, "Button 144", "Btn 144"}, {199, "Button 199", "Btn 199"}};
+  for (const auto& o : others) {
+    SCOPED_TRACE("key " + std::to_string(o.key));
+    c.getManager()->assignKeyExclusive(6, o.key, 1);
+    EXPECT_EQ(shown(false), o.name);
+    EXPECT_EQ(shown(true), o.shortName);
+  }
+  // A button with no key.
+  c.getKeyName(text, 21);
+  EXPECT_EQ(std::u16string(text), u"S25");
+  c.shutdown();
+  app.resourceManager = nullptr;
+}
+
 TEST_F(Controls, ServiceNamesAndReservedKeys) {
   kvtest::MemoryResources resources;
   resources.source->putString(10, "Up");

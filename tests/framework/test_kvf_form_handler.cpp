@@ -149,6 +149,95 @@ TEST_F(FormHandlerTest, TheMenuKeyIsSwallowedByAFormWithoutMenu) {
   EXPECT_EQ(log.str(), "1190:K97");
 }
 
+// Counts its updates.
+class UpdatedForm : public LoggingForm {
+ public:
+  using LoggingForm::LoggingForm;
+  KVStatus onUpdate() override {
+    ++updates;
+    return LoggingForm::onUpdate();
+  }
+  int updates = 0;
+};
+
+TEST_F(FormHandlerTest, AnAfterTickOfOneLeavesTheFormsAsTheyAreForThatTick) {
+  auto* below = new UpdatedForm(log);
+  ASSERT_EQ(handler->openForm(1190, below, 0), kKVOk);
+  auto* top = new UpdatedForm(log);
+  ASSERT_EQ(handler->openForm(1100, top, 0), kKVOk);
+  top->close();
+  m_app.initialised = 1;
+  m_app.afterTickAnswer = 1;
+  EXPECT_EQ(m_app.tick(), 1);
+  EXPECT_EQ(handler->getFormCount(), 2);
+  EXPECT_EQ(below->updates + top->updates, 0);
+  m_app.afterTickAnswer = 0;
+  EXPECT_EQ(m_app.tick(), 1);
+  EXPECT_EQ(handler->getTopFormId(), 1190);
+  EXPECT_EQ(below->updates, 1);
+  m_app.initialised = 0;
+}
+
+// While the program quits or restarts, removing a form only removes it: the
+// form is not told it lost the top, nor the one below that it has it again.
+TEST_F(FormHandlerTest, RemovalSendsNoActivationWhileQuittingOrRestarting) {
+  const struct {
+    const char* what;
+    bool quit, restart;
+    const char* events;
+  } cases[] = {
+      {"running", false, false, "1100:F3 1100:F1 1190:F2"},
+      {"quitting", true, false, "1100:F1"},
+      {"restarting", false, true, "1100:F1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(open(1190), nullptr);
+    ASSERT_NE(open(1100), nullptr);
+    log.lines.clear();
+    if (c.quit) m_app.requestQuit();
+    m_app.restartRequested = c.restart ? 1 : 0;
+    handler->getTopForm()->close();
+    handler->tickForms();
+    EXPECT_EQ(log.str(), c.events);
+    m_app.quitRequested = 0;
+    m_app.restartRequested = 0;
+    handler->closeFormsAbove(1, 0);
+    handler->tickForms();
+    EXPECT_EQ(handler->getFormCount(), 0);
+  }
+}
+
+// The form's own pen hook takes points of the content rectangle with both
+// its edges: x from 0 to the width, y from 0 to the height.
+TEST_F(FormHandlerTest, APenOnTheContentsEdgesReachesTheForm) {
+  LoggingForm* f = open(1190);
+  ASSERT_NE(f, nullptr);
+  const KVRect c = f->getContentRect();
+  ASSERT_GT(c.width, 0);
+  ASSERT_GT(c.height, 0);
+  const std::string w = std::to_string(c.width), h = std::to_string(c.height);
+  const struct {
+    const char* what;
+    int x, y;
+    std::string events;
+  } cases[] = {
+      {"top-left corner", 0, 0, "1190:P1@0,0"},
+      {"right edge", c.width, 3, "1190:P1@" + w + ",3"},
+      {"bottom edge", 3, c.height, "1190:P1@3," + h},
+      {"bottom-right corner", c.width, c.height, "1190:P1@" + w + "," + h},
+      {"right of the right edge", c.width + 1, 3, ""},
+      {"below the bottom edge", 3, c.height + 1, ""},
+      {"left of the left edge", -1, 3, ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    log.lines.clear();
+    handler->sendPen(1, c.x + k.x, c.y + k.y);
+    EXPECT_EQ(log.str(), k.events);
+  }
+}
+
 TEST_F(FormHandlerTest, DestroyingTheHandlerRemovesEveryForm) {
   openStack();
   m_ui->shutdown();

@@ -122,6 +122,28 @@ TEST_F(GadgetHandlerTest, NavigationOverAGrid) {
   EXPECT_EQ(gadgets->getFocusId(), 1);
 }
 
+// Tab's walk downwards starts where the walk to the right stopped: at a
+// gadget passed over because it takes no focus, not at the focused one.
+TEST_F(GadgetHandlerTest, TabFallsBackFromTheLastGadgetItsFirstWalkReached) {
+  add(def(1, 0, 0, 7, 2, 4, 5));           // up 7, right 2, down 4, left 5
+  add(def(2, 20, 0, N, N, 3, 1), true, false);
+  add(def(3, 20, 20, N, N, N, N));
+  add(def(4, 0, 20, N, N, N, N));
+  add(def(5, 0, 0, 6, N, N, N), true, false);
+  add(def(6, 0, 0, N, N, N, N));
+  add(def(7, 0, 0, N, N, N, N));
+  const struct {
+    uint32_t key;
+    uint16_t to;
+  } cases[] = {{kKeyTab, 3}, {kKeyBackTab, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key == kKeyTab ? "tab" : "back-tab");
+    gadgets->setFocus(1);
+    EXPECT_EQ(gadgets->handleKey(c.key, 1), kKVHandled);
+    EXPECT_EQ(gadgets->getFocusId(), c.to);
+  }
+}
+
 TEST_F(GadgetHandlerTest, ALoopOfGadgetsThatCannotTakeTheFocusEnds) {
   add(def(1, 0, 0, N, 2, N, N));
   add(def(2, 0, 0, N, 3, N, N), true, false);

@@ -369,6 +369,34 @@ TEST_F(GameText, WrappedTextStopsAtAnEmptyLineAndLinesOnlyDrawWhereDirty) {
   EXPECT_GT(inkRows(0, line), 0);
 }
 
+// A wrapped line is drawn while its top lies at or above the box's bottom
+// edge; the first line always is.
+TEST_F(GameText, AWrappedLineIsDrawnWhenItsTopLiesOnTheBoxsBottomEdge) {
+  start(240, 320);
+  const int16_t line = font_->getLineHeight(0);
+  const auto linesDrawn = [&]() {
+    int lines = 0;
+    for (int band = 0; band < 4; ++band) {
+      bool ink = false;
+      for (int y = band * line; y < (band + 1) * line && !ink; ++y)
+        for (int x = 0; x < 100 && !ink; ++x) ink = pixelAt(x, y) != 0xFFFF;
+      lines += ink ? 1 : 0;
+    }
+    return lines;
+  };
+  const struct {
+    int boxHeight, lines;
+  } cases[] = {{line - 1, 1}, {line, 2}, {2 * line - 1, 2}, {2 * line, 3}, {3 * line, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("box height " + std::to_string(c.boxHeight));
+    fillScreen(*g_, 0xFFFF);
+    g_->setFullRedraw();
+    font_->drawWrappedText(u"AB\nCD\nEF", 0, 0, 100, int16_t(c.boxHeight), 0, 0, 255);
+    g_->flushPipe();
+    EXPECT_EQ(linesDrawn(), c.lines);
+  }
+}
+
 // A whole frame in the generated font: drawn through the framework, copied to
 // the display, compared with the golden picture (KV_UPDATE_GOLDEN=1 rewrites).
 class GoldenFrame : public GameText, public ::testing::WithParamInterface<std::pair<int, int>> {};

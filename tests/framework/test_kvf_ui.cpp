@@ -45,6 +45,28 @@ TEST_F(UITest, EnterOnAPocketPCDropsTheFollowingCharacter13Only) {
   EXPECT_EQ(keys, (std::vector<std::string>{"v13", "c97", "c13"}));
 }
 
+// The action key of a Pocket PC is answered as not handled and, like Enter,
+// drops the character 13 that follows it; elsewhere it is an ordinary key.
+TEST_F(UITest, TheActionKeyOfAPocketPCDropsTheFollowingCharacter13) {
+  const struct {
+    const char* what;
+    uint32_t platform;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"Pocket PC", 0x303, {}},
+      {"SmartPhone", 0x405, {"c13"}},
+      {"other", 0x203, {"c13"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    keys.clear();
+    m_ui->setPlatform(c.platform);
+    EXPECT_EQ(msg(256, 134), kKVNotHandled);
+    msg(258, 13);
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
 TEST_F(UITest, EnterOnASmartPhoneDropsTheNextCharacterWhateverItIs) {
   m_ui->setPlatform(0x405);
   msg(256, 13);

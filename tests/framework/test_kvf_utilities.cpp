@@ -154,6 +154,8 @@ TEST(KVFUtilities, TextQueries) {
   EXPECT_EQ(KVFWStrCompare(u"Port", u"Port Royal"), -1);  // a prefix sorts first
   EXPECT_EQ(KVFWStrCompare(u"b", u"a"), 1);
   EXPECT_EQ(KVFWStrCompare(u"\xE9", u"z"), 1);  // code units compare unsigned
+  EXPECT_EQ(KVFWStrCompare(u"\x8000", u"\x7FFF"), 1);
+  EXPECT_EQ(KVFWStrCompare(u"a\xFFFF", u"a\x0001"), 1);
   EXPECT_EQ(KVFWStrCompare(u"same", u"same"), 0);
   const char16_t* text = u"the sea, the sea";
   EXPECT_EQ(KVFWStrStr(text, u"sea"), text + 4);

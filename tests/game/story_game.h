@@ -46,10 +46,10 @@ class StoryGame : public ::testing::Test {
     auto* game = dynamic_cast<CAppGameForm*>(form);
     if (!game) return nullptr;
     game->newGame(captain, nullptr);
-    program.run(20);
-    // The harbour's tip, which follows the introduction once that is closed,
-    // is not what these games test: closing the boxes leaves the port alone.
+    // The harbour's tip, which the landing opens beneath the introduction, is
+    // not what these games test.
     game->m_portTipDue = 0;
+    program.run(20);
     return game;
   }
 

@@ -214,9 +214,9 @@ const ListedEntry kListedEntries[] = {
     {210, {100, 100, 100, 200, 200}},
     {211, {6, 6, 6, 14, 14}},
     {212, {5, 5, 5, 10, 10}},
-    {213, {134, 134, 134, 268, 268}},
+    {213, {144, 144, 144, 288, 288}},
     {214, {2, 2, 2, 4, 4}},
-    {215, {125, 125, 125, 250, 250}},
+    {215, {135, 135, 135, 270, 270}},
     {237, {2, 2, 2, 4, 4}},
     {238, {2, 2, 2, 4, 4}},
     {287, {30, 30, 30, 60, 60}},
@@ -238,24 +238,24 @@ const ListedEntry kListedEntries[] = {
     {420, {159, 159, 159, 318, 318}},
     {444, {240, 240, 320, 480, 640}},
     {462, {186, 266, 152, 530, 304}},
-    {463, {160, 160, 7, 320, 15}},
+    {463, {154, 154, 12, 308, 24}},
     {464, {196, 276, 162, 551, 324}},
-    {465, {160, 160, 7, 320, 15}},
+    {465, {152, 152, 10, 304, 20}},
     {466, {184, 264, 150, 527, 300}},
-    {467, {157, 157, 4, 314, 9}},
+    {467, {152, 152, 10, 304, 20}},
     {468, {186, 266, 125, 530, 250}},
-    {469, {88, 88, 7, 176, 15}},
+    {469, {94, 94, 12, 188, 24}},
     {470, {196, 276, 135, 551, 270}},
-    {471, {88, 88, 7, 176, 15}},
+    {471, {92, 92, 10, 184, 20}},
     {472, {184, 264, 123, 527, 246}},
-    {473, {85, 85, 4, 170, 9}},
+    {473, {92, 92, 10, 184, 20}},
     {474, {186, 266, 98, 530, 196}},
-    {475, {16, 16, 7, 32, 15}},
+    {475, {34, 34, 12, 68, 24}},
     {476, {196, 276, 108, 551, 218}},
-    {477, {16, 16, 7, 32, 15}},
+    {477, {32, 32, 10, 64, 20}},
     {478, {184, 264, 96, 527, 192}},
-    {479, {13, 13, 4, 26, 9}},
-    {481, {64, 64, 64, 128, 128}},
+    {479, {32, 32, 10, 64, 20}},
+    {481, {57, 57, 57, 114, 114}},
     {484, {30, 75, 75, 150, 150}},
     {486, {183, 187, 187, 374, 374}},
     {488, {15, 15, 15, 30, 30}},
@@ -274,14 +274,43 @@ const ListedEntry kListedEntries[] = {
     {531, {0, 0, 80, 0, 160}},
 };
 
+// Where a listed value would cut a text drawn in the game's typeface, the
+// game keeps its own: these modes and indexes, and only these, differ.
+struct KeptEntry {
+  uint16_t index;
+  const char* modes;
+  int16_t values[5];  // by mode C, D, E, J, K; read only for the modes named
+};
+const KeptEntry kKeptEntries[] = {
+    // The widest date, "May 22nd 1700", would reach under the close button.
+    {213, "CDEJK", {134, 134, 134, 268, 268}},
+    // The date's plate stays under the date's first letter.
+    {215, "CDEJK", {125, 125, 125, 250, 250}},
+    // The widest amount, "111 million", is wider than the amount's box of the
+    // list: the box, the backs and the amounts stay where that amount fits.
+    {481, "CDEJK", {64, 64, 64, 128, 128}},
+    {477, "CDEJK", {16, 16, 7, 32, 15}},
+    {479, "CDEJK", {13, 13, 4, 26, 9}},
+    {471, "CDEJK", {88, 88, 7, 176, 15}},
+    {473, "CDEJK", {85, 85, 4, 170, 9}},
+    {465, "CDEJK", {160, 160, 7, 320, 15}},
+    {467, "CDEJK", {157, 157, 4, 314, 9}},
+    // Side by side, the debt's label would stand left of its back.
+    {463, "CDJ", {160, 160, 0, 320, 0}},
+};
+
 TEST(AppDisplayModes, EveryFixedLayoutEntryHasItsValueInEveryMode) {
   CAppApplication app;
   const char modes[] = "CDEJK";
   for (int m = 0; m < 5; ++m) {
     const LayoutTable* t = app.createLayoutTable(uint16_t(modes[m]));
     ASSERT_NE(t, nullptr);
-    for (const ListedEntry& e : kListedEntries)
-      EXPECT_EQ(t->values[e.index], e.values[m]) << "mode " << modes[m] << " index " << e.index;
+    for (const ListedEntry& e : kListedEntries) {
+      int16_t want = e.values[m];
+      for (const KeptEntry& k : kKeptEntries)
+        if (k.index == e.index && std::strchr(k.modes, modes[m])) want = k.values[m];
+      EXPECT_EQ(t->values[e.index], want) << "mode " << modes[m] << " index " << e.index;
+    }
   }
 }
 

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_blob.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_list.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
 #include "game/layout_ids/character_composer_ids.h"
@@ -27,9 +29,12 @@
 #include "game/model/world/app_object_portrait.h"
 #include "game/screens/front_door/app_form_character_composer.h"
 #include "game/screens/front_door/app_form_characterselect.h"
+#include "game/screens/front_door/app_form_title.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/ui/app_object_hud.h"
 #include "game_program.h"
+#include "platform/pf_headless.h"
 
 namespace {
 
@@ -312,6 +317,50 @@ TEST_P(CharacterTextsFit, InTheList) {
       EXPECT_LE(list->getItemGadgetAt(0)->rect().height + 2, list->rect().height) << "captain " << int(n);
     }
   }
+}
+
+// The title and the character select carry the in-game panel, which draws
+// its frame's bottom piece along the screen's lower edge: 500 on the
+// portrait screens, 507 on the landscape ones. The front door's own way:
+// the title with its menu, the menu's new game, the story.
+TEST_P(CharacterTextsFit, TheTitleAndTheSelectDrawThePanelsFrame) {
+  CKVFGraphics* graphics = program.app()->graphics;
+  const bool landscape = GetParam().first > GetParam().second;
+  const uint16_t piece = landscape ? COBJHUD::kLandscapeFrame : COBJHUD::kFrameBottom;
+  const KVBlob* blob = graphics->getBlob(piece);
+  ASSERT_TRUE(blob && blob->pixels && !blob->hasMask);
+  // The right half of the lower edge, clear of the screens' buttons.
+  auto expectFrameAtTheBottom = [&](const char* where) {
+    program.run(100);
+    int w = 0, h = 0;
+    const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
+    ASSERT_EQ(w, GetParam().first);
+    ASSERT_EQ(h, GetParam().second);
+    const int top = h - blob->height;
+    int differ = 0;
+    for (int y = 0; y < blob->height; ++y)
+      for (int x = w / 2; x < blob->width && x < w; ++x)
+        differ += frame[size_t((top + y) * w + x)] != blob->pixels[y * blob->width + x];
+    EXPECT_EQ(differ, 0) << where << ": pixels of the frame's piece " << piece << " missing";
+  };
+  forms->closeFormsAbove(kAppFormUser, 0);
+  ASSERT_EQ(forms->openForm(kAppFormTitle, AppNewScreen(kAppFormTitle), 0), kKVOk);
+  program.run(50);
+  ASSERT_EQ(forms->getTopFormId(), kAppFormTitleMenu);
+  const auto* title = dynamic_cast<CAppTitleForm*>(forms->findForm(kAppFormTitle));
+  ASSERT_TRUE(title && title->panel());
+  EXPECT_EQ(title->panel()->screen(), COBJHUD::Screen::Title);
+  expectFrameAtTheBottom("the title");
+
+  press(forms->getTopForm(), 1406);  // New game
+  program.run(50);
+  ASSERT_EQ(forms->getTopFormId(), kAppFormNewGame);
+  press(forms->getTopForm(), 1701);  // Story
+  program.run(50);
+  const auto* select = dynamic_cast<CAppCharacterSelectForm*>(forms->getTopForm());
+  ASSERT_TRUE(select && select->panel());
+  EXPECT_EQ(select->panel()->screen(), COBJHUD::Screen::Title);
+  expectFrameAtTheBottom("the character select");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CharacterTextsFit,

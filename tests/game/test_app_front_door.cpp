@@ -13,6 +13,7 @@
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_highscores.h"
+#include "framework/kvf_resource_manager.h"
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
@@ -133,8 +134,16 @@ TEST(UserScreens, ASixthUserIsRefusedWithoutTheCreateScreen) {
   EXPECT_EQ(select->onGadgetEvent(tap), kKVHandled);
   EXPECT_EQ(top(program)->getFormId(), kAppFormSelectUser);
   EXPECT_EQ(app->pendingError, 8u);
-  program.run(100);  // the application shows the alert with text 3047
-  EXPECT_EQ(top(program)->getFormId(), kAppFormAlert);
+  program.run(100);
+  // Like every user error: nobody stays signed in, a fresh user form, the
+  // title and the select-user screen below the alert with text 3047.
+  EXPECT_EQ(stackOf(app->ui->getFormHandler()),
+            (std::vector<uint16_t>{kAppFormUser, kAppFormTitle, kAppFormSelectUser, kAppFormAlert}));
+  EXPECT_EQ(app->preferences->getCurrentUser(), -1);
+  char16_t tooMany[200] = {};
+  app->resourceManager->getString(3047, tooMany, 200);
+  ASSERT_NE(tooMany[0], 0);
+  EXPECT_EQ(std::u16string(top(program)->getGadgetText(kAppGadgetAlertText)), tooMany);
 }
 
 TEST(UserScreens, DeletingTheLastUserAsksForANewOneWithNoWayBack) {
@@ -457,13 +466,15 @@ TEST(HallOfFame, ScoresAreWrittenInPlainDigits) {
 
 // ---- options --------------------------------------------------------------------
 
-TEST(AudioScreen, SliderScaleCoversTheSettingsRange) {
+// A slider shows volume x 100 / 512 and sets slider x 512 / 100, both
+// truncating: the default 256 stands at 50.
+TEST(AudioScreen, SlidersShowHalfTheDefaultScale) {
   struct Case {
     uint32_t volume, slider;
   };
-  for (const Case& c : {Case{0, 0}, Case{256, 100}, Case{128, 50}, Case{255, 99}, Case{300, 100}})
+  for (const Case& c : {Case{0, 0}, Case{256, 50}, Case{512, 100}, Case{255, 49}, Case{5, 0}, Case{6, 1}})
     EXPECT_EQ(CAppAudioForm::sliderOfVolume(c.volume), c.slider) << c.volume;
-  for (const Case& c : {Case{0, 0}, Case{256, 100}, Case{128, 50}, Case{84, 33}, Case{256, 150}})
+  for (const Case& c : {Case{0, 0}, Case{256, 50}, Case{512, 100}, Case{5, 1}, Case{168, 33}, Case{250, 49}})
     EXPECT_EQ(CAppAudioForm::volumeOfSlider(c.slider), c.volume) << c.slider;
 }
 
@@ -479,8 +490,8 @@ TEST(AudioScreen, TogglesSwitchOffAndCancelRestoresWhatWasSet) {
   auto* screen = open<CAppAudioForm>(program, kAppFormAudio);
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kSoundOn), 1u);
-  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kSoundVolume), 78u);
-  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kMusicVolume), 39u);
+  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kSoundVolume), 39u);
+  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kMusicVolume), 19u);
   program.run(50);
 
   // Tapping the ticked sound box switches sound off: the box reports 1.
@@ -512,7 +523,7 @@ TEST(AudioScreen, TogglesSwitchOffAndCancelRestoresWhatWasSet) {
   slide.gadgetId = 1603;
   slide.sliderValue = 10;
   screen->onGadgetEvent(slide);
-  EXPECT_EQ(audio->getSoundVolume(), 25);
+  EXPECT_EQ(audio->getSoundVolume(), 51);
 
   MenuEvent cancel;
   cancel.kind = kMenuEventItemChosen;
@@ -525,7 +536,7 @@ TEST(AudioScreen, TogglesSwitchOffAndCancelRestoresWhatWasSet) {
   EXPECT_TRUE(screen->isClosing());
 }
 
-TEST(AudioScreen, DefaultsAreFullVolumeWithSoundAndMusicOn) {
+TEST(AudioScreen, DefaultsShowFiftyWithSoundAndMusicOn) {
   gametest::GameProgram program;
   ASSERT_TRUE(program.start(240, 320));
   CKVFAudioManager* audio = program.app()->audioManager;
@@ -540,7 +551,8 @@ TEST(AudioScreen, DefaultsAreFullVolumeWithSoundAndMusicOn) {
   EXPECT_EQ(audio->isSoundOff(), 0);
   EXPECT_EQ(audio->getSoundVolume(), 256);
   EXPECT_EQ(audio->getMusicVolume(), 256);
-  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kSoundVolume), 100u);
+  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kSoundVolume), 50u);
+  EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kMusicVolume), 50u);
   EXPECT_EQ(screen->getGadgetValue(CAppAudioForm::kMusicOn), 1u);
 }
 

@@ -27,6 +27,7 @@
 #include "game/model/world/app_object_npc.h"
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
+#include "game/screens/front_door/app_form_user.h"
 #include "game/screens/port/app_form_game_port.h"
 #include "game/screens/port/app_form_portmenu.h"
 #include "game/screens/tasks/app_form_game_ok.h"
@@ -252,19 +253,21 @@ TEST_F(RootForm, WithTheTipsOffEveryTipCountsAsShownAndNoneIsDue) {
   EXPECT_EQ(std::make_tuple(g->isTipShown(3), g->isTipShown(4), g->isTipShown(10)), std::make_tuple(1, 1, 0));
 }
 
-TEST_F(RootForm, OnTopItOpensThePortWithTheIntroductionAndThenTheTip) {
+TEST_F(RootForm, OnTopItOpensThePortWithTheTipAndTheIntroductionAboveIt) {
   CAppGameForm* g = newGame(kAppGameModeFreeTrade, 3);
   ASSERT_NE(g, nullptr);
   program.run(50);
-  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, kAppFormGameOk}))
-      << "the introduction alone, no box beneath it";
-  EXPECT_EQ(std::make_tuple(g->m_portTipDue, g->m_introDue), std::make_tuple(1, 0));
+  // One update opens the port, the harbour's tip and the introduction over
+  // it, and both are no longer due.
+  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, kAppFormGameOk, kAppFormGameOk}));
+  EXPECT_EQ(std::make_tuple(g->m_portTipDue, g->m_introDue), std::make_tuple(0, 0));
   auto* intro = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(intro, nullptr);
   EXPECT_EQ(std::u16string(intro->message()), std::u16string(g->m_captain->getCharacterText3()));
   EXPECT_FALSE(std::u16string(intro->message()).empty());
 
-  // The player reads it and taps OK: the harbour's tip follows.
+  // The player reads it and taps OK: the harbour's tip is beneath, with the
+  // texts 3078 and 3079.
   KVRect ok{};
   intro->getGadgetBounds(CAppGameOkForm::kOkGadget, ok);
   const KVRect& c = intro->getContentRect();
@@ -273,8 +276,12 @@ TEST_F(RootForm, OnTopItOpensThePortWithTheIntroductionAndThenTheTip) {
   ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, kAppFormGameOk}));
   auto* tip = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
   ASSERT_NE(tip, nullptr);
-  EXPECT_EQ(std::u16string(tip->title()), u"Welcome ashore");
-  EXPECT_EQ(g->m_portTipDue, 0);
+  char16_t title[625] = {}, text[625] = {};
+  program.app()->resourceManager->getString(3078, title, 625);
+  program.app()->resourceManager->getString(3079, text, 625);
+  ASSERT_TRUE(title[0] && text[0]);
+  EXPECT_EQ(std::u16string(tip->title()), std::u16string(title));
+  EXPECT_EQ(std::u16string(tip->message()), std::u16string(text));
 
   // Whatever is closed above it, the port comes back, alone.
   forms->closeFormsAbove(kAppFormGameRoot, 0);
@@ -295,6 +302,43 @@ TEST_F(RootForm, OnTopItOpensThePortWithTheIntroductionAndThenTheTip) {
   program.run(50);
   EXPECT_TRUE(stackAbove1100().empty());
   EXPECT_EQ(forms->getTopForm(), g);
+}
+
+// The tips are done once the landing shows them: a game saved while the
+// introduction is still up comes back from its slot to the port alone.
+TEST_F(RootForm, AGameSavedAfterTheLandingBringsNoTipBack) {
+  CAppGameForm* g = newGame(kAppGameModeStory, 0);
+  ASSERT_NE(g, nullptr);
+  program.run(50);
+  ASSERT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, kAppFormGameOk, kAppFormGameOk}));
+  const auto command = [&](uint16_t id) {
+    MenuEvent m;
+    m.kind = kMenuEventItemChosen;
+    m.itemId = id;
+    EXPECT_EQ(program.app()->handleCommand(m), kKVHandled) << id;
+    program.run(50);
+  };
+  const auto pressFirstSlot = [&] {
+    ASSERT_EQ(forms->getTopFormId(), kAppFormSlots);
+    GadgetEvent e;
+    e.kind = kGadgetEventButton;
+    e.gadgetId = 4126;
+    forms->getTopForm()->onGadgetEvent(e);
+    program.run(50);
+  };
+  command(1015);  // save
+  pressFirstSlot();
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+  ASSERT_NE(user, nullptr);
+  ASSERT_NE(user->slot(0).size, 0u);
+  closeGame();
+  command(1013);  // load, with no game running
+  pressFirstSlot();
+  program.run(50);
+  auto* loaded = dynamic_cast<CAppGameForm*>(forms->findForm(kAppFormGameRoot));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort}));
+  EXPECT_EQ(std::make_tuple(loaded->m_portTipDue, loaded->m_introDue), std::make_tuple(0, 0));
 }
 
 TEST_F(RootForm, ThePortsMenuLeadsToTheGameMenuAndToSavingAndLoading) {

@@ -34,9 +34,9 @@ bool keepsLeftAndRight(const std::string& kind) {
   return kind == "textEntry" || kind == "slider" || kind == "spinner";
 }
 
-// The port and the chart give the focus to the gadgets their code adds; the
-// recent log they share has no size in the modes without room for it, where
-// a link to it would carry the focus onto nothing.
+// The port and the chart link their recent log in code, to the gadgets
+// their code adds and only where the mode shows the log (ScreenKeys'
+// LogAndSailKeys walks them); their layouts alone cannot name those.
 bool leftOut(uint16_t form, uint16_t gadget) { return (form == 2700 || form == 2800) && gadget == 4145; }
 
 class LayoutKeys : public ::testing::TestWithParam<std::pair<int, int>> {};

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_blob.h"
 #include "core/kv_system.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_ui.h"
 #include "game/battle/app_combat_battle.h"
 #include "game/battle/app_combat_ship.h"
@@ -28,8 +30,10 @@
 #include "game/model/world/app_object_port.h"
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/map/app_form_map.h"
+#include "game/screens/map/app_map_markers.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
+#include "tests/game/story_game.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -661,6 +665,78 @@ TEST_F(MapVoyage, ARestoredEventWithoutItsStepOnTheVoyageIsDropped) {
     EXPECT_FALSE(m->pirateMarkerShown()) << c.what;
     EXPECT_EQ(m->stormStep(), c.stormStep) << c.what;
     EXPECT_EQ(m->pirateStep(), c.pirateStep) << c.what;
+  }
+}
+
+// The chart's name plates on the player's way: the chart as the first task
+// of a story game leaves it, and after the ship has lain in other ports,
+// whose scenes load and give back pictures of their own.
+class ChartPlates : public storytest::StoryGame {
+ protected:
+  // The chart as the port's set-sail opens it, from the port the root form opened.
+  CAppMapForm* openChart() {
+    forms->closeFormsAbove(kAppFormGameRoot, 0);
+    program.run(30);
+    EXPECT_EQ(forms->getTopFormId(), kAppFormPort);
+    forms->closeFormsAbove(kAppFormGameRoot, 0);
+    auto* m = new CAppMapForm();
+    EXPECT_EQ(forms->openForm(kAppFormMap, m, 0), kKVOk);
+    program.run(30);
+    return m;
+  }
+  // A week's voyage to the port, ending in its harbour.
+  void lieIn(CAppGameForm& game, int16_t port) {
+    forms->closeFormsAbove(kAppFormGameRoot, 0);
+    game.setCurrentPort(port);
+    game.endTurn();
+    program.run(30);
+    while (forms->getTopFormId() != kAppFormPort && forms->getTopFormId() != kAppFormGameRoot) {
+      forms->closeFormsAbove(kAppFormGameRoot, 0);
+      program.run(30);
+    }
+  }
+  // Every open port's marker has its own plate: the chart's picture, not
+  // another set's picture under the same id nor an id left empty.
+  void expectEveryOpenPortNamed(const CAppGameForm& game, const std::string& where) {
+    const KVBlobSet* chart = KVGetBlobSet(kChartSet);
+    ASSERT_NE(chart, nullptr);
+    int named = 0;
+    for (int slot = 0; slot < 10; ++slot) {
+      if (!game.isPortOpenAt(slot)) continue;
+      const int16_t port = game.getPortIdAt(slot);
+      const uint16_t plate = COBJMapPoint::portIcon(port);
+      const KVBlob* drawn = program.app()->graphics->getBlob(plate);
+      const KVBlob* own = nullptr;
+      for (uint16_t b = 0; b < chart->blobCount; ++b)
+        if (chart->blobs[b].blobId == int16_t(plate)) own = &chart->blobs[b];
+      ASSERT_NE(own, nullptr) << "port " << port;
+      EXPECT_EQ(drawn, own) << where << ": the plate of port " << port;
+      ++named;
+    }
+    EXPECT_GE(named, 5) << where;
+  }
+  static constexpr int16_t kChartSet = 3;
+  static constexpr int16_t kGreatCayman = 6, kBarbados = 10, kGuadeloupe = 16;
+};
+
+TEST_F(ChartPlates, EveryOpenPortKeepsItsNameOnTheChart) {
+  // A game whose first offer comes with Barbados and Guadeloupe open.
+  CAppGameForm* game = newStoryGame(7);
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(acceptAtHome(*game), -1);
+  ASSERT_TRUE(game->isPortOpen(kBarbados) && game->isPortOpen(kGuadeloupe));
+  openChart();
+  expectEveryOpenPortNamed(*game, "the first task's chart");
+  // Voyages: to Barbados, on to every open port, and home to Great Cayman.
+  std::vector<int16_t> voyages{kBarbados};
+  for (int slot = 0; slot < 10; ++slot)
+    if (game->isPortOpenAt(slot)) voyages.push_back(game->getPortIdAt(slot));
+  voyages.push_back(kGreatCayman);
+  for (int16_t port : voyages) {
+    lieIn(*game, port);
+    ASSERT_EQ(game->getCurrentPort(), port);
+    openChart();
+    expectEveryOpenPortNamed(*game, "the chart after lying in port " + std::to_string(port));
   }
 }
 

@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget.h"
+#include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_ui.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/screens/map/app_form_map.h"
+#include "game/screens/port/app_form_game_port.h"
 #include "game/screens/port/app_form_portmenu.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/ui/app_object_hud.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_keys.h"
 #include "platform/pf_screen_query.h"
@@ -66,8 +71,9 @@ constexpr uint16_t kPortMenuButton = 3505, kGameMenuButton = 3509, kSetSail = 35
 
 class ScreenKeys : public ::testing::Test {
  protected:
+  virtual std::pair<int, int> display() const { return {240, 320}; }
   void SetUp() override {
-    ASSERT_TRUE(program.start(240, 320));
+    ASSERT_TRUE(program.start(display().first, display().second));
     ASSERT_TRUE(program.signIn(u"Keys"));
     forms = program.app()->ui->getFormHandler();
   }
@@ -228,5 +234,54 @@ TEST_F(ScreenKeys, TheGameMenuHoldsTheBattleUntilAKey) {
   press(Key::Back);
   EXPECT_EQ(combat->isPaused(), 0);
 }
+
+// The port's Set sail and the recent log beside it, which the buildings'
+// links never name, are reached from the panel's port-menu button, and the
+// chart's log from its back button, in a mode with room for the log and in
+// one without it, where the keys never stop on the log.
+class LogAndSailKeys : public ScreenKeys, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  std::pair<int, int> display() const override { return GetParam(); }
+  uint16_t focus() const { return forms->getTopForm()->getGadgetHandler()->getFocusId(); }
+  void arrow(uint32_t vk) {
+    pf::headless::keyDown(vk);
+    pf::headless::keyUp(vk);
+    program.run(20);
+  }
+};
+
+TEST_P(LogAndSailKeys, TheArrowsReachSetSailAndTheRecentLog) {
+  ASSERT_NO_FATAL_FAILURE(startInPort());
+  CKVFGadget* log = forms->getTopForm()->getGadget(COBJHUD::kRecentLogList);
+  const bool logShown = log && log->rect().width > 0 && log->rect().height > 0;
+  ASSERT_EQ(focus(), kPortMenuButton);
+  arrow(pf::kVkRight);
+  EXPECT_EQ(focus(), CAppPortForm::kSetSailButton);
+  arrow(pf::kVkLeft);
+  EXPECT_EQ(focus(), logShown ? COBJHUD::kRecentLogList : kPortMenuButton);
+  arrow(pf::kVkRight);  // from the log, or again from the port-menu button
+  EXPECT_EQ(focus(), CAppPortForm::kSetSailButton);
+  arrow(pf::kVkDown);
+  EXPECT_EQ(focus(), kPortMenuButton);
+
+  ASSERT_NO_FATAL_FAILURE(open(Screen::Map));
+  CKVFGadgetHandler* chart = forms->getTopForm()->getGadgetHandler();
+  chart->setFocus(CAppMapForm::kBackButton);
+  arrow(pf::kVkLeft);
+  if (logShown) {
+    EXPECT_EQ(focus(), COBJHUD::kRecentLogList);
+    arrow(pf::kVkRight);
+    EXPECT_EQ(focus(), CAppMapForm::kBackButton);
+  } else {
+    EXPECT_NE(focus(), COBJHUD::kRecentLogList);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LogAndSailKeys,
+                         ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
+                                           std::pair{480, 640}, std::pair{640, 480}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace

@@ -20,6 +20,8 @@ const char* const kGold = "#d9a441";
 
 // The kit's printf into a string, under the short name the drawing uses.
 constexpr auto f = &artkit::format;
+// The first of the landmarks' blob ids (two frames a port).
+constexpr int kLandmarkBlobs = 1600;
 
 std::string svg(int w, int h, const std::string& body, const std::string& defs = "") {
   return artkit::svgDocument(w, h, body, defs);
@@ -628,11 +630,15 @@ std::vector<SceneSprite> sceneSprites() {
   add(1391, 3251, 20, 14, rect(1, 5, 8, 8, "#b38657") + rect(10, 7, 8, 6, "#a07044") + rect(5, 0, 8, 5, "#c99a64"));
 
   // Each port's landmark (sets 3280..3299) and emblem (the overlays 258..277).
+  // The landmarks' blobs 1600..1639 keep clear of the chart's plates and
+  // markers (1400..1432): a set loaded later takes over a blob id, and
+  // giving it back empties the id, so the chart would lose those pictures.
   const uint16_t overlayOfPort[20] = {265, 261, 273, 275, 259, 274, 276, 268, 277, 260,
                                       266, 263, 264, 258, 262, 270, 271, 272, 267, 269};
   for (int port = 6; port <= 25; ++port) {
     for (int fr = 0; fr < 2; ++fr)
-      add(uint16_t(1400 + 2 * (port - 6) + fr), uint16_t(3280 + port - 6), 48, 44, shift(0, 0, landmark(port, fr)));
+      add(uint16_t(kLandmarkBlobs + 2 * (port - 6) + fr), uint16_t(3280 + port - 6), 48, 44,
+          shift(0, 0, landmark(port, fr)));
     const uint16_t overlay = overlayOfPort[port - 6];
     add(uint16_t(800 + overlay - 258), overlay, 34, 16, emblem(port));
   }

@@ -9,17 +9,10 @@
 CAppAudioForm::CAppAudioForm() = default;
 CAppAudioForm::~CAppAudioForm() = default;
 
-// The scale runs over the settings' whole range, so a full slider is full
-// volume and the stored default (full) shows as 100.
-uint32_t CAppAudioForm::sliderOfVolume(uint32_t volume) {
-  if (volume > kFullVolume) volume = kFullVolume;
-  return volume * 100 / kFullVolume;
-}
+// The default volume stands half way along a slider.
+uint32_t CAppAudioForm::sliderOfVolume(uint32_t volume) { return volume * 100 / kSliderScale; }
 
-uint16_t CAppAudioForm::volumeOfSlider(uint32_t slider) {
-  if (slider > 100) slider = 100;
-  return uint16_t(slider * kFullVolume / 100);
-}
+uint16_t CAppAudioForm::volumeOfSlider(uint32_t slider) { return uint16_t(slider * kSliderScale / 100); }
 
 KVStatus CAppAudioForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);

@@ -14,8 +14,9 @@ class CAppAudioForm : public CKVFForm {
   static constexpr uint16_t kMusicOn = layout_ids::audio::kMusicOn;
   static constexpr uint16_t kMusicVolume = layout_ids::audio::kMusicVolume;
   static constexpr uint16_t kDefaults = layout_ids::audio::kDefaults;
-  // The audio manager keeps volumes 0..256 (256 full); the sliders show 0..100.
-  static constexpr uint32_t kFullVolume = 256;
+  // The audio manager's default volume is 256 (the device's full volume); a
+  // slider of 0..100 shows volume x 100 / 512, so the default stands at 50.
+  static constexpr uint32_t kSliderScale = 512;
   static constexpr uint32_t kDefaultVolume = 256;
 
   CAppAudioForm();

@@ -16,6 +16,7 @@
 #include "game/screens/front_door/app_form_character_composer.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/ui/app_object_hud.h"
 #include "game/ui/app_screen_support.h"
 
 namespace {
@@ -33,7 +34,10 @@ std::unique_ptr<CDataCharacter> loadRecord(CKVFObject* parent, int8_t n) {
 
 CAppCharacterSelectForm::CAppCharacterSelectForm() = default;
 
-CAppCharacterSelectForm::~CAppCharacterSelectForm() { delete m_portrait; }
+CAppCharacterSelectForm::~CAppCharacterSelectForm() {
+  delete m_panel;
+  delete m_portrait;
+}
 
 KVStatus CAppCharacterSelectForm::load(uint16_t formId, uint32_t argument) {
   CKVFApplication* app = getApplication();
@@ -42,6 +46,7 @@ KVStatus CAppCharacterSelectForm::load(uint16_t formId, uint32_t argument) {
   const KVStatus st = CKVFForm::load(formId, argument);
   if (st < 0) return KVF_FAIL(kSource, st);
   m_gameMode = uint8_t(argument);
+  if (!m_panel) m_panel = new (std::nothrow) COBJHUD(this);  // without it the screen shows no frame
   if (!m_portrait) m_portrait = new (std::nothrow) COBJPortrait(this);
   nameButtons();
   chooseCaptain(0);
@@ -140,6 +145,7 @@ int32_t CAppCharacterSelectForm::onKey(const KeyEvent&) { return kKVNotHandled; 
 int32_t CAppCharacterSelectForm::onPen(const PenEvent&, int16_t, int16_t) { return kKVNotHandled; }
 
 void CAppCharacterSelectForm::onDraw() {
+  if (m_panel) (void)m_panel->draw();
   if (!m_selectGraphics || !m_portrait) return;
   KVRect r{};
   getGadgetBounds(kPortraitFrame, r);

@@ -9,6 +9,7 @@
 #include "game/layout_ids/character_select_ids.h"
 
 class CKVFGraphics;
+class COBJHUD;
 class COBJNpc;
 class COBJPortrait;
 
@@ -46,6 +47,7 @@ class CAppCharacterSelectForm : public CKVFForm {
   int8_t captain() const { return m_captain; }
   uint8_t gameMode() const { return m_gameMode; }
   const COBJPortrait* portrait() const { return m_portrait; }
+  const COBJHUD* panel() const { return m_panel; }
 
   // Closes every form above the user form, opens a new in-game root form
   // with the game mode and starts the game there with that captain (and the
@@ -60,4 +62,5 @@ class CAppCharacterSelectForm : public CKVFForm {
   int8_t m_captain = 0;
   uint8_t m_gameMode = 0;
   COBJPortrait* m_portrait = nullptr;  // owned: the face of the chosen captain
+  COBJHUD* m_panel = nullptr;          // owned
 };

@@ -37,16 +37,13 @@ void CAppSelectUserForm::fillList() {
   auto* list = dynamic_cast<CKVFGadgetList*>(getGadget(kList));
   CAppPreferences* prefs = preferences();
   if (!list) return;
-  // Coming back to the list (a rename cancelled, say) keeps the row the
-  // player had chosen; a fresh list starts on the current user.
-  const uint16_t before = list->getChosen();
   list->clear();
   char16_t name[kNameSize] = {};
   // A name that cannot be listed is left out.
   for (int32_t i = 0; prefs && prefs->getUserName(i, name); ++i) (void)list->addLabelItem(uint16_t(i), 1, 0, name);
   int16_t current = prefs ? prefs->getCurrentUser() : -1;
   if (current < 0) current = 0;
-  const uint16_t row = before < list->itemCount() ? before : uint16_t(current);
+  const uint16_t row = uint16_t(current);
   list->selectIndex(row);
   // One row is highlighted: the cursor stands on the chosen one.
   list->moveCursorTo(row);

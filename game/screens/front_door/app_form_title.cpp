@@ -11,11 +11,13 @@
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_user.h"
+#include "game/ui/app_object_hud.h"
 #include "game/ui/app_screen_support.h"
 
 CAppTitleForm::CAppTitleForm() { setName("frmtitle"); }
 
 CAppTitleForm::~CAppTitleForm() {
+  delete m_panel;
   if (!m_titleGraphics || !m_holdsBlobSet) return;
   m_titleGraphics->releaseBlobSet(kBlobSet);
   // The cartouche shares its blob id with the load screen's full bar; once
@@ -39,6 +41,7 @@ KVStatus CAppTitleForm::load(uint16_t formId, uint32_t argument) {
   if (st < 0) return st;
   m_holdsBlobSet = true;
   if (app->audioManager) app->audioManager->playMusic(kMusicTrack);
+  if (!m_panel) m_panel = new (std::nothrow) COBJHUD(this);  // without it the title shows no frame
   m_menuOpened = 0;
   return kKVOk;
 }
@@ -94,4 +97,5 @@ void CAppTitleForm::onDraw() {
   const int32_t x = AppLayoutValue(kLayoutScreenWidth) / 2 - AppLayoutValue(kLayoutLoadscreenBarWidth) / 2;
   const int32_t y = AppLayoutValue(kLayoutTitleMenuGap);
   m_titleGraphics->drawBlob(kCartouche, int16_t(x), int16_t(y), 0, 255);
+  if (m_panel) (void)m_panel->draw();
 }

@@ -1,10 +1,11 @@
-// The title (1000, "frmtitle"): the sea chart with the game's cartouche and
-// the title music. It opens its menu by itself once, and grants the bonus
+// The title (1000, "frmtitle"): the sea chart with the game's cartouche, the
+// in-game panel's frame and the title music. It opens its menu by itself once, and grants the bonus
 // captains to the user named QUARTERMAN.
 #pragma once
 #include "framework/kvf_form.h"
 
 class CKVFGraphics;
+class COBJHUD;
 
 class CAppTitleForm : public CKVFForm {
  public:
@@ -28,6 +29,7 @@ class CAppTitleForm : public CKVFForm {
   void onDraw() override;
 
   bool menuOpened() const { return m_menuOpened != 0; }
+  const COBJHUD* panel() const { return m_panel; }
   // Exact comparison, case included.
   static bool isBonusName(const char16_t* name);
 
@@ -35,4 +37,5 @@ class CAppTitleForm : public CKVFForm {
   CKVFGraphics* m_titleGraphics = nullptr;
   bool m_holdsBlobSet = false;
   uint8_t m_menuOpened = 0;
+  COBJHUD* m_panel = nullptr;  // owned
 };

@@ -53,10 +53,6 @@ CAppUserForm* CAppUserSetupForm::userForm() const {
 uint32_t CAppUserSetupForm::checkNewName(const char16_t* name) const {
   const uint16_t n = name ? KVFWStrLen(name) : 0;
   if (n == 0 || n > 10) return kAppUserErrorNameLength;
-  // A name of spaces only is no name.
-  uint16_t spaces = 0;
-  while (spaces < n && name[spaces] == u' ') ++spaces;
-  if (spaces == n) return kAppUserErrorNameLength;
   const CAppPreferences* prefs = preferences();
   if (prefs && prefs->findUser(name) >= 0) return kAppUserErrorNameTaken;
   return 0;

@@ -20,7 +20,7 @@ class CAppUserSetupForm : public CKVFForm {
  public:
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onMenuEvent(const MenuEvent& event) override;
-  // 0 for a name of 1..10 characters, not spaces only, not yet taken (the
+  // 0 for a name of 1..10 characters, not yet taken (the
   // user's own name counts as taken); else the pending-error code it brings.
   uint32_t checkNewName(const char16_t* name) const;
 

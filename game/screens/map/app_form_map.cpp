@@ -172,7 +172,7 @@ void CAppMapForm::buildPortButtons() {
   struct Spot {
     uint16_t id;
     int16_t x, y;
-  } spots[21];
+  } spots[22];
   int count = 0;
   for (int16_t id = kFirstPort; id <= kLastPort; ++id) {
     if (!g->hasPort(id) || !g->isPortOpen(id)) continue;
@@ -183,6 +183,15 @@ void CAppMapForm::buildPortButtons() {
   if (hasBack) {
     getGadgetBounds(kBackButton, back);
     spots[count++] = {kBackButton, int16_t(back.x + back.width / 2), int16_t(back.y + back.height / 2)};
+  }
+  // The recent log, where the mode has room to show it, is one more spot:
+  // the keys reach it to scroll it.
+  CKVFGadget* log = getGadget(COBJHUD::kRecentLogList);
+  if (log && log->rect().width > 0 && log->rect().height > 0) {
+    const KVRect& r = log->rect();
+    spots[count++] = {COBJHUD::kRecentLogList, int16_t(r.x + r.width / 2), int16_t(r.y + r.height / 2)};
+  } else {
+    log = nullptr;
   }
   // The nearest spot in a direction: within the quarter that way, weighing
   // the sideways distance double.
@@ -210,6 +219,10 @@ void CAppMapForm::buildPortButtons() {
     for (int dir = 0; dir < 4; ++dir) links[dir] = nearest(k, dir);
     if (spots[k].id == kBackButton) {
       for (int dir = 0; dir < 4; ++dir) m_backLinks[dir] = links[dir];
+      continue;
+    }
+    if (spots[k].id == COBJHUD::kRecentLogList) {
+      for (int dir = 0; dir < 4; ++dir) log->setNeighbour(dir, links[dir]);
       continue;
     }
     // The button is the port's marker: its picture, its size, its place.

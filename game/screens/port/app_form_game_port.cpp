@@ -41,7 +41,6 @@ constexpr uint32_t kItemInfoForm = kAppScreenItemInfo;
 constexpr uint16_t kContrabandForm = kAppFormContraband;
 constexpr uint16_t kMapForm = kAppFormMap;
 using ids::kSailTipTitle, ids::kSailTipText;
-using ids::kPortTipTitle, ids::kPortTipText;
 constexpr uint16_t kDatePanelBlob = 502;
 constexpr uint16_t kStripBlob = 503, kStripEndBlob = 504;
 constexpr int kBoxTextSize = 625;
@@ -98,11 +97,7 @@ KVStatus CAppPortForm::load(uint16_t formId, uint32_t argument) {
   m_panel = new (std::nothrow) COBJHUD(this);
   if (!m_panel) return KVF_FAIL(kSource, kKVErrGeneral);
   (void)m_panel->createGadgets(0);
-  // Set sail and the panel's port-menu button lead to each other.
-  if (CKVFGadget* sail = getGadget(kSetSailButton)) {
-    sail->setNeighbour(kDirLeft, COBJHUD::kPortMenuButton);
-    sail->setNeighbour(kDirDown, COBJHUD::kPortMenuButton);
-  }
+  linkSetSail();
   status = buildBuildingButtons();
   if (status < 0) return status;
 
@@ -118,6 +113,23 @@ KVStatus CAppPortForm::load(uint16_t formId, uint32_t argument) {
   if (m_gadgets) m_gadgets->setFocus(COBJHUD::kPortMenuButton);
   m_inputStart = KVGetTicks();
   return kKVOk;
+}
+
+void CAppPortForm::linkSetSail() {
+  // Set sail, the panel's port-menu button and, where the mode has room to
+  // show it, the recent log beside Set sail lead to each other; the log is
+  // reached to scroll it.
+  CKVFGadget* sail = getGadget(kSetSailButton);
+  CKVFGadget* log = getGadget(COBJHUD::kRecentLogList);
+  if (log && (log->rect().width <= 0 || log->rect().height <= 0)) log = nullptr;
+  if (sail) {
+    sail->setNeighbour(kDirLeft, log ? COBJHUD::kRecentLogList : COBJHUD::kPortMenuButton);
+    sail->setNeighbour(kDirDown, COBJHUD::kPortMenuButton);
+  }
+  if (log) {
+    log->setNeighbour(kDirRight, kSetSailButton);
+    log->setNeighbour(kDirDown, COBJHUD::kPortMenuButton);
+  }
 }
 
 KVStatus CAppPortForm::buildBuildingButtons() {
@@ -140,7 +152,7 @@ KVStatus CAppPortForm::buildBuildingButtons() {
     const int16_t base = item->baseBlob();
     COBJHUD::makeGadgetDef(d, uint16_t(port::kFirstButton + i),
                            int16_t(L(kLayoutScreenLandscapeOffsetX) + item->x() + app->graphics->blobWidth(uint16_t(base)) / 2),
-                           item->screenY(), 1, links, kKVNoId, nullptr, nullptr);
+                           item->y(), 1, links, kKVNoId, nullptr, nullptr);
     // A building is its own picture, pressed and focused beside it.
     for (int state = 0; state < 3; ++state) {
       d.fields[kBtnNormalLeft + state * 4] = uint16_t(base + state);
@@ -313,15 +325,6 @@ KVStatus CAppPortForm::onUpdate() {
     m_arrivalPending = false;
     CAppGameForm* g = game();
     if (g && g->m_tasksManager) g->m_tasksManager->notifyPortArrival(g->getCurrentPort());
-  }
-  // The first port's tip comes once the boxes of the landing (the captain's
-  // introduction first) are closed and the port is on top.
-  if (isActive()) {
-    CAppGameForm* g = game();
-    if (g && g->isPortTipDue()) {
-      g->m_portTipDue = 0;
-      showBox(kPortTipTitle, kPortTipText, nullptr);
-    }
   }
   if (m_pendingBuilding != port::kNoKind && isActive()) {
     const uint8_t kind = m_pendingBuilding;

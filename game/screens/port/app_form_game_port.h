@@ -52,6 +52,7 @@ class CAppPortForm : public CKVFForm {
   int32_t checkDueItems();
   void fillRecentLogList();
   [[nodiscard]] KVStatus buildBuildingButtons();
+  void linkSetSail();
 
   uint8_t buildingKind(int i) const { return i >= 0 && i < port::kMaxButtons ? m_kinds[i] : uint8_t(port::kNoKind); }
   bool tooltipShown() const { return m_tooltipShown != 0; }
