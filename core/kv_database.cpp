@@ -408,6 +408,19 @@ KVStatus CKVResourceDatabaseWin32::getResourceInfo(uint16_t index, uint32_t& typ
   return kKVOk;
 }
 
+KVStatus CKVResourceDatabaseWin32::setResourceKey(uint16_t index, uint32_t type, uint16_t id) {
+  if (index >= mEntries.size()) return kKVErrGeneral;
+  mEntries[index].type = type;
+  mEntries[index].id = id;
+  indexEntries();
+  return kKVOk;
+}
+
+uint8_t* CKVResourceDatabaseWin32::getResourceAt(uint16_t index) {
+  if (index >= mEntries.size() || load(mEntries[index]) != kKVOk) return nullptr;
+  return mEntries[index].data.get();
+}
+
 CKVResourceDatabaseWin32* KVNewResourceDatabase() { return new (std::nothrow) CKVResourceDatabaseWin32; }
 
 // ---- record database ----
@@ -543,6 +556,12 @@ KVStatus KVKeepDatabaseFileAside(const KVChar* name, std::string& kept) {
   const KVStatus st = fileInTheWay(name, path);
   if (st < 0 || path.empty()) return st;
   return pf::keepFileAside(path, kept) ? kKVOk : kKVErrGeneral;
+}
+
+void KVDatabaseAsideName(const KVChar* name, std::string& aside) {
+  aside.clear();
+  std::string path;
+  if (fileInTheWay(name, path) == kKVOk && !path.empty()) aside = pf::asideName(path);
 }
 
 KVStatus KVNewDatabasePath(const KVChar* name, std::string& path) {

@@ -176,6 +176,13 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   uint16_t getResourceCount() const { return uint16_t(mEntries.size()); }
   // Type and id of entry index (table order); 0 when past the end.
   [[nodiscard]] KVStatus getResourceInfo(uint16_t index, uint32_t& type, uint16_t& id, uint32_t& size) const;
+  // Gives entry index (table order) another type and id, in memory only: a
+  // reader that knows from the records themselves what an entry holds puts
+  // a damaged key right. -1 when past the end.
+  [[nodiscard]] KVStatus setResourceKey(uint16_t index, uint32_t type, uint16_t id);
+  // The data of entry index, loaded on first use; none past the end or when
+  // unreadable.
+  uint8_t* getResourceAt(uint16_t index);
   CKVCoreDatabase* getCoreDatabase() { return mCore.get(); }
   // Databases opened from then on read a damaged table as far as it goes
   // (see KVParsePdb) instead of refusing it; repaired() tells what was mended.
@@ -278,6 +285,9 @@ class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
 // made goes to kept (empty when nothing was there). -19 for a file that
 // cannot be read, -1 when it could not be kept.
 [[nodiscard]] KVStatus KVKeepDatabaseFileAside(const KVChar* name, std::string& kept);
+// The name KVKeepDatabaseFileAside would keep that file under now; empty
+// when no file is in the way.
+void KVDatabaseAsideName(const KVChar* name, std::string& aside);
 // The file that a new database of that name is written to.
 [[nodiscard]] KVStatus KVNewDatabasePath(const KVChar* name, std::string& path);
 

@@ -215,7 +215,7 @@ int32_t KVActivateExistingInstance(const char16_t*, const char16_t*) {
       gHoldsInstanceLock = true;
       // With the lock held no other copy is writing here: what a write left
       // half done before a crash can go.
-      pf::removeLeftoverTemporaries(folder);
+      pf::removeLeftoverTemporaries(folder, KVGetCreator());
       return 0;
     case pf::InstanceResult::Failed:
     default: {

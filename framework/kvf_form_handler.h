@@ -64,7 +64,10 @@ class CKVFFormHandler : public CKVFObject {
   // database whose records were not all read is kept before its next save.
   // A file that is there but cannot be read gives -19 and is never written
   // over by saveForms.
-  [[nodiscard]] KVStatus restoreForms(uint32_t creator, const KVChar* name, bool deleteAfter, uint16_t keepFormId);
+  // With holdAboveKeep, the records above the keep form's are not restored
+  // but held, as a stack saved in another display mode is (below).
+  [[nodiscard]] KVStatus restoreForms(uint32_t creator, const KVChar* name, bool deleteAfter, uint16_t keepFormId,
+                                      bool holdAboveKeep = false);
   // The database of that name holds more than was read from it: its next
   // save first keeps the file as "<file>.damaged". restoreForms does this
   // itself for a failed record; a form that reads records of its own calls
@@ -80,6 +83,7 @@ class CKVFFormHandler : public CKVFObject {
   // held one is open at a save (a stack of that kind made in this mode).
   struct RestoreReport {
     bool tableMended = false;  // the table was damaged; what it still held was read
+    bool keysMended = false;   // a record's type or id was damaged; it was read where it stands
     uint32_t lostEntries = 0;  // entries of the table that pointed nowhere
     bool failed = false;       // a record could not be restored
     uint16_t failedRecord = 0;
@@ -89,6 +93,8 @@ class CKVFFormHandler : public CKVFObject {
   const RestoreReport& lastRestore() const { return m_lastRestore; }
   // The form ids of the records held now, bottom up (none when nothing is held).
   std::vector<uint16_t> heldFormIds() const;
+  // The display mode of the held records; none when nothing is held.
+  uint16_t heldMode() const { return m_held.records.empty() ? kKVNoId : m_held.mode; }
   // Forgets the held records: the next save writes the open stack alone.
   void dropHeldStack();
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "core/kv_bytes.h"
 #include "core/kv_settings.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_events.h"
@@ -38,6 +39,54 @@ constexpr uint32_t kTypeKmod = KV_FOURCC('K', 'm', 'o', 'd');
 uint16_t currentDisplayMode(CKVFObject* handler) {
   auto* app = static_cast<CKVFApplication*>(handler->findAncestor(kKVFTypeApplication));
   return (app && app->graphics) ? app->graphics->getDisplayMode() : CKVFGraphics::kNoDisplayMode;
+}
+
+// A form record whose own bytes are whole: its checksum, its version and a
+// class name that is registered.
+bool isSoundFormRecord(const uint8_t* record, uint32_t size, const KVFFactoryMap& map) {
+  if (!record || size < kHeadSize) return false;
+  if (KVReadBE32(record) != KVComputeRecordChecksum(record, size)) return false;
+  if (KVReadBE16(record + 4) != recordVersionFor(size)) return false;
+  char className[kKVFObjectNameSize + 1] = {};
+  std::memcpy(className, record + 8, kKVFObjectNameSize);
+  return std::memchr(record + 8, 0, kKVFObjectNameSize) && map.find(className);
+}
+
+// The form records stand in the table in the order the save wrote them,
+// bottom up, and their ids say the same. When the ids are not 0, 1, ... (one
+// out of sequence or given twice), or a whole form record stands under a type
+// no reader knows, the records are read in table order; and the one two-byte
+// record is the display mode's when its own key was damaged. True when a key
+// had to be put right.
+bool putKeysInOrder(CKVResourceDatabaseWin32& core, const KVFFactoryMap& map) {
+  std::vector<uint16_t> forms, twoBytes;
+  std::vector<uint16_t> ids;
+  bool keysRight = true, modeThere = false;
+  for (uint16_t i = 0; i < core.getResourceCount(); ++i) {
+    uint32_t type = 0, size = 0;
+    uint16_t id = 0;
+    if (core.getResourceInfo(i, type, id, size) != kKVOk) break;
+    if (type == kTypeKmod && id == 0 && size == 2) modeThere = true;
+    if (size == 2 && type != kTypeKfrm) twoBytes.push_back(i);
+    if (type != kTypeKfrm && (type == kTypeKmod || !isSoundFormRecord(core.getResourceAt(i), size, map))) continue;
+    if (type != kTypeKfrm) keysRight = false;
+    ids.push_back(id);
+    forms.push_back(i);
+  }
+  // Ids that are 0, 1, ... in any order are right as they are.
+  std::sort(ids.begin(), ids.end());
+  for (size_t j = 0; j < ids.size(); ++j)
+    if (ids[j] != j) keysRight = false;
+  bool mended = false;
+  if (!keysRight) {
+    for (size_t j = 0; j < forms.size(); ++j) (void)core.setResourceKey(forms[j], kTypeKfrm, uint16_t(j));
+    mended = true;
+  }
+  if (!modeThere && twoBytes.size() == 1) {
+    (void)core.setResourceKey(twoBytes[0], kTypeKmod, 0);
+    mended = true;
+  }
+  return mended;
 }
 
 void sendEvent(CKVFForm* form, uint32_t type) {
@@ -145,7 +194,8 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   return kKVOk;
 }
 
-KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, bool deleteAfter, uint16_t keepFormId) {
+KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, bool deleteAfter, uint16_t keepFormId,
+                                       bool holdAboveKeep) {
   auto* app = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication));
   if (!app) return KVF_FAIL("kvf_form_handler", kKVErrMissingOwner);
   std::unique_ptr<CKVFRsrcDatabase> db(new (std::nothrow) CKVFRsrcDatabase());
@@ -159,6 +209,10 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
   if (db->core()->repaired().damaged) {
     m_lastRestore.tableMended = true;
     m_lastRestore.lostEntries = db->core()->repaired().lost;
+    keepBeforeNextSave(name);
+  }
+  if (putKeysInOrder(*db->core(), app->factoryMap)) {
+    m_lastRestore.keysMended = true;
     keepBeforeNextSave(name);
   }
 
@@ -221,6 +275,12 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
       }
     }
     if (record) db->releaseResource(kTypeKfrm, recordId);
+    if (ok && holdAboveKeep && formId == keepFormId) {
+      // The screens above stay in the database, unread, until a stack of
+      // their kind is begun here.
+      holdRecords(*db, uint16_t(recordId + 1), savedMode == CKVFGraphics::kNoDisplayMode ? currentDisplayMode(this) : savedMode);
+      break;
+    }
     if (!ok) {
       failed = true;
       m_lastRestore.failed = true;
@@ -289,3 +349,4 @@ void CKVFFormHandler::keepBeforeNextSave(const KVChar* name) {
 bool CKVFFormHandler::isKeptBeforeSave(const std::u16string& name) const {
   return std::find(m_keepBeforeSave.begin(), m_keepBeforeSave.end(), name) != m_keepBeforeSave.end();
 }
+

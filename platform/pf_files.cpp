@@ -127,19 +127,58 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size) 
   return true;
 }
 
-int removeLeftoverTemporaries(const std::string& folder) {
+namespace {
+// Whether name is writeFileReplacing's temporary of a database file (or of a
+// kept copy of one): "<name>.pdb", maybe ".damaged" or ".damaged-N", then
+// ".tmp-" and the six characters mkstemp fills in.
+bool isDatabaseTemporary(const std::string& name) {
+  if (name.size() < 11 || name.compare(name.size() - 11, 5, ".tmp-") != 0) return false;
+  std::string base = name.substr(0, name.size() - 11);
+  const size_t damaged = base.rfind(".damaged");
+  if (damaged != std::string::npos) {
+    const std::string tail = base.substr(damaged + 8);
+    bool numbered = tail.size() > 1 && tail[0] == '-';
+    for (size_t i = 1; numbered && i < tail.size(); ++i) numbered = tail[i] >= '0' && tail[i] <= '9';
+    if (tail.empty() || numbered) base.resize(damaged);
+  }
+  return base.size() > 4 && base.compare(base.size() - 4, 4, ".pdb") == 0;
+}
+
+// Whether the regular file at path begins with a database header of that creator.
+bool holdsDatabaseOf(const std::string& path, uint32_t creator) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  uint8_t head[68];
+  size_t done = 0;
+  struct stat st {};
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  while (regular && done < sizeof head) {
+    const ssize_t n = ::read(fd, head + done, sizeof head - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  ::close(fd);
+  if (!regular || done < sizeof head) return false;
+  const uint32_t found = (uint32_t(head[64]) << 24) | (uint32_t(head[65]) << 16) | (uint32_t(head[66]) << 8) | head[67];
+  return found == creator;
+}
+}  // namespace
+
+int removeLeftoverTemporaries(const std::string& folder, uint32_t creator) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return 0;
   int removed = 0;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    // writeFileReplacing's pattern: ".tmp-" and the six characters mkstemp
-    // fills in; and the start's write check, cut short the same way.
-    const size_t at = name.size() >= 11 ? name.size() - 11 : std::string::npos;
-    const bool temporary = at != std::string::npos && at != 0 && name.compare(at, 5, ".tmp-") == 0;
+    // Only what this program writes: its databases' temporaries (which
+    // begin with the database's header) and the start's write check. A
+    // shared save folder holds other programs' files too.
+    const bool temporary = isDatabaseTemporary(name);
     const bool probe = name.size() == kProbePrefixLength + 6 && name.compare(0, kProbePrefixLength, kProbePrefix) == 0;
     if (!temporary && !probe) continue;
     const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
+    if (temporary && !holdsDatabaseOf(path, creator)) continue;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
   }
@@ -159,6 +198,8 @@ std::string freeAsideName(const std::string& path) {
   return target;
 }
 }  // namespace
+
+std::string asideName(const std::string& path) { return freeAsideName(path); }
 
 bool moveFileAside(const std::string& path) {
   struct stat st;

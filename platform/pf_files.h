@@ -53,6 +53,9 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size);
 // exists). true when it was moved.
 bool moveFileAside(const std::string& path);
 
+// The name moveFileAside and keepFileAside would give the file at path now.
+std::string asideName(const std::string& path);
+
 // Keeps what is at path under "<path>.damaged" (or "-N") as well: a second
 // name of the same file where the folder allows it, else a copy. The file at
 // path stays where it is, so a write that then fails loses nothing. The name
@@ -63,10 +66,11 @@ bool keepFileAside(const std::string& path, std::string& kept);
 inline constexpr const char kProbePrefix[] = ".maralto2-probe-";
 inline constexpr size_t kProbePrefixLength = sizeof kProbePrefix - 1;
 
-// Removes the temporary files "<name>.tmp-XXXXXX" that a write cut short by
-// a crash left in the folder, and the write check's files. Returns how many
-// were removed.
-int removeLeftoverTemporaries(const std::string& folder);
+// Removes the temporary files "<name>.pdb.tmp-XXXXXX" (also of a kept
+// "<name>.pdb.damaged" copy) that a write cut short by a crash left in the
+// folder, when they begin with a database header of that creator, and the
+// write check's files. Returns how many were removed.
+int removeLeftoverTemporaries(const std::string& folder, uint32_t creator);
 
 // Whether something is at the path (readable or not).
 bool pathExists(const std::string& path);

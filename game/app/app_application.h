@@ -139,10 +139,14 @@ class CAppApplication : public CKVFApplication,
   // form's own record is missing or damaged, the stack becomes a fresh user
   // form holding the slots read from their own records. The open's failure
   // (not there, cannot be read, damaged) is returned as it is.
-  [[nodiscard]] KVStatus restoreUser(const char16_t* databaseName);
+  // With holdGame, the screens above the user form are not restored but
+  // kept in the database until a game is begun or loaded (see
+  // CKVFFormHandler::restoreForms).
+  [[nodiscard]] KVStatus restoreUser(const char16_t* databaseName, bool holdGame = false);
   // One box for what a restore could not read (the table, the running game,
-  // the user's own record, slots) and for a game held in another display mode.
-  void reportRestore(const char16_t* databaseName, bool ownRecordLost, const CAppUserForm* user);
+  // the user's own record, slots) and for a game held in another display
+  // mode. A database that was not read whole is kept beside it first.
+  void reportRestore(const char16_t* databaseName, bool ownRecordLost, CAppUserForm* user);
   std::vector<std::u16string> restoreReported;
   // Once per run: names the user databases that are there but could not be
   // read, so that their users do not vanish from the list unexplained.

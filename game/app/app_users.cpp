@@ -1,13 +1,17 @@
 #include "game/app/app_application.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "core/kv_database.h"
 #include "core/kv_dbfolders.h"
+#include "core/kv_system.h"
 #include "core/kv_startup.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_graphics.h"
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
@@ -21,9 +25,56 @@ namespace {
 constexpr uint32_t kCreator = kAppCreator;
 constexpr uint32_t kTypeUser = CAppUserForm::kTypeUser;
 
+constexpr uint32_t kTypeForm = KV_FOURCC('K', 'f', 'r', 'm');
+constexpr uint32_t kTypeMode = KV_FOURCC('K', 'm', 'o', 'd');
+
 std::u16string decimal(uint32_t value) {
   char16_t text[16] = {};
   return KVFIntToWStr(text, 16, int32_t(value));
+}
+
+// Whether the table of that user database holds just what a save writes, as
+// it writes it: the form records 0, 1, ... in order, the ten slots in order,
+// at most one display-mode record of two bytes, nothing else, and nothing
+// mended. A table that says anything else was damaged, whatever could still
+// be read through it.
+bool tableAsWritten(const char16_t* databaseName) {
+  CKVFRsrcDatabase db;
+  if (db.open(databaseName, kCreator, kTypeUser, kKVFDatabaseReadOnly) != kKVOk || !db.core()) return false;
+  const CKVResourceDatabaseWin32& core = *db.core();
+  bool whole = !core.repaired().damaged;
+  std::vector<uint16_t> forms;
+  bool slots[CAppUserForm::kSlotCount] = {};
+  uint16_t slotCount = 0, modes = 0;
+  for (uint16_t i = 0; whole && i < core.getResourceCount(); ++i) {
+    uint32_t type = 0, size = 0;
+    uint16_t id = 0;
+    if (core.getResourceInfo(i, type, id, size) != kKVOk) {
+      whole = false;
+    } else if (type == kTypeForm) {
+      forms.push_back(id);
+    } else if (type == CAppUserForm::kTypeSlot) {
+      whole = id < CAppUserForm::kSlotCount && !slots[id];
+      if (whole) slots[id] = true;
+      ++slotCount;
+    } else {
+      whole = type == kTypeMode && id == 0 && size == 2 && modes++ == 0;
+    }
+  }
+  db.discard();
+  // The form records' ids are 0, 1, ... in whatever order they stand.
+  std::sort(forms.begin(), forms.end());
+  for (size_t j = 0; whole && j < forms.size(); ++j) whole = forms[j] == j;
+  return whole && slotCount == CAppUserForm::kSlotCount;
+}
+
+// The file name of a path.
+std::u16string fileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  char16_t wide[512] = {};
+  KVUtf8ToWide(base.c_str(), wide, 512);
+  return wide;
 }
 }  // namespace
 
@@ -51,9 +102,9 @@ void CAppApplication::requestCreateUser(const char16_t* name, uint16_t newUserIn
   requestPreviousUser = previousUser;
 }
 
-KVStatus CAppApplication::restoreUser(const char16_t* databaseName) {
+KVStatus CAppApplication::restoreUser(const char16_t* databaseName, bool holdGame) {
   CKVFFormHandler* forms = ui->getFormHandler();
-  const KVStatus st = forms->restoreForms(kCreator, databaseName, false, kAppFormUser);
+  const KVStatus st = forms->restoreForms(kCreator, databaseName, false, kAppFormUser, holdGame);
   // Not there, cannot be read, or no readable table: nothing of it is used.
   if (st < 0 && st != kKVErrNoStoredData) return st;
   // The forms restored under a record that failed go now, so that the stack
@@ -87,17 +138,20 @@ KVStatus CAppApplication::restoreUser(const char16_t* databaseName) {
   return st < 0 ? kKVOk : st;
 }
 
-void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecordLost, const CAppUserForm* user) {
-  const CKVFFormHandler::RestoreReport& report = ui->getFormHandler()->lastRestore();
+void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecordLost, CAppUserForm* user) {
+  CKVFFormHandler* forms = ui->getFormHandler();
+  const CKVFFormHandler::RestoreReport& report = forms->lastRestore();
   const std::u16string file = std::u16string(databaseName) + u".pdb";
   std::u16string lost;
-  if (report.tableMended) {
+  const bool asWritten = tableAsWritten(databaseName);
+  if (report.tableMended || report.keysMended || !asWritten) {
     lost += u" Part of its table was damaged";
     if (report.lostEntries == 1) lost += u": one of its records could not be found.";
     else if (report.lostEntries > 1) lost += u": " + decimal(report.lostEntries) + u" of its records could not be found.";
     else lost += u".";
   }
-  if (report.failed && report.failedRecord > 0) lost += u" The running game could not be restored.";
+  const bool gameLost = report.failed && report.failedRecord > 0;
+  if (gameLost) lost += u" The running game could not be restored.";
   else if (ownRecordLost && !report.tableMended) lost += u" The captain's own record could not be read.";
   std::u16string slots;
   int unreadable = 0;
@@ -108,9 +162,29 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
     ++unreadable;
   }
   if (unreadable) lost += (unreadable == 1 ? u" Saved game " : u" Saved games ") + slots + u" could not be read.";
+  // One saved game that could not be read in a database read whole
+  // otherwise is carried over as it is: its neighbours' records, which
+  // are sound, say where it begins and ends. Anything more and the damaged
+  // file is kept beside the new one, whole.
+  const bool damaged = !lost.empty() && (unreadable != 1 || report.tableMended || report.keysMended || !asWritten ||
+                                         report.failed || ownRecordLost || forms->isKeptBeforeSave(databaseName));
+  std::u16string kept;
+  if (damaged) {
+    // The copy is made by the next write of the log, which writes nothing
+    // when it cannot make it.
+    forms->keepBeforeNextSave(databaseName);
+    if (user) user->slotsKeptAside();
+    std::string aside;
+    KVDatabaseAsideName(databaseName, aside);
+    kept = aside.empty() ? u" The log as it was is left where it is."
+                         : u" The log as it was is kept beside it as " + fileNameOf(aside) + u".";
+  } else if (unreadable) {
+    kept = u" Its record is kept in the log as it was.";
+  }
   std::u16string held;
+  const uint16_t thisMode = graphics ? graphics->getDisplayMode() : kKVNoId;
   for (uint16_t id : report.heldFormIds) {
-    if (id != kAppFormGameRoot) continue;
+    if (id != kAppFormGameRoot || report.heldMode == thisMode) continue;
     const DisplayMode* modes = nullptr;
     const uint16_t count = getDisplayModes(&modes);
     for (uint16_t m = 0; m < count; ++m) {
@@ -123,9 +197,13 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
     break;
   }
   std::u16string text;
-  if (!lost.empty())
-    text = u"Maralto 2 could not read all of the captain's log " + file + u"." + lost +
-           u" What could be read is restored, and the log as it was is kept beside it as " + file + u".damaged.";
+  if (!lost.empty()) {
+    const bool allRead = !gameLost && !(ownRecordLost && !report.tableMended) && unreadable == 0 && report.lostEntries == 0;
+    text = allRead ? u"Maralto 2 found damage in the captain's log " + file + u"." + lost +
+                         u" Everything in it could still be read and is restored." + kept
+                   : u"Maralto 2 could not read all of the captain's log " + file + u"." + lost +
+                         u" What could be read is restored." + kept;
+  }
   if (!held.empty()) text += (text.empty() ? u"" : u" ") + held;
   if (text.empty()) return;
   // Each database is reported once a run: a rename or a second load reads the same damage again.
@@ -201,7 +279,10 @@ KVStatus CAppApplication::carryOutLoad(uint16_t user, uint16_t returnForm) {
   char16_t name[CAppPreferences::kFileNameSize] = {};
   if (!preferences->getUserFileName(user, name)) return kKVErrGeneral;
   closeAllFormsNow();
-  const KVStatus st = restoreUser(name);
+  // The chosen user's running game stays in his database, unread, until he
+  // begins or loads another: he lands on the title, and his next start
+  // finds the game where he left it.
+  const KVStatus st = restoreUser(name, true);
   if (st < 0) {
     const int16_t current = preferences->getCurrentUser();
     if (current != int16_t(user)) {

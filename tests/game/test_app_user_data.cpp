@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <functional>
@@ -375,20 +376,44 @@ TEST(UserData, ADroppedUserDatabaseIsNamedOnce) {
   EXPECT_EQ(pf::headless::boxes().size(), 1u);
 }
 
-// What a save cut short by a crash leaves is removed at the next start; other
-// files stay.
+// What a save cut short by a crash leaves is removed at the next start: the
+// temporaries of the game's own databases, which begin with a database header
+// of the game's creator, and of the copies kept of them. Other programs'
+// files stay, also when their names look the same.
 TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
   const fs::path folder = folderOfAFirstStart();
-  const std::vector<std::pair<std::string, bool>> files = {
-      {"Ann-ML2User.pdb.tmp-a1B2c3", false}, {"settings.pdb.tmp-XXXXXX", false},
-      {"notes.tmp-1", true},                 {".tmp-abcdef", true},
-      {"Ann-ML2User.pdb.tmp-abcdefg", true},  {".maralto2-probe-Q1w2E3", false},
-      {".maralto2-probe-", true},             {"x.maralto2-probe-Q1w2E3", true},
+  std::vector<uint8_t> ours(kKVPdbHeaderSize + 2, 0);
+  kvtest::put32(ours, 60, KV_FOURCC('U', 'S', 'E', 'R'));
+  kvtest::put32(ours, 64, kCreator);
+  std::vector<uint8_t> theirs = ours;
+  kvtest::put32(theirs, 64, KV_FOURCC('O', 't', 'h', 'r'));
+  const std::vector<uint8_t> bytes = {1, 2, 3};
+  struct File {
+    const char* name;
+    const std::vector<uint8_t>* content;
+    bool stays;
   };
-  for (const auto& f : files) kvtest::writeFile((folder / f.first).string(), {1, 2, 3});
+  const File files[] = {
+      {"Ann-ML2User.pdb.tmp-a1B2c3", &ours, false},
+      {"Maralto 2-Settings.pdb.tmp-Zz9Yy8", &ours, false},
+      {"settings.pdb.tmp-XXXXXX", &ours, false},
+      {"Ann-ML2User.pdb.damaged.tmp-q1w2e3", &ours, false},
+      {"Ann-ML2User.pdb.damaged-2.tmp-q1w2e3", &ours, false},
+      {"other.pdb.tmp-a1B2c3", &theirs, true},
+      {"Bob-ML2User.pdb.tmp-a1B2c3", &bytes, true},
+      {"report.txt.tmp-a1B2c3", &ours, true},
+      {"Ann-ML2User.pdb.damagedx.tmp-q1w2e3", &ours, true},
+      {"notes.tmp-1", &bytes, true},
+      {".tmp-abcdef", &bytes, true},
+      {"Ann-ML2User.pdb.tmp-abcdefg", &ours, true},
+      {".maralto2-probe-Q1w2E3", &bytes, false},
+      {".maralto2-probe-", &bytes, true},
+      {"x.maralto2-probe-Q1w2E3", &bytes, true},
+  };
+  for (const File& f : files) kvtest::writeFile((folder / f.name).string(), *f.content);
   gametest::GameProgram second;
   ASSERT_TRUE(second.start(240, 320));
-  for (const auto& f : files) EXPECT_EQ(fs::exists(folder / f.first), f.second) << f.first;
+  for (const File& f : files) EXPECT_EQ(fs::exists(folder / f.name), f.stays) << f.name;
 }
 
 // The captains list: one row highlighted, the current captain's, also when
@@ -775,4 +800,104 @@ TEST(UserData, AResetKeepsAMendedDatabaseBesideTheNewOne) {
   program.run(100);
   EXPECT_EQ(kvtest::readFile(bob.string() + ".damaged"), bytes);
   EXPECT_EQ(slotsIn(u"Bob-ML2User"), std::vector<std::u16string>(CAppUserForm::kSlotCount));
+}
+
+namespace {
+
+// The form records above the user form's (the running game's screens) of
+// the user database in that file, bottom up.
+std::vector<std::vector<uint8_t>> screensAboveUserForm(const fs::path& file) {
+  const std::vector<uint8_t> bytes = kvtest::readFile(file.string());
+  std::vector<std::vector<uint8_t>> screens;
+  std::map<uint16_t, std::vector<uint8_t>> byId;
+  for (const KVPdbEntryInfo& e : tableOf(bytes))
+    if (e.type == kForm && e.id > 0) byId[e.id].assign(bytes.begin() + e.offset, bytes.begin() + e.offset + e.size);
+  for (const auto& [id, record] : byId) screens.push_back(record);
+  return screens;
+}
+
+uint16_t formIdOf(const std::vector<uint8_t>& record) { return uint16_t((record[6] << 8) | record[7]); }
+
+// A kept save folder's user database under another user's name.
+void copyUserDatabase(const fs::path& from, const fs::path& to, const char* name) {
+  std::vector<uint8_t> bytes = kvtest::readFile(from.string());
+  std::fill(bytes.begin(), bytes.begin() + 32, 0);
+  std::copy(name, name + std::strlen(name), bytes.begin());
+  kvtest::writeFile(to.string(), bytes);
+}
+
+}  // namespace
+
+// Two captains with a game running each: choosing the other one on the
+// captains list and then the first again, as a player does from the title,
+// leaves both games in their logs, and the next start is back in the game
+// of the captain chosen last.
+TEST(UserData, ChoosingAnotherCaptainAndBackKeepsBothRunningGames) {
+  const fs::path saves = fs::path(KV_TEST_DATA_DIR) / "saves";
+  const fs::path files = fs::temp_directory_path() / ("kvswitch-" + std::to_string(::getpid()));
+  fs::remove_all(files);
+  fs::create_directories(files);
+  // No settings: the start has no last captain and opens the captains list.
+  copyUserDatabase(saves / "port" / "Anne-ML2User.pdb", files / "Anne-ML2User.pdb", "Anne-ML2User");
+  copyUserDatabase(saves / "voyage" / "Anne-ML2User.pdb", files / "Bob-ML2User.pdb", "Bob-ML2User");
+  const auto anne = screensAboveUserForm(files / "Anne-ML2User.pdb");
+  const auto bob = screensAboveUserForm(files / "Bob-ML2User.pdb");
+  ASSERT_FALSE(anne.empty());
+  ASSERT_FALSE(bob.empty());
+  ASSERT_EQ(formIdOf(anne[0]), kAppFormGameRoot);
+  ASSERT_EQ(formIdOf(bob[0]), kAppFormGameRoot);
+
+  fs::path folder;
+  {
+    gametest::GameProgram program;
+    ASSERT_TRUE(program.startOn(files, 240, 320));
+    program.keepFolder();
+    folder = program.folder();
+    CAppApplication* app = program.app();
+    CKVFFormHandler* forms = formsOf(program);
+    const int32_t anneIndex = app->preferences->findUser(u"Anne");
+    const int32_t bobIndex = app->preferences->findUser(u"Bob");
+    ASSERT_GE(anneIndex, 0);
+    ASSERT_GE(bobIndex, 0);
+    const auto choose = [&](int32_t index) {
+      auto* select = dynamic_cast<CAppSelectUserForm*>(forms->getTopForm());
+      ASSERT_NE(select, nullptr) << "the captains list is on top";
+      auto* list = dynamic_cast<CKVFGadgetList*>(select->getGadget(CAppSelectUserForm::kList));
+      ASSERT_NE(list, nullptr);
+      list->selectIndex(uint16_t(index));
+      press(select, kAppGadgetOk);
+      program.run(300);
+      EXPECT_EQ(app->getCurrentUser(), index);
+      EXPECT_NE(forms->findForm(kAppFormTitle), nullptr) << "a chosen captain lands on the title";
+      EXPECT_EQ(forms->findForm(kAppFormGameRoot), nullptr);
+    };
+    const auto toCaptainsList = [&] {
+      if (forms->getTopFormId() != kAppFormTitleMenu) {
+        ASSERT_EQ(forms->openForm(kAppFormTitleMenu, AppNewScreen(kAppFormTitleMenu), 0), kKVOk);
+      }
+      press(forms->getTopForm(), kAppGadgetMenuUsers);
+      program.run(100);
+    };
+    choose(anneIndex);
+    toCaptainsList();
+    choose(bobIndex);
+    toCaptainsList();
+    choose(anneIndex);
+    EXPECT_TRUE(pf::headless::boxes().empty()) << "nothing to tell";
+    app->requestQuit();
+    EXPECT_FALSE(program.run(500));
+  }
+  EXPECT_EQ(screensAboveUserForm(folder / "Anne-ML2User.pdb"), anne);
+  EXPECT_EQ(screensAboveUserForm(folder / "Bob-ML2User.pdb"), bob);
+  fs::remove_all(files);
+  fs::copy(folder, files);
+  fs::remove_all(folder);
+  {
+    gametest::GameProgram next;
+    ASSERT_TRUE(next.startOn(files, 240, 320));
+    EXPECT_EQ(next.app()->getCurrentUser(), next.app()->preferences->findUser(u"Anne"));
+    EXPECT_NE(formsOf(next)->findForm(kAppFormGameRoot), nullptr) << "Anne's game is back";
+    EXPECT_EQ(formsOf(next)->getTopFormId(), kAppFormPort);
+  }
+  fs::remove_all(files);
 }

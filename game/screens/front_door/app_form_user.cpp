@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
@@ -17,6 +18,51 @@
 #include "game/model/world/app_object_date.h"
 
 namespace {
+constexpr uint32_t kTypeSlot = CAppUserForm::kTypeSlot;
+constexpr uint32_t kTypeForm = KV_FOURCC('K', 'f', 'r', 'm');
+constexpr uint32_t kTypeMode = KV_FOURCC('K', 'm', 'o', 'd');
+
+// How long the slot record at record claims to be by its own head; 0 when
+// its head is not there.
+uint32_t ownSlotLength(const uint8_t* record, uint32_t available) {
+  if (!record || available < CAppUserForm::kSlotHeadSize) return 0;
+  const uint16_t n = KVReadBE16(record + 4);
+  if (n != CAppUserForm::kLargeSlotMark) return CAppUserForm::kSlotHeadSize + n;
+  if (available < CAppUserForm::kLargeSlotHeadSize) return 0;
+  const uint64_t large = uint64_t(CAppUserForm::kLargeSlotHeadSize) + KVReadBE32(record + 6);
+  return large > UINT32_MAX ? 0 : uint32_t(large);
+}
+
+// A slot record whose own bytes are whole: as long as its head says, under
+// its checksum.
+bool isWholeSlotRecord(const uint8_t* record, uint32_t size) {
+  return record && size >= CAppUserForm::kSlotHeadSize && ownSlotLength(record, size) == size &&
+         KVReadBE32(record) == KVComputeRecordChecksum(record, size);
+}
+
+// The slots stand in the table in their order, 0 to 9, as the save wrote
+// them. When their keys are not ten different slot ids (one out of range or
+// given twice, or a type no reader knows on a whole slot record), the ten
+// records that are slots by their type or by their own bytes are read in
+// table order. Nothing is put right unless exactly ten are there.
+void putSlotKeysInOrder(CKVResourceDatabaseWin32& core) {
+  std::vector<uint16_t> slots;
+  bool seen[CAppUserForm::kSlotCount] = {};
+  bool keysRight = true;
+  for (uint16_t i = 0; i < core.getResourceCount(); ++i) {
+    uint32_t type = 0, size = 0;
+    uint16_t id = 0;
+    if (core.getResourceInfo(i, type, id, size) != kKVOk) break;
+    if (type == kTypeForm || type == kTypeMode) continue;
+    if (type != kTypeSlot && (id >= CAppUserForm::kSlotCount || !isWholeSlotRecord(core.getResourceAt(i), size)))
+      continue;
+    if (type != kTypeSlot || id >= CAppUserForm::kSlotCount || seen[id]) keysRight = false;
+    else seen[id] = true;
+    slots.push_back(i);
+  }
+  if (keysRight || slots.size() != size_t(CAppUserForm::kSlotCount)) return;
+  for (size_t j = 0; j < slots.size(); ++j) (void)core.setResourceKey(slots[j], kTypeSlot, uint16_t(j));
+}
 
 // A running game's label: the captain's name, " - ", the calendar's date.
 void describeGame(const CKVFForm* rootForm, char16_t* out, size_t capacity) {
@@ -117,7 +163,7 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
       const uint8_t zero = 0;
       (void)db->removeResource(kTypeSlot, i);  // a slot that is not there needs no removing
       const std::vector<uint8_t>& unreadable = m_slots[i].unreadable;
-      if (!unreadable.empty()) {
+      if (!unreadable.empty() && !m_slots[i].keptAside) {
         const KVStatus st = db->newResource(kTypeSlot, i, uint32_t(unreadable.size()), unreadable.data());
         if (st < 0) return KVF_FAIL("app_form_user", st);
         continue;
@@ -144,31 +190,52 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
   return readSlots(*db);
 }
 
+KVStatus CAppUserForm::readOneSlot(int32_t index, CKVFRsrcDatabase& db, uint8_t* record, uint32_t size,
+                                   bool mended, uint32_t& own) {
+  own = 0;
+  if (!record || size < kSlotHeadSize) return kKVErrGeneral;
+  KVFStream in;
+  in.mode = kKVFStreamReadDatabase;
+  in.buffer = record;
+  in.size = size;
+  in.position = 4;
+  in.database = &db;
+  bool ok = serialiseSlot(index, in) >= 0;
+  // The record holds its slot and nothing more: a size that claims less
+  // than is there is damage too, not a shorter game. Only where the table
+  // was mended may the bytes of an entry it lost follow a slot whose own
+  // bytes are whole.
+  own = in.position;
+  ok = ok && (own == size || mended) && db.readU32(record, 0) == KVComputeRecordChecksum(record, own);
+  if (!ok) clearSlot(index);
+  return ok ? kKVOk : kKVErrGeneral;
+}
+
 KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
   CKVFRsrcDatabase* db = &database;
   bool damaged = false;
+  const bool mended = db->core() && db->core()->repaired().damaged;
+  if (db->core()) putSlotKeysInOrder(*db->core());
+  // What follows a slot's own bytes in its entry, where the table lost the
+  // entry of the next record.
+  std::vector<uint8_t> after;
   for (uint16_t i = 0; i < kSlotCount; ++i) {
     clearSlot(i);
     const uint32_t size = db->getResourceSize(kTypeSlot, i);
     uint8_t* record = size > 0 ? db->getResource(kTypeSlot, i) : nullptr;
-    bool ok = record && size >= kSlotHeadSize;
-    if (ok) {
-      KVFStream in;
-      in.mode = kKVFStreamReadDatabase;
-      in.buffer = record;
-      in.size = size;
-      in.position = 4;
-      in.database = db;
-      ok = serialiseSlot(i, in) >= 0;
-      // The record holds its slot and nothing more: a size that claims less
-      // than is there is damage too, not a shorter game. Only where the
-      // table was mended may the bytes of an entry it lost follow a slot
-      // whose own bytes are whole.
-      const uint32_t own = in.position;
-      const bool mended = db->core() && db->core()->repaired().damaged;
-      ok = ok && (own == size || mended) && db->readU32(record, 0) == KVComputeRecordChecksum(record, own);
-      if (!ok) clearSlot(i);
+    const bool there = record || size > 0 || (db->core() && db->core()->hasResource(kTypeSlot, i));
+    uint32_t own = 0;
+    bool ok = readOneSlot(i, *db, record, size, mended, own) >= 0;
+    if (!there && !after.empty() && isWholeSlotRecord(after.data(), uint32_t(after.size()))) {
+      // The record whose entry the table lost, found whole behind the slot before it.
+      uint32_t ownAfter = 0;
+      ok = readOneSlot(i, *db, after.data(), uint32_t(after.size()), false, ownAfter) >= 0;
+      if (!ok) m_slots[i].missing = true;
+      after.clear();
+      continue;
     }
+    after.clear();
+    if (ok && own < size) after.assign(record + own, record + size);
     // A damaged or missing slot is an empty slot; the others and the
     // profile are still read. A damaged record is carried over as it is;
     // one that cannot even be loaded is kept with the file.
@@ -176,6 +243,8 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
       clearSlot(i);
       if (record) m_slots[i].unreadable.assign(record, record + size);
       else if (size > 0) damaged = true;
+      // Every slot has its record: one that is not there was lost with the table.
+      else m_slots[i].missing = true;
       KVF_FAIL("app_form_user", kKVErrGeneral);
     }
     if (record) db->releaseResource(kTypeSlot, i);
@@ -184,6 +253,11 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
     if (auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler))) handler->keepBeforeNextSave();
   }
   return kKVOk;
+}
+
+void CAppUserForm::slotsKeptAside() {
+  for (SaveSlot& s : m_slots)
+    if (!s.unreadable.empty()) s.keptAside = true;
 }
 
 bool CAppUserForm::holdsRecords(const char16_t* databaseName) {
@@ -301,6 +375,8 @@ KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm, const ch
   m_slots[slot].buffer = buffer;
   m_slots[slot].size = size;
   m_slots[slot].unreadable.clear();
+  m_slots[slot].missing = false;
+  m_slots[slot].keptAside = false;
   if (description) KVFWStrCopy(m_slots[slot].description, kDescriptionSize, description);
   else describeGame(rootForm, m_slots[slot].description, kDescriptionSize);
   return kKVOk;

@@ -33,8 +33,12 @@ class CAppUserForm : public CKVFForm {
     uint32_t size = 0;
     char16_t description[kDescriptionSize] = {};
     // A record that was there but could not be read: written back as it was
-    // until a game is saved into the slot.
+    // until a game is saved into the slot, unless the damaged database was
+    // kept beside the new one (keptAside), which holds it whole.
     std::vector<uint8_t> unreadable;
+    // The slot's record was not in the database at all.
+    bool missing = false;
+    bool keptAside = false;
   };
 
   CAppUserForm();
@@ -73,7 +77,10 @@ class CAppUserForm : public CKVFForm {
   void setBonusCharacters(uint8_t flag) { m_bonus = flag ? 1 : 0; }
   const SaveSlot& slot(int32_t index) const { return m_slots[index]; }
   // Whether the slot's record is there but could not be read.
-  bool slotUnreadable(int32_t index) const { return !m_slots[index].unreadable.empty(); }
+  bool slotUnreadable(int32_t index) const { return !m_slots[index].unreadable.empty() || m_slots[index].missing; }
+  // The damaged database is kept beside the next one written: a slot that
+  // could not be read is not written back (the kept file holds it whole).
+  void slotsKeptAside();
   void clearSlots();
   void clearSlot(int32_t index);
   // No bonus flag and all ten slots empty.
@@ -86,6 +93,9 @@ class CAppUserForm : public CKVFForm {
   CAppPreferences* preferences() const;
   [[nodiscard]] KVStatus moveSlots(KVFStream& stream);
   [[nodiscard]] KVStatus readSlots(CKVFRsrcDatabase& database);
+  // One slot from a record of size bytes; own is how far its own bytes go.
+  [[nodiscard]] KVStatus readOneSlot(int32_t index, CKVFRsrcDatabase& db, uint8_t* record, uint32_t size, bool mended,
+                                     uint32_t& own);
 
   uint8_t m_bonus = 0;
   SaveSlot m_slots[kSlotCount];
