@@ -66,8 +66,6 @@ uint32_t COBJSceneItem::now() const { return m_app && m_app->metrics ? m_app->me
 
 int16_t COBJSceneItem::layout(uint16_t index) const { return AppLayoutValue(index); }
 
-int16_t COBJSceneItem::screenY() const { return int16_t(m_y - layout(kLayoutSceneRaiseY)); }
-
 int16_t COBJSceneItem::scaleCoordinate(int16_t v) const {
   const int32_t value = int32_t(v) * 256 / 3;
   if (const CAppDisplayScale* scale = CAppDisplayScale::of(m_app)) return scale->scaleDown(value);
@@ -127,13 +125,13 @@ int16_t COBJSceneItem::rectWidth() const {
 
 void COBJSceneItem::invalidate() {
   if (!m_graphics || m_baseBlob <= 0) return;
-  m_graphics->invalidate(int16_t(m_x + layout(kLayoutScreenLandscapeOffsetX)), screenY(), rectWidth(),
+  m_graphics->invalidate(int16_t(m_x + layout(kLayoutScreenLandscapeOffsetX)), m_y, rectWidth(),
                          int16_t(m_graphics->blobHeight(uint16_t(m_baseBlob))));
 }
 
 bool COBJSceneItem::needsRedraw() const {
   if (!m_graphics || m_baseBlob <= 0) return false;
-  return m_graphics->needsRedraw(int16_t(m_x + layout(kLayoutScreenLandscapeOffsetX)), screenY(), rectWidth(),
+  return m_graphics->needsRedraw(int16_t(m_x + layout(kLayoutScreenLandscapeOffsetX)), m_y, rectWidth(),
                                  int16_t(m_graphics->blobHeight(uint16_t(m_baseBlob))));
 }
 
@@ -331,7 +329,7 @@ void COBJSceneItem::draw() {
     return;
   }
   if (m_baseBlob <= 0 || !needsRedraw()) return;
-  const int16_t x = int16_t(m_x + layout(kLayoutScreenLandscapeOffsetX)), y = screenY();
+  const int16_t x = int16_t(m_x + layout(kLayoutScreenLandscapeOffsetX)), y = m_y;
   if (isBuilding()) {
     // A building is drawn only through its button, so its pressed and
     // focused pictures show.

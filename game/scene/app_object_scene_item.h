@@ -41,9 +41,6 @@ class COBJSceneItem : public CKVFObject {
   uint8_t frameCount() const { return m_frameCount; }
   int16_t x() const { return m_x; }
   int16_t y() const { return m_y; }
-  // The row the item is drawn at: y less the scene's raise (the tall modes
-  // lift the whole scene so that its quay clears the panel).
-  int16_t screenY() const;
   int16_t destinationX() const { return m_destX; }
   int16_t destinationY() const { return m_destY; }
   int16_t waitTicks() const { return m_wait; }

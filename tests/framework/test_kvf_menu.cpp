@@ -767,3 +767,117 @@ TEST_F(Menus, AFormWithAnOpenBarAndPopup) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bar in a frame: its items start right of the frame's left edge, and a
+// pen there, still on the bar, takes the first item.
+TEST_F(Menus, ABarTakesAPenLeftOfItsItemsForTheFirstAndUsesUpAPenDownOutside) {
+  KVFMenuRecord bar = listMenu(kMenuBar, 0x01, {item(761, 8000, kMenuItemSubMenu), item(762, 8001, kMenuItemSubMenu)});
+  const uint16_t frame[8] = {kCorner, kEdgeH, kCorner, kEdgeV, kCorner, kEdgeH, kCorner, kEdgeV};
+  for (int i = 0; i < 8; ++i) bar.frame[i] = frame[i];
+  bar.frameBrightness = 255;
+  putMenu(760, bar);
+  putMenu(761, listMenu(kMenuPopup, 0, {item(21, 8003)}));
+  putMenu(762, listMenu(kMenuPopup, 0, {item(31, 8004)}));
+  MenuForm* f = open(100, 760);
+  ASSERT_NE(f, nullptr);
+  CKVFMenuHandler* mh = menus(f);
+  auto* root = static_cast<CKVFMenuBar*>(mh->getRootMenu());
+  handler->sendKey(kKeyMenu, 0, 0);
+  ASSERT_EQ(mh->getTopMenu()->getMenuId(), 761);
+  const int16_t left = root->itemX(0);
+  ASSERT_GT(left, root->getX()) << "the frame's left edge comes before the items";
+  const int16_t y = int16_t(root->getY() + root->getHeight() / 2);
+  EXPECT_EQ(root->hitItem(int16_t(root->getX())), 0);
+  // A pen-up on the bar closes the open pop-up and opens the one under it.
+  handler->sendPen(0, int16_t(root->itemX(1) + 2), y);
+  ASSERT_EQ(mh->getTopMenu()->getMenuId(), 762);
+  handler->sendPen(0, int16_t(root->getX() + 1), y);
+  EXPECT_EQ(root->getSelected(), 0);
+  EXPECT_EQ(mh->getTopMenu()->getMenuId(), 761);
+  // Off the bar a pen down or move is used up and the bar stays open; a
+  // pen-up is left to the menu handler, which closes it.
+  const int16_t below = int16_t(root->getY() + root->getHeight() + 150);
+  EXPECT_EQ(root->handlePen(1, 10, below), kKVHandled);
+  EXPECT_EQ(root->handlePen(2, 10, below), kKVHandled);
+  EXPECT_TRUE(root->isOpen());
+  EXPECT_EQ(root->handlePen(0, 10, below), kKVNotHandled);
+}
+
+// An image row is never chosen, by the pen or otherwise; off the pop-up a
+// pen down is used up and a pen-up left to the menu handler.
+TEST_F(Menus, APopupRefusesItsImageRowsAndAPenOffItIsUsedUpUntilItLifts) {
+  putMenu(770, listMenu(kMenuPopup, 0, {item(1, 8003), item(2, kCrest, kMenuItemImage), item(3, 8004)}));
+  MenuForm* f = open(100, 770);
+  ASSERT_NE(f, nullptr);
+  CKVFMenuHandler* mh = menus(f);
+  auto* popup = static_cast<CKVFMenuPopup*>(mh->getRootMenu());
+  handler->sendKey(kKeyMenu, 0, 0);
+  ASSERT_TRUE(popup->isOpen());
+  const int16_t x = int16_t(popup->getX() + 5);
+  const auto rowY = [&](int row) { return int16_t(popup->getY() + popup->getTopInset() + row * popup->getRowHeight() + 2); };
+  log.lines.clear();
+  popup->activateItem(1, 1);
+  EXPECT_NE(popup->getSelectedItem(), 1);
+  EXPECT_EQ(popup->handlePen(1, x, rowY(1)), kKVHandled);
+  EXPECT_EQ(popup->handlePen(0, x, rowY(1)), kKVHandled);
+  EXPECT_NE(popup->getSelectedItem(), 1);
+  EXPECT_TRUE(log.lines.empty()) << log.str();
+  EXPECT_TRUE(popup->isOpen());
+  const int16_t outside = int16_t(popup->getY() + popup->getHeight() + 100);
+  EXPECT_EQ(popup->handlePen(1, x, outside), kKVHandled);
+  EXPECT_EQ(popup->handlePen(2, x, outside), kKVHandled);
+  EXPECT_EQ(popup->handlePen(0, x, outside), kKVNotHandled);
+  EXPECT_TRUE(log.lines.empty()) << log.str();
+  // A text row is chosen.
+  EXPECT_EQ(popup->handlePen(0, x, rowY(2)), kKVHandled);
+  EXPECT_EQ(log.str(), "100:M770/1/3 100:F2");
+}
+
+// A bar pushed as a sub-menu gets Enter at once, so its selected item opens.
+TEST_F(Menus, ABarOpenedAsASubMenuOpensItsSelectedItemAtOnce) {
+  putMenu(780, quickMenu(0x02, quickButton(8000, 781, kQuickButtonSubMenu), KVFQuickButtonRecord()));
+  putMenu(781, listMenu(kMenuBar, 0x01, {item(782, 8001, kMenuItemSubMenu), item(9, 8002)}));
+  putMenu(782, listMenu(kMenuPopup, 0, {item(11, 8003)}));
+  MenuForm* f = open(100, 780);
+  ASSERT_NE(f, nullptr);
+  CKVFMenuHandler* mh = menus(f);
+  log.lines.clear();
+  EXPECT_EQ(handler->sendKey(kKeySoftLeft, 0, 1), kKVHandled);
+  ASSERT_EQ(mh->getMenuCount(), 3);
+  EXPECT_EQ(mh->getTopMenu()->getMenuId(), 782);
+  EXPECT_EQ(count("100:M782/0"), 1) << log.str();
+}
+
+// A timer's event waits while a menu is open over its form.
+TEST_F(Menus, ATimersEventWaitsWhileAMenuIsOpen) {
+  putMenu(790, listMenu(kMenuPopup, 0, {item(1, 8003)}));
+  KVFLayout l = plainLayout(10, 6);
+  l.header.menuId = 790;
+  KVFLayoutRecord timer;
+  timer.id = 1;
+  timer.kind = 10;
+  timer.fields[kTmrFixedWidth] = N;
+  timer.fields[kTmrFixedHeight] = N;
+  timer.fields[kTmrFont] = 0;
+  timer.fields[kTmrStartValue] = 1;
+  timer.fields[kTmrToken] = N;
+  timer.fields[kTmrTemplate] = N;
+  l.records.push_back(timer);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(KVFWriteLayout(l, bytes), kKVOk);
+  source->put(kKVTypeFRM, 100, bytes);
+  auto* f = new MenuForm(log);
+  ASSERT_EQ(handler->openForm(100, f, 0), kKVOk);
+  handler->sendKey(kKeyMenu, 0, 0);
+  ASSERT_TRUE(menus(f)->isOpen());
+  for (int i = 0; i < 30; ++i) tick();
+  EXPECT_EQ(count("100:G1/10"), 0);
+  handler->sendKey(kKeyMenu, 0, 0);
+  ASSERT_FALSE(menus(f)->isOpen());
+  tick();
+  EXPECT_EQ(count("100:G1/10"), 1);
+}
+
+}  // namespace

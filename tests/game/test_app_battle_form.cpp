@@ -49,6 +49,16 @@ class BattleForm : public ::testing::Test {
     ASSERT_NE(captain, nullptr);
     captain->m_combatRating = 2000;
   }
+  // A game of its own in that mode, with the captain's largest ship and a
+  // score that meets the strongest fleet, every kind of ship unlocked.
+  void restartAgainstTheStrongest(const gametest::DisplaySize& m) {
+    program.~GameProgram();
+    new (&program) gametest::GameProgram();
+    startIn(m.w, m.h);
+    captain->m_shipType = 766;
+    captain->m_combatRating = 16000;
+    for (uint8_t& unlocked : game->m_shipClasses) unlocked = 1;
+  }
   // The sailing map replaces the port as setting sail does, and the battle
   // opens over it as the map opens it. (The voyage's own encounter is met
   // in sailIntoBattle; these tests want a fight of a chosen kind at once.)
@@ -709,12 +719,7 @@ TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
   };
   for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
     SCOPED_TRACE(m.letter);
-    program.~GameProgram();
-    new (&program) gametest::GameProgram();
-    startIn(m.w, m.h);
-    captain->m_shipType = 766;  // the captain's largest ship
-    captain->m_combatRating = 16000;
-    for (uint8_t& unlocked : game->m_shipClasses) unlocked = 1;
+    restartAgainstTheStrongest(m);
     for (uint32_t assault : {0u, 1u}) {
       CAppCombatForm* combat = openBattle(assault);
       ASSERT_NE(combat, nullptr);
@@ -735,6 +740,37 @@ TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
           expectApart(*b, "ship " + std::to_string(own) + " against five of " + std::to_string(enemy));
         }
     }
+  }
+}
+
+// A fire pot thrown by the keys in every mode, with the captain's largest
+// ship against the strongest fleet: each pot group lands on its enemy and
+// burns it by 5, and none lands in the captain's own ship, which the rows
+// keep clear of the enemies. The broadsides are held so that only the pots
+// strike.
+TEST_F(BattleForm, AFirePotBurnsEveryEnemyAndSparesTheCaptainsShip) {
+  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
+    SCOPED_TRACE(m.letter);
+    restartAgainstTheStrongest(m);
+    captain->m_firePots = 1;
+    captain->m_chainShots = captain->m_voodooDolls = 0;
+    CAppCombatForm* combat = openBattle(0);
+    ASSERT_NE(combat, nullptr);
+    CAppCombatBattle* b = combat->battle();
+    key(combat, kKeyEnter);  // ends the pause
+    key(combat, kKeyEnter);  // engages the cross's enemy
+    ASSERT_NE(b->m_engagedTarget, 0);
+    std::vector<int16_t> hulls;
+    for (int i = 0; i < b->m_shipCount; ++i) {
+      b->m_ships[i]->disarm();
+      hulls.push_back(b->m_ships[i]->m_hull);
+    }
+    key(combat, kKeyDown);   // selects the fire pots
+    key(combat, kKeyEnter);  // throws them
+    EXPECT_EQ(captain->m_firePots, 0);
+    program.run(3000);
+    for (int i = 0; i < b->m_shipCount; ++i)
+      EXPECT_EQ(b->m_ships[i]->m_hull, hulls[size_t(i)] - (i == 0 ? 0 : 5)) << "slot " << i;
   }
 }
 

@@ -500,7 +500,7 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
       const KVRect date{int16_t(AppLayoutValue(kLayoutScreenLandscapeOffsetX) + AppLayoutValue(kLayoutDatePortPanelX)),
                         AppLayoutValue(kLayoutDatePanelY), int16_t(gfx->blobWidth(502)), int16_t(gfx->blobHeight(502))};
       auto itemRect = [&](const COBJSceneItem& item) {
-        return KVRect{int16_t(item.x() + AppLayoutValue(kLayoutScreenLandscapeOffsetX)), item.screenY(),
+        return KVRect{int16_t(item.x() + AppLayoutValue(kLayoutScreenLandscapeOffsetX)), item.y(),
                       item.rectWidth(), int16_t(gfx->blobHeight(uint16_t(item.baseBlob())))};
       };
       for (int i = 0; i < port->scene()->itemCount(); ++i) {

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,64 @@ TEST(StoryScripts, ASpeechAfterTheGoodsIsHeardWhereItsSpeakerStands) {
       },
       context);
   EXPECT_GT(speeches, 20);
+}
+
+// An item a task takes is there to take: the task gave it itself, or a
+// task the game completes before offering this one gave it (the final tasks
+// wait for their captain's chain), and no other task gives or takes an item
+// of that kind, since taking one empties every slot that holds it.
+TEST(StoryScripts, AnItemATaskTakesWasGivenBeforeAndNoOtherTaskTouchesIt) {
+  kvtask::Context context;
+  std::string error;
+  const fs::path root = fs::path(KV_SOURCE_DIR) / "resources";
+  ASSERT_TRUE(kvtask::loadWorld((root / "data").string(), context, error)) << error;
+  // The tasks done before each final task is offered: 7, 8, 25 and the chain
+  // of its captain.
+  const std::map<int, std::set<int>> before = {
+      {0, {7, 8, 25, 11, 16, 22}}, {1, {7, 8, 25, 14}},    {2, {7, 8, 25, 10, 18, 23}},
+      {3, {7, 8, 25, 9, 17, 24}},  {4, {7, 8, 25, 12, 19, 20}}, {5, {7, 8, 25, 6, 13, 15, 21}}};
+  struct Use {
+    int task;
+    bool give;
+  };
+  std::map<std::string, std::vector<Use>> uses;  // item -> its gives and takes, in task order
+  for (const auto& e : fs::directory_iterator(root / "tasks")) {
+    if (e.path().extension() != ".task") continue;
+    std::ifstream in(e.path());
+    int task = -1;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string command, what;
+      words >> command >> what;
+      if (command == "task") task = std::stoi(what);
+      if ((command == "give" || command == "take") && context.itemsByName.count(what))
+        uses[what].push_back({task, command == "give"});
+    }
+  }
+  ASSERT_GT(uses.size(), 20u);
+  int foreign = 0;
+  for (const auto& [item, list] : uses) {
+    SCOPED_TRACE(item);
+    for (size_t n = 0; n < list.size(); ++n) {
+      if (list[n].give) continue;
+      bool givenBefore = false;
+      for (size_t k = 0; k < n; ++k) givenBefore |= list[k].give && list[k].task == list[n].task;
+      if (givenBefore) continue;
+      // Taken without giving: a task done before gives it, and only such tasks touch it.
+      ++foreign;
+      const auto chain = before.find(list[n].task);
+      ASSERT_NE(chain, before.end()) << "task " << list[n].task << " takes what it never gave";
+      bool given = false;
+      for (const Use& u : list) {
+        if (u.task == list[n].task) continue;
+        EXPECT_TRUE(chain->second.count(u.task)) << "task " << u.task << " touches what task " << list[n].task
+                                                 << " takes";
+        given |= u.give && chain->second.count(u.task);
+      }
+      EXPECT_TRUE(given) << "task " << list[n].task << " takes what no task before it gave";
+    }
+  }
+  EXPECT_GT(foreign, 0) << "the Alvarado silver is taken where it was given before";
 }
 
 // Every placeholder becomes a long name of its kind: the longest port

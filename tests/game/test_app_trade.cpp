@@ -16,6 +16,7 @@
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_checkbox.h"
 #include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_gadget_keyboard.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
@@ -764,6 +765,50 @@ TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
     EXPECT_EQ(top(), screen) << "back where the page was opened";
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(30);
+  }
+}
+
+// Every amount keypad opens with the focus and its cursor on column 3, row
+// 3, where the Deal key lies: a number typed and Enter strike the deal, as
+// the keys alone play it (the bank, the lender, a purchase and a move).
+TEST_F(TradeScreens, EveryAmountKeypadOpensOnDealSoTypingAndEnterDeal) {
+  buyWarehouse(250);
+  captain->m_money = 1000;
+  captain->m_holds[2] = hold(20, 5, 100);
+  const struct {
+    const char* what;
+    uint16_t screen;               // opened above the port
+    std::vector<uint16_t> buttons;  // pressed on the way to the keypad
+  } cases[] = {{"bank", kAppFormBank, {}},
+               {"money lender", kAppFormMoneyLender, {}},
+               {"market purchase", kAppFormMarketUpTo4, {ids::market::kBuy}},
+               {"move to the warehouse", kAppFormHoldUpTo4, {ids::stock::kTransfer, ids::transfer::kRow + 2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Money savings = captain->m_savings, debt = captain->m_debt;
+    const uint16_t aboard = captain->m_holds[0].quantity, stored = warehouse->m_goods[2].quantity;
+    open(c.screen, AppNewScreen(c.screen), 0);
+    for (uint16_t button : c.buttons) press(button);
+    CKVFForm* pad = top();
+    ASSERT_EQ(pad->getGadgetHandler()->getFocusId(), ids::quantity::kKeypad);
+    auto* keys = dynamic_cast<CKVFGadgetKeyboard*>(pad->getGadget(ids::quantity::kKeypad));
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->cursorColumn(), 3);
+    EXPECT_EQ(keys->cursorRow(), 3);
+    ASSERT_NE(keys->keyAt(3, 3), nullptr);
+    EXPECT_EQ(keys->keyAt(3, 3)->character, CAppQuantityForm::kCommitKey);
+    type("2");
+    pad->handleKey(13, 0, 1);  // Enter, as the window's key message brings it
+    program.run(50);
+    settle();
+    switch (c.screen) {
+      case kAppFormBank: EXPECT_EQ(captain->m_savings, savings + 2); break;
+      case kAppFormMoneyLender: EXPECT_EQ(captain->m_debt, debt + 2); break;
+      case kAppFormHoldUpTo4: EXPECT_EQ(warehouse->m_goods[2].quantity, stored + 2); break;
+      default: EXPECT_EQ(captain->m_holds[0].quantity, aboard + 2); break;
+    }
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(50);
   }
 }
 

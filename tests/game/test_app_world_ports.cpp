@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +123,61 @@ TEST_F(Ports, KeepersAreMadeByKindAndAnsweredByKeeperKind) {
   for (int kind : {5, 6, 8, -1}) EXPECT_EQ(list.getKeeperFirstName(10, kind), nullptr) << kind;
   EXPECT_EQ(list.getKeeper(10, 6), nullptr);
   EXPECT_EQ(list.getKeeper(99, kAppKeeperBank), port->m_keepers[COBJPort::kSlotBank]) << "unknown id: slot 0";
+}
+
+// The culture of each name part of the shipped name tables (one table's
+// source: "culture gender title | text" a line), "any" for a part of every
+// culture.
+std::map<std::u16string, std::set<std::string>> culturesOfParts(const char* table) {
+  std::map<std::u16string, std::set<std::string>> out;
+  std::ifstream in(std::string(KV_SOURCE_DIR) + "/resources/data/tables/" + table + ".txt");
+  for (std::string line; std::getline(in, line);) {
+    const size_t bar = line.find(" | ");
+    if (line.empty() || line[0] == '#' || bar == std::string::npos) continue;
+    const std::string text = line.substr(bar + 3);
+    out[std::u16string(text.begin(), text.end())].insert(line.substr(0, line.find(' ')));
+  }
+  return out;
+}
+
+// No keeper's name mixes nations: over many new games the title, first name
+// and surname of every keeper of every port come from one culture (a part of
+// any culture goes with all). A "Conde George Fontaine" came of drawing each
+// part from every culture.
+TEST_F(Ports, EveryKeepersNameKeepsToOneCulture) {
+  const auto titles = culturesOfParts("nT03"), firsts = culturesOfParts("nT02"), surnames = culturesOfParts("nT01");
+  ASSERT_FALSE(titles.empty() || firsts.empty() || surnames.empty());
+  SpyWorld world(program_.app(), kAppGameModeStory);
+  std::set<std::string> seen;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    KVSeedRandom(seed);
+    COBJPortList list(&world);
+    ASSERT_EQ(list.generate(10, kAppGameModeStory), kKVOk);
+    for (int slot = 0; slot < COBJPortList::kPorts; ++slot) {
+      COBJPort* port = list.getPortAt(slot);
+      ASSERT_NE(port, nullptr);
+      for (COBJNpc* keeper : port->m_keepers) {
+        ASSERT_NE(keeper, nullptr);
+        const std::u16string full = keeper->m_fullName;
+        SCOPED_TRACE(std::string(full.begin(), full.end()));
+        std::set<std::string> cultures;
+        auto add = [&](const std::map<std::u16string, std::set<std::string>>& table, const char16_t* part) {
+          if (!part[0]) return;
+          const auto it = table.find(part);
+          ASSERT_NE(it, table.end()) << "a part the tables do not hold";
+          // A part several cultures share goes with each of them.
+          if (it->second.count("any") || it->second.size() > 1) return;
+          cultures.insert(*it->second.begin());
+        };
+        add(titles, keeper->m_title);
+        add(firsts, keeper->m_firstName);
+        add(surnames, keeper->m_surname);
+        EXPECT_LE(cultures.size(), 1u) << "a name of more than one nation";
+        seen.insert(cultures.begin(), cultures.end());
+      }
+    }
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"english", "french", "spanish"})) << "every nation still has its people";
 }
 
 TEST_F(Ports, QueriesOfAnUnknownPortAnswerTheirDefaults) {

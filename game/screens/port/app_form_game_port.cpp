@@ -152,7 +152,7 @@ KVStatus CAppPortForm::buildBuildingButtons() {
     const int16_t base = item->baseBlob();
     COBJHUD::makeGadgetDef(d, uint16_t(port::kFirstButton + i),
                            int16_t(L(kLayoutScreenLandscapeOffsetX) + item->x() + app->graphics->blobWidth(uint16_t(base)) / 2),
-                           item->screenY(), 1, links, kKVNoId, nullptr, nullptr);
+                           item->y(), 1, links, kKVNoId, nullptr, nullptr);
     // A building is its own picture, pressed and focused beside it.
     for (int state = 0; state < 3; ++state) {
       d.fields[kBtnNormalLeft + state * 4] = uint16_t(base + state);
