@@ -18,6 +18,7 @@
 #include "platform/pf_files.h"
 #include "platform/pf_folders.h"
 #include "platform/pf_instance.h"
+#include "platform/pf_msgbox.h"
 #include "platform/pf_window.h"
 #include "platform/pf_utf8.h"
 
@@ -191,8 +192,9 @@ KVStatus KVStopApplication() {
   const KVDatabaseHandle* settings = KVSettingsHandle();
   const bool settingsOpen = settings && settings->database && settings->database->isOpen();
   if (KVClosePreferences() < 0 && settingsOpen && !gSaveFolderUnwritable)
-    KVShowApplicationMessage(u"Maralto 2 could not save its settings. The settings saved before are kept as they "
-                             u"were. Check that the save folder can be written to and that the disk has room.");
+    pf::tellUser(u"Maralto 2 could not save its settings. The settings saved before are kept as they were. Check "
+                 u"that the save folder can be written to and that the disk has room.",
+                 pf::kBoxOk | pf::kBoxIconExclamation | pf::kBoxSetForeground);
   return kKVOk;
 }
 
@@ -208,7 +210,8 @@ int32_t KVActivateExistingInstance(const char16_t*, const char16_t*) {
   // would overwrite each other's databases.
   std::string folder = pf::folderSetting("SaveDir");
   if (folder.empty()) folder = pf::currentFolder();
-  switch (pf::acquireInstance(folder)) {
+  std::string why;
+  switch (pf::acquireInstance(folder, &why)) {
     case pf::InstanceResult::OtherRunning:
       return 1;
     case pf::InstanceResult::Acquired:
@@ -220,12 +223,14 @@ int32_t KVActivateExistingInstance(const char16_t*, const char16_t*) {
     case pf::InstanceResult::Failed:
     default: {
       // A folder we cannot lock in should not keep the game from starting,
-      // but the player hears what it costs.
+      // but the player hears what it costs, once: a save folder that cannot
+      // be written was named at the start, and the lock is the same cause.
+      if (gSaveFolderUnwritable) return 0;
       const std::u16string lock = pf::utf16FromUtf8((folder + "/maralto2.lock").c_str());
-      KVShowApplicationMessage((u"Maralto 2 could not take its lock file " + lock +
-                                u". The game runs, but a second copy started on the same save folder would not be "
-                                u"stopped, and the two could write over each other's saved games.")
-                                   .c_str());
+      pf::tellUser(u"Maralto 2 could not take its lock file " + lock + u" (" + pf::utf16FromUtf8(why.c_str()) +
+                       u"). The game runs, but a second copy started on the same save folder would not be "
+                       u"stopped, and the two could write over each other's saved games.",
+                   pf::kBoxOk | pf::kBoxIconExclamation | pf::kBoxSetForeground);
       return 0;
     }
   }

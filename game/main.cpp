@@ -68,8 +68,7 @@ std::string saveFolder() {
 
 // Says what is wrong where it is seen: on stderr and in a box.
 void tell(const std::u16string& text, bool fatal) {
-  std::fprintf(stderr, "maralto2: %s\n", pf::utf8FromUtf16(text.c_str()).c_str());
-  pf::messageBox(0, text.c_str(), u"Maralto 2", pf::kBoxOk | (fatal ? pf::kBoxIconStop : pf::kBoxIconExclamation));
+  pf::tellUser(text, pf::kBoxOk | (fatal ? pf::kBoxIconStop : pf::kBoxIconExclamation));
 }
 
 // Every folder the databases are looked for in, in the search's order.

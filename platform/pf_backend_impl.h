@@ -55,4 +55,12 @@ void resetWindowState();
 void allocateDisplay(int width, int height);
 void freeDisplay();
 
+// A desktop box runs as a child process its thread waits for: between these
+// two calls a stop signal (SIGHUP, SIGINT, SIGTERM) ends that child, so the
+// box returns and the program closes as after any stop signal (a second one
+// ends the program at once). boxOpening is false when a stop signal waits
+// already (the box is not shown); boxClosed is true when one closed the box.
+bool boxOpening();
+bool boxClosed();
+
 }  // namespace pf::detail

@@ -2,6 +2,7 @@
 #include "platform/pf_files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -61,11 +62,27 @@ std::string defaultInstallDir() {
   return tried.empty() ? std::string() : tried.back();
 }
 
+// The home folder: HOME, else (HOME unset, as under some service managers)
+// the password database's entry, as the XDG conventions and SDL take it.
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return {};
+}
+
 std::string defaultSaveDir() {
+  // A relative XDG_DATA_HOME is invalid by the XDG conventions and ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg == '/') return std::string(xdg) + "/maralto2";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.local/share/maralto2";
+  const std::string home = homeFolder();
+  if (!home.empty()) return home + "/.local/share/maralto2";
   return {};
 }
 
@@ -117,10 +134,13 @@ bool canWriteInFolder(const std::string& folder, std::string* why) {
     return false;
   };
   if (folder.empty()) return fail("no folder is set");
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  std::error_code made, ec;
+  std::filesystem::create_directories(folder, made);
   if (!std::filesystem::is_directory(folder, ec)) {
-    return fail(std::filesystem::exists(folder, ec) ? "it is not a folder" : "it cannot be made");
+    // The system's own reason: a read-only file system, no permission, a
+    // file where a parent folder should be.
+    if (std::filesystem::exists(folder, ec)) return fail("it is not a folder");
+    return fail(made ? made.message() : std::string("it cannot be made"));
   }
   std::string probe = folder + "/" + kProbePrefix + "XXXXXX";
   const int fd = ::mkstemp(probe.data());

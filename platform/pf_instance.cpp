@@ -61,15 +61,17 @@ bool runsThisProgram(pid_t pid) {
   return !ec && other == self;
 }
 
-InstanceResult lockFailed(const std::string& path, const char* why) {
-  std::fprintf(stderr, "maralto2: cannot take the lock %s (%s); another copy could share this save folder\n",
-               path.c_str(), why);
+InstanceResult lockFailed(const std::string& path, const char* reason, std::string* why) {
+  if (why) *why = reason;
+  else
+    std::fprintf(stderr, "maralto2: cannot take the lock %s (%s); another copy could share this save folder\n",
+                 path.c_str(), reason);
   return InstanceResult::Failed;
 }
 
 }  // namespace
 
-InstanceResult acquireInstance(const std::string& folder) {
+InstanceResult acquireInstance(const std::string& folder, std::string* why) {
   if (gLockFd >= 0) releaseInstance();
   installHandler();
   std::error_code ec;
@@ -79,18 +81,18 @@ InstanceResult acquireInstance(const std::string& folder) {
   // The lock file is emptied and written: never through a link, never
   // anything but a plain file of our own.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (fd < 0) return lockFailed(path, std::strerror(errno));
+  if (fd < 0) return lockFailed(path, std::strerror(errno), why);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return lockFailed(path, "not a regular file");
+    return lockFailed(path, "not a regular file", why);
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     const bool busy = error == EWOULDBLOCK;
     const pid_t holder = busy ? lockHolder(fd) : 0;
     ::close(fd);
-    if (!busy) return lockFailed(path, std::strerror(error));
+    if (!busy) return lockFailed(path, std::strerror(error), why);
     // The holder's handler raises its window; a signal is all it takes.
     if (holder > 0 && runsThisProgram(holder)) kill(holder, SIGUSR1);
     return InstanceResult::OtherRunning;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pf {
 
@@ -18,6 +19,9 @@ enum : uint32_t {
   kBoxIconMask = 0xF0,
   kBoxTopmost = 0x40000,
   kBoxSetForeground = 0x10000,
+  // The desktop program's own: the text is on stderr already, so a box that
+  // cannot be shown is not said there again.
+  kBoxToldOnStderr = 0x80000000,
 };
 
 enum : int32_t { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
@@ -26,5 +30,18 @@ enum : int32_t { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 // (0 when it could not be shown). The headless back end records it and
 // answers from its queue of answers.
 int32_t messageBox(uintptr_t owner, const char16_t* text, const char16_t* caption, uint32_t style);
+
+// The desktop program's own notices (its data, its save folder, its lock
+// file): said on stderr as "maralto2: TEXT" and shown in a box captioned
+// "Maralto 2", so each cause gives one line and one box.
+inline constexpr char16_t kNoticeCaption[] = u"Maralto 2";
+int32_t tellUser(const std::u16string& text, uint32_t style);
+
+// A box's text laid out for the desktop's box, which does not wrap: lines of
+// at most width characters, broken at spaces; a longer word (a path) is
+// broken after a '/' where it can be, else where it must. Line breaks in the
+// text stay.
+inline constexpr size_t kBoxLineWidth = 64;
+std::u16string wrapBoxText(std::u16string_view text, size_t width = kBoxLineWidth);
 
 }  // namespace pf

@@ -1,8 +1,10 @@
 #include "platform/pf_window.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
-
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -232,12 +234,70 @@ void postQuitMessage(int32_t code) {
 
 namespace {
 volatile sig_atomic_t gStopSignal = 0;
-void onStopSignal(int) { gStopSignal = 1; }
+volatile sig_atomic_t gStopSignals = 0;
+// While a desktop box is up: the file listing the children of the thread
+// that shows it (the box is a child process the thread waits for).
+volatile sig_atomic_t gBoxOpen = 0;
+volatile sig_atomic_t gBoxSignalled = 0;
+char gBoxChildren[64];
+
+// Ends each child the box thread waits for: only calls a handler may make.
+void closeBoxChildren() {
+  const int fd = ::open(gBoxChildren, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char buf[256];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  long pid = 0;
+  for (ssize_t i = 0; i < n; ++i) {
+    if (buf[i] >= '0' && buf[i] <= '9') {
+      pid = pid * 10 + (buf[i] - '0');
+    } else {
+      // The box shares our handlers, so only SIGKILL ends it.
+      if (pid > 0) ::kill(pid_t(pid), SIGKILL);
+      pid = 0;
+    }
+  }
+}
+
+void onStopSignal(int signal) {
+  if (gStopSignals > 0) {
+    // A second request: at once, as the signal's own default does.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return;
+  }
+  gStopSignals = 1;
+  gStopSignal = 1;
+  if (gBoxOpen) {
+    gBoxSignalled = 1;
+    closeBoxChildren();
+  }
+}
 }  // namespace
 
 void installStopSignals() {
+  gStopSignals = 0;
   for (int signal : {SIGHUP, SIGINT, SIGTERM}) detail::installSignalHandler(signal, onStopSignal);
 }
+
+namespace detail {
+
+bool boxOpening() {
+  // The program is about to close: the box would only hold it up.
+  if (gStopSignal) return false;
+  std::snprintf(gBoxChildren, sizeof gBoxChildren, "/proc/self/task/%ld/children", long(::gettid()));
+  gBoxSignalled = 0;
+  gBoxOpen = 1;
+  return true;
+}
+
+bool boxClosed() {
+  gBoxOpen = 0;
+  return gBoxSignalled != 0;
+}
+
+}  // namespace detail
 
 bool peekMessage(Message* out) {
   if (detail::backend()) detail::backend()->poll();

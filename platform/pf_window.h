@@ -94,8 +94,9 @@ void postQuitMessage(int32_t code);
 // a due timer. Returns false for the quit message (its code in first).
 bool getMessage(Message* out);
 // The terminal closed (SIGHUP), Ctrl+C (SIGINT) and a polite kill (SIGTERM)
-// end the program as closing its window does: the handler only notes the
-// signal, and the next message fetched is a close of the main window.
+// end the program as closing its window does: the handler notes the signal
+// (and closes a desktop box that is up), and the next message fetched is a
+// close of the main window. A second such signal ends the program at once.
 void installStopSignals();
 // The same without blocking: false when nothing is waiting.
 bool peekMessage(Message* out);

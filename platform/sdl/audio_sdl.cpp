@@ -1,7 +1,10 @@
 // Waveform output over SDL2 audio: SDL's callback pulls the queued buffers and
 // hands each finished one back to the caller, who refills and requeues it.
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -13,8 +16,40 @@
 namespace pf::sdlaudio {
 namespace {
 
+// The sound libraries SDL loads print their own errors on the terminal (ALSA
+// 16 lines when there is no card); where a library takes an error handler it
+// is given a silent one, and the game says once itself what it means.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietJack(const char*) {}
+
+void quietSoundLibraries() {
+  // Loaded here so that the handler sits in the copy SDL then uses; never unloaded.
+  if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsa);
+  }
+  if (void* jack = ::dlopen("libjack.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+    using SetFunction = void (*)(void (*)(const char*));
+    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
+      if (auto set = reinterpret_cast<SetFunction>(::dlsym(jack, name))) set(quietJack);
+  }
+}
+
+// Said once, however often the sound is tried again.
+void sayNoSound() {
+  static std::atomic<bool> said{false};
+  if (said.exchange(true)) return;
+  std::fprintf(stderr, "maralto2: no sound device could be opened (%s); the game runs without sound\n",
+               SDL_GetError());
+}
+
 bool initAudio() {
-  return (SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) return true;
+  static std::once_flag quiet;
+  std::call_once(quiet, quietSoundLibraries);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+  sayNoSound();
+  return false;
 }
 
 class SdlWaveOut final : public WaveOut {
@@ -101,6 +136,7 @@ WaveOut* open(uint32_t index, const WaveFormat& format, WaveCallback callback, v
   if (!initAudio()) return nullptr;
   auto* out = new SdlWaveOut(callback, instance);
   if (!out->open(index, format)) {
+    if (index == 0) sayNoSound();
     delete out;
     return nullptr;
   }

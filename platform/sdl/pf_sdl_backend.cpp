@@ -1,7 +1,11 @@
 // The SDL2 back end: a real window showing the device display scaled to fit,
 // the mouse as the pen, the keyboard as the handheld's keys.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "platform/pf_utf8.h"
 #include "platform/sdl/pf_sdl.h"
 #include "platform/sdl/pf_sdl_keys.h"
+#include "platform/sdl/pf_sdl_picture.h"
 
 namespace pf::detail {
 namespace {
@@ -96,8 +101,6 @@ class SdlBackend final : public Backend {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_) {
-      SDL_RenderSetLogicalSize(renderer_, options_.displayWidth, options_.displayHeight);
-      updateIntegerScale();
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                    options_.displayWidth, options_.displayHeight);
     }
@@ -113,9 +116,29 @@ class SdlBackend final : public Backend {
   }
 
   void setFullScreen(bool on) override {
-    if (!window_) return;
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!window_ || on == fullScreen_) return;
     fullScreen_ = on;
+    // Desktop full screen is the window manager's to grant. On an X server
+    // without one nothing would resize the window while SDL takes the
+    // request as done, so the window covers the display itself there.
+    if (on && !x11WindowManagerRuns()) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return;
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+      coversDisplay_ = true;
+    } else if (!on && coversDisplay_) {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      coversDisplay_ = false;
+    } else {
+      SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    redraw();
   }
   bool isFullScreen() override { return fullScreen_; }
 
@@ -131,7 +154,8 @@ class SdlBackend final : public Backend {
   }
 
   int32_t messageBox(const char16_t* text, const char16_t* caption, uint32_t style) override {
-    std::string t = pf::utf8FromUtf16(text), c = pf::utf8FromUtf16(caption);
+    // The desktop's box shows each line whole, however wide.
+    std::string t = pf::utf8FromUtf16(wrapBoxText(text).c_str()), c = pf::utf8FromUtf16(caption);
     SDL_MessageBoxData data{};
     uint32_t icon = style & kBoxIconMask;
     data.flags = icon == kBoxIconStop ? SDL_MESSAGEBOX_ERROR
@@ -156,10 +180,15 @@ class SdlBackend final : public Backend {
     }
     data.numbuttons = int(buttons.size());
     data.buttons = buttons.data();
+    // A box closed by a stop signal, or not shown for one, answers as its
+    // close button does.
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-      // No display for a box: say it on the terminal and take the default.
-      SDL_Log("%s: %s", c.c_str(), t.c_str());
+    if (!boxOpening()) return buttons.back().buttonid;
+    const int shown = SDL_ShowMessageBox(&data, &pressed);
+    if (boxClosed()) return buttons.back().buttonid;
+    if (shown != 0) {
+      // No display for a box: say it on the terminal (once, on one line) and take the default.
+      if (!(style & kBoxToldOnStderr)) SDL_Log("%s: %s", c.c_str(), pf::utf8FromUtf16(text).c_str());
       return buttons[0].buttonid;
     }
     // Closing the box with the window button gives -1: the escape answer.
@@ -181,28 +210,70 @@ class SdlBackend final : public Backend {
     if (!renderer_ || !texture_) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    const SDL_Rect picture = pictureRect();
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
     SDL_RenderPresent(renderer_);
     renderPending_ = false;
     lastRender_ = SDL_GetTicks();
   }
 
-  // Integer scaling while the window holds the display at least once;
-  // below that the picture shrinks to fit.
-  void updateIntegerScale() {
-    if (!renderer_ || !window_) return;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_RenderSetIntegerScale(renderer_, (w >= options_.displayWidth && h >= options_.displayHeight) ? SDL_TRUE
-                                                                                                     : SDL_FALSE);
+  // Whether the window's X server has a window manager that grants full
+  // screen (one that names itself on the root window, as EWMH asks); true
+  // where the desktop is not X11, whose compositor always does.
+  bool x11WindowManagerRuns() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    // SDL has the library loaded for its X11 driver.
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!x11) return true;
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    using RootWindowOf = Window (*)(Display*);
+    const auto internAtom = reinterpret_cast<InternAtom>(::dlsym(x11, "XInternAtom"));
+    const auto getProperty = reinterpret_cast<GetProperty>(::dlsym(x11, "XGetWindowProperty"));
+    const auto free = reinterpret_cast<Free>(::dlsym(x11, "XFree"));
+    const auto rootWindow = reinterpret_cast<RootWindowOf>(::dlsym(x11, "XDefaultRootWindow"));
+    bool runs = true;
+    if (internAtom && getProperty && free && rootWindow) {
+      Display* display = info.info.x11.display;
+      const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+      Atom type = 0;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      runs = check != None &&
+             getProperty(display, rootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+             data && count == 1;
+      if (data) free(data);
+    }
+    ::dlclose(x11);
+    return runs;
   }
 
-  uint32_t makePen(int x, int y) {
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
-    if (x >= options_.displayWidth) x = options_.displayWidth - 1;
-    if (y >= options_.displayHeight) y = options_.displayHeight - 1;
-    return makePoint(x, y);
+  // Where the picture is drawn, worked out from the window's size as it is
+  // now at every frame and every pen event, so no resize event (a window
+  // manager's, or none at all without one) can leave it stale.
+  SDL_Rect pictureRect() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return placePicture(w, h, options_.displayWidth, options_.displayHeight);
+  }
+
+  // A pen position in window coordinates as a point of the display.
+  uint32_t penAt(int windowX, int windowY) {
+    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    // A high-density output has more pixels than the window has coordinates.
+    const double x = windowW > 0 ? windowX * double(outputW) / windowW : windowX;
+    const double y = windowH > 0 ? windowY * double(outputH) / windowH : windowY;
+    const SDL_Rect picture = pictureRect();
+    const SDL_Point at = displayPoint(picture, options_.displayWidth, options_.displayHeight, x, y);
+    return makePoint(at.x, at.y);
   }
 
   void handle(const SDL_Event& ev) {
@@ -221,7 +292,7 @@ class SdlBackend final : public Backend {
           case SDL_WINDOWEVENT_CLOSE: queueMessage(kMsgClose, 0, 0); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: injectActivation(true); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: injectActivation(false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: updateIntegerScale(); redraw(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: redraw(); break;
           case SDL_WINDOWEVENT_EXPOSED: redraw(); break;
           default: break;
         }
@@ -237,12 +308,12 @@ class SdlBackend final : public Backend {
         buttons_ = down ? (buttons_ | kMouseLeft) : (buttons_ & ~uint32_t(kMouseLeft));
         if (down) SDL_CaptureMouse(SDL_TRUE);
         else SDL_CaptureMouse(SDL_FALSE);
-        queueMessage(down ? kMsgLeftButtonDown : kMsgLeftButtonUp, buttons_, makePen(ev.button.x, ev.button.y));
+        queueMessage(down ? kMsgLeftButtonDown : kMsgLeftButtonUp, buttons_, penAt(ev.button.x, ev.button.y));
         break;
       }
       case SDL_MOUSEMOTION:
         // Moves without a button do nothing on a touch screen.
-        if (buttons_) queueMessage(kMsgMouseMove, buttons_, makePen(ev.motion.x, ev.motion.y));
+        if (buttons_) queueMessage(kMsgMouseMove, buttons_, penAt(ev.motion.x, ev.motion.y));
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -273,6 +344,10 @@ class SdlBackend final : public Backend {
   SDL_Texture* texture_ = nullptr;
   uint32_t buttons_ = 0;
   bool fullScreen_ = false;
+  // Full screen by covering the display with the window (no window manager),
+  // and where the window stood before.
+  bool coversDisplay_ = false;
+  SDL_Rect windowed_{};
   bool renderPending_ = false;
   uint32_t lastRender_ = 0;
 };

@@ -5,6 +5,8 @@
 // and the composer's choices end up in its character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "game/layout_ids/character_select_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/data/app_data_character.h"
@@ -361,6 +365,34 @@ TEST_P(CharacterTextsFit, TheTitleAndTheSelectDrawThePanelsFrame) {
   ASSERT_TRUE(select && select->panel());
   EXPECT_EQ(select->panel()->screen(), COBJHUD::Screen::Title);
   expectFrameAtTheBottom("the character select");
+}
+
+// The title's cartouche carries the game's name centred in every mode: its
+// ink (away from the frame's edges) leaves as much room on the left as on
+// the right. A large cartouche stretched from the small drawing moved the
+// words off centre.
+TEST_P(CharacterTextsFit, TheTitlesNameStandsCentredOnItsCartouche) {
+  forms->closeFormsAbove(kAppFormUser, 0);
+  ASSERT_EQ(forms->openForm(kAppFormTitle, AppNewScreen(kAppFormTitle), 0), kKVOk);
+  program.run(100);
+  CKVFGraphics* graphics = program.app()->graphics;
+  const int w = graphics->blobWidth(CAppTitleForm::kCartouche), h = graphics->blobHeight(CAppTitleForm::kCartouche);
+  ASSERT_GT(w, 0);
+  // Where the title draws it.
+  const int x0 = AppLayoutValue(kLayoutScreenWidth) / 2 - AppLayoutValue(kLayoutLoadscreenBarWidth) / 2;
+  const int y0 = AppLayoutValue(kLayoutTitleMenuGap);
+  int fw = 0, fh = 0;
+  const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
+  ASSERT_EQ(fw, GetParam().first);
+  int left = w, right = -1;
+  for (int y = h * 3 / 10; y < h * 6 / 10; ++y)
+    for (int x = w * 15 / 100; x < w * 85 / 100; ++x) {
+      const uint16_t p = frame[size_t((y0 + y) * fw + x0 + x)];
+      const int r = (p >> 11) << 3, g = ((p >> 5) & 63) << 2, b = (p & 31) << 3;
+      if (r < 80 && g < 80 && b < 80) left = std::min(left, x), right = std::max(right, x);
+    }
+  ASSERT_LT(left, right) << "no words on the cartouche";
+  EXPECT_LE(std::abs(left - (w - 1 - right)), w / 50) << "the words span " << left << ".." << right << " of " << w;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CharacterTextsFit,

@@ -18,8 +18,12 @@
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
 #include "game/model/app_delivered_data.h"
+#include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_preferences.h"
+#include "game/model/app_world_ids.h"
+#include "game/model/world/app_object_character.h"
+#include "game/model/world/app_object_date.h"
 #include "game/screens/front_door/app_form_audio.h"
 #include "game/screens/front_door/app_form_create_user.h"
 #include "game/screens/front_door/app_form_delete_user.h"
@@ -338,6 +342,49 @@ TEST(SaveSlots, DescriptionsAreCutToTheirField) {
   user.clearAllSlots();
   EXPECT_EQ(user.bonusCharacters(), 0);
   EXPECT_EQ(user.slot(2).size, 0);
+}
+
+// A game saved from its port into an empty slot: the load screen's slot
+// shows the captain's name, " - " and the date whole (the button breaks the
+// line after the dash); other texts stand as they are.
+TEST(SaveSlots, ASavedSlotShowsTheCaptainADashAndTheDate) {
+  const struct {
+    const char16_t *description, *caption;
+  } captions[] = {{u"Captain Anne Whitmore - Jan 1st 1700", u"Captain Anne Whitmore -\nJan 1st 1700"},
+                  {u"A - B - Mar 3rd 1701", u"A - B -\nMar 3rd 1701"},
+                  {u"- empty -", u"- empty -"},
+                  {u"", u""}};
+  for (const auto& c : captions)
+    EXPECT_EQ(CAppSaveLoadSlotsForm::slotCaption(c.description), std::u16string(c.caption))
+        << std::u16string(c.description).size() << " characters";
+
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  addUsers(program, {u"Ann"});
+  CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+  forms->closeFormsAbove(kAppFormUser, 0);
+  auto* game = dynamic_cast<CAppGameForm*>(static_cast<CKVFForm*>(CreateGameForm()));
+  ASSERT_EQ(forms->openForm(kAppFormGameRoot, game, kAppGameModeStory), kKVOk);
+  game->newGame(1, nullptr);
+  program.run(100);
+  auto* slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 1);
+  ASSERT_NE(slots, nullptr);
+  GadgetEvent e;
+  e.kind = kGadgetEventButton;
+  e.gadgetId = 4126;
+  slots->onGadgetEvent(e);
+  program.run(100);
+
+  char16_t date[COBJDate::kTextCapacity] = {};
+  const COBJDate& d = *game->m_calendar;
+  d.formatDate(d.m_day, d.m_month, d.m_year, d.m_daySuffixId, date, COBJDate::kTextCapacity);
+  const std::u16string expected = std::u16string(game->m_captain->m_fullName) + u" - " + date;
+  slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 0);
+  ASSERT_NE(slots, nullptr);
+  std::u16string shown = slots->getGadgetText(4126);
+  for (char16_t& ch : shown)
+    if (ch == u'\n') ch = u' ';
+  EXPECT_EQ(shown, expected);
 }
 
 TEST(SaveSlots, OnlySlotButtonsActAndAFailedSaveIsShown) {

@@ -15,6 +15,7 @@
 #include "core/kv_resource.h"
 #include "framework/kvf_graphics.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_preferences.h"
 #include "game/model/app_rutools_data.h"
 #include "game/model/data/app_data_port.h"
 #include "game/model/data/app_data_scenery_item.h"
@@ -386,6 +387,81 @@ TEST_F(PortScene, ItemsHoldTheirOwnReferenceOnASharedBlobSet) {
   ASSERT_EQ(missing.load(26, 27), kKVOk);
   EXPECT_EQ(app->restartRequested, 1);
   app->restartRequested = 0;
+}
+
+// The screen cleared to black, everything to be drawn.
+void clearScreen(CKVFGraphics& graphics) {
+  KVDrawToScreen();
+  graphics.setFullRedraw();
+  graphics.fillRectXY(0, 0, graphics.screenWidth(), graphics.screenHeight(), 0, 255, 0);
+  graphics.flushPipe();
+  graphics.setFullRedraw();
+}
+
+uint16_t screenPixel(int x, int y) {
+  const KVPlane* screen = KVGetScreenPlane();
+  return screen->pixels[size_t(y) * screen->rowLength + size_t(x)];
+}
+
+// Items 241 to 418 show the weather: they are drawn only with the weather
+// option on. Their neighbours 240 and 419 always are.
+TEST_F(PortScene, WeatherItemsAreDrawnOnlyWithTheWeatherOption) {
+  CAppPreferences* preferences = AppPreferencesOf(app);
+  ASSERT_NE(preferences, nullptr);
+  const uint8_t kept = preferences->weatherEffects();
+  const struct {
+    int id;
+    bool weather;
+  } cases[] = {{240, false}, {241, true}, {300, true}, {418, true}, {419, false}};
+  for (const uint8_t on : {1, 0}) {
+    preferences->setWeatherEffects(on);
+    for (const auto& c : cases) {
+      SCOPED_TRACE("item " + std::to_string(c.id) + (on ? ", weather on" : ", weather off"));
+      linkRecords({record(c.id, {{27, {move(dataX(20), dataY(50), 0), show(kSetA, 1), wait(1000)}}})});
+      COBJSceneItem item(app);
+      ASSERT_EQ(item.load(uint16_t(c.id), 27), kKVOk);
+      clearScreen(*graphics);
+      item.draw();
+      graphics->flushPipe();
+      const bool drawn = screenPixel(item.x() + AppLayoutValue(531) + 5, item.y() + 5) != 0;
+      EXPECT_EQ(drawn, on || !c.weather);
+    }
+  }
+  preferences->setWeatherEffects(kept);
+}
+
+// A fog cloud is drawn half see-through (alpha 125 of 255) over what lies
+// beneath it.
+TEST_F(PortScene, AFogCloudIsDrawnHalfSeeThrough) {
+  kvpack::Sprite white;
+  white.id = 907;
+  white.image.width = 40;
+  white.image.height = 20;
+  white.image.rgba.assign(40 * 20 * 4, 255);
+  putSet(97, {white});
+  ASSERT_EQ(graphics->loadBlobSet(97, 0), kKVOk);
+  struct PlacedCloud : COBJWeatherFogCloud {
+    using COBJWeatherFogCloud::COBJWeatherFogCloud;
+    void place(int16_t x, int16_t y) {
+      m_x = x;
+      m_y = y;
+    }
+  };
+  const uint32_t first[] = {0, 0, 0, 0, 0, 0};  // sprite 907
+  KVScriptRandom(first, 6);
+  PlacedCloud cloud(app);
+  KVScriptRandom(nullptr, 0);
+  ASSERT_EQ(cloud.sprite(), 907);
+  cloud.place(50, 60);
+  clearScreen(*graphics);
+  cloud.draw();
+  graphics->flushPipe();
+  const uint16_t p = screenPixel(50 + 20, 60 + 10);
+  // White at 125/255 over black: about half of each channel's full value.
+  EXPECT_NEAR((p >> 11) & 31, 31 * 125 / 255, 1) << p;
+  EXPECT_NEAR((p >> 5) & 63, 63 * 125 / 255, 1) << p;
+  EXPECT_NEAR(p & 31, 31 * 125 / 255, 1) << p;
+  (void)graphics->releaseBlobSet(97);
 }
 
 // Weather: the respawn places and the steps, in the 480-pixel-wide mode too.

@@ -76,11 +76,12 @@ CAppSaveLoadSlotsForm::CAppSaveLoadSlotsForm() = default;
 CAppSaveLoadSlotsForm::~CAppSaveLoadSlotsForm() = default;
 
 std::u16string CAppSaveLoadSlotsForm::slotCaption(const char16_t* description) {
-  // Name over date: a whole description is wider than a slot in every mode.
-  const std::u16string text(description ? description : u"");
+  // A whole description is wider than a slot in every mode: the button wraps
+  // it, the name and its dash over the date.
+  std::u16string text(description ? description : u"");
   const size_t dash = text.rfind(u" - ");
-  if (dash == std::u16string::npos) return text;
-  return text.substr(0, dash) + u'\n' + text.substr(dash + 3);
+  if (dash != std::u16string::npos) text[dash + 2] = u'\n';
+  return text;
 }
 
 int32_t CAppSaveLoadSlotsForm::slotOfGadget(uint16_t gadgetId) {

@@ -1,7 +1,7 @@
 // The save-slot screen (4125): the user's ten slots, argument 1 to save the
 // running game into one, 0 to load one. Only the slot buttons 4126..4135 act
-// as slots; 2 closes. A used slot shows its description as the captain's
-// name over the date.
+// as slots; 2 closes. A used slot shows its description: the captain's
+// name, " - " and the date.
 #pragma once
 #include <string>
 #include "framework/kvf_form.h"
@@ -24,8 +24,8 @@ class CAppSaveLoadSlotsForm : public CKVFForm {
   bool saving() const { return m_mode == 1; }
   // The slot of a gadget, -1 for any gadget that is not a slot.
   static int32_t slotOfGadget(uint16_t gadgetId);
-  // A slot button's caption: the description "name - date" with a line
-  // break in place of its last " - "; any other text as it is.
+  // A slot button's caption: the description "name - date" whole, its line
+  // broken after the last " -"; any other text as it is.
   static std::u16string slotCaption(const char16_t* description);
 
  private:
