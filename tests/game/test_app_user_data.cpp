@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -907,4 +908,61 @@ TEST(UserData, ChoosingAnotherCaptainAndBackKeepsBothRunningGames) {
     EXPECT_EQ(formsOf(next)->getTopFormId(), kAppFormPort);
   }
   fs::remove_all(files);
+}
+
+// Every single bit of a user database's entry count and table flipped in
+// turn, with a game in port, on a voyage and in a battle: the start reads
+// the log through the database and the screen stack, and the quit writes it.
+// Each flip either loses nothing (the log written is the one a start and a
+// quit write from the sound file) or the player is told, and the damaged
+// file is kept beside the new one byte for byte.
+TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
+  for (const char* where : {"port", "voyage", "battle"}) {
+    SCOPED_TRACE(where);
+    const fs::path fixture = fs::path(KV_TEST_DATA_DIR) / "saves" / where;
+    gametest::GameProgram program;
+    ASSERT_TRUE(program.startOn(fixture, 240, 320));
+    CAppApplication* app = program.app();
+    const fs::path ann = program.folder() / "Anne-ML2User.pdb";
+    const fs::path aside = program.folder() / "Anne-ML2User.pdb.damaged";
+    const std::vector<uint8_t> sound = kvtest::readFile((fixture / "Anne-ML2User.pdb").string());
+    const auto startAndQuit = [&](const std::vector<uint8_t>& file) {
+      kvtest::writeFile(ann.string(), file);
+      fs::remove(aside);
+      pf::headless::clearBoxes();
+      app->preferences->setCurrentUser(int16_t(app->preferences->findUser(u"Anne")));
+      // A start begins on an empty stack.
+      formsOf(program)->closeAllForms();
+      app->ui->update();
+      app->setupUsers(true);
+      (void)app->saveCurrentUser();  // a log that cannot be written stays as it was
+      return kvtest::readFile(ann.string());
+    };
+    const std::vector<uint8_t> written = startAndQuit(sound);
+    ASSERT_TRUE(pf::headless::boxes().empty());
+    ASSERT_NE(formsOf(program)->findForm(kAppFormGameRoot), nullptr);
+    const size_t bits = (2 + size_t(KVReadBE16(sound.data() + 76)) * kKVResourceEntrySize) * 8;
+    int silent = 0, told = 0, toldAndWhole = 0;
+    for (size_t bit = 0; bit < bits; ++bit) {
+      std::vector<uint8_t> damaged = sound;
+      damaged[76 + bit / 8] ^= uint8_t(0x80 >> (bit % 8));
+      const std::vector<uint8_t> after = startAndQuit(damaged);
+      const auto boxes = pf::headless::boxes();
+      const bool boxed = boxes.size() == 1 && boxes[0].text.find(u"Anne-ML2User.pdb") != std::u16string::npos;
+      if (!boxed) {
+        EXPECT_TRUE(boxes.empty()) << "bit " << bit << ": one box at most";
+        EXPECT_EQ(after, written) << "bit " << bit << " (byte " << 76 + bit / 8 << ") lost something without a word";
+        ++silent;
+        continue;
+      }
+      ++told;
+      if (after == written) ++toldAndWhole;
+      EXPECT_TRUE(fs::exists(aside) && kvtest::readFile(aside.string()) == damaged)
+          << "bit " << bit << " (byte " << 76 + bit / 8 << "): the damaged file is kept beside the new one; the box said "
+          << std::string(boxes[0].text.begin(), boxes[0].text.end());
+    }
+    EXPECT_EQ(silent + told, int(bits));
+    std::printf("%s: %zu flips; %d lost nothing without a word, %d told with the file kept (%d of them lost nothing)\n",
+                where, bits, silent, told, toldAndWhole);
+  }
 }

@@ -1,32 +1,43 @@
 #include "tools/artkit/art_sets.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <thread>
 
 #include "tools/kvpack/kv_pack.h"
+#include "tools/tool_files.h"
 
 namespace fs = std::filesystem;
 
 namespace artkit {
-namespace {
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-}  // namespace
-
-bool writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  return bool(out);
-}
 
 bool renderSvg(const RenderJob& job, const std::string& rsvg, std::string& error) {
-  const std::string cmd = quoted(rsvg) + " -w " + std::to_string(job.width) + " -h " + std::to_string(job.height) +
-                          " -o " + quoted(job.png.string()) + " " + quoted(job.svg.string());
+  // Started with its arguments as they are, no shell between: any character
+  // may stand in a path.
+  std::vector<std::string> args = {rsvg, "-w", std::to_string(job.width), "-h", std::to_string(job.height),
+                                   "-o", job.png.string(), job.svg.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   std::error_code ec;
-  if (std::system(cmd.c_str()) != 0) {
+  pid_t child = 0;
+  int status = 0;
+  const int spawned = ::posix_spawnp(&child, rsvg.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (spawned != 0) {
+    error = "cannot start " + rsvg + ": " + std::strerror(spawned);
+    return false;
+  }
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     fs::remove(job.png, ec);
     error = "rendering " + job.svg.string() + " failed";
     return false;
@@ -54,8 +65,10 @@ bool renderSvgs(const std::vector<RenderJob>& jobs, const std::string& rsvg, con
       }
     }
   };
+  // As many at once as the machine has cores.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> pool;
-  for (int t = 0; t < 4; ++t) pool.emplace_back(work);
+  for (unsigned t = 0; t < std::min<size_t>(cores, jobs.size()); ++t) pool.emplace_back(work);
   for (auto& t : pool) t.join();
   return ok;
 }
@@ -68,7 +81,7 @@ bool buildSets(const std::vector<SvgSprite>& sprites, const fs::path& out, const
   std::vector<RenderJob> jobs;
   for (const SvgSprite& s : sprites) {
     const std::string name = std::to_string(s.id);
-    if (!writeFile(svgDir / (name + ".svg"), s.svg)) {
+    if (!toolfiles::writeFile(svgDir / (name + ".svg"), s.svg)) {
       std::fprintf(stderr, "%s: cannot write the SVG of %s\n", tool, name.c_str());
       return false;
     }
@@ -107,7 +120,7 @@ bool buildSets(const std::vector<SvgSprite>& sprites, const fs::path& out, const
       }
       const uint16_t id = uint16_t(scale == 1 ? set : set + kLargeSetOffset);
       const fs::path file = sets / ("kBST_" + std::to_string(id) + ".bin");
-      if (!writeFile(file, std::string(bytes.begin(), bytes.end()))) {
+      if (!toolfiles::writeFile(file, bytes)) {
         std::fprintf(stderr, "%s: cannot write %s\n", tool, file.c_str());
         return false;
       }

@@ -25,14 +25,12 @@ struct RenderJob {
   int width = 0, height = 0;  // pixels of the rendered picture
 };
 
-bool writeFile(const std::filesystem::path& path, const std::string& bytes);
-
 // Runs rsvg-convert for one job; false, with what went wrong, when it fails
 // or the picture comes out wholly transparent (the file is then removed, so
 // that the next build renders it again).
 bool renderSvg(const RenderJob& job, const std::string& rsvg, std::string& error);
 
-// Runs rsvg-convert for every job, four at a time; false (after saying which
+// Runs rsvg-convert for every job, as many at once as there are cores; false (after saying which
 // one, under the tool's name) when one fails.
 bool renderSvgs(const std::vector<RenderJob>& jobs, const std::string& rsvg, const char* tool);
 

@@ -9,16 +9,11 @@
 #include <iterator>
 
 #include "tools/kvcc/kinds.h"
+#include "tools/tool_files.h"
 
 namespace kvcc {
 
 namespace {
-bool readBytes(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
 
 // One resource holding the file's bytes as they stand.
 bool addFileResource(const std::filesystem::path& path, uint32_t type, uint16_t id, Context& ctx,
@@ -27,7 +22,7 @@ bool addFileResource(const std::filesystem::path& path, uint32_t type, uint16_t 
   r.type = type;
   r.id = id;
   r.origin = path.string();
-  if (!readBytes(path, r.data)) {
+  if (!toolfiles::readFile(path, r.data)) {
     error = path.string() + ": cannot read";
     return false;
   }

@@ -10,6 +10,7 @@
 
 #include "platform/pf_utf8.h"
 #include "tools/kvcc/kinds.h"
+#include "tools/tool_files.h"
 
 namespace kvcc {
 
@@ -26,7 +27,7 @@ int hexDigit(char c) {
 
 bool parseStringsFile(const std::filesystem::path& path, std::vector<StringLine>& out, std::string& error) {
   std::string text;
-  if (!readTextFile(path, text)) {
+  if (!toolfiles::readFile(path, text)) {
     error = path.string() + ": cannot read";
     return false;
   }

@@ -4,6 +4,7 @@
 #include "tools/kvcc/kinds.h"
 
 #include <algorithm>
+#include "tools/tool_files.h"
 
 namespace kvcc {
 
@@ -75,7 +76,7 @@ bool loadJson(const nlohmann::json& entry, Context& ctx, const std::string& kind
 }
 
 bool readInputText(const std::filesystem::path& path, Context& ctx, std::string& text, std::string& error) {
-  if (!readTextFile(path, text)) {
+  if (!toolfiles::readFile(path, text)) {
     error = path.string() + ": cannot read";
     return false;
   }

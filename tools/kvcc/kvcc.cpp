@@ -11,6 +11,7 @@
 #include "core/kv_database.h"
 #include "platform/pf_files.h"
 #include "platform/pf_utf8.h"
+#include "tools/tool_files.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -69,13 +70,6 @@ bool parseType(const std::string& text, uint32_t& type) {
   return true;
 }
 
-bool readTextFile(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 bool toCp1252(const std::string& s, std::vector<uint8_t>& out, std::string& error) {
   out.clear();
   for (size_t i = 0; i < s.size();) {
@@ -112,7 +106,7 @@ std::string fromCp1252(const uint8_t* d, size_t size) {
 bool buildManifest(const fs::path& manifest, const fs::path& outDir, const fs::path& genDir,
                    std::vector<std::string>& written, std::vector<fs::path>& inputs, std::string& error) {
   std::string text;
-  if (!readTextFile(manifest, text)) {
+  if (!toolfiles::readFile(manifest, text)) {
     error = manifest.string() + ": cannot read";
     return false;
   }

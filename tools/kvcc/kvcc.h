@@ -58,7 +58,6 @@ const std::vector<TypeInfo>& types();
 std::string typeName(uint32_t type);
 bool parseType(const std::string& text, uint32_t& type);
 
-bool readTextFile(const std::filesystem::path& path, std::string& out);
 // UTF-8 to 8-bit Windows-1252 text; false (with the offending character) when
 // a character has no 8-bit form.
 bool toCp1252(const std::string& utf8, std::vector<uint8_t>& out, std::string& error);

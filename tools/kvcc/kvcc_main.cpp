@@ -9,15 +9,9 @@
 #include <string>
 
 #include "tools/kvcc/kvcc.h"
+#include "tools/tool_files.h"
 
 namespace {
-
-bool readBytes(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
 
 int usage() {
   std::cerr << "usage: kvcc build MANIFEST OUTDIR [--gen DIR] [--stamp FILE]\n"
@@ -33,7 +27,7 @@ int run(int argc, char** argv) {
     int status = 0;
     for (int i = 2; i < argc; ++i) {
       std::vector<uint8_t> file;
-      if (!readBytes(argv[i], file)) {
+      if (!toolfiles::readFile(argv[i], file)) {
         std::cerr << argv[i] << ": cannot read\n";
         status = 1;
         continue;

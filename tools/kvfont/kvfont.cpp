@@ -19,6 +19,7 @@
 #include "platform/pf_utf8.h"
 #include "tools/kvfont/font_raster.h"
 #include "tools/kvfont/kbst_font.h"
+#include "tools/tool_files.h"
 
 namespace {
 
@@ -96,17 +97,10 @@ bool readSource(const std::string& path, const std::string& variant, Source& s) 
   return true;
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 // The set must hold every glyph of every font, one line height per font.
 bool check(const std::string& path, const Source& s, std::vector<kvfont::DecodedBlob>& blobs) {
   std::vector<uint8_t> data;
-  if (!readFile(path, data)) return fail(path, "cannot read");
+  if (!toolfiles::readFile(path, data)) return fail(path, "cannot read");
   std::string error;
   if (!kvfont::decodeBlobSet(data, blobs, error)) return fail(path, error);
   if (blobs.size() != s.characterMap.size() * s.colours.size())
@@ -169,11 +163,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!kvfont::rasterise(s.characterMap, options, glyphs, error)) return fail(source, error), 1;
   if (!kvfont::encodeBlobSet(glyphs, s.colours, set, error)) return fail(source, error), 1;
-  {
-    std::ofstream f(out, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(set.data()), std::streamsize(set.size()));
-    if (!f) return fail(out, "cannot write"), 1;
-  }
+  if (!toolfiles::writeFile(out, set)) return fail(out, "cannot write"), 1;
   std::vector<kvfont::DecodedBlob> blobs;
   if (!check(out, s, blobs)) return 1;
   // One preview picture per colour, for review.

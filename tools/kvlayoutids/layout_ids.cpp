@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "tools/tool_files.h"
 
 namespace kvli {
 namespace {
@@ -14,12 +15,10 @@ namespace {
 using json = nlohmann::json;
 
 bool readText(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (!toolfiles::readFile(path, out)) {
     error = path + ": cannot be read";
     return false;
   }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
 }
 

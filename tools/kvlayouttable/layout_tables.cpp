@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "tools/tool_files.h"
 
 namespace kvlt {
 namespace {
@@ -195,16 +196,9 @@ std::string generateSource(const LayoutTables& tables) {
 }
 
 bool writeIfChanged(const std::string& path, const std::string& text) {
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (old == text) return true;
-    }
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return bool(out);
+  std::string old;
+  if (toolfiles::readFile(path, old) && old == text) return true;
+  return toolfiles::writeFile(path, text);
 }
 
 }  // namespace kvlt

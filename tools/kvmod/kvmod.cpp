@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/kvmod/kvmod_writer.h"
+#include "tools/tool_files.h"
 
 namespace {
 
@@ -569,9 +570,7 @@ int main(int argc, char** argv) {
     Builder b{score, {}};
     b.run(argv[1]);
     std::vector<uint8_t> bytes = kvmod::writeIT(b.mod);
-    std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) {
+    if (!toolfiles::writeFile(argv[2], bytes)) {
       std::fprintf(stderr, "kvmod: cannot write %s\n", argv[2]);
       return 1;
     }

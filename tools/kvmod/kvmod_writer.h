@@ -142,8 +142,7 @@ inline std::vector<uint8_t> compressIT(const std::vector<int16_t>& data, bool wi
       }
       bits.put(uint32_t(delta) & ((1u << std::min(width, sampleBits)) - 1), width);
     }
-    out.push_back(uint8_t(bits.bytes.size()));
-    out.push_back(uint8_t(bits.bytes.size() >> 8));
+    KVAppendLE16(out, uint16_t(bits.bytes.size()));
     out.insert(out.end(), bits.bytes.begin(), bits.bytes.end());
   }
   return out;

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "platform/pf_utf8.h"
+#include "tools/kvrc/resource_folder.h"
+#include "tools/tool_files.h"
 
 namespace {
 
@@ -175,9 +177,8 @@ bool loadManifest(const std::string& path, std::vector<ResourceEntry>* out,
     }
     seen[key] = {path, n + 1};
     std::filesystem::path p = base / file;
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return fail(where, "cannot read " + p.string());
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data;
+    if (!toolfiles::readFile(p, data)) return fail(where, "cannot read " + p.string());
     if (data.size() > kMaxResourceSize) return fail(where, p.string() + " is larger than 16 MB");
     out->push_back(ResourceEntry{type, id, std::move(data)});
   }
@@ -224,18 +225,9 @@ bool writeSource(const std::string& path, const std::string& symbol, const std::
     << "extern const pf::LinkedResourceTable " << symbol << ";\n"
     << "const pf::LinkedResourceTable " << symbol << " = {kStrings, " << strings.size()
     << ", kResources, " << resources.size() << "};\n";
-  // Write beside, then rename: a failed build never leaves half a file.
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(temp, "cannot create");
-    out << o.str();
-    out.flush();
-    if (!out) return fail(temp, "cannot write");
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) return fail(path, "cannot replace: " + ec.message());
+  // Written beside, then renamed: a failed build never leaves half a file.
+  const std::string text = o.str();
+  if (!kvrc::writeWhole(path, text.data(), text.size())) return fail(path, "cannot be written");
   return true;
 }
 

@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool_files.h"
+
 namespace kvrc {
 
 inline bool writeWhole(const std::filesystem::path& path, const void* data, size_t size) {
   const std::filesystem::path temp = path.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    out.flush();
-    if (!out) return false;
-  }
+  if (!toolfiles::writeFile(temp, data, size)) return false;
   std::error_code ec;
   std::filesystem::rename(temp, path, ec);
   return !ec;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include "core/kv_bytes.h"
+#include "tools/tool_files.h"
 
 namespace kvset {
 
@@ -143,10 +145,7 @@ bool fail(std::string& error, const std::string& text) {
 }
 
 void putU8(std::vector<uint8_t>& out, int64_t v) { out.push_back(uint8_t(v)); }
-void putU16(std::vector<uint8_t>& out, int64_t v) {
-  out.push_back(uint8_t(v & 0xFF));
-  out.push_back(uint8_t((v >> 8) & 0xFF));
-}
+void putU16(std::vector<uint8_t>& out, int64_t v) { KVAppendLE16(out, uint16_t(v)); }
 void putText(std::vector<uint8_t>& out, const std::string& text, uint16_t width, bool wide) {
   for (uint16_t i = 0; i < width; ++i) {
     const uint8_t c = i < text.size() ? uint8_t(text[i]) : 0;
@@ -735,11 +734,7 @@ uint32_t expectedSize(uint16_t id) {
 
 bool loadSources(const std::string& folder, Sources& out, std::string& error) {
   auto read = [&](const std::string& name, std::string& text) {
-    std::ifstream in(folder + "/" + name, std::ios::binary);
-    if (!in) return fail(error, folder + "/" + name + ": cannot read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    if (!toolfiles::readFile(folder + "/" + name, text)) return fail(error, folder + "/" + name + ": cannot read");
     return true;
   };
   struct Source {

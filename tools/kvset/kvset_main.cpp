@@ -11,6 +11,7 @@
 
 #include "tools/kvrc/resource_folder.h"
 #include "tools/kvset/kvset.h"
+#include "tools/tool_files.h"
 
 namespace {
 
@@ -27,12 +28,11 @@ int main(int argc, char** argv) {
   std::string error;
   if (command == "dump") {
     if (argc != 4) return usage();
-    std::ifstream in(argv[2], std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!toolfiles::readFile(argv[2], bytes)) {
       std::fprintf(stderr, "%s: cannot read\n", argv[2]);
       return 1;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const unsigned long id = std::strtoul(argv[3], nullptr, 10);
     std::string text;
     if (id > 65535 || !kvset::dump(uint16_t(id), bytes, text, error)) {

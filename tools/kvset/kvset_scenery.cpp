@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include "core/kv_bytes.h"
 
 namespace kvset {
 
@@ -166,10 +167,6 @@ size_t recordBytes(const Scenery& s) {
   return n;
 }
 
-void put16(std::vector<uint8_t>& out, int v) {
-  out.push_back(uint8_t(v & 0xFF));
-  out.push_back(uint8_t((v >> 8) & 0xFF));
-}
 
 struct Reader {
   const std::vector<uint8_t>& bytes;
@@ -302,16 +299,16 @@ void encodeScenery(const Scenery& s, DataSets& out) {
   std::vector<uint8_t>& r = out[kSceneryRecordSet];
   r.clear();
   for (const SceneryItem& item : s.items) {
-    put16(r, item.id);
+    KVAppendLE16(r, item.id);
     r.push_back(uint8_t(item.sequences.size()));
     for (const ScenerySequence& q : item.sequences) {
-      put16(r, q.id);
+      KVAppendLE16(r, q.id);
       r.push_back(uint8_t(q.steps.size()));
       for (const SceneryStep& step : q.steps) {
         r.push_back(step.op);
-        put16(r, step.a);
-        if (step.op == kOpMove || step.op == 5) put16(r, step.b);
-        if (step.op == kOpMove) put16(r, step.c);
+        KVAppendLE16(r, step.a);
+        if (step.op == kOpMove || step.op == 5) KVAppendLE16(r, step.b);
+        if (step.op == kOpMove) KVAppendLE16(r, step.c);
         if (step.op == kOpGraphic) r.push_back(step.d);
       }
     }
@@ -321,8 +318,8 @@ void encodeScenery(const Scenery& s, DataSets& out) {
     l.clear();
     l.push_back(uint8_t(list.entries.size()));
     for (const SceneEntry& e : list.entries) {
-      put16(l, e.item);
-      put16(l, e.sequence);
+      KVAppendLE16(l, e.item);
+      KVAppendLE16(l, e.sequence);
     }
   }
 }

@@ -8,14 +8,10 @@
 #include <set>
 
 #include "tools/kvsynth/synth.h"
+#include "tools/tool_files.h"
 
 namespace {
 
-bool writeFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(p, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(f);
-}
 
 }  // namespace
 
@@ -73,8 +69,8 @@ int main(int argc, char** argv) {
       bytes = kvsynth::wavFile(pcm, rate, format == "wave16" ? 16 : 8);
       file = "WAVE_" + std::to_string(id) + ".bin";
     }
-    if (!writeFile(outDir / file, bytes)) return fail("cannot write " + (outDir / file).string());
-    if (!listen.empty() && !writeFile(listen / (std::to_string(id) + "-" + name + ".wav"), kvsynth::wavFile(pcm, rate, 16)))
+    if (!toolfiles::writeFile(outDir / file, bytes)) return fail("cannot write " + (outDir / file).string());
+    if (!listen.empty() && !toolfiles::writeFile(listen / (std::to_string(id) + "-" + name + ".wav"), kvsynth::wavFile(pcm, rate, 16)))
       return fail("cannot write the listening copy");
   }
   return 0;

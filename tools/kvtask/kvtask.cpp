@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/model/tasks/app_task_format.h"
+#include "core/kv_bytes.h"
+#include "tools/tool_files.h"
 
 namespace tf = taskformat;
 
@@ -74,13 +76,6 @@ std::string slug(const std::string& name) {
   return s;
 }
 
-bool readFile(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 bool number(const std::string& word, uint64_t max, uint64_t& out) {
   if (word.empty() || word.size() > 12) return false;
   char* end = nullptr;
@@ -91,8 +86,6 @@ bool number(const std::string& word, uint64_t max, uint64_t& out) {
   return out <= max;
 }
 
-void put16(std::vector<uint8_t>& b, uint32_t v) { b.push_back(uint8_t(v >> 8)), b.push_back(uint8_t(v)); }
-void put32(std::vector<uint8_t>& b, uint32_t v) { put16(b, v >> 16), put16(b, v & 0xFFFF); }
 
 // One line of source as words, the comment cut off.
 struct Line {
@@ -216,7 +209,7 @@ bool command(Parser& p, const std::string& op, std::vector<uint8_t>& b) {
         if (!known) return p.fail("unknown port requirement '" + w + "'");
       }
       o = {v8};
-      put16(o, flags);
+      KVAppendBE16(o, flags);
       break;
     }
     case tf::kOpDefineNpc: {
@@ -265,19 +258,19 @@ bool command(Parser& p, const std::string& op, std::vector<uint8_t>& b) {
     case tf::kOpDialogue:
       if (!p.npcVar(v8) || !p.text(kDialogue, t1) || !p.text(kDialogue, t2)) return false;
       o = {v8};
-      put16(o, t1), put16(o, t2);
+      KVAppendBE16(o, t1), KVAppendBE16(o, t2);
       break;
     case tf::kOpJournal:
       if (!p.text(kDialogue, t1)) return false;
-      put16(o, t1);
+      KVAppendBE16(o, t1);
       break;
     case tf::kOpLog:
       if (!p.text(kLog, t1)) return false;
-      put16(o, t1);
+      KVAppendBE16(o, t1);
       break;
     case tf::kOpTalk:
       if (!p.npcVar(v8) || !p.text(kDialogue, t1)) return false;
-      put16(o, t1);
+      KVAppendBE16(o, t1);
       o.push_back(v8);
       break;
     case tf::kOpHostile:
@@ -297,7 +290,7 @@ bool command(Parser& p, const std::string& op, std::vector<uint8_t>& b) {
     case tf::kOpTake:
       if (!p.code(v8, false) || !amount32()) return false;
       o = {v8};
-      put32(o, uint32_t(amount));
+      KVAppendBE32(o, uint32_t(amount));
       break;
     case tf::kOpBattle: {
       if (!p.npcVar(v8)) return false;
@@ -311,24 +304,24 @@ bool command(Parser& p, const std::string& op, std::vector<uint8_t>& b) {
       if (p.more() && p.line.words[p.at] == "none") ++p.at, t2 = 0;
       else if (!p.text(kDialogue, t2)) return false;
       o = {v8, v8b, v8c, strength};
-      put16(o, t1), put16(o, t2);
+      KVAppendBE16(o, t1), KVAppendBE16(o, t2);
       break;
     }
     case tf::kOpDeposit:
     case tf::kOpWithdraw:
       if (!p.portVar(v8) || !amount32()) return false;
       o = {v8};
-      put32(o, uint32_t(amount));
+      KVAppendBE32(o, uint32_t(amount));
       break;
     case tf::kOpBuy:
       if (!p.portVar(v8) || !p.code(v8b, true) || !amount32()) return false;
       o = {v8, v8b};
-      put32(o, uint32_t(amount));
+      KVAppendBE32(o, uint32_t(amount));
       break;
     case tf::kOpHold:
       if (!p.code(v8, true) || !amount32()) return false;
       o = {v8};
-      put32(o, uint32_t(amount));
+      KVAppendBE32(o, uint32_t(amount));
       break;
     case tf::kOpUnlockGood:
       if (!p.code(v8, true)) return false;
@@ -337,7 +330,7 @@ bool command(Parser& p, const std::string& op, std::vector<uint8_t>& b) {
     case tf::kOpDebt:
     case tf::kOpRepay:
       if (!amount32()) return false;
-      put32(o, uint32_t(amount));
+      KVAppendBE32(o, uint32_t(amount));
       break;
     case tf::kOpUnlockShips:
       break;
@@ -346,8 +339,8 @@ bool command(Parser& p, const std::string& op, std::vector<uint8_t>& b) {
       break;
   }
   if (!p.done()) return false;
-  put16(b, uint32_t(opcode));
-  put16(b, uint32_t(tf::kCommandHeader + o.size()));
+  KVAppendBE16(b, uint32_t(opcode));
+  KVAppendBE16(b, uint32_t(tf::kCommandHeader + o.size()));
   b.insert(b.end(), o.begin(), o.end());
   return true;
 }
@@ -443,7 +436,7 @@ bool parseTexts(const std::string& source, TextTable& out, std::string& error) {
 bool loadWorld(const std::string& dataFolder, Context& out, std::string& error) {
   const std::filesystem::path folder = dataFolder;
   std::string ports, items;
-  if (!readFile(folder / "ports.json", ports) || !readFile(folder / "items.json", items))
+  if (!toolfiles::readFile(folder / "ports.json", ports) || !toolfiles::readFile(folder / "items.json", items))
     return error = dataFolder + ": cannot read ports.json or items.json", false;
   const nlohmann::json p = nlohmann::json::parse(ports, nullptr, false);
   const nlohmann::json i = nlohmann::json::parse(items, nullptr, false);
@@ -469,7 +462,7 @@ bool loadTexts(const std::string& folder, Context& out, std::string& error) {
   for (int t = 0; t < 5; ++t) {
     std::string source;
     const std::filesystem::path path = std::filesystem::path(folder) / "texts" / kTableFiles[t];
-    if (!readFile(path, source)) return error = path.string() + ": cannot read", false;
+    if (!toolfiles::readFile(path, source)) return error = path.string() + ": cannot read", false;
     if (!parseTexts(source, out.tables[t], error)) return error = path.string() + ": " + error, false;
   }
   return true;
@@ -518,7 +511,7 @@ bool assemble(const std::string& source, const Context& context, Task& out, std:
     }
   }
   if (!haveTask) return error = "no 'task' line", false;
-  put16(out.script, uint32_t(count));
+  KVAppendBE16(out.script, uint32_t(count));
   out.script.insert(out.script.end(), commands.begin(), commands.end());
   if (out.script.size() > 0xFFFF) return error = "the script is longer than its positions can count", false;
   return true;
@@ -829,7 +822,7 @@ bool validate(const Task& task, const Context& c, std::string& error) {
 bool build(const std::vector<Task>& tasks, const Context& context, std::vector<Resource>& out, std::string& error) {
   out.clear();
   std::vector<uint8_t> index;
-  put16(index, tf::kTaskCount);
+  KVAppendBE16(index, tf::kTaskCount);
   for (int i = 0; i < tf::kTaskCount; ++i) index.insert(index.end(), {0, 0xFF, 0, 0, 0});
   std::vector<bool> seen(tf::kTaskCount, false);
   for (const Task& t : tasks) {

@@ -16,19 +16,13 @@
 
 #include "tools/kvrc/resource_folder.h"
 #include "tools/kvtask/kvtask.h"
+#include "tools/tool_files.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr, "usage: kvtask build TASKS DATA OUT | kvtask check TASKS DATA | kvtask dump TASKS DATA FILE\n");
   return 2;
-}
-
-bool readFile(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
 }
 
 bool loadTasks(const std::string& folder, const kvtask::Context& context, std::vector<kvtask::Task>& tasks) {
@@ -39,7 +33,7 @@ bool loadTasks(const std::string& folder, const kvtask::Context& context, std::v
   for (const auto& f : files) {
     std::string source, error;
     kvtask::Task task;
-    if (!readFile(f, source) || !kvtask::assemble(source, context, task, error)) {
+    if (!toolfiles::readFile(f, source) || !kvtask::assemble(source, context, task, error)) {
       std::fprintf(stderr, "%s: error: %s\n", f.string().c_str(), error.empty() ? "cannot read" : error.c_str());
       return false;
     }
@@ -66,7 +60,7 @@ int main(int argc, char** argv) {
   }
   if (command == "dump") {
     std::string bytes;
-    if (!readFile(argv[4], bytes)) {
+    if (!toolfiles::readFile(argv[4], bytes)) {
       std::fprintf(stderr, "%s: cannot read\n", argv[4]);
       return 1;
     }
@@ -79,7 +73,7 @@ int main(int argc, char** argv) {
       task.index = std::stoi(name.substr(2, 2), nullptr, 16) - 1;
       std::string index;
       const size_t at = 2 + 5 * size_t(task.index < 0 ? 0 : task.index);
-      if (task.index >= 0 && readFile(path.parent_path() / "tI00_1.bin", index) && index.size() >= at + 5) {
+      if (task.index >= 0 && toolfiles::readFile(path.parent_path() / "tI00_1.bin", index) && index.size() >= at + 5) {
         task.captainCode = uint8_t(index[at]), task.level = uint8_t(index[at + 1]);
         task.isMain = uint8_t(index[at + 2]), task.title = uint8_t(index[at + 3]), task.reward = uint8_t(index[at + 4]);
       }

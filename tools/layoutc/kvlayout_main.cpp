@@ -12,28 +12,17 @@
 
 #include "tools/kvlayouttable/layout_tables.h"
 #include "tools/layoutc/layout_compiler.h"
+#include "tools/tool_files.h"
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  return bool(out);
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "dump") {
     std::string data;
-    if (!readFile(argv[2], data)) {
+    if (!toolfiles::readFile(argv[2], data)) {
       std::cerr << argv[2] << ": cannot read\n";
       return 1;
     }
@@ -55,7 +44,7 @@ int main(int argc, char** argv) {
       if (option == "--table") {
         withNames = kvlt::readLayoutIndexNames(path, names, error);
         if (!withNames && error.empty()) error = path + ": cannot read the layout table's names";
-      } else if (!readFile(path, src)) {
+      } else if (!toolfiles::readFile(path, src)) {
         error = path + ": cannot read";
       } else {
         ReadLayoutPieces(src, path, pieces, error);
@@ -68,7 +57,7 @@ int main(int argc, char** argv) {
     }
     for (int i = first; i < argc; ++i) {
       std::string src, error;
-      if (!readFile(argv[i], src)) {
+      if (!toolfiles::readFile(argv[i], src)) {
         std::cerr << argv[i] << ": cannot read\n";
         return 1;
       }
@@ -82,10 +71,10 @@ int main(int argc, char** argv) {
         std::cerr << argv[i] << ": form id " << c.formId << " also in " << forms[c.formId] << "\n";
         return 1;
       }
-      if (!writeFile(outDir / ("kFRM_" + std::to_string(c.formId) + ".bin"), c.kfrm)) return 1;
+      if (!toolfiles::writeFile(outDir / ("kFRM_" + std::to_string(c.formId) + ".bin"), c.kfrm)) return 1;
     }
     for (const auto& [id, text] : strings)
-      if (!writeFile(outDir / ("kSTR_" + std::to_string(id) + ".bin"), text)) return 1;
+      if (!toolfiles::writeFile(outDir / ("kSTR_" + std::to_string(id) + ".bin"), text)) return 1;
     return 0;
   }
   std::cerr << "usage: kvlayout compile OUTDIR [--table DIR] [--pieces FILE] SOURCE.json... | kvlayout dump FILE\n";

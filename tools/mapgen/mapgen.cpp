@@ -18,6 +18,7 @@
 #include "tools/artkit/art_sets.h"
 #include "tools/kvpack/kv_pack.h"
 #include "tools/mapgen/map_art.h"
+#include "tools/tool_files.h"
 
 namespace fs = std::filesystem;
 using namespace mapgen;
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     for (const bool mask : {false, true}) {
       const std::string stem = std::string(mask ? "mask_" : "map_") + m.mode;
       const fs::path svg = charts / (stem + ".svg");
-      if (!artkit::writeFile(svg, mask ? maskSvg(grid, m.width, m.height) : chartSvg(grid, m.width, m.height))) {
+      if (!toolfiles::writeFile(svg, mask ? maskSvg(grid, m.width, m.height) : chartSvg(grid, m.width, m.height))) {
         std::fprintf(stderr, "mapgen: cannot write %s\n", svg.c_str());
         return 1;
       }
