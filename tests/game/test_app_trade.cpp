@@ -519,6 +519,7 @@ TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
     Money price;
   } tiers[] = {{1000, 500000}, {2000, 1200000}, {5000, 5000000}, {9999, 10000000}};
   for (const Tier& t : tiers) {
+    SCOPED_TRACE(testing::Message() << "row " << (&t - tiers));
     captain->m_money = t.price;
     press(ids::warehouse_contract::kBuy);
     EXPECT_EQ(std::make_tuple(warehouse->m_capacity, warehouse->m_value, captain->m_money),
@@ -952,6 +953,89 @@ void expectRowsSpaced(const CKVFForm* screen, const std::string& where, int spac
   }
 }
 
+// The captain's ship stands on the goods sheets: below the buttons where the
+// sheet has the height (every sheet of J, the short ones elsewhere), else
+// beside the rows where it has the width (K's hold and warehouse, and its
+// guns screen down in the corner); wherever it stands it shows her picture,
+// inside the sheet and clear of every other gadget. The guns screen heads
+// its count and both price columns, each heading ending where its figures end.
+TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
+  const std::vector<uint16_t> all = {kAppFormMarket,      kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5,
+                                     kAppFormMarketUpTo4, 2760,                2763,                2762,
+                                     2761,                2764,                2600,                2628,
+                                     2627,                2626,                2625,                kAppFormTransfer,
+                                     kAppFormGuns};
+  const struct {
+    char mode;
+    int w, h;
+    std::vector<uint16_t> shown;
+  } modes[] = {{'C', 240, 240, {kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2761, 2764, 2625}},
+               {'D', 240, 320,
+                {kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2763, 2762, 2761,
+                 2764, 2627, 2626, 2625, kAppFormGuns}},
+               {'E', 320, 240, {kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2761, 2764, 2625}},
+               {'J', 480, 640, all},
+               {'K', 640, 480, {kAppFormMarketUpTo4, 2760, 2763, 2762, 2761, 2764, 2600, 2628, 2627, 2626, 2625,
+                                kAppFormGuns}}};
+  for (const auto& m : modes) {
+    gametest::GameProgram program;
+    ASSERT_TRUE(program.start(m.w, m.h));
+    CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+    CKVFForm* root = AppNewScreen(kAppFormGameRoot);
+    ASSERT_EQ(forms->openForm(kAppFormGameRoot, root, kAppGameModeFreeTrade), kKVOk);
+    auto* g = dynamic_cast<CAppGameForm*>(root);
+    g->newGame(0, nullptr);
+    program.run(100);
+    g->m_captain->m_homePort = uint16_t(g->getCurrentPort());
+    g->m_warehouse->m_capacity = 250;
+    for (int i = 0; i < 10; ++i) g->m_warehouse->m_goods[i] = hold(uint16_t(5 + i), 20, 100 + 20 * i);
+    for (uint16_t id : all) {
+      const std::string name = std::string(1, m.mode) + " form " + std::to_string(id);
+      SCOPED_TRACE(name);
+      ASSERT_EQ(forms->openForm(id, AppNewScreen(id), 0), kKVOk);
+      program.run(60);
+      CKVFForm* sheet = forms->getTopForm();
+      const CKVFGadget* ship = sheet->getGadget(ids::trade::kShipPicture);
+      gametest::writeFrameTo(std::getenv("KV_TRADE_FRAMES"), std::string(1, m.mode) + "_ship_" + std::to_string(id));
+      if (std::find(m.shown.begin(), m.shown.end(), id) != m.shown.end()) {
+        EXPECT_NE(ship, nullptr) << "the ship is left off";
+      }
+      if (ship) {
+        EXPECT_NE(sheet->getGadgetValue(ids::trade::kShipPicture), 0u) << "no picture of her";
+        const KVRect& r = ship->rect();
+        const KVRect& c = sheet->getContentRect();
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= c.width && r.y + r.height <= c.height);
+        for (uint16_t n = 0; n < sheet->getGadgetHandler()->getCount(); ++n) {
+          const CKVFGadget* o = sheet->getGadgetHandler()->getByIndex(n);
+          const KVRect& q = o->rect();
+          if (o == ship || q.width == 0 || q.height == 0) continue;
+          EXPECT_FALSE(r.x < q.x + q.width && q.x < r.x + r.width && r.y < q.y + q.height && q.y < r.y + r.height)
+              << "the ship lies over gadget " << o->getId();
+        }
+      }
+      if (id == kAppFormGuns) {
+        const struct {
+          uint16_t heading, column;
+          const char16_t* text;
+        } heads[] = {{40, ids::guns_and_ammo::kFirstCount, u"Have"},
+                     {41, ids::guns_and_ammo::kFirstBuyPrice, u"Buy at"},
+                     {42, ids::guns_and_ammo::kFirstSellPrice, u"Sell at"}};
+        for (const auto& h : heads) {
+          const CKVFGadget* heading = sheet->getGadget(h.heading);
+          const CKVFGadget* figures = sheet->getGadget(h.column);
+          ASSERT_TRUE(heading && figures) << h.heading;
+          EXPECT_EQ(std::u16string(sheet->getGadgetText(h.heading)), h.text);
+          EXPECT_EQ(heading->rect().x + heading->rect().width, figures->rect().x + figures->rect().width)
+              << "heading " << h.heading << " ends where its figures end";
+          EXPECT_LT(heading->rect().y + heading->rect().height, figures->rect().y + 1) << h.heading << " stands above";
+        }
+      }
+      forms->closeFormsAbove(kAppFormPort, 0);
+      program.run(30);
+    }
+  }
+}
+
 // Every trading screen in every display mode, with a warehouse rented and
 // without (its buttons and tabs removed): each gadget lies inside the form's
 // content, below the title, and no two texts, tabs or buttons overlap (the
@@ -966,6 +1050,7 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
                               kAppFormTransfer,  kAppFormGuns,          kAppFormQuantity};
   const char* frames = std::getenv("KV_TRADE_FRAMES");
   for (const auto& m : modes) {
+    SCOPED_TRACE(testing::Message() << "row " << (&m - modes));
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(m.w, m.h));
     CKVFFormHandler* forms = program.app()->ui->getFormHandler();

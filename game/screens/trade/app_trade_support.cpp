@@ -7,6 +7,7 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_keyboard.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_graphics.h"
@@ -14,6 +15,8 @@
 #include "framework/kvf_utilities.h"
 #include "game/layout_ids/trade_ids.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_market_deals.h"
@@ -70,7 +73,41 @@ void CAppTradeForm::showShipPicture() {
   const KVStatus st = c ? m_shipPicture.show(this, kShipPictureGadget, c->m_shipType) : kKVErrMissingOwner;
   KVRect r{};
   getGadgetBounds(kShipPictureGadget, r);
-  if (st < 0 || r.height == 0 || r.y + r.height > getContentRect().height) removeGadget(kShipPictureGadget);
+  if (st < 0 || r.height == 0) {
+    removeGadget(kShipPictureGadget);
+    return;
+  }
+  if (shipPictureIsClear(r)) return;
+  // Else at the right edge, level with the sheet's first line or down in
+  // its corner, the first of the two where nothing else stands.
+  CKVFGadget* picture = getGadget(kShipPictureGadget);
+  const KVRect& content = getContentRect();
+  const int32_t margin = AppLayoutValue(kLayoutUiMargin);
+  const int32_t tops[] = {AppLayoutValue(kLayoutFrontTabClear), content.height - margin - r.height};
+  for (const int32_t top : tops) {
+    GadgetPlacement x{}, y{};
+    x.value = int16_t(content.width - margin - r.width / 2);  // the picture is centred on its x
+    y.value = int16_t(top);
+    setGadgetPlacement(kShipPictureGadget, x, y);
+    if (picture) picture->layout();
+    getGadgetBounds(kShipPictureGadget, r);
+    if (shipPictureIsClear(r)) return;
+  }
+  removeGadget(kShipPictureGadget);
+}
+
+bool CAppTradeForm::shipPictureIsClear(const KVRect& r) const {
+  const KVRect& content = getContentRect();
+  if (r.x < 0 || r.y < 0 || r.x + r.width > content.width || r.y + r.height > content.height) return false;
+  CKVFGadgetHandler* gadgets = getGadgetHandler();
+  for (uint16_t n = 0; gadgets && n < gadgets->getCount(); ++n) {
+    const CKVFGadget* g = gadgets->getByIndex(n);
+    if (!g || g->getId() == kShipPictureGadget) continue;
+    const KVRect& o = g->rect();
+    if (o.width == 0 || o.height == 0) continue;
+    if (r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height) return false;
+  }
+  return true;
 }
 
 int32_t CAppQuantityForm::onGadgetEvent(const GadgetEvent& event) {

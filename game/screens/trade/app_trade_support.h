@@ -54,8 +54,10 @@ class CAppTradeForm : public CAppGameScreen {
   // The information page of a good above this screen.
   void showGoodsInfo(uint16_t goodsIndex);
   // The captain's ship as the shipwright drew her (gadget 3611), below the
-  // buttons where the sheet has the room for her (the tall modes); where it
-  // has not, or she cannot be drawn, the gadget goes.
+  // buttons where the sheet has the room for her (the tall modes), else at
+  // the sheet's top right beside the rows where nothing else stands there
+  // (a wide sheet); where neither holds, or she cannot be drawn, the gadget
+  // goes.
   void showShipPicture();
   // An amount keypad opens with its cursor on column 3, row 3: the Deal
   // key, so a number typed and Enter strike the deal.
@@ -63,6 +65,9 @@ class CAppTradeForm : public CAppGameScreen {
 
  private:
   static constexpr uint16_t kShipPictureGadget = layout_ids::trade::kShipPicture;
+  // Whether the ship picture, its rectangle r, lies inside the content and
+  // clear of every other gadget.
+  bool shipPictureIsClear(const KVRect& r) const;
   CAppShipPicture m_shipPicture;
   CKVFGraphics* m_pictures = nullptr;
   bool m_holdsPictures = false;
