@@ -146,7 +146,8 @@ class CAppApplication : public CKVFApplication,
   // One box for what a restore could not read (the table, the running game,
   // the user's own record, slots) and for a game held in another display
   // mode. A database that was not read whole is kept beside it first.
-  void reportRestore(const char16_t* databaseName, bool ownRecordLost, CAppUserForm* user);
+  // toldBefore: the file's damage was found before and it was not written since.
+  void reportRestore(const char16_t* databaseName, bool ownRecordLost, CAppUserForm* user, bool toldBefore);
   std::vector<std::u16string> restoreReported;
   // Once per run: names the user databases that are there but could not be
   // read, so that their users do not vanish from the list unexplained.

@@ -104,6 +104,8 @@ void CAppApplication::requestCreateUser(const char16_t* name, uint16_t newUserIn
 
 KVStatus CAppApplication::restoreUser(const char16_t* databaseName, bool holdGame) {
   CKVFFormHandler* forms = ui->getFormHandler();
+  // Damage already found in this file and not yet written over is not news.
+  const bool toldBefore = forms->isKeptBeforeSave(databaseName);
   const KVStatus st = forms->restoreForms(kCreator, databaseName, false, kAppFormUser, holdGame);
   // Not there, cannot be read, or no readable table: nothing of it is used.
   if (st < 0 && st != kKVErrNoStoredData) return st;
@@ -120,7 +122,7 @@ KVStatus CAppApplication::restoreUser(const char16_t* databaseName, bool holdGam
     if (ownRecordLost) (void)user->readSlotsFrom(databaseName);  // what it cannot read it reports itself
   } else if (st >= 0 && !bottom && !CAppUserForm::holdsRecords(databaseName)) {
     // A database without a single record has nothing to restore.
-    reportRestore(databaseName, false, nullptr);
+    reportRestore(databaseName, false, nullptr, toldBefore);
     return st;
   } else {
     // The user form's own record is missing or damaged: the user signs on
@@ -134,25 +136,15 @@ KVStatus CAppApplication::restoreUser(const char16_t* databaseName, bool holdGam
     const KVStatus read = user->readSlotsFrom(databaseName);
     if (read < 0) return read;
   }
-  reportRestore(databaseName, ownRecordLost, user);
+  reportRestore(databaseName, ownRecordLost, user, toldBefore);
   return st < 0 ? kKVOk : st;
 }
 
-void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecordLost, CAppUserForm* user) {
+void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecordLost, CAppUserForm* user,
+                                    bool toldBefore) {
   CKVFFormHandler* forms = ui->getFormHandler();
   const CKVFFormHandler::RestoreReport& report = forms->lastRestore();
   const std::u16string file = std::u16string(databaseName) + u".pdb";
-  std::u16string lost;
-  const bool asWritten = tableAsWritten(databaseName);
-  if (report.tableMended || report.keysMended || !asWritten) {
-    lost += u" Part of its table was damaged";
-    if (report.lostEntries == 1) lost += u": one of its records could not be found.";
-    else if (report.lostEntries > 1) lost += u": " + decimal(report.lostEntries) + u" of its records could not be found.";
-    else lost += u".";
-  }
-  const bool gameLost = report.failed && report.failedRecord > 0;
-  if (gameLost) lost += u" The running game could not be restored.";
-  else if (ownRecordLost && !report.tableMended) lost += u" The captain's own record could not be read.";
   std::u16string slots;
   int unreadable = 0;
   for (int i = 0; user && i < CAppUserForm::kSlotCount; ++i) {
@@ -161,6 +153,22 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
     slots += decimal(uint32_t(i + 1));
     ++unreadable;
   }
+  const bool gameLost = report.failed && report.failedRecord > 0;
+  const bool ownLost = ownRecordLost && !report.tableMended;
+  // A record the table lost that was found whole behind the one before it
+  // is read all the same.
+  const bool allRead = !gameLost && !ownRecordLost && unreadable == 0;
+  std::u16string lost;
+  const bool asWritten = tableAsWritten(databaseName);
+  if (report.tableMended || report.keysMended || !asWritten) {
+    lost += u" Part of its table was damaged";
+    const std::u16string found = allRead ? u" where the table said, but was found beside the record before it." : u".";
+    if (report.lostEntries == 1) lost += u": one of its records could not be found" + found;
+    else if (report.lostEntries > 1) lost += u": " + decimal(report.lostEntries) + u" of its records could not be found" + found;
+    else lost += u".";
+  }
+  if (gameLost) lost += u" The running game could not be restored.";
+  else if (ownLost) lost += u" The captain's own record could not be read.";
   if (unreadable) lost += (unreadable == 1 ? u" Saved game " : u" Saved games ") + slots + u" could not be read.";
   // One saved game that could not be read in a database read whole
   // otherwise is carried over as it is: its neighbours' records, which
@@ -198,7 +206,6 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   }
   std::u16string text;
   if (!lost.empty()) {
-    const bool allRead = !gameLost && !(ownRecordLost && !report.tableMended) && unreadable == 0 && report.lostEntries == 0;
     text = allRead ? u"Maralto 2 found damage in the captain's log " + file + u"." + lost +
                          u" Everything in it could still be read and is restored." + kept
                    : u"Maralto 2 could not read all of the captain's log " + file + u"." + lost +
@@ -206,10 +213,14 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   }
   if (!held.empty()) text += (text.empty() ? u"" : u" ") + held;
   if (text.empty()) return;
-  // Each database is reported once a run: a rename or a second load reads the same damage again.
+  // A game held in another display is named once a run, and damage once
+  // until the damaged file is written over: a rename or a second load reads
+  // the same file again.
   const std::u16string key = std::u16string(databaseName) + u"\n" + text;
-  for (const std::u16string& done : restoreReported)
-    if (done == key) return;
+  if (!damaged || toldBefore) {
+    for (const std::u16string& done : restoreReported)
+      if (done == key) return;
+  }
   restoreReported.push_back(key);
   KVFShowMessage(text.c_str());
 }

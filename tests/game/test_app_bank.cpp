@@ -557,6 +557,7 @@ TEST_F(BankScreens, ANameTooWideForTheTitleTabLeavesTheLayoutsTitle) {
     bool shown;
   } cases[] = {{u"Residence of Don Bartolomeo Fernandez de la Vega", false}, {u"The Residence", true}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     KVFWStrCopy(port->m_buildingNames[COBJPort::kNameGovernor], COBJPort::kTextLength, c.name);
     auto* governor = open<CAppGovernorForm>(CAppGovernorForm::kFormId, 1);
     ASSERT_NE(governor, nullptr);

@@ -519,6 +519,7 @@ TEST_F(TradeScreens, TheWarehouseContractGoesUpItsTiers) {
     Money price;
   } tiers[] = {{1000, 500000}, {2000, 1200000}, {5000, 5000000}, {9999, 10000000}};
   for (const Tier& t : tiers) {
+    SCOPED_TRACE(testing::Message() << "row " << (&t - tiers));
     captain->m_money = t.price;
     press(ids::warehouse_contract::kBuy);
     EXPECT_EQ(std::make_tuple(warehouse->m_capacity, warehouse->m_value, captain->m_money),
@@ -1059,6 +1060,7 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
                               kAppFormTransfer,  kAppFormGuns,          kAppFormQuantity};
   const char* frames = std::getenv("KV_TRADE_FRAMES");
   for (const auto& m : modes) {
+    SCOPED_TRACE(testing::Message() << "row " << (&m - modes));
     gametest::GameProgram program;
     CAppGameForm* g = startAtHomeWithAWarehouse(program, m.w, m.h);
     ASSERT_NE(g, nullptr);

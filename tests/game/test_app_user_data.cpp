@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -181,6 +182,7 @@ TEST(UserData, AnExistingDatabaseOfANewNameNeverMixesTwoUsers) {
       {"cancel", [](CKVFFormHandler* forms, CKVFForm*) { forms->closeForm(kAppFormImportUser); }, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(240, 320));
     leaveBobDatabase(program);
@@ -241,6 +243,7 @@ TEST(UserData, DamagedFormRecordsKeepTheSlotsAndTheFile) {
        }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::vector<uint8_t> damaged;
     const fs::path folder = annWithDamage(c.damage, damaged);
     gametest::GameProgram second;
@@ -278,6 +281,7 @@ TEST(UserData, AnUnreadableDatabaseIsNeverReplaced) {
       {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     const fs::path folder = folderOfAFirstStart();
     const fs::path ann = folder / "Ann-ML2User.pdb";
     c.make(ann);
@@ -423,6 +427,7 @@ TEST(UserData, TheCaptainsListShowsTheCurrentCaptain) {
   ASSERT_TRUE(program.start(240, 320));
   CAppApplication* app = program.app();
   for (const char16_t* name : {u"Ann", u"Bob", u"Cy", u"Dee", u"Eve"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
     int16_t index = -1;
     ASSERT_EQ(app->preferences->addUser(name, &index), 1);
     app->requestCreateUser(name, uint16_t(index), kAppFormTitle, kKVNoId);
@@ -494,6 +499,7 @@ TEST(UserData, AKeptDatabaseSurvivesAFailedWrite) {
 // rename write into the save folder; the file found stays as it was.
 TEST(UserData, ADatabaseInASearchFolderIsNeverRemoved) {
   for (const bool rename : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "rename " << int(rename));
     const fs::path folder = folderWithAnn();
     const fs::path extra = kvtest::makeTempFolder();
     fs::rename(folder / "Ann-ML2User.pdb", extra / "Ann-ML2User.pdb");
@@ -608,6 +614,7 @@ TEST(UserData, DamageToTheLogCostsOnlyWhatIsDamaged) {
        u"Saved game 3 could not be read", false, false, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     const fs::path folder = folderWithAnn(true);
     const fs::path ann = folder / "Ann-ML2User.pdb";
     std::vector<uint8_t> file = kvtest::readFile(ann.string());
@@ -718,6 +725,7 @@ TEST(UserData, AGameInAnotherDisplayIsHeldAndNamed) {
 // closing its window does: the running game is written into the log.
 TEST(UserData, EachStopSignalClosesTheGameAsItsWindowDoes) {
   for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(testing::Message() << "signal " << int(signal));
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(240, 320));
     ASSERT_TRUE(program.signIn(u"Ann"));
@@ -900,4 +908,61 @@ TEST(UserData, ChoosingAnotherCaptainAndBackKeepsBothRunningGames) {
     EXPECT_EQ(formsOf(next)->getTopFormId(), kAppFormPort);
   }
   fs::remove_all(files);
+}
+
+// Every single bit of a user database's entry count and table flipped in
+// turn, with a game in port, on a voyage and in a battle: the start reads
+// the log through the database and the screen stack, and the quit writes it.
+// Each flip either loses nothing (the log written is the one a start and a
+// quit write from the sound file) or the player is told, and the damaged
+// file is kept beside the new one byte for byte.
+TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
+  for (const char* where : {"port", "voyage", "battle"}) {
+    SCOPED_TRACE(where);
+    const fs::path fixture = fs::path(KV_TEST_DATA_DIR) / "saves" / where;
+    gametest::GameProgram program;
+    ASSERT_TRUE(program.startOn(fixture, 240, 320));
+    CAppApplication* app = program.app();
+    const fs::path ann = program.folder() / "Anne-ML2User.pdb";
+    const fs::path aside = program.folder() / "Anne-ML2User.pdb.damaged";
+    const std::vector<uint8_t> sound = kvtest::readFile((fixture / "Anne-ML2User.pdb").string());
+    const auto startAndQuit = [&](const std::vector<uint8_t>& file) {
+      kvtest::writeFile(ann.string(), file);
+      fs::remove(aside);
+      pf::headless::clearBoxes();
+      app->preferences->setCurrentUser(int16_t(app->preferences->findUser(u"Anne")));
+      // A start begins on an empty stack.
+      formsOf(program)->closeAllForms();
+      app->ui->update();
+      app->setupUsers(true);
+      (void)app->saveCurrentUser();  // a log that cannot be written stays as it was
+      return kvtest::readFile(ann.string());
+    };
+    const std::vector<uint8_t> written = startAndQuit(sound);
+    ASSERT_TRUE(pf::headless::boxes().empty());
+    ASSERT_NE(formsOf(program)->findForm(kAppFormGameRoot), nullptr);
+    const size_t bits = (2 + size_t(KVReadBE16(sound.data() + 76)) * kKVResourceEntrySize) * 8;
+    int silent = 0, told = 0, toldAndWhole = 0;
+    for (size_t bit = 0; bit < bits; ++bit) {
+      std::vector<uint8_t> damaged = sound;
+      damaged[76 + bit / 8] ^= uint8_t(0x80 >> (bit % 8));
+      const std::vector<uint8_t> after = startAndQuit(damaged);
+      const auto boxes = pf::headless::boxes();
+      const bool boxed = boxes.size() == 1 && boxes[0].text.find(u"Anne-ML2User.pdb") != std::u16string::npos;
+      if (!boxed) {
+        EXPECT_TRUE(boxes.empty()) << "bit " << bit << ": one box at most";
+        EXPECT_EQ(after, written) << "bit " << bit << " (byte " << 76 + bit / 8 << ") lost something without a word";
+        ++silent;
+        continue;
+      }
+      ++told;
+      if (after == written) ++toldAndWhole;
+      EXPECT_TRUE(fs::exists(aside) && kvtest::readFile(aside.string()) == damaged)
+          << "bit " << bit << " (byte " << 76 + bit / 8 << "): the damaged file is kept beside the new one; the box said "
+          << std::string(boxes[0].text.begin(), boxes[0].text.end());
+    }
+    EXPECT_EQ(silent + told, int(bits));
+    std::printf("%s: %zu flips; %d lost nothing without a word, %d told with the file kept (%d of them lost nothing)\n",
+                where, bits, silent, told, toldAndWhole);
+  }
 }
