@@ -19,6 +19,7 @@
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_modifier_rules.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_object_market.h"
@@ -197,6 +198,9 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
   struct Screen {
     const char* name;
     std::function<CKVFForm*()> open;
+    // Texts set at run time into one row, and into a box of fixed size.
+    std::vector<uint16_t> oneRow = {};
+    std::vector<uint16_t> boxes = {};
   };
   const char* frames = std::getenv("KV_SCREEN_FRAMES");
   const std::string mode(1, GetParam().letter);
@@ -206,20 +210,36 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
     ASSERT_NE(screen, nullptr);
     program.run(60);
     gametest::expectGadgetsFit(screen, mode + " " + s.name, holdsText);
+    for (uint16_t id : s.oneRow) gametest::expectOneRow(screen, id, mode + " " + s.name);
+    for (uint16_t id : s.boxes) gametest::expectWholeInBox(screen, id, mode + " " + s.name);
     gametest::writeFrameTo(frames, mode + "_" + s.name);
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(30);
   };
   // The governor first, while the journal has room for his offer.
-  check({"governor", [&] { return opened(kAppFormGovernor, AppNewScreen(kAppFormGovernor), 0); }});
+  constexpr uint16_t kTalk = 4010, kTitle = 2503;
+  const std::vector<uint16_t> houseLines = {20, 21, 22};
+  const std::vector<uint16_t> traderRows = {4026, 4029, 4032, 4034, 4035, 4036};
+  // The governor's offer is a column of words beside his portrait where the
+  // screen is low: its title wraps there on purpose.
+  check({"governor", [&] { return opened(kAppFormGovernor, AppNewScreen(kAppFormGovernor), 0); }, {}, {kTalk}});
   seatTheTaskCharacters(*game);
   const Screen screens[] = {
-      {"bank", [&] { return opened(kAppFormBank, AppNewScreen(kAppFormBank), 0); }},
-      {"lender", [&] { return opened(kAppFormMoneyLender, AppNewScreen(kAppFormMoneyLender), 0); }},
-      {"tavern", [&] { return opened(kAppFormTavern, AppNewScreen(kAppFormTavern), 0); }},
-      {"trader", [&] { return opened(kAppFormTrader, AppNewScreen(kAppFormTrader), 0); }},
-      {"trader_buy", [&] { return opened(kAppFormTraderBuy, AppNewScreen(kAppFormTraderBuy), 0); }},
-      {"trader_sell", [&] { return opened(kAppFormTraderSell, AppNewScreen(kAppFormTraderSell), 0); }},
+      {"bank", [&] { return opened(kAppFormBank, AppNewScreen(kAppFormBank), 0); }, houseLines, {kTalk}},
+      {"lender",
+       [&] {
+         // The dearest rate the game asks: the card player's 200% on top of the lender's 10%.
+         game->m_modifiers[kAppModifierDebtRate] = 3000;
+         return opened(kAppFormMoneyLender, AppNewScreen(kAppFormMoneyLender), 0);
+       },
+       houseLines,
+       {kTalk}},
+      {"tavern", [&] { return opened(kAppFormTavern, AppNewScreen(kAppFormTavern), 0); }, {}, {kTalk}},
+      {"trader", [&] { return opened(kAppFormTrader, AppNewScreen(kAppFormTrader), 0); }, {}, {kTalk}},
+      {"trader_buy", [&] { return opened(kAppFormTraderBuy, AppNewScreen(kAppFormTraderBuy), 0); }, traderRows,
+       {kTalk}},
+      {"trader_sell", [&] { return opened(kAppFormTraderSell, AppNewScreen(kAppFormTraderSell), 0); }, traderRows,
+       {kTalk}},
       {"items", [&] { return opened(kAppFormItems, AppNewScreen(kAppFormItems), 0); }},
       {"log", [&] { return opened(kAppFormLog, AppNewScreen(kAppFormLog), 0); }},
       {"info_goods", [&] { return opened(kAppFormInfo, AppNewScreen(kAppScreenGoodsInfo), 623); }},
@@ -232,7 +252,7 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
       {"info_weapon", [&] { return opened(kAppFormInfo, AppNewScreen(kAppScreenWeaponInfo), 771); }},
       {"info_doll", [&] { return opened(kAppFormInfo, AppNewScreen(kAppScreenVoodooInfo), doll); }},
       {"customs", [&] { return opened(kAppFormContraband, AppNewScreen(kAppFormContraband), 0); }},
-      {"tasks", [&] { return opened(kAppFormTasks, AppNewScreen(kAppFormTasks), 0); }},
+      {"tasks", [&] { return opened(kAppFormTasks, AppNewScreen(kAppFormTasks), 0); }, {kTitle}},
       {"task_offer", [&] { return opened(kAppFormTaskOffer, AppNewScreen(kAppFormTaskOffer), 5); }},
       {"task_box",
        [&]() -> CKVFForm* {

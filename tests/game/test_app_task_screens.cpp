@@ -231,6 +231,7 @@ TEST_F(TaskScreens, TheTasksScreenPagesThroughTheRunningTasksNewestLineFirst) {
   } steps[] = {{0, 1, 1}, {CAppTasksForm::kNext, 1, 1}, {CAppTasksForm::kPrevious, 0, 2},
                {CAppTasksForm::kPrevious, 0, 2}, {CAppTasksForm::kNext, 1, 1}};
   for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << "row " << (&s - steps));
     if (s.press) press(tasks, s.press);
     EXPECT_EQ(tasks->shownSlot(), s.slot);
     int used = 0;

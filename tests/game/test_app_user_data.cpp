@@ -182,6 +182,7 @@ TEST(UserData, AnExistingDatabaseOfANewNameNeverMixesTwoUsers) {
       {"cancel", [](CKVFFormHandler* forms, CKVFForm*) { forms->closeForm(kAppFormImportUser); }, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(240, 320));
     leaveBobDatabase(program);
@@ -242,6 +243,7 @@ TEST(UserData, DamagedFormRecordsKeepTheSlotsAndTheFile) {
        }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::vector<uint8_t> damaged;
     const fs::path folder = annWithDamage(c.damage, damaged);
     gametest::GameProgram second;
@@ -279,6 +281,7 @@ TEST(UserData, AnUnreadableDatabaseIsNeverReplaced) {
       {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     const fs::path folder = folderOfAFirstStart();
     const fs::path ann = folder / "Ann-ML2User.pdb";
     c.make(ann);
@@ -424,6 +427,7 @@ TEST(UserData, TheCaptainsListShowsTheCurrentCaptain) {
   ASSERT_TRUE(program.start(240, 320));
   CAppApplication* app = program.app();
   for (const char16_t* name : {u"Ann", u"Bob", u"Cy", u"Dee", u"Eve"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
     int16_t index = -1;
     ASSERT_EQ(app->preferences->addUser(name, &index), 1);
     app->requestCreateUser(name, uint16_t(index), kAppFormTitle, kKVNoId);
@@ -495,6 +499,7 @@ TEST(UserData, AKeptDatabaseSurvivesAFailedWrite) {
 // rename write into the save folder; the file found stays as it was.
 TEST(UserData, ADatabaseInASearchFolderIsNeverRemoved) {
   for (const bool rename : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "rename " << int(rename));
     const fs::path folder = folderWithAnn();
     const fs::path extra = kvtest::makeTempFolder();
     fs::rename(folder / "Ann-ML2User.pdb", extra / "Ann-ML2User.pdb");
@@ -609,6 +614,7 @@ TEST(UserData, DamageToTheLogCostsOnlyWhatIsDamaged) {
        u"Saved game 3 could not be read", false, false, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     const fs::path folder = folderWithAnn(true);
     const fs::path ann = folder / "Ann-ML2User.pdb";
     std::vector<uint8_t> file = kvtest::readFile(ann.string());
@@ -719,6 +725,7 @@ TEST(UserData, AGameInAnotherDisplayIsHeldAndNamed) {
 // closing its window does: the running game is written into the log.
 TEST(UserData, EachStopSignalClosesTheGameAsItsWindowDoes) {
   for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(testing::Message() << "signal " << int(signal));
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(240, 320));
     ASSERT_TRUE(program.signIn(u"Ann"));
