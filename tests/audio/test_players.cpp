@@ -29,9 +29,11 @@ TEST(Players, TicksKeepTheTempoExactly) {
     int tempo, played, first;
   } cases[] = {{125, 125, 441}, {20, 32, 1722}, {62, 62, 889}, {99, 99, 556}, {150, 150, 367}, {255, 255, 216}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     kvmod::Module m = basicModule(1);
     m.tempo = c.tempo;
     for (bool it : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "it " << int(it));
       auto h = it ? itHarness(m) : s3mHarness(m);
       h->step();
       EXPECT_EQ(h->player->tempo, c.played);

@@ -222,6 +222,7 @@ TEST(ITSong, CompressedSamplesDecode) {
   }
   for (bool wide : {false, true})
     for (bool second : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "second " << int(second));
       kvmod::Module m = basicModule(1);
       m.samples.clear();
       kvmod::Sample plain = varied;

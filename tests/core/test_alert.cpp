@@ -39,6 +39,7 @@ TEST_F(ShellTest, AlertStrings) {
   };
   ASSERT_EQ(start(), 0);
   for (const AlertCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     pf::headless::clearBoxes();
     pf::headless::queueAnswer(c.answer);
     EXPECT_EQ(KVShowAlertText(c.alert), c.expected) << std::string(c.alert, c.alert + KVStrLen(c.alert));

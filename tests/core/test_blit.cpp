@@ -274,7 +274,8 @@ TEST(BlitDifferential, RecordBatchDrawsAsEachOnItsOwn) {
       if (mode == 1) KVClipBlobsToScreen();
       if (mode == 2) KVClipBlobsToBounds(int(rng() % 8) - 2, int(rng() % 8) - 2, tw - 6, th - 5);
       ASSERT_EQ(KVDrawToPlanePointer(&one.plane), kKVOk);
-      for (const KVBlobAt& it : items) ASSERT_EQ(KVDrawBlobPointer(it.blob, it.x, it.y, flags, alpha), kKVOk);
+      for (const KVBlobAt& it : items)
+        ASSERT_EQ(KVDrawBlobPointer(it.blob, it.x, it.y, flags, alpha), kKVOk) << "blob " << (&it - items.data());
       ASSERT_EQ(KVDrawToPlanePointer(&batch.plane), kKVOk);
       ASSERT_EQ(KVDrawBlobPointers(int32_t(items.size()), items.data(), flags, alpha), kKVOk);
       ASSERT_EQ(batch.pixels, one.pixels)
@@ -329,6 +330,7 @@ TEST(BlitDifferential, RowsEveryLengthAlignmentAndAlpha) {
     for (int n = 0; n <= 70; ++n)
       for (int offset = 0; offset < 8; ++offset)
         for (const Kind& k : kinds) {
+          SCOPED_TRACE(testing::Message() << "row " << (&k - kinds));
           const uint32_t alpha = next++ % 257;
           const int sx = (offset * 5) % 8, bw = n + 7;
           TestBlob blob = makeBlob(rng, bw, 1, false, k.format);
@@ -364,6 +366,7 @@ TEST(BlitDifferential, OpaqueRowsInsideSoftEdges) {
     for (int n = 16; n <= 100; ++n)
       for (int odd = -1; odd < n; ++odd)
         for (const uint32_t flags : {0u, 0x1000u}) {
+          SCOPED_TRACE(testing::Message() << "flags " << int(flags));
           TestBlob blob = makeBlob(rng, n, 1, false, 19);
           for (int i = 0; i < n; ++i) {
             const int edge = std::min(i, n - 1 - i);
@@ -413,6 +416,7 @@ TEST(BlitDifferential, Blend565EveryChannelPairAtEveryWeight) {
     }
     for (uint32_t weight = 0; weight < 32; ++weight)
       for (const uint32_t alpha : {weight * 8, weight * 8 + 7}) {
+        SCOPED_TRACE(testing::Message() << "alpha " << int(alpha));
         if (alpha == 0) continue;
         std::vector<uint16_t> drawn = under, ref = under;
         ASSERT_EQ(KVBlitBlob(drawn.data(), nullptr, 256, &blob.blob, 0, 0, nullptr, 0, alpha), kKVOk);
@@ -432,6 +436,7 @@ TEST(BlitDifferential, EveryColourWithAndWithoutPlanes) {
     std::mt19937 rng(17);
     for (const uint32_t alpha : {256u, 255u, 128u, 17u})
       for (const uint32_t flags : {0u, 0x1000u}) {
+        SCOPED_TRACE(testing::Message() << "flags " << int(flags));
         std::vector<uint16_t> under(0x10000);
         for (uint16_t& p : under) p = uint16_t(rng());
         std::vector<uint16_t> plain = under, planed = under, ref = under;
@@ -615,6 +620,7 @@ TEST(BlobSpans, ClippedAtEveryEdgeLikeTheRuns) {
         for (uint32_t flags : {0u, 0x0800u, 0x1000u, 0x1800u, 0x4000u})
           for (int x : xs)
             for (int y : ys) {
+              SCOPED_TRACE(testing::Message() << "y " << y);
               for (Target* d : {&byRuns, &bySpans}) {
                 std::copy(base.pixels.begin(), base.pixels.end(), d->pixels.begin());
                 std::copy(base.mask.begin(), base.mask.end(), d->mask.begin());

@@ -48,6 +48,7 @@ TEST_F(BlobSets, EveryCompressionAndFormatRoundTrips) {
   std::vector<kvpack::Sprite> sprites = {sprite(3, 9, 5, 1, true), sprite(4, 6, 7, 2, false),
                                          sprite(60, 300, 2, 3, true), sprite(100, 4, 4, 4, true)};
   for (uint8_t format : {uint8_t(17), uint8_t(19)}) {
+    SCOPED_TRACE(testing::Message() << "format " << int(format));
     for (auto compression : {kvpack::BlobCompression::None, kvpack::BlobCompression::Packed,
                              kvpack::BlobCompression::Zlib}) {
       Bytes res;
@@ -191,6 +192,7 @@ TEST_F(BlobSets, DenseRowsFollowTheSpansCopiesAndTints) {
   KVBlobSet* copy = set.copy(20);
   ASSERT_NE(copy, nullptr);
   for (bool keyed : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "keyed " << int(keyed));
     ASSERT_EQ(copy->tint(40, -20, 10, keyed ? &set : nullptr, set.blobs[0].pixels[0]), kKVOk);
     for (uint32_t i = 0; i < copy->blobCount; ++i) {
       const KVBlob& b = copy->blobs[i];
@@ -232,6 +234,7 @@ TEST_F(BlobSets, BlendPlanesFollowThePixelsCopiesAndTints) {
   const std::vector<kvpack::Sprite> sprites = {sprite(3, 9, 5, 1, true), sprite(4, 6, 7, 2, false),
                                                sprite(5, 70, 3, 3, true)};
   for (uint8_t format : {uint8_t(17), uint8_t(19)}) {
+    SCOPED_TRACE(testing::Message() << "format " << int(format));
     Bytes res;
     std::string error;
     ASSERT_TRUE(kvpack::writeBlobSet(sprites, {format, kvpack::BlobCompression::Zlib, false}, res, error)) << error;

@@ -179,6 +179,7 @@ TEST(Database, EveryEntryIsFoundAfterAddsAndRemoves) {
     for (uint32_t type : {KV_FOURCC("tSTR"), KV_FOURCC("kBST"), 7u}) add(type, id);
   check("added");
   for (const Key& key : {Key{7u, 9}, Key{KV_FOURCC("kBST"), 1}, Key{KV_FOURCC("tSTR"), 500}}) {
+    SCOPED_TRACE(testing::Message() << "type " << key.first << ", id " << key.second);
     EXPECT_EQ(db.removeResource(key.first, key.second), kKVOk);
     EXPECT_FALSE(db.hasResource(key.first, key.second));
     EXPECT_EQ(db.getResource(key.first, key.second), nullptr);
@@ -310,6 +311,7 @@ TEST(Database, DamagedFilesAreRefused) {
     SCOPED_TRACE(c.what);
     writeFile(tmp.file("Sample.pdb"), c.bytes);
     for (bool lazy : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "lazy " << int(lazy));
       CKVResourceDatabaseWin32 db;
       KVStatus st = db.open(kName, kCreator, kType, lazy, false);
       EXPECT_LT(st, 0);

@@ -124,6 +124,7 @@ TEST(Decompress, PackerRoundTrips) {
   for (size_t i = 0; i < periodic.size(); ++i) periodic[i] = uint8_t(i % 2 ? 9 : (i % 400));  // far repeats
   inputs.push_back(periodic);
   for (const Bytes& in : inputs) {
+    SCOPED_TRACE(testing::Message() << "row " << (&in - inputs.data()));
     Bytes packed = kvpack::packStream(in);
     Bytes out(in.size() + 1);
     ASSERT_EQ(decompress(packed.data(), packed.size(), out.data(), out.size()), int32_t(in.size()));

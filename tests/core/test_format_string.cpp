@@ -31,7 +31,7 @@ TEST(FormatString, FollowsTheDevicesWidePrintf) {
       {format(u"[%*d|%-*d|%.*s]", 4, 1, 3, 2, 2, u"abc"), u"[   1|2  |ab]"},
       {format(u"%s|%q", static_cast<const char16_t*>(nullptr)), u"(null)|%q"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << "row " << (&c - cases);
 }
 
 TEST(FormatString, CutsToTheCapacity) {

@@ -132,6 +132,7 @@ TEST_F(Highscores, WriteReadRoundTripAndDamage) {
       {"the stored count", 0, 200, kKVErrGeneral},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::vector<uint8_t> bad = stored;
     bad[c.offset] ^= c.value;
     ASSERT_EQ(KVWritePreferences(kPrefs, true, bad.data(), size), kKVOk);

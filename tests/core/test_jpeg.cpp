@@ -109,6 +109,7 @@ TEST(JpegDecoder, QualityScalingAndPrescale) {
   };
   const uint8_t lumaFirstRow[8] = {16, 11, 10, 16, 24, 40, 51, 61};
   for (int quality : {50, 100, 10, 0, 250}) {
+    SCOPED_TRACE(testing::Message() << "quality " << int(quality));
     Bytes header = {8, 0, 8, 0, uint8_t(quality), 0};
     KVJpegDecoder decoder;
     ASSERT_EQ(decoder.readHeader(header.data(), header.size(), nullptr, nullptr, nullptr), 1);
@@ -127,6 +128,7 @@ TEST(JpegDecoder, QualityScalingAndPrescale) {
 // one far below black gives 0, not a wrapped value.
 TEST(JpegDecoder, RangeLimitSaturates) {
   for (bool positive : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "positive " << int(positive));
     std::string bits = std::string("111111110") + (positive ? "11111111111" : "00000000000") + "1010";
     for (int b = 1; b < 4; ++b) bits += "001010";  // same DC, end of block
     bits += "0000" "0000";                          // Cb, Cr: DC 0, end of block

@@ -169,6 +169,7 @@ TEST_F(PipeTest, BlobListDrawsAsItsRecordsOneByOne) {
     ASSERT_EQ(pipe.addFillRectangle(0x0F0F, 0, 0, 36, 6, 0, 256), kKVOk);
     if (p == &one) {
       for (const KVBlobAt& b : items) {
+        SCOPED_TRACE(testing::Message() << "row " << (&b - items.data()));
         if (!b.blob) continue;
         ASSERT_EQ(pipe.addBlobRecord(b.blob, b.x, b.y, 0, 200), kKVOk);
       }

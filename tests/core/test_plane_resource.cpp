@@ -38,7 +38,9 @@ struct PlaneResource : ::testing::Test {
 TEST_F(PlaneResource, EveryLosslessEncodingRoundTrips) {
   const kvpack::Image im = testImage(37, 21, 5, true);
   for (auto encoding : {kvpack::PlaneEncoding::Raw, kvpack::PlaneEncoding::Zlib, kvpack::PlaneEncoding::Palette}) {
+    SCOPED_TRACE(testing::Message() << "encoding " << int(encoding));
     for (bool mask : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "mask " << int(mask));
       if (mask && encoding != kvpack::PlaneEncoding::Palette) continue;
       Bytes res;
       std::string error;

@@ -257,7 +257,7 @@ void makeDatabase(const KVChar* name, std::initializer_list<std::pair<uint16_t, 
   CKVResourceDatabaseWin32 db;
   ASSERT_EQ(db.create(name, creator, KV_FOURCC("KRES")), kKVOk);
   ASSERT_EQ(db.open(name, creator, KV_FOURCC("KRES"), false, false), kKVOk);
-  for (auto& [id, t] : planes) ASSERT_EQ(db.addResource(kPLN, id, uint32_t(std::strlen(t) + 1), t), kKVOk);
+  for (auto& [id, t] : planes) ASSERT_EQ(db.addResource(kPLN, id, uint32_t(std::strlen(t) + 1), t), kKVOk) << id;
   ASSERT_EQ(db.close(), kKVOk);
 }
 }  // namespace

@@ -192,6 +192,7 @@ TEST_F(ScreenPresent, ScaledPartialPresentEqualsTheSameRegionOfAFullPresent) {
   const int dw = pf::displayWidth();
   const KVRect rects[] = {{0, 0, 240, 320}, {17, 33, 50, 41}, {230, 300, 40, 40}, {239, 319, 1, 1}, {5, 7, 0, 9}};
   for (const KVRect& r : rects) {
+    SCOPED_TRACE(testing::Message() << "row " << (&r - rects));
     pf::fillDisplay(0, 0, 400, 600, 0);
     ASSERT_EQ(KVUpdateScreen(&r), kKVOk);
     const std::vector<uint16_t> part = display();

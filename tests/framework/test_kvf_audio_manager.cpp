@@ -100,6 +100,7 @@ TEST_F(AudioManagerTest, GameMusicPlaysItsTracks) {
   ASSERT_TRUE(manager.getPlayer());
   EXPECT_EQ(manager.getPlayer()->playerVolume, 64) << "the volume stored before the load";
   for (int16_t track : {2, 0, 9}) {
+    SCOPED_TRACE(testing::Message() << "track " << int(track));
     manager.playMusic(track);
     EXPECT_EQ(manager.getTrack(), track);
     std::vector<int16_t> out(22050 * 2);

@@ -93,6 +93,7 @@ TEST_F(Controls, DefaultsPerPlatformAndTheApplicationsOwn) {
       {"SmartPhone", pf::kVkLeft, 2},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     setPlatform(c.platform);
     KVWindowsControlsManager m;
     EXPECT_GE(m.init(&KVGetStartupRecord(), nullptr), 0);

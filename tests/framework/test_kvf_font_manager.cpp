@@ -81,7 +81,7 @@ TEST_F(FontMetrics, WidthsSpacingAndAlignment) {
   const std::pair<const KVChar*, int> widths[] = {
       {u"AB", 18}, {u"A B", 22}, {u"", 0}, {u"A~", 13}, {u"ab'c", 36},
   };
-  for (auto [text, want] : widths) EXPECT_EQ(font_.getTextWidth(text, 0), want);
+  for (auto [text, want] : widths) EXPECT_EQ(font_.getTextWidth(text, 0), want) << "the text of width " << want;
   EXPECT_EQ(font_.getTextWidth(u"ABC", 0, 2), 18);
 
   struct Align {

@@ -266,6 +266,7 @@ TEST_F(HeadlessForms, ADialogOpensDrawsAndAnswersATap) {
 // The invisible forms come from the delivered layout database.
 TEST_F(HeadlessForms, TheDeliveredInvisibleFormsOpen) {
   for (uint16_t id : {1190, 1100}) {
+    SCOPED_TRACE(testing::Message() << "id " << int(id));
     LoggingForm* f = open(id);
     ASSERT_NE(f, nullptr) << id;
     EXPECT_EQ(f->getGadgetHandler()->getCount(), 0);
@@ -355,6 +356,7 @@ TEST_F(HeadlessForms, ALabelCutToItsHeightDrawsNothingBelowIt) {
   const int line = fonts->getLineHeight(0);
   ASSERT_GT(line, 0) << line;
   for (uint16_t id : {2, 3}) {
+    SCOPED_TRACE(testing::Message() << "id " << int(id));
     KVRect r;
     f->getGadgetBounds(id, r);
     ASSERT_EQ(r.height, 10 * id);
@@ -409,6 +411,7 @@ TEST_F(HeadlessForms, AFormThatPaintsItsWholeBackgroundIsNotFilledFirst) {
   red.header.background = KVFRgb{255, 0, 0};
   put(620, red);
   for (const bool paints : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "paints " << int(paints));
     ASSERT_EQ(handler->openForm(620, new Painting(log, paints), 0), kKVOk);
     tick();
     // Painting nothing itself, the form shows its colour only when filled.
@@ -427,6 +430,7 @@ TEST_F(HeadlessForms, RowsNoFormPaintsAreClearedWhenTheFormOverThemCloses) {
     uint16_t shortInside;  // the display inside the short form afterwards
   };
   for (const Case c : {Case{255, 0x07E0}, Case{0, 0x0000}}) {
+    SCOPED_TRACE(testing::Message() << "short form alpha " << int(c.shortAlpha));
     KVFLayout low = plainLayout(10, 6);  // 100 x 60
     low.header.background = KVFRgb{0, 255, 0};
     low.header.backgroundAlpha = c.shortAlpha;
@@ -486,6 +490,7 @@ TEST_F(HeadlessForms, ScatteredFormsShowOverACleanScreenWhenTheFormOverThemClose
     tick();
     tick();
     for (const KVRect& r : placed) {
+      SCOPED_TRACE(testing::Message() << "row " << (&r - placed.data()));
       ASSERT_EQ(r.width, 20);
       EXPECT_EQ(screenPixel(r.x + 10, r.y + 10), 0x07E0) << r.x << "," << r.y;
       EXPECT_EQ(screenPixel(r.x + r.width + 3, r.y + 10), 0x0000) << "right of " << r.x << "," << r.y;

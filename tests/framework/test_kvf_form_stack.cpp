@@ -266,6 +266,7 @@ TEST_F(StackTest, DamagedRecordsAreRefused) {
       {"the first record damaged", 0, [](std::vector<uint8_t>& b) { b[b.size() - 3] ^= 0x80; }, false, kKVErrNoStoredData},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     kvtest::writeFile(file(), good);
     editRecord(c.record, c.edit, c.fixChecksum);
     clearStack();
@@ -347,6 +348,7 @@ TEST_F(StackTest, DisplayModeChangeRestoresOnlyClassesThatAllowIt) {
       {"no mode record", false, true, kKVOk, 2},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     openStack();
     ASSERT_EQ(handler->saveForms(kCreator, kDbName), kKVOk) << c.what;
     {

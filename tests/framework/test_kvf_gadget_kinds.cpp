@@ -72,6 +72,7 @@ TEST_F(GadgetKindTest, ButtonPenSequences) {
     {{{1, 25, 35}, {2, 30, 40}, {0, 30, 40}}, true},    // a move inside keeps the press
   };
   for (const auto& s : seqs) {
+    SCOPED_TRACE(testing::Message() << "row " << (&s - seqs));
     log.lines.clear();
     for (auto [a, x, y] : s.pens) pen(a, x, y);
     bool fired = false;

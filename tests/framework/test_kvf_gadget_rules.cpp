@@ -69,6 +69,7 @@ TEST_F(GadgetRules, EnterTogglesAFocusedCheckbox) {
   CKVFGadgetHandler* gadgets = f->getGadgetHandler();
   gadgets->setFocus(1);
   for (uint32_t want : {1u, 0u}) {
+    SCOPED_TRACE(testing::Message() << "want " << int(want));
     log.lines.clear();
     EXPECT_EQ(gadgets->handleKey(13, 1), kKVHandled);
     EXPECT_EQ(f->getGadgetValue(1), want);

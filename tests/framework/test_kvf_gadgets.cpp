@@ -279,6 +279,7 @@ TEST_F(HeadlessGadgets, SliderMapsThePenOntoItsTrackAndStepsByKeys) {
   const int left = r.x + 4;
   struct Case { int x; uint32_t value; } cases[] = {{left, 0}, {left + 50, 50}, {left + 100, 100}, {r.x, 0}, {left + 73, 73}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     log.lines.clear();
     pen(f, 1, c.x, r.y + 5);
     EXPECT_EQ(f->getGadgetValue(1), c.value) << c.x;
@@ -376,6 +377,7 @@ TEST_F(HeadlessGadgets, TextEntryFiltersCharactersAndKeepsItsMaximumLength) {
   };
   uint16_t id = 710;
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     auto* f = openJson(formWith(id, R"({"id": 1, "kind": "textEntry", "x": 0, "y": 0, "maxLength": 3, "fieldWidth": 10,
         "font": 0, "filter": )" + std::to_string(c.filter) + "}"), id);
     ASSERT_NE(f, nullptr);

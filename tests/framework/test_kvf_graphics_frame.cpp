@@ -49,6 +49,7 @@ TEST(GraphicsService, ChoosesTheDisplaysModeAndSetsUpTheScreen) {
     uint16_t cellW, cellH;
   };
   for (const Case& c : {Case{480, 640, 'J', 24, 32}, Case{240, 320, 'D', 12, 16}, Case{640, 480, 'K', 32, 24}}) {
+    SCOPED_TRACE(c.mode);
     kvtest::HeadlessApp run;
     ASSERT_TRUE(run.start(c.w, c.h));
     CKVFGraphics& g = *run.app()->graphics;
@@ -118,6 +119,7 @@ TEST(GraphicsService, ColoursAlphaAndFrames) {
   EXPECT_EQ(g.blobWidth(1501), 0);  // empty slot
   KVSetBlobMapEntry(0x7FF, &blob);
   for (uint16_t bad : {uint16_t(0xFFFF), uint16_t(0x0800 | 1500), uint16_t(0x2000 | 1500)}) {
+    SCOPED_TRACE(testing::Message() << "bad " << int(bad));
     EXPECT_EQ(g.getBlob(bad), nullptr) << bad;
     EXPECT_EQ(g.blobWidth(bad), 0);
     EXPECT_EQ(g.blobHeight(bad), 0);

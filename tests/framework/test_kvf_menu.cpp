@@ -160,6 +160,7 @@ TEST(MenuRecord, EachKindSurvivesTheWriterAndTheReader) {
   KVFMenuRecord popup = listMenu(kMenuPopup, 0x0A, {item(1, 8003, kMenuItemIcon | kMenuItemFirstIcon, kIconOn, kIconOff),
                                                     item(2, kCrest, kMenuItemImage), item(3, 8005, 0x0200)});
   for (const KVFMenuRecord* m : {&quick, &bar, &popup}) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(m->kind));
     std::vector<uint8_t> bytes;
     ASSERT_EQ(KVFWriteMenu(*m, bytes), kKVOk);
     EXPECT_EQ(bytes.size(), m->kind == kMenuQuick ? 26u : 43u + 10u * m->items.size());
@@ -537,6 +538,7 @@ TEST_F(Menus, NoSelectableItemEndsTheSearch) {
   putMenu(851, listMenu(kMenuBar, 0, {item(1, 8003, kMenuItemDimmed), item(2, 8004, kMenuItemBarSkip)}));
   putMenu(852, listMenu(kMenuPopup, 0, {}));
   for (uint16_t id : {850, 851, 852}) {
+    SCOPED_TRACE(testing::Message() << "id " << int(id));
     MenuForm* f = open(uint16_t(100 + id), id);
     ASSERT_NE(f, nullptr);
     CKVFMenuHandler* mh = menus(f);
@@ -564,6 +566,7 @@ TEST_F(Menus, PicturesThatAreNamedButNotLoadedHaveNoSize) {
   putMenu(861, popup);
   putMenu(862, quickMenu(0, quickButton(8000, 1), quickButton(8001, 2)));
   for (uint16_t id : {860, 861, 862}) {
+    SCOPED_TRACE(testing::Message() << "id " << int(id));
     MenuForm* f = open(uint16_t(100 + id), id);
     ASSERT_NE(f, nullptr);
     menus(f)->toggle();
@@ -611,6 +614,7 @@ TEST_F(Menus, PopupPlacement) {
       {872, 30, 30, 0x05, 0, 30},                     // wider than the screen: cut
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     ASSERT_EQ(mh->openSubMenu(c.menu, c.x, c.y, c.flags), kKVOk);
     CKVFMenu* m = mh->getTopMenu();
     EXPECT_EQ(m->getX(), c.expectX) << c.x << "," << c.y << " flags " << int(c.flags);
@@ -636,6 +640,7 @@ TEST_F(Menus, PopupRootsPlaceThemselvesByTheirRecord) {
   const Case cases[] = {{0x00, 0, 0}, {0x0A, 240 - w, 320 - h}, {0x08, 240 - w, 160 - h / 2}, {0x01, 120 - w / 2, 0}};
   uint16_t formId = 100;
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     putMenu(881, listMenu(kMenuPopup, c.flags, {item(1, 8003)}));
     MenuForm* f = open(formId++, 881);
     ASSERT_NE(f, nullptr);
@@ -656,6 +661,7 @@ TEST_F(Menus, SubMenuRowsOpenTowardTheRoomyHalf) {
   ASSERT_NE(f, nullptr);
   CKVFMenuHandler* mh = menus(f);
   for (int16_t anchorX : {int16_t(0), int16_t(230)}) {
+    SCOPED_TRACE(testing::Message() << "anchorX " << int(anchorX));
     ASSERT_EQ(mh->openSubMenu(890, anchorX, 100, 0x05), kKVOk);
     auto* list = static_cast<CKVFMenuPopup*>(mh->getTopMenu());
     const bool right = anchorX == 0;

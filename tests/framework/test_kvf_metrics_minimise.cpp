@@ -45,6 +45,7 @@ TEST(Metrics, DeltasAreClampedToTheirRange) {
     uint32_t delta, expected;
   } cases[] = {{0, 1}, {9, 5}, {3, 3}, {1, 1}, {5, 5}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     pf::headless::reset();
     std::string error;
     ASSERT_TRUE(pf::startBackend(pf::BackendKind::Headless, pf::BackendOptions(), &error));
@@ -106,6 +107,7 @@ TEST(Minimise, PenActionsInsideAndOutsideTheArea) {
       {"outside and not pressed goes on", {{down, 117, 27, 2, false, false}, {up, 0, 0, 2, false, false}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     CKVFApplication app;
     PlainMinimise area(&app);
     EXPECT_EQ(area.getTypeId(), kKVFTypeMinimise);

@@ -97,6 +97,7 @@ void coverage(const std::vector<KVRect>& rects, int cw, int ch, bool out[N][N]) 
   for (int c = 0; c < N; ++c)
     for (int r = 0; r < N; ++r) out[c][r] = false;
   for (const KVRect& k : rects) {
+    SCOPED_TRACE(testing::Message() << "rectangle " << k.x << "," << k.y << " " << k.width << "x" << k.height);
     ASSERT_EQ(k.x % cw, 0);
     ASSERT_EQ(k.y % ch, 0);
     ASSERT_EQ(k.width % cw, 0);
@@ -262,6 +263,7 @@ TEST(RedrawGrid, InvalidateSetsTheTouchedCells) {
 
   };
   for (const CellCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&k - cases.data()));
     RedrawGrid grid;
     EXPECT_GE(grid.init(240, 320), 0);
     ASSERT_EQ(grid.cellWidth(), 12);
@@ -279,6 +281,7 @@ TEST(RedrawGrid, InvalidateSetsTheTouchedCells) {
 TEST(RedrawGrid, CellSizesRoundUp) {
   const int sizes[][2] = {{240, 12}, {320, 16}, {480, 24}, {640, 32}, {250, 13}};
   for (auto [screen, cell] : sizes) {
+    SCOPED_TRACE(testing::Message() << "screen " << screen);
     RedrawGrid grid;
     EXPECT_GE(grid.init(uint16_t(screen), uint16_t(screen)), 0);
     EXPECT_EQ(grid.cellWidth(), cell);

@@ -102,6 +102,7 @@ TEST_F(ResourceService, PlanesAreSharedByUseCount) {
       {true, 1, 1, true},    // loaded again by a new first user
   };
   for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "row " << (&s - steps));
     if (s.load) EXPECT_EQ(rm.loadPlane(1), kKVOk);
     else rm.releasePlane(1);
     EXPECT_STATE(plane(1), s.users, s.loaded, s.present);

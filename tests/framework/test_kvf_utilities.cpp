@@ -59,6 +59,7 @@ TEST(KVFUtilities, Int64Formatting) {
       {INT64_MIN, "-9223372036854775808"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     Guarded b(24);
     EXPECT_EQ(KVFInt64ToWStr(b.data, b.capacity, c.value), b.data);
     EXPECT_EQ(b.text(), c.text);
@@ -122,6 +123,7 @@ TEST(KVFUtilities, Replace) {
       {u"abc", 64, u"", u"zz", 0, "abc"},                                       // nothing to find
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     Guarded b(c.capacity);
     KVFWStrCopy(b.data, b.capacity, c.text);
     EXPECT_EQ(KVFWStrReplace(b.data, b.capacity, c.part, c.by), c.result) << c.out;

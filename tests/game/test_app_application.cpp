@@ -342,6 +342,7 @@ TEST(AppDisplayModes, ScaleUpAndDownFollowTheSizeClass) {
   } cases[] = {{240, 320, 860, 860, 10}, {320, 240, 860, 860, 10}, {640, 480, 430, -100, -2},
                {480, 640, 430, 430, 10}, {240, 240, 860, -85, 0}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     SizedEnvironment env(c.width, c.height);
     KVSetAppHooks(KVAppHooks{});
     KVFInstallAppBridge(AppCreateApplication);
@@ -455,6 +456,7 @@ TEST(AppUsers, UserNamesBecomeDatabaseNamesOnlyWhenSafe) {
   EXPECT_TRUE(AppUserDatabaseName(u"Anne", out, 32));
   EXPECT_EQ(std::u16string(out), u"Anne-ML2User");
   for (const char16_t* bad : {u"", u"../x", u"a/b", u"a\\b", u"..", u"tab\tname", u"abcdefghijklmnopqrstuvwxyz"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(bad)));
     EXPECT_FALSE(AppUserDatabaseName(bad, out, 32)) << std::string(bad, bad + std::char_traits<char16_t>::length(bad));
     EXPECT_EQ(out[0], 0);
   }

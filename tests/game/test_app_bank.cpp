@@ -213,7 +213,7 @@ TEST_F(BankScreens, TheBankCountsRealDepositsAndWithdrawalsForTheWaitingTask) {
   EXPECT_EQ(screen->lastTalk(), bank::kBankFirstVisit);
   EXPECT_EQ(game->m_bankVisited, 1);
   EXPECT_TRUE(screen->firstSelected());
-  EXPECT_EQ(std::u16string(screen->getGadgetText(CAppMoneyHouseForm::kRateLine)), u"Interest 1.0% a month")
+  EXPECT_EQ(std::u16string(screen->getGadgetText(CAppMoneyHouseForm::kRateLine)), u"Rate 1.0% a month")
       << "the savings rate of a new game";
 
   type(screen, u"4000");
@@ -557,6 +557,7 @@ TEST_F(BankScreens, ANameTooWideForTheTitleTabLeavesTheLayoutsTitle) {
     bool shown;
   } cases[] = {{u"Residence of Don Bartolomeo Fernandez de la Vega", false}, {u"The Residence", true}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     KVFWStrCopy(port->m_buildingNames[COBJPort::kNameGovernor], COBJPort::kTextLength, c.name);
     auto* governor = open<CAppGovernorForm>(CAppGovernorForm::kFormId, 1);
     ASSERT_NE(governor, nullptr);

@@ -127,6 +127,7 @@ TEST_F(BattleBars, TheSunkShipsNeighbourIsMeasuredFromThePointOverTheShip) {
       {0, 0, 30, 3},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     soleEnemy(b, 757);
     ASSERT_NE(b.addEnemy(757, 50, 10, 10, 1, 1), nullptr);
     ASSERT_NE(b.addEnemy(757, 50, 10, 10, 1, 1), nullptr);

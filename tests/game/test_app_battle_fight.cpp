@@ -75,6 +75,7 @@ TEST_F(Fight, WorkedFleets) {
       {"assault, score 5000", 1, 5000, 0, 1, 0, {753, 747, 743}, 3},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     battle = std::make_unique<CAppCombatBattle>(program.app());
     ASSERT_EQ(battle->setupPlayer(754, 50, 10, 30, 30, 2), kKVOk);
     world.score = c.score;
@@ -173,6 +174,7 @@ TEST_F(Fight, TheFleetIsSpreadWhenItsShipsOverlap) {
       {"wider than the screen", {767, 767, 767, 767, 767}, {50, 50, 50, 50, 50}, {0, 128, 256}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     battle = std::make_unique<CAppCombatBattle>(program.app());
     ASSERT_EQ(battle->setupPlayer(754, 50, 10, 30, 30, 2), kKVOk);
     for (size_t i = 0; i < c.types.size(); ++i) {
@@ -202,6 +204,7 @@ TEST_F(Fight, TheFleetIsShuffledWithThePartnersDrawn) {
       {{755, 757}, {1, 7}, {755, 757}, 1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     battle = std::make_unique<CAppCombatBattle>(program.app());
     ASSERT_EQ(battle->setupPlayer(754, 50, 10, 30, 30, 2), kKVOk);
     for (uint16_t t : c.types) ASSERT_NE(battle->addEnemy(t, 50, 10, 10, 1, 1), nullptr);

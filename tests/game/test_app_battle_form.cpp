@@ -553,6 +553,7 @@ TEST_F(BattleForm, AFlightPastTheEdgeAddsTenToTheScore) {
     uint16_t score, after;
   } cases[] = {{100, 110}, {15995, 16000}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "score " << c.score);
     // A small fleet, so that the ship outlives its flight; the score the
     // flight adds to is the captain's at its end.
     captain->m_combatRating = 100;
@@ -640,6 +641,7 @@ TEST_F(BattleForm, AForcedEncounterMeetsTheFleetItsTaskNames) {
     if (!tasks.runningTask(i) && tasks.startTask(i) == kKVOk && tasks.runningTask(i)) task = i;
   ASSERT_GE(task, 0);
   for (int16_t strength : {int16_t(1), int16_t(0)}) {
+    SCOPED_TRACE(testing::Message() << "strength " << int(strength));
     forms->closeFormsAbove(kAppFormGameRoot, 0);
     program.run(30);
     COBJTask* t = tasks.runningTask(task);
@@ -672,6 +674,7 @@ TEST_F(BattleForm, TheBattleAsThePlayerSeesIt) {
     const char* golden;
   } modes[] = {{480, 640, "battle_J.png"}, {640, 480, "battle_K.png"}};
   for (const Mode& m : modes) {
+    SCOPED_TRACE(testing::Message() << "row " << (&m - modes));
     if (m.width != 480) {
       program.~GameProgram();
       new (&program) gametest::GameProgram();
@@ -721,6 +724,7 @@ TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
     SCOPED_TRACE(m.letter);
     restartAgainstTheStrongest(m);
     for (uint32_t assault : {0u, 1u}) {
+      SCOPED_TRACE(testing::Message() << "assault " << int(assault));
       CAppCombatForm* combat = openBattle(assault);
       ASSERT_NE(combat, nullptr);
       CAppCombatBattle* b = combat->battle();

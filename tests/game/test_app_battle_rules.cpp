@@ -40,6 +40,7 @@ class BattleRules : public BattleTest {
     battle = std::make_unique<CAppCombatBattle>(program.app());
     ASSERT_EQ(battle->setupPlayer(754, 50, 10, 30, 30, 2), kKVOk);
     for (int16_t x : {40, 120, 200}) {
+      SCOPED_TRACE(testing::Message() << "x " << int(x));
       COBJCombatShip* s = battle->addEnemy(755, 50, 10, 10, 2, 1);
       ASSERT_NE(s, nullptr);
       s->m_x = x;

@@ -42,6 +42,7 @@ TEST_F(SavedBattle, ABattleComesBackWithItsShipsAndFlagsAndWaitsForThePlayer) {
   EXPECT_EQ(worldtest::countedSize(*saved), bytes.size());
 
   for (int fresh : {1, 5}) {
+    SCOPED_TRACE(testing::Message() << "fresh " << int(fresh));
     auto restored = make(fresh);
     ASSERT_EQ(worldtest::load(*restored, bytes), kKVOk) << fresh;
     ASSERT_EQ(restored->m_shipCount, 4) << fresh;

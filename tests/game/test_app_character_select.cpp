@@ -107,6 +107,7 @@ TEST_F(CharacterScreens, EachButtonShowsItsCaptainAndLocksHoldWithoutTheBonus) {
   // The fixed picture of each listed captain; the own captain gets a face.
   const uint16_t pictures[5] = {553, 551, 554, 550, 552};
   for (uint8_t bonus : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "bonus " << int(bonus));
     setBonus(bonus);
     CAppCharacterSelectForm* select = openSelect(1);
     ASSERT_NE(select, nullptr);
@@ -141,6 +142,7 @@ TEST_F(CharacterScreens, EachButtonShowsItsCaptainAndLocksHoldWithoutTheBonus) {
 TEST_F(CharacterScreens, ALockedCaptainExplainsItselfAndDoesNotStart) {
   setBonus(0);
   for (int8_t n : {4, 5}) {
+    SCOPED_TRACE(testing::Message() << "n " << int(n));
     CAppCharacterSelectForm* select = openSelect(0);
     ASSERT_NE(select, nullptr);
     press(select, uint16_t(ids::character_select::kFirstCaptainButton + n));
@@ -165,6 +167,7 @@ TEST_F(CharacterScreens, StartingHandsTheCaptainAndTheModeToANewGame) {
   };
   const Case cases[] = {{0, 1, false}, {1, 0, true}, {2, 1, true}, {3, 0, false}, {4, 1, false}, {4, 0, true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     CAppCharacterSelectForm* select = openSelect(c.mode);
     ASSERT_NE(select, nullptr);
     press(select, uint16_t(ids::character_select::kFirstCaptainButton + c.captain));
@@ -182,6 +185,7 @@ TEST_F(CharacterScreens, StartingHandsTheCaptainAndTheModeToANewGame) {
 
 TEST_F(CharacterScreens, CancelGoesBackToAFreshTitle) {
   for (bool byMenu : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "byMenu " << int(byMenu));
     CAppCharacterSelectForm* select = openSelect(1);
     ASSERT_NE(select, nullptr);
     if (byMenu) choose(select, CAppCharacterSelectForm::kMenuCancel);
@@ -309,6 +313,7 @@ class CharacterTextsFit : public CharacterScreens, public ::testing::WithParamIn
 
 TEST_P(CharacterTextsFit, InTheList) {
   for (uint8_t bonus : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "bonus " << int(bonus));
     setBonus(bonus);
     CAppCharacterSelectForm* select = openSelect(1);
     ASSERT_NE(select, nullptr);

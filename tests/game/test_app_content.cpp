@@ -317,6 +317,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
                         {4000, 2},    {4003, 2}, {4150, 1},   {4150, 2}, {105, 1}, {105, 20},
                         {4150, 20},   {2400, 1}, {4022, 1},   {4023, 1}, {4024, 1}};
   for (const Exit& e : exits) {
+    SCOPED_TRACE(testing::Message() << "row " << (&e - exits));
     auto it = std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.id == e.form; });
     ASSERT_NE(it, layouts.end()) << "form " << e.form << " is not delivered";
     EXPECT_TRUE(std::any_of(it->layout.records.begin(), it->layout.records.end(),
@@ -579,6 +580,7 @@ TEST_P(Content, ThreePiecePicturesJoinWithoutASeam) {
   };
   int checked = 0;
   for (const auto& t : triplets) {
+    SCOPED_TRACE(testing::Message() << t[0] << " " << t[1] << " " << t[2]);
     if (!g->getBlob(t[0]) || !g->getBlob(t[1]) || !g->getBlob(t[2])) continue;  // a screen's own set
     const int16_t lw = int16_t(g->blobWidth(t[0])), mw = int16_t(g->blobWidth(t[1]));
     const int16_t ph = int16_t(std::min<int>(g->blobHeight(t[1]), h));

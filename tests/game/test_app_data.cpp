@@ -77,6 +77,7 @@ TEST_F(DataSets, TextFieldsEndAtAStarOrANulAndFillWithBlanks) {
       {std::string(40, 'w'), std::u16string(40, u'w')},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     Bytes port;
     port.text(c.stored, 40, true, 0x41).u16(596).u16(611).u8(7).u8(25).u8(15);
     port.u8(1).u8(0).u8(1).u8(0).u8(1).u8(0).u8(1);
@@ -421,6 +422,7 @@ TEST_F(DeliveredData, ItemsHaveTheirKindsEffectsTimersAndPrices) {
                  {708, 14, {{5, 20, 0}}, 0, 2000000, 0},
                  {734, 18, {{5, -20, 1}, {3, 95, 1}}, 0, 0, 0}};
   for (const auto& t : telling) {
+    SCOPED_TRACE(testing::Message() << "row " << (&t - telling));
     ASSERT_EQ(item.load(t.id), kKVOk);
     EXPECT_EQ(std::make_tuple(int(item.kind), int(item.effectCount), int(item.timer), item.price(), int(item.renewal)),
               std::make_tuple(t.kind, int(t.effects.size()), t.timer, t.price, t.renewal))

@@ -83,6 +83,7 @@ TEST_F(Economy, ThePriceRollOfOrdinaryDearAndCheapMonths) {
   };
   SpyWorld world(program_.app(), kAppGameModeStory);
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     const std::string at = std::to_string(c.good) + " month " + std::to_string(c.month) + " r " +
                            std::to_string(c.r) + " x " + std::to_string(c.x);
     COBJGood good(&world);

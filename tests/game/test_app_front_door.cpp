@@ -245,6 +245,7 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
     CKVFRsrcDatabase db;
     ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
     for (auto [slot, bytes] : {std::pair{uint16_t(3), &filled}, std::pair{uint16_t(5), static_cast<const std::vector<uint8_t>*>(&damaged)}}) {
+      SCOPED_TRACE(testing::Message() << "slot " << slot);
       EXPECT_GE(db.removeResource(kSlot, slot), 0);
       ASSERT_EQ(db.newResource(kSlot, slot, uint32_t(bytes->size()), bytes->data()), kKVOk);
     }
@@ -309,6 +310,7 @@ TEST(SaveSlots, GamesPastSixteenBitRecordsKeepTheirWholeSize) {
       {"a small game marked large", markedSmall, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     {
       CKVFRsrcDatabase db;
       ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
@@ -482,6 +484,7 @@ TEST(Title, OpensItsMenuOnceAlsoAfterARestore) {
 
 TEST(Title, TheBonusNameMatchesExactly) {
   for (auto [name, bonus] : {std::pair{u"QUARTERMAN", 1}, std::pair{u"Quarterman", 0}, std::pair{u"QUARTERMA", 0}}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(240, 320));
     addUsers(program, {name});

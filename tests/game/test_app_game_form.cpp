@@ -165,6 +165,7 @@ TEST_F(RootForm, TheArgumentChoosesTheStartScreenAndTheMode) {
                {12, kAppFormCharacterSelect, 2},
                {256 + 11, kAppFormCharacterSelect, 1}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     CAppGameForm* g = open(c.argument);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(std::make_tuple(g->m_startScreen, g->m_gameMode), std::make_tuple(c.startScreen, c.mode)) << c.argument;
@@ -353,6 +354,7 @@ TEST_F(RootForm, ThePortsMenuLeadsToTheGameMenuAndToSavingAndLoading) {
                {CAppPortMenuForm::kSave, kAppFormSlots},
                {CAppPortMenuForm::kLoad, kAppFormSlots}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     CAppGameForm* g = newGame(kAppGameModeStory, 0);
     ASSERT_NE(g, nullptr);
     program.run(50);
@@ -374,6 +376,7 @@ TEST_F(RootForm, ThePortsMenuLeadsToTheGameMenuAndToSavingAndLoading) {
 TEST_F(RootForm, TheRegistryMakesTheRootFormAndThePortAndCaptainAndPortsCanBeMadeAnew) {
   const std::pair<CKVFObject* (*)(), const char*> made[] = {{CreateGameForm, "frmgame"}, {CreatePortForm, "frmport"}};
   for (auto [factory, name] : made) {
+    SCOPED_TRACE(name);
     CKVFObject* object = factory();
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(std::string(object->getName()), name);

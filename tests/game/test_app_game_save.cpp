@@ -291,6 +291,7 @@ TEST(GameSaveBody, TheTurnMovesTheWeekTheTraderAndTheItemTimers) {
   DetachedGame loaded(program);
   ASSERT_EQ(readBody(loaded.form, bodyOf(*game)), kKVOk);
   for (CAppGameForm* g : {game, &loaded.form}) {
+    SCOPED_TRACE(g == game ? "the playing game" : "the loaded game");
     g->endTurn();
     EXPECT_EQ(g->m_turnParity, 0);
     EXPECT_FALSE(stock(*g) == first) << "new stock at every second turn";

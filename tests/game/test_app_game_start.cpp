@@ -69,6 +69,7 @@ TEST(AppLoadScreen, FillFollowsTheStepsAndAnEmptyCountShowsFull) {
     int fillX;
   } cases[] = {{12, 3, 15 + 52}, {12, 0, 15}, {12, 12, 15 + 210}, {0, 5, 15 + 210}, {7, 9, 15 + 210}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     RecordingLoadScreen screen(program.app());
     ASSERT_EQ(screen.begin(), kKVOk);
     screen.addSteps(c.count);
@@ -116,6 +117,7 @@ TEST(AppMinimise, SitsAtTheTopRightAfterTheLandscapeOffset) {
     uint16_t x, y, size;
   } cases[] = {{320, 240, 304, 1, 14}, {240, 320, 224, 1, 14}, {640, 480, 608, 2, 28}, {480, 640, 448, 2, 28}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     gametest::GameProgram program;
     ASSERT_TRUE(program.start(c.w, c.h));
     auto* button = dynamic_cast<CAppMinimise*>(program.app()->minimise);

@@ -42,6 +42,7 @@ TEST(AppKeys, TheGamesDefaultKeyMap) {
       {5, 1, {{100, 0}, {101, 1}, {107, 2}, {108, 3}, {106, 4}, {'2', 0}, {'8', 1}, {'4', 2}, {'6', 3}, {'5', 4}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     RecordingManager m(c.kind, c.available);
     EXPECT_EQ(AppSetDefaultKeys(&m), 0);
     EXPECT_EQ(m.assigned, c.expected) << c.kind << "/" << c.available;

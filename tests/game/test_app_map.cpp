@@ -344,6 +344,7 @@ TEST_F(MapVoyage, BlownOffCourseTheDrawsAreBoundedAndFallBackToThePortOfDepartur
 TEST_F(MapVoyage, PiratesOpenTheBattleAndAWonOrEscapedFightSailsOn) {
   open(0);
   for (AppBattleOutcome outcome : {AppBattleOutcome::SeaWon, AppBattleOutcome::SeaEscaped}) {
+    SCOPED_TRACE(testing::Message() << "outcome " << int(outcome));
     const int16_t from = game->getCurrentPort();
     int16_t dest = 0;
     for (int s = 0; s < 10 && !dest; ++s)
@@ -479,6 +480,7 @@ TEST_F(MapVoyage, ATaskWaitingForABattleForcesTheEncounterAndRunsOnAfterTheWin) 
     bool forced;
   } cases[] = {{to, 0, true}, {home, 0, true}, {home, to, true}, {to, home, false}, {home, int16_t(to + 1), false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     t->m_waitState = 13;
     for (int16_t& a : t->m_waitArgs) a = 0;
     t->m_waitArgs[1] = c.a1;

@@ -105,7 +105,7 @@ TEST_F(MapDrawing, PortsTakeTheirPlatesInMapOrder) {
   // Every port has its own place.
   std::vector<int> seen(20, 0);
   for (int16_t id = 6; id <= 25; ++id) ++seen[size_t(COBJMapPoint::portOrder(id))];
-  for (int n : seen) EXPECT_EQ(n, 1);
+  for (size_t place = 0; place < seen.size(); ++place) EXPECT_EQ(seen[place], 1) << "place " << place;
 }
 
 TEST(MapDrawingRules, TheTrailMarksEveryFourthCellBelowTheStep) {

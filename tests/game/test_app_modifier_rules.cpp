@@ -20,7 +20,7 @@ struct E {
 
 AppModifierEffects list(std::initializer_list<E> effects) {
   AppModifierEffects l;
-  for (const E& e : effects) EXPECT_TRUE(l.append(e.value, e.percent ? 1 : 0));
+  for (const E& e : effects) EXPECT_TRUE(l.append(e.value, e.percent ? 1 : 0)) << e.value;
   return l;
 }
 

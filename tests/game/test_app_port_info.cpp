@@ -147,6 +147,7 @@ TEST_F(PortInfo, ItemsOfKindsWithoutAPictureShowNoneAndGiveBackWhatTheyHeld) {
   };
   // A passenger party (kind 10) and a curse (kind 11) have no picture; a ring has one.
   for (const Case& c : {Case{688, kAppPictureNone}, Case{692, kAppPictureNone}, Case{695, 206}}) {
+    SCOPED_TRACE(testing::Message() << "item " << c.item);
     auto* info = g.open<CAppItemInfoForm>(kAppFormInfo, AppNewScreen(kAppScreenItemInfo), c.item);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->pictureSet(), c.set) << c.item;
@@ -336,6 +337,7 @@ TEST_F(LogPages, AWrappedRingPagesBackToItsOldestEntryAndOnToItsNewestAcrossTheN
   EXPECT_EQ(f->first(), 3);
   EXPECT_EQ(shown(f), run(3, 7));
   for (int first : {46, 39, 32, 25, 18, 11, 10, 10}) {
+    SCOPED_TRACE(testing::Message() << "first " << int(first));
     RunningGame::press(f, ids::log::kPrevious);
     EXPECT_EQ(f->first(), first);
     EXPECT_EQ(shown(f), run(first, 7)) << first;
@@ -457,6 +459,7 @@ TEST_F(PortInfo, ThePortOpensTheItemsTheLogAndTheCustoms) {
     uint16_t form;
   } entries[] = {{CAppPortMenuForm::kItems, kAppFormItems}, {CAppPortMenuForm::kLog, kAppFormLog}};
   for (const auto& e : entries) {
+    SCOPED_TRACE(testing::Message() << "row " << (&e - entries));
     auto* menu = g.open<CAppPortMenuForm>(kAppFormPortMenu, AppNewScreen(kAppFormPortMenu), 0);
     ASSERT_NE(menu, nullptr);
     RunningGame::press(menu, e.gadget);

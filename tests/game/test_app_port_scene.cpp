@@ -195,6 +195,7 @@ TEST_F(PortScene, AnItemWalksWaitsAndWalksAgainByItsScript) {
   } steps[] = {{25, x0 + (x1 - x0) / 4, y0 - (y0 - y1) / 4}, {25, x0 + (x1 - x0) / 2, y0 - (y0 - y1) / 2},
                {50, x1, y1}};
   for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "row " << (&s - steps));
     app->tickCounter = 7;
     advance(s.ticks);
     item.update();
@@ -353,6 +354,7 @@ TEST_F(PortScene, ASceneKeepsThirtyThreeItemsAndListsItsBuildings) {
   EXPECT_EQ(scene.itemCount(), 2);
   // Outside 589..613: an empty scene without overlay.
   for (uint16_t id : {0, 588, 614, 65535}) {
+    SCOPED_TRACE(testing::Message() << "id " << int(id));
     ASSERT_EQ(scene.load(id), kKVOk);
     EXPECT_EQ(scene.itemCount(), 0) << id;
     EXPECT_EQ(scene.overlaySet(), kKVNoId) << id;

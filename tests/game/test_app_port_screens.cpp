@@ -128,6 +128,7 @@ TEST_F(PortScreens, BuildingMenuShowsOnlyThePortsBuildingsAndAlwaysTheMarket) {
                {COBJPort::kGovernor, 4},
                {COBJPort::kWarehouse, 5}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     for (uint8_t& b : here->m_buildings) b = 1;
     if (c.flag >= 0) here->m_buildings[c.flag] = 0;
     ASSERT_EQ(forms->openForm(kAppFormBuildingMenu, new CAppBuildingMenuForm(), 0), kKVOk);

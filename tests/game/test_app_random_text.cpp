@@ -49,7 +49,7 @@ TEST(RandomText, CaptainAndPortCodes) {
   for (const auto& c : cases)
     EXPECT_EQ(AppTextEntryFits(c.captain, c.port, c.character, c.portId), c.fits)
         << int(c.captain) << " " << int(c.port) << " for " << c.character << " at " << c.portId;
-  for (int code = 1; code <= 20; ++code) EXPECT_EQ(AppTextPortCode(kAppTextPortOrder[code - 1]), code);
+  for (int code = 1; code <= 20; ++code) EXPECT_EQ(AppTextPortCode(kAppTextPortOrder[code - 1]), code) << code;
   EXPECT_EQ(AppTextPortCode(26), 0);
   EXPECT_EQ(AppTextCaptainCode(0), 2);
   EXPECT_EQ(AppTextCaptainCode(5), 0);

@@ -83,6 +83,7 @@ TEST(RUToolsLargeNumber, DigitsWithAndWithoutCommas) {
 
 TEST(RUToolsAnimation, AVerticalGlideSpeedsUpAndStopsAtItsTarget) {
   for (int display : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "display " << int(display));
     kvtest::GraphicsEnvironment env;
     KVSetAppHooks(KVAppHooks{});
     KVFInstallAppBridge(AppCreateApplication);

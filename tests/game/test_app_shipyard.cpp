@@ -204,6 +204,7 @@ TEST_F(ShipyardScreens, BuyingAShip) {
       {"at the cap, paid to the piece", COBJCharacter::kMoneyCap, 41000, true, COBJCharacter::kMoneyCap - 41000},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     ASSERT_EQ(captain->setShip(754, u"Old Tub", 736, 20000), kKVOk);
     captain->m_cannons = 10;           // more than a sloop mounts
     captain->m_holds[3].quantity = 120;  // more than a sloop holds
@@ -406,6 +407,7 @@ TEST(ShipyardScreensLayout, EveryScreenFitsEveryMode) {
   } modes[] = {{'C', 240, 240}, {'D', 240, 320}, {'E', 320, 240}, {'J', 480, 640}, {'K', 640, 480}};
   const char* frames = std::getenv("KV_SHIPYARD_FRAMES");
   for (const auto& m : modes) {
+    SCOPED_TRACE(testing::Message() << "row " << (&m - modes));
     gametest::RunningGame running;
     ASSERT_TRUE(running.start(m.w, m.h, kAppGameModeFreeTrade));
     gametest::GameProgram& program = running.program;

@@ -134,6 +134,7 @@ TEST_F(Tasks, EachWaitingCommandSetsItsStateAndArguments) {
       {"repay at the lender", cmd(25, u32(0x12345)), -1, {0, 0, 0, 0, 0, 0}, 0x2345, -1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     world_ = std::make_unique<TaskWorld>(program_.app());
     res_.addScript(1, script({definePort(21, kHere), c.command, cmd(5, u16(1))}));
     ASSERT_EQ(m().startTask(1), kKVOk);
@@ -202,6 +203,7 @@ TEST_F(Tasks, EachResumerRunsItsWaitingTaskOnOnceWhenTheWaitIsMet) {
         {[&](auto& m) { m.resumeAfterRepayment(300); }, true}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     world_ = std::make_unique<TaskWorld>(program_.app());
     res_.addScript(1, script({definePort(21, kHere), c.command, cmd(5, u16(1)), cmd(15, {21})}));
     ASSERT_EQ(m().startTask(1), kKVOk);
@@ -343,7 +345,7 @@ TEST_F(Tasks, CompletionWhileOthersRunClosesUpTheSlotsInOrder) {
 TEST_F(Tasks, ConversationsListTheTasksWaitingInABuildingInSlotOrder) {
   COBJTasksManager::DialogueEntry entries[10];
   EXPECT_FALSE(m().getDialoguesAt(world_->home(), 5, entries));
-  for (const auto& e : entries) EXPECT_EQ(e.taskIndex, -1);
+  for (const auto& e : entries) EXPECT_EQ(e.taskIndex, -1) << "entry " << (&e - entries);
   EXPECT_EQ(m().getTaskWait(0), -1);
   EXPECT_EQ(m().getWaitArg3(0), -1);
   EXPECT_EQ(m().getJournalEntry(0, 0), 0);

@@ -174,6 +174,7 @@ TEST_F(TaskOffers, ThePortFinderAnswersNoneWhenNothingFits) {
   } cases[] = {{tf::kPortMarked | tf::kPortUnmarked, u"Error: Unable to find suitable port"},
                {tf::kPortNew | tf::kPortClosed, u"Error: Unable to find suitable NEW port"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     pf::headless::clearBoxes();
     EXPECT_EQ(m().findPort(c.flags, 0, -1, true), -1);
     EXPECT_TRUE(pf::headless::boxes().empty());

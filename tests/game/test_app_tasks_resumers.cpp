@@ -146,6 +146,7 @@ TEST_F(TwoWaits, OneEventResumesEveryTaskThatWaitsForIt) {
     game->getCaptain()->m_holds[0] = CargoHold{};
     game->getCaptain()->setMoney(100000);
     for (int16_t t : {first, second}) {
+      SCOPED_TRACE(testing::Message() << "t " << int(t));
       addTask(t, std::string("port startport given\n") + c.wait + "\ngive money 100\n");
       startAndRun(*game, t);
       ASSERT_NE(tasks.runningTask(t), nullptr);

@@ -208,6 +208,7 @@ TEST_F(TaskState, ACharacterWithoutNameOrFaceStandsForTheKeeperOfItsBuilding) {
     int32_t keeperKind;
   } cases[] = {{8, 1, 4}, {20, 4, 0}, {20, 5, 2}, {20, 8, 5}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     world_ = std::make_unique<TaskWorld>(program_.app());
     run(0, script({tasktest::definePort(21, tf::kPortGiven), cmd(2, definition(c.variable, 1, {})),
                    cmd(3, {1, 21, c.location}), cmd(21, {1})}));
@@ -229,6 +230,7 @@ TEST_F(TaskState, ACharacterWithoutNameOrFaceStandsForTheKeeperOfItsBuilding) {
 
 TEST_F(TaskState, TheTaskBoxInATavernShowsTheSixthKeeperForMostCharacters) {
   for (uint8_t variable : {uint8_t(8), uint8_t(35), uint8_t(20)}) {
+    SCOPED_TRACE(testing::Message() << "variable " << int(variable));
     world_ = std::make_unique<TaskWorld>(program_.app());
     run(0, script({tasktest::definePort(21, tf::kPortGiven), cmd(2, definition(variable, 1, {})),
                    cmd(3, {1, 21, 1}), cmd(4, cat({{variable}, u16(0), u16(0)}))}));

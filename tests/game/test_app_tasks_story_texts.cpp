@@ -224,6 +224,7 @@ TEST_P(StoryTexts, EveryBoxOfTheStoryFitsTheScreenWithItsAnswerOnOneLine) {
   box->getGadgetBounds(CAppGameTaskOkBoxForm::kAnswerButton, oneLine);
   close(box);
   for (const BoxTexts& b : boxes) {
+    SCOPED_TRACE(testing::Message() << "row " << (&b - boxes.data()));
     box = show(filled(b.speech), filled(b.answer));
     ASSERT_NE(box, nullptr);
     KVRect said{}, button{};

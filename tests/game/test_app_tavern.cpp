@@ -535,6 +535,7 @@ namespace {
 // open, as the player sees them in a tall mode and a wide one.
 TEST(TraderFrames, TheSellListOneRowDown) {
   for (auto [w, h, name] : {std::tuple{240, 320, "tavern/sell_240x320.png"}, std::tuple{640, 480, "tavern/sell_640x480.png"}}) {
+    SCOPED_TRACE(name);
     gametest::RunningGame g;
     ASSERT_TRUE(g.start(w, h));
     for (ItemSlot& s : g.game->m_captain->m_items) s = ItemSlot{};

@@ -151,6 +151,7 @@ TEST_F(GamePreferences, UserListOperations) {
   EXPECT_EQ(p.getUserFileName(3, file), 0);
   // Names that would leave the save folder or not survive the database's name field.
   for (const char16_t* bad : {u"", u"a/b", u"a\\b", u"..", u"x..y", u"tab\there", u"\u0416ack"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(bad)));
     EXPECT_FALSE(CAppPreferences::isStorableUserName(bad));
     EXPECT_EQ(p.setUserName(0, bad), 0);
   }
@@ -178,6 +179,7 @@ TEST(AppUsers, TheListComesFromTheUserDatabasesFound) {
        kAppFormSelectUser},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     const std::string extra = kvtest::makeTempFolder();
     for (const auto& name : c.databases) {
       if (name.find(u"..") != std::u16string::npos) {

@@ -72,6 +72,7 @@ class VoyageDialogs : public ::testing::Test {
 
 TEST_F(VoyageDialogs, TheHeadingConfirmationNamesThePortAndSailsOnlyOnOk) {
   for (uint16_t answer : {uint16_t(kAppGadgetCancel), uint16_t(kAppGadgetOk)}) {
+    SCOPED_TRACE(testing::Message() << "answer " << int(answer));
     CKVFForm* heading = AppNewScreen(kAppFormMapHeading);
     ASSERT_EQ(forms->openForm(kAppFormMapHeading, heading, 17), kKVOk);
     EXPECT_EQ(heading->getName()[0], 0) << "never saved with the user's screens";
@@ -99,6 +100,7 @@ TEST_F(VoyageDialogs, EachStormOutcomeTellsItsOwnTaleAndGoesOnItsWay) {
                {kAppScreenLostTurnInStorm, "frmMapLTS", 2852, "resume", 1},
                {kAppScreenOutRunning, "frmMapORS", 2851, "resume", 0}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     map->calls.clear();
     CKVFForm* storm = AppNewScreen(c.screen);
     ASSERT_EQ(forms->openForm(kAppFormMapStorm, storm, 0), kKVOk) << c.name;

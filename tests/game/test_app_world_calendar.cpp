@@ -23,6 +23,7 @@ using worldtest::SpyWorld;
 
 TEST(WorldCalendar, StartsOnTheFirstOfJanuaryOfTheModesYear) {
   for (auto [mode, year] : {std::pair{1, 1700}, std::pair{0, 1705}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
     SpyWorld world(nullptr, uint8_t(mode));
     COBJDate date(&world);
     EXPECT_EQ(date.getTypeId(), 4121);
@@ -212,6 +213,7 @@ TEST_F(WorldLog, TextsThatDoNotFitAreCutAndTheLongestAnnounced) {
     bool message;
   } cases[] = {{124, 124, false}, {125, 124, false}, {126, 124, true}, {300, 124, true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     COBJLog log(world.get());
     log.m_entries[0].text[124] = u'x';  // a stale character where the terminator must go
     pf::headless::clearBoxes();

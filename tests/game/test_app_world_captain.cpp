@@ -59,6 +59,7 @@ TEST_F(WorldCaptain, EachCaptainStartsWithTheNumbersOfItsRecordAndItsShipType) {
       {4, 17, 20000, 0, 60000, 741, 731, 756, 10, 10, 10, 500, 60, 50, 10, 30000},
   };
   for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&k - cases));
     auto c = captain(k.n);
     EXPECT_EQ(c->m_characterId, k.n);
     EXPECT_EQ(std::make_tuple(c->m_homePort, c->m_portId), std::make_tuple(k.home, k.home)) << k.n;

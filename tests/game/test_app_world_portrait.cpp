@@ -70,6 +70,7 @@ TEST(WorldPortrait, FixedPicturesOfThePlayableCaptains) {
     uint16_t blob;
   } cases[] = {{0, 553}, {1, 551}, {2, 554}, {3, 550}, {4, 552}, {5, kEmpty}, {6, 553}, {255, 553}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     COBJPortrait p(nullptr);
     fillEveryLayer(p);
     EXPECT_EQ(p.setFixed(c.n), kKVOk);

@@ -47,6 +47,7 @@ int regionOf(int16_t portId) {
 
 TEST_F(Ports, GenerationKeepsItsSlotsOverManySeeds) {
   for (uint8_t mode : {kAppGameModeStory, kAppGameModeFreeTrade}) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(mode));
     SpyWorld world(program_.app(), mode);
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       KVSeedRandom(seed);
@@ -110,6 +111,7 @@ TEST_F(Ports, KeepersAreMadeByKindAndAnsweredByKeeperKind) {
                {kAppKeeperLender, COBJPort::kSlotLender, 1}, {kAppKeeperShipwright, COBJPort::kSlotShipwright, 1},
                {kAppKeeperTavern, COBJPort::kSlotTavern, 2}, {kAppKeeperSixth, COBJPort::kSlotSixth, 1}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     COBJNpc* keeper = list.getKeeper(10, c.kind);
     ASSERT_NE(keeper, nullptr) << c.kind;
     EXPECT_EQ(keeper, port->m_keepers[c.slot]) << c.kind;
@@ -195,6 +197,7 @@ TEST_F(Ports, QueriesOfAnUnknownPortAnswerTheirDefaults) {
   EXPECT_EQ(std::make_tuple(list.getOfferedTask(6), list.isTaskMarked(6), list.isHostile(closed), list.isOpen(closed)),
             std::make_tuple(12, 1, 1, 1));
   for (int16_t missing : {5, 26, -1}) {
+    SCOPED_TRACE(testing::Message() << "missing " << int(missing));
     list.setOfferedTask(missing, 3);
     list.openPort(missing);
     EXPECT_EQ(list.hasPort(missing), 0);
@@ -388,6 +391,7 @@ TEST_F(Ports, DamagedBodiesAreRefusedWholeAndChangeNothing) {
       {"port name without its end", 4 + 78, 0x4141, kKVErrNoStoredData},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     KVSeedRandom(77);
     COBJPortList target(&world);
     ASSERT_EQ(target.generate(9, kAppGameModeFreeTrade), kKVOk);

@@ -56,6 +56,7 @@ TEST(Script, MistakesNameTheFileAndLine) {
 TEST(Script, NumbersWithANulInsideAreMistakes) {
   using namespace std::string_literals;
   for (const std::string& text : {"expect-form \0\0T\n"s, "tap 1400\0 7\n"s, "tick 5\0\n"s}) {
+    SCOPED_TRACE(testing::Message() << "script of " << text.size() << " bytes");
     pf::ScriptRunner r;
     std::string error;
     EXPECT_FALSE(r.loadText(text, "s.txt", &error));

@@ -30,6 +30,7 @@ TEST(Typeface, FoundThroughFontconfigOrTheFallbackFolder) {
     pf::setFontSearch(c.fontconfig, c.folder);
     ::testing::internal::CaptureStderr();
     for (bool bold : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "bold " << int(bold));
       const pf::FontHandle font = pf::createFont(u"Tahoma", 14, bold, false);
       EXPECT_EQ(font != 0, c.found);
       if (font) {
@@ -59,12 +60,14 @@ TEST(Typeface, LookedUpAheadServesTheFonts) {
   if (::access((std::string(kDebianFolder) + "/DejaVuSans.ttf").c_str(), R_OK) != 0)
     GTEST_SKIP() << "fonts-dejavu-core not installed";
   for (bool waitForIt : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "waitForIt " << int(waitForIt));
     pf::setFontSearch(true, "");
     ::testing::internal::CaptureStderr();
     pf::findTypefaceAhead(u"Tahoma");
     pf::findTypefaceAhead(u"Tahoma");  // one lookup at a time
     if (waitForIt) pf::setFontSearch(true, "");  // waits, and forgets what it found
     for (bool bold : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "bold " << int(bold));
       const pf::FontHandle font = pf::createFont(u"Tahoma", 14, bold, false);
       EXPECT_NE(font, 0u);
       pf::deleteFont(font);

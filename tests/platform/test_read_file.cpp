@@ -33,6 +33,7 @@ TEST_F(ReadFileTest, ReadsStopAtTheEndOfTheFile) {
   struct Case { uint64_t offset; size_t size; bool ok; };
   const Case cases[] = {{0, 5, true}, {3, 2, true}, {5, 0, true}, {3, 3, false}, {6, 1, false}, {UINT64_MAX, 1, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     uint8_t out[8] = {};
     EXPECT_EQ(f.readAt(c.offset, out, c.size), c.ok) << c.offset << "+" << c.size;
     if (c.ok && c.size) {

@@ -66,6 +66,7 @@ TEST(KvccPictures, PngSourcesBecomePlanesAndSpritesTheProgramLoads) {
   ASSERT_EQ(entries.size(), 4u);
   int planes = 0;
   for (const auto& e : entries) {
+    SCOPED_TRACE(testing::Message() << "row " << (&e - entries.data()));
     const uint8_t* data = file.data() + e.offset;
     if (e.type == KV_FOURCC("kPLN")) {
       KVPlane plane;

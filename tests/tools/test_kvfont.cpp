@@ -32,6 +32,7 @@ TEST(KvFont, GlyphsShareOneLineHeightAndKeepTheirShapes) {
     const auto glyphs = rasterised(size, spacing);
     ASSERT_EQ(glyphs.size(), kMap.size());
     for (const auto& g : glyphs) {
+      SCOPED_TRACE(testing::Message() << "row " << (&g - glyphs.data()));
       EXPECT_EQ(g.height, glyphs[0].height);
       EXPECT_GE(g.width, 1);
       bool ink = false;

@@ -60,6 +60,7 @@ TEST_F(Kvrc, MistakesNameFileAndLine) {
   };
   write("data.bin", "xyz");
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     write("strings.txt", c.strings);
     write("manifest.txt", c.manifest);
     std::string out;

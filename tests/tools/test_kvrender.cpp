@@ -37,6 +37,7 @@ TEST(KvRender, BlocksWriteWhatOneRenderGives) {
   for (size_t i = 0; i < sample.size(); ++i) sample[i] = uint8_t(i * 37 + i / 7);
   const std::string path = std::string(KV_BUILD_DIR) + "/kvrender_test.wav";
   for (int channels : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "channels " << int(channels));
     const uint64_t frames = 70000;  // two whole blocks and part of a third
     AuMixer blocked, whole;
     startVoice(blocked, sample, channels == 2);

@@ -319,6 +319,7 @@ TEST(Kvset, GameTextsWithTheirCodesAndPlaceholders) {
       {{0, 1, 2, 0, 0, 0}, 1, "the number of another text"},
   };
   for (const auto& d : damaged) {
+    SCOPED_TRACE(d.error);
     EXPECT_FALSE(kvset::checkGameTextIndex(d.bytes, d.texts, error));
     EXPECT_NE(error.find(d.error), std::string::npos) << error;
   }

@@ -48,6 +48,7 @@ TEST_F(KvTask, EveryShippedTaskRoundTripsThroughTheDisassembler) {
   ASSERT_GE(files.size(), 4u);
   std::vector<kvtask::Task> tasks;
   for (const fs::path& f : files) {
+    SCOPED_TRACE(f.string());
     std::string error, text;
     kvtask::Task task, again;
     ASSERT_TRUE(kvtask::assemble(readFile(f), context, task, error)) << f << ": " << error;
