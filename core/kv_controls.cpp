@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/kv_preferences.h"
 #include "core/kv_settings.h"
 #include "core/kv_system.h"
 #include "platform/pf_keys.h"
@@ -71,7 +72,9 @@ KVStatus KVWindowsControlsManager::setDefaultMapping() {
 KVStatus KVWindowsControlsManager::loadMapping() {
   (void)setDefaultMapping();
   // The stored map has no checks of its own: a block of another size is not taken.
-  return KVReadPreferences(kKVPrefsIdControls, true, m_keyMap, sizeof m_keyMap) == kKVOk ? kKVOk : kKVErrGeneral;
+  const KVStatus st = KVReadPreferences(kKVPrefsIdControls, true, m_keyMap, sizeof m_keyMap);
+  if (st != kKVOk && KVGetPreferencesSize(kKVPrefsIdControls, true) != 0) KVNoteSettingsDamage(u"the key map");
+  return st == kKVOk ? kKVOk : kKVErrGeneral;
 }
 
 KVStatus KVWindowsControlsManager::saveMapping() {

@@ -6,6 +6,7 @@
 #include "core/kv_alert.h"
 #include "core/kv_core_state.h"
 #include "core/kv_font.h"
+#include "core/kv_preferences.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
@@ -184,8 +185,8 @@ void KVScrambleHighscoreTable(KVHighscoreTable* table) {
   }
 }
 
-KVStatus KVReadHighscoreTable(KVHighscoreTable* table, uint16_t prefsId) {
-  if (!table || table->header.count >= kKVHighscoreMaxCount) return kKVErrGeneral;
+namespace {
+KVStatus readHighscoreTable(KVHighscoreTable* table, uint16_t prefsId) {
   const uint32_t size = KVHighscoreTableSize(table->header.count);
   // Read into a copy: a block that fails its first checks leaves the table alone.
   auto* stored = static_cast<KVHighscoreTable*>(std::calloc(1, size));
@@ -209,6 +210,17 @@ KVStatus KVReadHighscoreTable(KVHighscoreTable* table, uint16_t prefsId) {
   if (table->header.encoding < gKVStartup.highscoreMinVersion) return kKVErrVersion;
   return kKVOk;
 }
+}  // namespace
+
+KVStatus KVReadHighscoreTable(KVHighscoreTable* table, uint16_t prefsId) {
+  if (!table || table->header.count >= kKVHighscoreMaxCount) return kKVErrGeneral;
+  const KVStatus st = readHighscoreTable(table, prefsId);
+  // A table that is there but fails its checks is damage; none is a first start.
+  if (st != kKVOk && st != kKVErrNoMemory && KVGetPreferencesSize(prefsId, true) != 0)
+    KVNoteSettingsDamage(u"the hall of fame");
+  return st;
+}
+
 
 KVStatus KVWriteHighscoreTable(KVHighscoreTable* table, uint16_t prefsId) {
   if (!table) return kKVErrGeneral;

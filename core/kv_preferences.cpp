@@ -1,14 +1,18 @@
 // The settings database, its preferences blocks and the core's own blocks.
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/kv_alert.h"
 #include "core/kv_core_state.h"
 #include "core/kv_database.h"
 #include "core/kv_dbfolders.h"
 #include "core/kv_preferences.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
+#include "core/kv_system.h"
 #include "platform/pf_files.h"
+#include "platform/pf_utf8.h"
 
 namespace {
 
@@ -25,7 +29,70 @@ struct SettingsHolder {
   ~SettingsHolder() { KVDatabaseHandleDelete(&handle); }
 };
 
+struct SettingsName {
+  KVChar text[kKVDatabaseNameMax + 1];
+  SettingsName() { KVGetSettingsDatabaseName(text, sizeof text / sizeof text[0]); }
+};
+
+// What the start found damaged in the settings, and the name the file
+// could not be read at all was moved aside to.
+struct SettingsDamage {
+  std::vector<std::u16string> what;
+  std::string movedTo;
+  bool reported = false;
+};
+SettingsDamage& settingsDamage() {
+  static SettingsDamage damage;
+  return damage;
+}
+
+// A language the device can report (KVGetSystemLanguage), or none yet
+// before the first start has stored one.
+bool isKnownLanguage(uint16_t language, uint8_t firstRun) {
+  if (language == 0) return firstRun == 0;
+  for (uint16_t known : {1031, 1033, 1034, 1036, 1040, 1046})
+    if (language == known) return true;
+  return false;
+}
+
 }  // namespace
+
+void KVNoteSettingsDamage(const char16_t* what) {
+  SettingsDamage& d = settingsDamage();
+  if (!what) return;
+  for (const std::u16string& w : d.what)
+    if (w == what) return;
+  d.what.push_back(what);
+}
+
+void KVReportSettingsDamage() {
+  SettingsDamage& d = settingsDamage();
+  if (d.reported || (d.what.empty() && d.movedTo.empty())) return;
+  d.reported = true;
+  SettingsName name;
+  const std::u16string file = std::u16string(name.text) + u".pdb";
+  std::u16string text;
+  if (!d.movedTo.empty()) {
+    const size_t slash = d.movedTo.rfind('/');
+    text = u"Maralto 2 could not read its settings " + file + u". They are back to their defaults (the key map, the "
+           u"hall of fame, the sound and the last captain), and the file as it was is kept beside them as " +
+           pf::utf16FromUtf8(d.movedTo.substr(slash == std::string::npos ? 0 : slash + 1).c_str()) +
+           u". The captains' logs are not touched.";
+  } else {
+    std::u16string list;
+    for (size_t i = 0; i < d.what.size(); ++i)
+      list += (i == 0 ? u"" : i + 1 == d.what.size() ? u" and " : u", ") + d.what[i];
+    std::string kept;
+    const KVStatus st = KVKeepDatabaseFileAside(name.text, kept);
+    const size_t slash = kept.rfind('/');
+    const std::u16string keptName = pf::utf16FromUtf8(kept.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    text = u"Maralto 2 found damage in its settings " + file + u" and set what was damaged back to the defaults: " + list + u". " +
+           (st == kKVOk && !kept.empty() ? u"The settings as they were are kept beside them as " + keptName + u"."
+                                         : u"The settings as they were could not be kept beside them.") +
+           u" The captains' logs are not touched.";
+  }
+  KVShowApplicationMessage(text.c_str());
+}
 
 KVDatabaseHandle* KVSettingsHandle() {
   static SettingsHolder holder;
@@ -58,12 +125,6 @@ void KVGetSettingsDatabaseName(KVChar* name, size_t capacity) {
   name[n] = 0;
 }
 
-namespace {
-struct SettingsName {
-  KVChar text[kKVDatabaseNameMax + 1];
-  SettingsName() { KVGetSettingsDatabaseName(text, sizeof text / sizeof text[0]); }
-};
-}  // namespace
 
 KVStatus KVOpenSettingsDatabase(KVDatabaseHandle* handle) {
   if (!handle || !handle->database) return kKVErrNoMemory;
@@ -96,6 +157,7 @@ KVStatus KVOpenPreferences() {
   KVDatabaseHandle* h = KVSettingsHandle();
   if (!h->database) return kKVErrNoMemory;
   if (h->database->isOpen()) return kKVOk;  // never create over an open database
+  settingsDamage() = SettingsDamage();  // a new start reads them anew
   KVStatus status = KVOpenSettingsDatabase(h);
   if (status == kKVOk) return status;
   // Creating replaces whatever file lies where the new one goes: a damaged
@@ -105,7 +167,10 @@ KVStatus KVOpenPreferences() {
   if (KVBuildDatabasePath(path, name.text, true, 0, false) != kKVOk)
     // An empty path means no old file to keep aside.
     (void)KVBuildDatabasePath(path, name.text, true, kKVCurrentFolderLocation, false);
-  if (!path.empty() && pf::pathExists(path)) pf::moveFileAside(path);
+  if (!path.empty() && pf::pathExists(path)) {
+    const std::string aside = pf::asideName(path);
+    if (pf::moveFileAside(path)) settingsDamage().movedTo = aside;
+  }
   status = KVCreateSettingsDatabase(h);
   if (status < 0) return status;
   return KVOpenSettingsDatabase(h);
@@ -180,6 +245,14 @@ uint32_t KVComputeRecordChecksum(const void* data, uint32_t size) {
 KVStatus KVLoadLibraryPreferences() {
   std::memset(&gKVLibraryState, 0, sizeof gKVLibraryState);
   std::memset(&gKVLibrarySettings, 0, sizeof gKVLibrarySettings);
+  // A block that is there but fails its checks is damage; one that is not
+  // there is a first start.
+  if (KVGetPreferencesSize(kKVPrefsIdLibrary, false) != 0 &&
+      KVGetPreferencesSize(kKVPrefsIdLibrary, false) != sizeof gKVLibraryState)
+    KVNoteSettingsDamage(u"the program's state");
+  if (KVGetPreferencesSize(kKVPrefsIdLibrary, true) != 0 &&
+      KVGetPreferencesSize(kKVPrefsIdLibrary, true) != sizeof gKVLibrarySettings)
+    KVNoteSettingsDamage(u"the sound, the screen's turn and the language");
   if (KVReadPreferences(kKVPrefsIdLibrary, false, &gKVLibraryState, sizeof gKVLibraryState) != kKVOk) {
     gKVLibraryState.timerOption = 10;
     gKVLibraryState.tickInterval = -1;
@@ -196,9 +269,20 @@ KVStatus KVLoadLibraryPreferences() {
   if (state.requestedState == 256) state.requestedState = state.currentState;
   if (state.requestedState == 256) state.currentState = state.requestedState = 512;
   KVLibrarySettings& settings = gKVLibrarySettings;
+  if (settings.musicVolume > 256 || settings.effectsVolume > 256) KVNoteSettingsDamage(u"the sound");
   if (settings.musicVolume > 256) settings.musicVolume = 256;
   if (settings.effectsVolume > 256) settings.effectsVolume = 256;
-  if (settings.orientation > 4) settings.orientation = 4;
+  if (settings.orientation > 4) {
+    KVNoteSettingsDamage(u"the screen's turn");
+    settings.orientation = 4;
+  }
+  // The language has no checksum: one no device reports is damage. Every
+  // screen the captains saved carries the language it was saved under, so
+  // the default is the one the first start stored, the device's.
+  if (!isKnownLanguage(settings.language, settings.firstRun)) {
+    KVNoteSettingsDamage(u"the language");
+    settings.language = KVGetSystemLanguage();
+  }
   return kKVOk;
 }
 

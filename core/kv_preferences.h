@@ -46,6 +46,16 @@ static_assert(offsetof(KVLibrarySettings, orientation) == 196);
 // Fills both blocks with the defaults of a first run (no stored blocks).
 void KVSetDefaultLibraryPreferences();
 
+// Settings that failed their own checks and were replaced by their
+// defaults, by what the player knows them as ("the key map"); the owner of
+// the block notes it when it reads it.
+void KVNoteSettingsDamage(const char16_t* what);
+// Once, after the start has read every block: keeps the settings file as it
+// was beside the one the stop writes ("<file>.damaged") and says what was
+// reset. Nothing when every block passed its checks. The user databases are
+// not the settings' concern.
+void KVReportSettingsDamage();
+
 [[nodiscard]] KVStatus KVOpenPreferences();
 [[nodiscard]] KVStatus KVClosePreferences();
 [[nodiscard]] KVStatus KVLoadLibraryPreferences();

@@ -168,6 +168,8 @@ KVStatus KVStartApplication(int32_t level) {
       gKVShell.lastTick = KVGetTicks();
       gKVShell.started = 1;
       KVStatus status = AppStart();
+      // Every block has been read by its owner now.
+      if (status >= 0) KVReportSettingsDamage();
       return status < 0 ? status : kKVOk;
     }
     case 9:

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/kv_preferences.h"
 #include "core/kv_settings.h"
 #include "framework/kvf_stream.h"
 
@@ -33,7 +34,11 @@ KVStatus CKVFPreferences::load() {
   setDefaults();
   const int32_t expected = expectedSize();
   if (expected < 0) return KVF_FAIL("kvf_preferences", expected);
-  if (stored == 0 || stored != uint32_t(expected) || expected > int32_t(kKVFStreamLimit)) return kKVErrNoStoredData;
+  if (stored == 0) return kKVErrNoStoredData;
+  if (stored != uint32_t(expected) || expected > int32_t(kKVFStreamLimit)) {
+    KVNoteSettingsDamage(u"the preferences");
+    return kKVErrNoStoredData;
+  }
   uint8_t* buffer = new (std::nothrow) uint8_t[size_t(expected)];
   if (!buffer) return KVF_FAIL("kvf_preferences", kKVErrNoMemory);
   KVStatus result = kKVErrNoStoredData;
@@ -61,6 +66,7 @@ KVStatus CKVFPreferences::load() {
     }
   }
   delete[] buffer;
+  if (result != kKVOk) KVNoteSettingsDamage(u"the preferences");
   return result;
 }
 

@@ -223,6 +223,9 @@ TEST_F(ProgramTest, AnUnwritableSaveFolderIsNamedAndTheGameGoesOn) {
   const size_t at = r.output.find(notice);
   EXPECT_NE(at, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find(notice, at + 1), std::string::npos) << "said once";
+  // The lock file cannot be made there either: the same cause, not said again.
+  for (const char* lockSaid : {"cannot take the lock", "its lock file"})
+    EXPECT_EQ(r.output.find(lockSaid), std::string::npos) << r.output;
   std::ifstream a(dir_ / "good/title.png", std::ios::binary), b(dir_ / "blocked-frames/title.png", std::ios::binary);
   std::stringstream sa, sb;
   sa << a.rdbuf();

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/kvf_font_manager.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_gadget.h"
+#include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_handler.h"
 #include "platform/pf_display.h"
 
@@ -42,6 +44,43 @@ inline void expectGadgetsFit(const CKVFForm* screen, const std::string& where,
     }
     apart.push_back(r);
   }
+}
+
+// A text the screen sets at run time where the layout gives it one row (a
+// name, a title, a figure's line): it stands whole in that one row, neither
+// broken into a second row nor cut. A label that broke its text is narrower
+// than the text; a button that did holds more than one line. A gadget the
+// screen removed has nothing to show.
+inline void expectOneRow(const CKVFForm* screen, uint16_t id, const std::string& where, uint16_t font = 0) {
+  CKVFGadget* gadget = screen->getGadget(id);
+  if (!gadget) return;
+  const char16_t* text = gadget->getText();
+  const std::u16string shown = text ? text : u"";
+  const std::string at = where + " gadget " + std::to_string(id) + " \"" + std::string(shown.begin(), shown.end()) + "\"";
+  EXPECT_EQ(shown.find(u'\n'), std::u16string::npos) << at << " breaks into rows";
+  if (const auto* button = dynamic_cast<const CKVFGadgetButton*>(gadget)) {
+    EXPECT_EQ(button->getLineCount(), 1) << at << " breaks into rows";
+    return;
+  }
+  CKVFFontManager* fonts = screen->getFontManager();
+  ASSERT_NE(fonts, nullptr) << at;
+  EXPECT_LE(fonts->getTextWidth(shown.c_str(), font), gadget->rect().width) << at << " breaks into rows";
+  EXPECT_LE(fonts->getLineHeight(font), gadget->rect().height) << at << " has no room for its row";
+}
+
+// A text the layout gives a box of a fixed size (a keeper's words): all its
+// rows lie inside the box, none cut off below.
+inline void expectWholeInBox(const CKVFForm* screen, uint16_t id, const std::string& where, uint16_t font = 0) {
+  CKVFGadget* gadget = screen->getGadget(id);
+  if (!gadget || !gadget->getText()) return;
+  CKVFFontManager* fonts = screen->getFontManager();
+  ASSERT_NE(fonts, nullptr) << where;
+  KVRect size{};
+  int16_t lines = 0;
+  fonts->measureWrapped(gadget->getText(), font, gadget->rect().width, &size, nullptr, &lines);
+  const std::u16string shown = gadget->getText();
+  EXPECT_LE(size.height, gadget->rect().height)
+      << where << " gadget " << id << ": " << lines << " rows do not fit: " << std::string(shown.begin(), shown.end());
 }
 
 // The presented frame as DIR/NAME.png when a folder is given (screens are

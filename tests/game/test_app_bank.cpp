@@ -213,7 +213,7 @@ TEST_F(BankScreens, TheBankCountsRealDepositsAndWithdrawalsForTheWaitingTask) {
   EXPECT_EQ(screen->lastTalk(), bank::kBankFirstVisit);
   EXPECT_EQ(game->m_bankVisited, 1);
   EXPECT_TRUE(screen->firstSelected());
-  EXPECT_EQ(std::u16string(screen->getGadgetText(CAppMoneyHouseForm::kRateLine)), u"Interest 1.0% a month")
+  EXPECT_EQ(std::u16string(screen->getGadgetText(CAppMoneyHouseForm::kRateLine)), u"Rate 1.0% a month")
       << "the savings rate of a new game";
 
   type(screen, u"4000");

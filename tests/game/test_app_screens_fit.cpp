@@ -8,9 +8,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/kv_system.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_label.h"
@@ -19,12 +21,14 @@
 #include "game/battle/app_form_game_combat_playerdefeat.h"
 #include "game/battle/app_form_game_combat_playerwon.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_modifier_rules.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_items.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_trader.h"
 #include "game/model/world/app_object_date.h"
 #include "game/model/world/app_object_port.h"
+#include "game/screens/buildings/app_building_support.h"
 #include "game/screens/map/app_map_voyage.h"
 #include "game/screens/port/app_form_buildingmenu.h"
 #include "game/screens/port/app_form_game_port.h"
@@ -197,29 +201,67 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
   struct Screen {
     const char* name;
     std::function<CKVFForm*()> open;
+    // Texts set at run time into one row, and into a box of fixed size.
+    std::vector<uint16_t> oneRow = {};
+    std::vector<uint16_t> boxes = {};
+    // The tables of what the keeper says in the talk box: every text of each
+    // is tried there, its names filled for this port.
+    std::vector<uint8_t> talks = {};
   };
   const char* frames = std::getenv("KV_SCREEN_FRAMES");
   const std::string mode(1, GetParam().letter);
+  constexpr uint16_t kTalk = 4010, kTitle = 2503;
   auto check = [&](const Screen& s) {
     SCOPED_TRACE(s.name);
     CKVFForm* screen = s.open();
     ASSERT_NE(screen, nullptr);
     program.run(60);
     gametest::expectGadgetsFit(screen, mode + " " + s.name, holdsText);
+    for (uint16_t id : s.oneRow) gametest::expectOneRow(screen, id, mode + " " + s.name);
+    for (uint16_t id : s.boxes) gametest::expectWholeInBox(screen, id, mode + " " + s.name);
+    for (uint8_t table : s.talks) {
+      // The texts a table gives, drawn until the draws bring no new one.
+      std::set<std::u16string> said;
+      for (uint32_t seed = 1, fresh = 0; fresh < 40; ++seed, ++fresh) {
+        KVSeedRandom(seed);
+        if (said.insert(AppKeeperTalk(game, table)).second) fresh = 0;
+      }
+      for (const std::u16string& words : said) {
+        screen->setGadgetText(kTalk, words.c_str());
+        gametest::expectWholeInBox(screen, kTalk, mode + " " + s.name + " table " + std::to_string(table));
+      }
+    }
     gametest::writeFrameTo(frames, mode + "_" + s.name);
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(30);
   };
   // The governor first, while the journal has room for his offer.
-  check({"governor", [&] { return opened(kAppFormGovernor, AppNewScreen(kAppFormGovernor), 0); }});
+  const std::vector<uint16_t> houseLines = {20, 21, 22};
+  const std::vector<uint16_t> traderRows = {4026, 4029, 4032, 4034, 4035, 4036};
+  // The governor's offer is a column of words beside his portrait where the
+  // screen is low: its title wraps there on purpose.
+  check({"governor", [&] { return opened(kAppFormGovernor, AppNewScreen(kAppFormGovernor), 0); }, {}, {kTalk},
+         {10, 14, 15, 16}});
   seatTheTaskCharacters(*game);
   const Screen screens[] = {
-      {"bank", [&] { return opened(kAppFormBank, AppNewScreen(kAppFormBank), 0); }},
-      {"lender", [&] { return opened(kAppFormMoneyLender, AppNewScreen(kAppFormMoneyLender), 0); }},
-      {"tavern", [&] { return opened(kAppFormTavern, AppNewScreen(kAppFormTavern), 0); }},
-      {"trader", [&] { return opened(kAppFormTrader, AppNewScreen(kAppFormTrader), 0); }},
-      {"trader_buy", [&] { return opened(kAppFormTraderBuy, AppNewScreen(kAppFormTraderBuy), 0); }},
-      {"trader_sell", [&] { return opened(kAppFormTraderSell, AppNewScreen(kAppFormTraderSell), 0); }},
+      {"bank", [&] { return opened(kAppFormBank, AppNewScreen(kAppFormBank), 0); }, houseLines, {kTalk},
+       {17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28}},
+      {"lender",
+       [&] {
+         // The dearest rate the game asks: the card player's 200% on top of the lender's 10%.
+         game->m_modifiers[kAppModifierDebtRate] = 3000;
+         return opened(kAppFormMoneyLender, AppNewScreen(kAppFormMoneyLender), 0);
+       },
+       houseLines,
+       {kTalk},
+       {29, 30, 31, 33, 34, 35, 36, 37, 38, 39, 40}},
+      {"tavern", [&] { return opened(kAppFormTavern, AppNewScreen(kAppFormTavern), 0); }, {}, {kTalk},
+       {2, 3, 4, 6}},
+      {"trader", [&] { return opened(kAppFormTrader, AppNewScreen(kAppFormTrader), 0); }, {}, {kTalk}, {42}},
+      {"trader_buy", [&] { return opened(kAppFormTraderBuy, AppNewScreen(kAppFormTraderBuy), 0); }, traderRows,
+       {kTalk}, {43, 44, 45}},
+      {"trader_sell", [&] { return opened(kAppFormTraderSell, AppNewScreen(kAppFormTraderSell), 0); }, traderRows,
+       {kTalk}, {46, 47}},
       {"items", [&] { return opened(kAppFormItems, AppNewScreen(kAppFormItems), 0); }},
       {"log", [&] { return opened(kAppFormLog, AppNewScreen(kAppFormLog), 0); }},
       {"info_goods", [&] { return opened(kAppFormInfo, AppNewScreen(kAppScreenGoodsInfo), 623); }},
@@ -232,7 +274,7 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
       {"info_weapon", [&] { return opened(kAppFormInfo, AppNewScreen(kAppScreenWeaponInfo), 771); }},
       {"info_doll", [&] { return opened(kAppFormInfo, AppNewScreen(kAppScreenVoodooInfo), doll); }},
       {"customs", [&] { return opened(kAppFormContraband, AppNewScreen(kAppFormContraband), 0); }},
-      {"tasks", [&] { return opened(kAppFormTasks, AppNewScreen(kAppFormTasks), 0); }},
+      {"tasks", [&] { return opened(kAppFormTasks, AppNewScreen(kAppFormTasks), 0); }, {kTitle}},
       {"task_offer", [&] { return opened(kAppFormTaskOffer, AppNewScreen(kAppFormTaskOffer), 5); }},
       {"task_box",
        [&]() -> CKVFForm* {

@@ -451,7 +451,7 @@ TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
 }
 
 // The offer with one, three, five and seven of the longest lines the player
-// says in the shipped tasks (the longest of all among them, wider than any
+// says in the shipped tasks (the longest of all first, wider than any
 // plate's row): each line lies inside the offer and clear of the others and
 // stands whole on its plate, seven as well as one (paged where the screen
 // holds fewer); up and down lead from "Say nothing" through the lines of a
@@ -459,7 +459,10 @@ TEST_P(TaskScreensFit, TheOfferShowsTenLinesApart) {
 TEST_P(TaskScreensFit, FewLinesStandWholeInOneColumn) {
   CAppGameForm* game = newStoryGame(3);
   ASSERT_NE(game, nullptr);
-  const char* said[] = {"the-smugglers-informant-line", "alvarado-grandfathers-sword-abbess-line", "medicine-line",
+  // The captain's introduction read, the offer stands over the port alone.
+  forms->closeFormsAbove(kAppFormPort, 0);
+  program.run(20);
+  const char* said[] = {"alvarado-grandfathers-sword-abbess-line", "the-smugglers-informant-line", "medicine-line",
                         "the-great-rum-contest-line",   "a-debt-of-honour-line",
                         "duval-the-marked-cards-line",  "alvarado-the-eldest-brothers-debt-line"};
   const std::string mode = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);

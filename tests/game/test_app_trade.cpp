@@ -953,6 +953,22 @@ void expectRowsSpaced(const CKVFForm* screen, const std::string& where, int spac
   }
 }
 
+// A free-trade game in its home port, with a warehouse of 250 rented there.
+CAppGameForm* startAtHomeWithAWarehouse(gametest::GameProgram& program, int w, int h) {
+  EXPECT_TRUE(program.start(w, h));
+  CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+  CKVFForm* root = AppNewScreen(kAppFormGameRoot);
+  EXPECT_EQ(forms->openForm(kAppFormGameRoot, root, kAppGameModeFreeTrade), kKVOk);
+  auto* g = dynamic_cast<CAppGameForm*>(root);
+  EXPECT_NE(g, nullptr);
+  if (!g) return nullptr;
+  g->newGame(0, nullptr);
+  program.run(100);
+  g->m_captain->m_homePort = uint16_t(g->getCurrentPort());
+  g->m_warehouse->m_capacity = 250;
+  return g;
+}
+
 // The captain's ship stands on the goods sheets: below the buttons where the
 // sheet has the height (every sheet of J, the short ones elsewhere), else
 // beside the rows where it has the width (K's hold and warehouse, and its
@@ -979,15 +995,9 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
                                 kAppFormGuns}}};
   for (const auto& m : modes) {
     gametest::GameProgram program;
-    ASSERT_TRUE(program.start(m.w, m.h));
+    CAppGameForm* g = startAtHomeWithAWarehouse(program, m.w, m.h);
+    ASSERT_NE(g, nullptr);
     CKVFFormHandler* forms = program.app()->ui->getFormHandler();
-    CKVFForm* root = AppNewScreen(kAppFormGameRoot);
-    ASSERT_EQ(forms->openForm(kAppFormGameRoot, root, kAppGameModeFreeTrade), kKVOk);
-    auto* g = dynamic_cast<CAppGameForm*>(root);
-    g->newGame(0, nullptr);
-    program.run(100);
-    g->m_captain->m_homePort = uint16_t(g->getCurrentPort());
-    g->m_warehouse->m_capacity = 250;
     for (int i = 0; i < 10; ++i) g->m_warehouse->m_goods[i] = hold(uint16_t(5 + i), 20, 100 + 20 * i);
     for (uint16_t id : all) {
       const std::string name = std::string(1, m.mode) + " form " + std::to_string(id);
@@ -1052,15 +1062,9 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
   for (const auto& m : modes) {
     SCOPED_TRACE(testing::Message() << "row " << (&m - modes));
     gametest::GameProgram program;
-    ASSERT_TRUE(program.start(m.w, m.h));
+    CAppGameForm* g = startAtHomeWithAWarehouse(program, m.w, m.h);
+    ASSERT_NE(g, nullptr);
     CKVFFormHandler* forms = program.app()->ui->getFormHandler();
-    CKVFForm* root = AppNewScreen(kAppFormGameRoot);
-    ASSERT_EQ(forms->openForm(kAppFormGameRoot, root, kAppGameModeFreeTrade), kKVOk);
-    auto* g = dynamic_cast<CAppGameForm*>(root);
-    g->newGame(0, nullptr);
-    program.run(100);
-    g->m_captain->m_homePort = uint16_t(g->getCurrentPort());
-    g->m_warehouse->m_capacity = 250;
     // The hold paid the dearest each good is sold for, the widest figures
     // its columns are asked to hold; the warehouse paid little.
     const uint32_t dearest[10] = {100, 150, 250, 600, 1000, 3000, 6000, 8000, 10000, 25000};

@@ -966,3 +966,70 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
                 where, bits, silent, told, toldAndWhole);
   }
 }
+
+// Settings that fail their own checks are told as settings, set to their
+// defaults with the damaged file kept beside the new one, and the captain's
+// log and running game are left alone.
+TEST(UserData, DamagedSettingsAreToldAsSettingsAndKeptBeside) {
+  const fs::path fixture = fs::path(KV_TEST_DATA_DIR) / "saves" / "port";
+  const std::string settingsName = "Maralto 2-Settings.pdb";
+  const std::vector<uint8_t> settings = kvtest::readFile((fixture / settingsName).string());
+  const auto block = [&](const std::vector<uint8_t>& f, const char* type) {
+    return entryOf(f, KV_FOURCC(type[0], type[1], type[2], type[3]), 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char16_t* box;
+    bool gameBack;  // the last captain is known, so his game comes back
+  };
+  const Case cases[] = {
+      {"the language field", [&](std::vector<uint8_t>& f) { kvtest::put16(f, block(f, "KVSA").offset + 194, 0xFFFF); },
+       u"back to the defaults: the language.", true},
+      {"one bit of the language", [&](std::vector<uint8_t>& f) { f[block(f, "KVSA").offset + 194] ^= 0x02; },
+       u"back to the defaults: the language.", true},
+      {"a byte of the hall of fame", [&](std::vector<uint8_t>& f) { f[block(f, "h0SA").offset + 64] ^= 0x10; },
+       u"back to the defaults: the hall of fame.", true},
+      {"the key map's size",
+       [&](std::vector<uint8_t>& f) {
+         const size_t i = tableIndexOf(f, KV_FOURCC('K', 'V', 'U', 'N'), 0);
+         kvtest::put32(f, kKVPdbHeaderSize + i * kKVResourceEntrySize + 6, block(f, "KVUN").offset - 1);
+       },
+       u"the key map.", true},
+      {"a byte of the game's preferences", [&](std::vector<uint8_t>& f) { f[block(f, "prSA").offset + 20] ^= 0x01; },
+       u"back to the defaults: the preferences.", false},
+      {"a table that cannot be read", [&](std::vector<uint8_t>& f) { kvtest::put32(f, kKVPdbHeaderSize + 6, 7); },
+       u"could not read its settings", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path files = fs::temp_directory_path() / ("kvsettings-" + std::to_string(::getpid()));
+    fs::remove_all(files);
+    fs::create_directories(files);
+    fs::copy_file(fixture / "Anne-ML2User.pdb", files / "Anne-ML2User.pdb");
+    std::vector<uint8_t> damaged = settings;
+    c.damage(damaged);
+    kvtest::writeFile((files / settingsName).string(), damaged);
+    const std::vector<uint8_t> log = kvtest::readFile((files / "Anne-ML2User.pdb").string());
+    {
+      gametest::GameProgram program;
+      ASSERT_TRUE(program.startOn(files, 240, 320));
+      const auto boxes = pf::headless::boxes();
+      ASSERT_EQ(boxes.size(), 1u);
+      const std::u16string& text = boxes[0].text;
+      EXPECT_NE(text.find(u"settings Maralto 2-Settings.pdb"), std::u16string::npos);
+      EXPECT_NE(text.find(c.box), std::u16string::npos) << std::string(text.begin(), text.end());
+      EXPECT_NE(text.find(u"kept beside them as Maralto 2-Settings.pdb.damaged."), std::u16string::npos);
+      EXPECT_EQ(text.find(u"captain's log"), std::u16string::npos) << "the log is not blamed";
+      EXPECT_EQ(formsOf(program)->findForm(kAppFormGameRoot) != nullptr, c.gameBack);
+      EXPECT_EQ(kvtest::readFile((program.folder() / (settingsName + ".damaged")).string()), damaged);
+      program.app()->requestQuit();
+      EXPECT_FALSE(program.run(500));
+      EXPECT_EQ(kvtest::readFile((program.folder() / "Anne-ML2User.pdb").string()), log) << "the log is as it was";
+      const std::vector<uint8_t> written = kvtest::readFile((program.folder() / settingsName).string());
+      EXPECT_NE(written, damaged);
+      EXPECT_EQ(kvtest::readFile((program.folder() / (settingsName + ".damaged")).string()), damaged);
+    }
+    fs::remove_all(files);
+  }
+}
