@@ -18,7 +18,9 @@
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_keyboard.h"
 #include "framework/kvf_gadget_label.h"
+#include "framework/kvf_resource_lock.h"
 #include "framework/kvf_ui.h"
+#include "framework/kvf_utilities.h"
 #include "game/app/app_form_registry.h"
 #include "game/layout_ids/guns_and_ammo_ids.h"
 #include "game/layout_ids/info_ids.h"
@@ -953,6 +955,21 @@ void expectRowsSpaced(const CKVFForm* screen, const std::string& where, int spac
   }
 }
 
+// The widest of the ship names a yard gives the ships it sells (vT00).
+std::u16string widestShipName(CKVFFontManager* fonts) {
+  CKVFResourceLock lock;
+  const uint8_t* index = lock.lock(KV_FOURCC('v', 'I', '0', '0'), 1);
+  const uint32_t count = index && lock.size() >= 2 ? uint32_t(index[0] << 8 | index[1]) : 0;
+  std::u16string widest;
+  for (uint32_t id = 1; id <= count; ++id) {
+    const uint8_t* text = lock.lock(KV_FOURCC('v', 'T', '0', '0'), uint16_t(id));
+    std::u16string name;
+    for (uint32_t i = 0; text && i < lock.size() && text[i] != 0; ++i) name += char16_t(text[i]);
+    if (fonts->getTextWidth(name.c_str(), 0) > fonts->getTextWidth(widest.c_str(), 0)) widest = name;
+  }
+  return widest;
+}
+
 // A free-trade game in its home port, with a warehouse of 250 rented there.
 CAppGameForm* startAtHomeWithAWarehouse(gametest::GameProgram& program, int w, int h) {
   EXPECT_TRUE(program.start(w, h));
@@ -1071,6 +1088,10 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
     for (int i = 0; i < 10; ++i) g->m_captain->m_holds[i] = hold(uint16_t(10 + i), dearest[i], 10ull * dearest[i]);
     for (int i = 0; i < 10; ++i) g->m_warehouse->m_goods[i] = hold(uint16_t(5 + i), 20, 100 + 20 * i);
     g->m_captain->m_money = 1234567;
+    // The ship of the widest name a yard sells.
+    const std::u16string shipName = widestShipName(program.app()->fontManager);
+    ASSERT_FALSE(shipName.empty());
+    KVFWStrCopy(g->m_captain->m_shipName, COBJCharacter::kNameLength + 1, shipName.c_str());
     for (const bool rented : {true, false})
       for (uint16_t id : screens) {
         if (!rented && id != kAppFormMarket && id != kAppFormHold && id != kAppFormTransfer) continue;
@@ -1093,6 +1114,10 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
                  (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
         });
         expectRowsSpaced(screen, name, program.app()->fontManager->getSpaceWidth(0));
+        // The ship's name, the goods' names and the lines under the rows stand in one row each.
+        for (uint16_t line : {uint16_t(3610), uint16_t(24), uint16_t(25), uint16_t(26), uint16_t(27)})
+          gametest::expectOneRow(screen, line, name);
+        for (uint16_t i = 0; i < 10; ++i) gametest::expectOneRow(screen, uint16_t(3560 + i), name);
         gametest::writeFrameTo(frames, name);
         forms->closeFormsAbove(kAppFormPort, 0);
         program.run(30);
