@@ -95,7 +95,10 @@ bool checkDeliveredData() {
   const std::u16string where = pf::utf16FromUtf8(folder.empty() ? "(none)" : folder.c_str());
   std::error_code ec;
   std::u16string text;
-  if (!missing.canRun && (folder.empty() || !std::filesystem::is_directory(folder, ec))) {
+  if (!missing.canRun && !folder.empty() && std::filesystem::exists(folder, ec) &&
+      !std::filesystem::is_directory(folder, ec)) {
+    text = u"The game's data folder " + where + u" is not a folder. The game cannot run without its data folder.";
+  } else if (!missing.canRun && (folder.empty() || !std::filesystem::is_directory(folder, ec))) {
     text = u"The game's data folder " + where + u" does not exist. The game cannot run without it.";
   } else if (missing.files.size() == AppDeliveredDataCount()) {
     text = u"The game's data folder " + where + u" holds none of its databases. The game cannot run without them.";

@@ -267,11 +267,20 @@ void CAppApplication::reportDroppedUsers() {
 
 void CAppApplication::reportSaveFailure(SaveFailure what) {
   if (KVIsSaveFolderUnwritable()) return;  // the player was told at the start
-  KVFShowMessage(what == kAppSaveFailedProfile
-                     ? u"Maralto 2 could not save the captain's log. The log saved before is kept as it "
-                       u"was. Check that the save folder can be written to and that the disk has room."
-                     : u"Maralto 2 could not save its settings. The settings saved before are kept as they "
-                       u"were. Check that the save folder can be written to and that the disk has room.");
+  if (what == kAppSaveFailedSettings) {
+    KVFShowMessage(u"Maralto 2 could not save its settings. The settings saved before are kept as they "
+                   u"were. Check that the save folder can be written to and that the disk has room.");
+    return;
+  }
+  // A captain just signed on has no log yet.
+  char16_t name[CAppPreferences::kFileNameSize] = {};
+  const bool saved = preferences && preferences->getUserFileName(preferences->getCurrentUser(), name) &&
+                     KVDatabaseFileExists(name);
+  KVFShowMessage(saved ? u"Maralto 2 could not save the captain's log. The log saved before is kept as it "
+                         u"was. Check that the save folder can be written to and that the disk has room."
+                       : u"Maralto 2 could not save the captain's log, and none was saved before: the captain "
+                         u"is not kept when the game ends. Check that the save folder can be written to and "
+                         u"that the disk has room.");
 }
 
 int16_t CAppApplication::getCurrentUser() const { return preferences ? preferences->getCurrentUser() : int16_t(-1); }

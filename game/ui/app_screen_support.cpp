@@ -1,11 +1,16 @@
 #include "game/ui/app_screen_support.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "framework/kvf_application.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_ui.h"
+#include "framework/kvf_utilities.h"
 #include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_new_screen.h"
@@ -32,6 +37,20 @@ KVStatus AppOpenScreen(const CKVFForm* from, uint16_t formId, CKVFForm* screen, 
 
 void AppCloseAboveUserForm(const CKVFForm* from) {
   if (CKVFFormHandler* forms = AppFormsOf(from)) forms->closeFormsAbove(kAppFormUser, 0);
+}
+
+bool AppMayReplaceHeldGame(const CKVFForm* from, const char16_t* replacement) {
+  CKVFFormHandler* forms = AppFormsOf(from);
+  if (!forms || !from) return true;
+  const std::vector<uint16_t> held = forms->heldFormIds();
+  CKVFGraphics* graphics = from->getGraphics();
+  const uint16_t thisMode = graphics ? graphics->getDisplayMode() : kKVNoId;
+  if (forms->heldMode() == thisMode || std::find(held.begin(), held.end(), kAppFormGameRoot) == held.end())
+    return true;
+  const std::u16string question =
+      u"This captain's running game is kept for another display, where it goes on. " + std::u16string(replacement) +
+      u" in its place?";
+  return KVFAskYesNo(question.c_str());
 }
 
 int32_t AppPassCommand(const CKVFForm* from, const MenuEvent& event) {

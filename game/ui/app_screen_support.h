@@ -19,6 +19,10 @@ KVStatus AppOpenScreen(const CKVFForm* from, uint32_t screen, uint32_t argument)
 KVStatus AppOpenScreen(const CKVFForm* from, uint16_t formId, CKVFForm* screen, uint32_t argument);
 // Closes every form above the user form, which stays.
 void AppCloseAboveUserForm(const CKVFForm* from);
+// A game of this captain kept for another display (where it goes on) is not
+// replaced without a word: true when none is kept or the player answers yes
+// to the question ending with what replaces it ("Begin a new game here").
+bool AppMayReplaceHeldGame(const CKVFForm* from, const char16_t* replacement);
 // Passes a menu event on to the application's command handler; 2 without one.
 struct MenuEvent;
 int32_t AppPassCommand(const CKVFForm* from, const MenuEvent& event);

@@ -166,6 +166,7 @@ TEST_F(ProgramTest, MissingDataIsNamed) {
   };
   const Case cases[] = {
       {"absent", {}, 1, "data folder @ does not exist"},
+      {"a-file", {}, 1, "data folder @ is not a folder"},
       {"empty", {}, 1, "data folder @ holds none of its databases"},
       {"no-art", {"Maralto 2-Art.pdb", "Maralto 2-Fonts.pdb"}, 1,
        "data folder @ lacks Maralto 2-Art.pdb, Maralto 2-Fonts.pdb. The game cannot run"},
@@ -174,7 +175,8 @@ TEST_F(ProgramTest, MissingDataIsNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     const fs::path folder = dir_ / c.folder;
-    if (std::string(c.folder) != "absent") fs::create_directories(folder);
+    if (std::string(c.folder) == "a-file") std::ofstream(folder.string()) << "not a folder";
+    else if (std::string(c.folder) != "absent") fs::create_directories(folder);
     if (!c.removed.empty()) {
       for (const auto& entry : fs::directory_iterator(data)) fs::create_symlink(entry.path(), folder / entry.path().filename());
       for (const std::string& name : c.removed) fs::remove(folder / name);

@@ -27,6 +27,7 @@
 #include "tests/game/battle_fixture.h"
 #include "tests/game/running_game.h"
 #include "tests/game/world_fixture.h"
+#include "tests/support/big_endian_bytes.h"
 
 namespace {
 using battletest::BattleTest;
@@ -220,6 +221,18 @@ TEST_F(BattleEnds, TheLootFillsThePurseUpToItsCap) {
     forms->closeFormsAbove(CAppGameForm::kFormId, 0);
     program.run(30);
   }
+}
+
+// The victory screen's own saved state: the loot, then the assault flag.
+TEST_F(BattleEnds, TheVictorySavesItsLootThenItsAssaultFlag) {
+  CAppCombatPlayerwonForm* won = openVictory(0x0123);
+  ASSERT_NE(won, nullptr);
+  won->m_isAssault = 1;
+  EXPECT_EQ(worldtest::save(*won), bigendian::Bytes().u16(0x0123).u8(1).bytes);
+  won->m_isAssault = 0;
+  ASSERT_EQ(worldtest::load(*won, bigendian::Bytes().u16(0x0456).u8(1).bytes), kKVOk);
+  EXPECT_EQ(won->m_loot, 0x0456);
+  EXPECT_EQ(won->m_isAssault, 1);
 }
 
 // The texts a table can give for the port (each draw of its pick).

@@ -149,7 +149,7 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   // the governor's refusal.
   const struct {
     uint16_t set, firstStrip;
-  } interiors[] = {{2000, 2010}, {2100, 2110}, {2500, 2160}};
+  } interiors[] = {{2000, 1460}, {2100, 1470}, {2500, 2160}};
   for (const auto& room : interiors) {
     ASSERT_EQ(g->loadBlobSet(room.set, 0), kKVOk) << "set " << room.set;
     int32_t height = 0;

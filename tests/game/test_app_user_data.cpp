@@ -699,6 +699,16 @@ TEST(UserData, AGameInAnotherDisplayIsHeldAndNamed) {
     EXPECT_EQ(pf::headless::boxes().size(), 2u);
     forms->closeForm(kAppFormNewGame);
     other.run(50);
+    // Loading a saved game asks the same.
+    ASSERT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk);
+    pf::headless::queueAnswer(pf::kIdNo);
+    press(forms->getTopForm(), uint16_t(CAppSaveLoadSlotsForm::kFirstSlotGadget + 2));
+    other.run(50);
+    EXPECT_EQ(forms->findForm(kAppFormGameRoot), nullptr);
+    ASSERT_EQ(pf::headless::boxes().size(), 3u);
+    EXPECT_NE(pf::headless::boxes()[2].text.find(u"Load the saved game here in its place?"), std::u16string::npos);
+    forms->closeForm(kAppFormSlots);
+    other.run(50);
   }
   {
     // Yes begins it; the kept game goes only once a game begun here is saved.
@@ -1032,4 +1042,26 @@ TEST(UserData, DamagedSettingsAreToldAsSettingsAndKeptBeside) {
     }
     fs::remove_all(files);
   }
+}
+
+// A captain created on a full disk has no log to keep: the box does not
+// promise one.
+TEST(UserData, ACaptainCreatedOnAFullDiskIsToldNothingWasKept) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  CAppApplication* app = program.app();
+  int16_t index = -1;
+  ASSERT_EQ(app->preferences->addUser(u"Cy", &index), 1);
+  pf::headless::clearBoxes();
+  pf::setWriteFailureAfter(0);
+  app->requestCreateUser(u"Cy", uint16_t(index), kAppFormTitle, kKVNoId);
+  program.run(300);
+  pf::setWriteFailureAfter(SIZE_MAX);
+  const auto boxes = pf::headless::boxes();
+  ASSERT_FALSE(boxes.empty());
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box.text.find(u"kept as it was"), std::u16string::npos) << std::string(box.text.begin(), box.text.end());
+    EXPECT_NE(box.text.find(u"none was saved before"), std::u16string::npos) << std::string(box.text.begin(), box.text.end());
+  }
+  EXPECT_FALSE(fs::exists(program.folder() / "Cy-ML2User.pdb"));
 }

@@ -345,6 +345,30 @@ TEST(WorldPortrait, SavedBlockHasItsOwnFieldOrder) {
   EXPECT_EQ(save(none), empty);
 }
 
+// The five looks after the layers, each with its own value: gender, race,
+// the first variant value, age, the second variant value.
+TEST(WorldPortrait, TheFiveLooksLieInTheirOrder) {
+  COBJPortrait p(nullptr);
+  fillEveryLayer(p);
+  p.m_gender = 2;
+  p.m_class = 6;
+  p.m_group = 1;
+  p.m_variant = 0;
+  p.m_colour = 3;
+  std::vector<uint8_t> bytes = save(p);
+  ASSERT_EQ(bytes.size(), 62u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 38, bytes.begin() + 43), (std::vector<uint8_t>{2, 6, 1, 0, 3}));
+  const uint8_t looks[5] = {1, 5, 3, 2, 4};
+  std::copy(looks, looks + 5, bytes.begin() + 38);
+  COBJPortrait back(nullptr);
+  ASSERT_EQ(load(back, bytes), kKVOk);
+  EXPECT_EQ(back.m_gender, 1);
+  EXPECT_EQ(back.m_class, 5);
+  EXPECT_EQ(back.m_group, 3);
+  EXPECT_EQ(back.m_variant, 2);
+  EXPECT_EQ(back.m_colour, 4);
+}
+
 TEST(WorldPortrait, DamagedSavedBodiesAreRefusedWhole) {
   COBJPortrait source(nullptr);
   fillEveryLayer(source);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "framework/kvf_form_handler.h"
-#include "framework/kvf_graphics.h"
 #include "framework/kvf_utilities.h"
 #include "game/ui/app_screen_support.h"
 
@@ -23,14 +22,8 @@ int32_t CAppNewGameForm::onGadgetEvent(const GadgetEvent& event) {
     case kStory:
     case kFreeTrade: {
       if (!forms) return kKVHandled;
-      // A game kept for another display is not begun over without a word.
-      const std::vector<uint16_t> held = forms->heldFormIds();
-      const uint16_t thisMode = getGraphics() ? getGraphics()->getDisplayMode() : kKVNoId;
-      if (forms->heldMode() != thisMode && std::find(held.begin(), held.end(), kAppFormGameRoot) != held.end()) {
-        if (!KVFAskYesNo(u"This captain's running game is kept for another display, where it goes on. Begin a new "
-                         u"game here in its place?"))
-          return kKVHandled;  // it stays until a game begun here is saved
-      }
+      // A game kept for another display stays until a game begun here is saved.
+      if (!AppMayReplaceHeldGame(this, u"Begin a new game here")) return kKVHandled;
       if (forms->findForm(kAppFormTitle)) {
         forms->closeFormsAbove(kAppFormTitle, 0);
         forms->drawForms();

@@ -60,6 +60,8 @@ KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmatio
 KVStatus AppLoadGameIntoNewRoot(CKVFForm* from, int32_t slot) {
   CKVFFormHandler* forms = AppFormsOf(from);
   if (!forms) return kKVErrMissingOwner;
+  // It stays until a game loaded here is saved.
+  if (!forms->findForm(kAppFormGameRoot) && !AppMayReplaceHeldGame(from, u"Load the saved game here")) return kKVOk;
   KVStatus st = AppOpenScreen(from, kAppFormGameRoot, 1);
   CAppUserForm* user = userFormOf(from);
   CKVFForm* root = forms->findForm(kAppFormGameRoot);
