@@ -347,6 +347,19 @@ void CKVFFormHandler::holdRecords(CKVFRsrcDatabase& db, uint16_t from, uint16_t 
     m_held.records.emplace_back(record, record + size);
     db.releaseResource(kTypeKfrm, id);
   }
+  // Held records are written back as they are: one that is not whole (its
+  // checksum, its version) would be cut for good. They are dropped instead;
+  // the damaged file is kept whole beside the next one written.
+  const bool whole = std::all_of(m_held.records.begin(), m_held.records.end(), [](const std::vector<uint8_t>& r) {
+    const uint32_t size = uint32_t(r.size());
+    return size >= kHeadSize && KVReadBE32(r.data()) == KVComputeRecordChecksum(r.data(), size) &&
+           KVReadBE16(r.data() + 4) == recordVersionFor(size);
+  });
+  if (!whole) {
+    m_lastRestore.heldDamaged = true;
+    keepBeforeNextSave(m_restoring.c_str());
+    dropHeldStack();
+  }
   for (const std::vector<uint8_t>& r : m_held.records) m_lastRestore.heldFormIds.push_back(heldFormId(r));
   m_lastRestore.heldMode = m_held.records.empty() ? CKVFGraphics::kNoDisplayMode : mode;
 }

@@ -153,7 +153,7 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
     slots += decimal(uint32_t(i + 1));
     ++unreadable;
   }
-  const bool gameLost = report.failed && report.failedRecord > 0;
+  const bool gameLost = (report.failed && report.failedRecord > 0) || report.heldDamaged;
   const bool ownLost = ownRecordLost && !report.tableMended;
   // A record the table lost that was found whole behind the one before it
   // is read all the same.
@@ -177,7 +177,7 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   // are sound, say where it begins and ends. Anything more and the damaged
   // file is kept beside the new one, whole.
   const bool damaged = !lost.empty() && (unreadable != 1 || report.tableMended || report.keysMended || !asWritten ||
-                                         report.headerMended || report.modeMended ||
+                                         report.headerMended || report.modeMended || report.heldDamaged ||
                                          report.failed || ownRecordLost || forms->isKeptBeforeSave(databaseName));
   std::u16string kept;
   if (damaged) {

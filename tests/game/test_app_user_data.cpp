@@ -1079,3 +1079,41 @@ TEST(UserData, ACaptainCreatedOnAFullDiskIsToldNothingWasKept) {
   }
   EXPECT_FALSE(fs::exists(program.folder() / "Cy-ML2User.pdb"));
 }
+
+// A running game kept in the log of a captain chosen on the list is not
+// written back cut when its records are not whole: the player is told, and
+// the log as it was is kept beside the new one.
+TEST(UserData, AChosenCaptainsDamagedRunningGameIsToldAndKept) {
+  const fs::path saves = fs::path(KV_TEST_DATA_DIR) / "saves";
+  const fs::path files = fs::temp_directory_path() / ("kvchosen-" + std::to_string(::getpid()));
+  fs::remove_all(files);
+  fs::create_directories(files);
+  copyUserDatabase(saves / "voyage" / "Anne-ML2User.pdb", files / "Bob-ML2User.pdb", "Bob-ML2User");
+  std::vector<uint8_t> bob = kvtest::readFile((files / "Bob-ML2User.pdb").string());
+  // The boundary between the game's two screen records moved by 16 bytes.
+  const size_t top = tableIndexOf(bob, kForm, 2);
+  kvtest::put32(bob, kKVPdbHeaderSize + top * kKVResourceEntrySize + 6, entryOf(bob, kForm, 2).offset - 16);
+  kvtest::writeFile((files / "Bob-ML2User.pdb").string(), bob);
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.startOn(files, 240, 320));
+  CAppApplication* app = program.app();
+  CKVFFormHandler* forms = formsOf(program);
+  auto* select = dynamic_cast<CAppSelectUserForm*>(forms->getTopForm());
+  ASSERT_NE(select, nullptr);
+  auto* list = dynamic_cast<CKVFGadgetList*>(select->getGadget(CAppSelectUserForm::kList));
+  ASSERT_NE(list, nullptr);
+  list->selectIndex(uint16_t(app->preferences->findUser(u"Bob")));
+  pf::headless::clearBoxes();
+  press(select, kAppGadgetOk);
+  program.run(300);
+  const auto boxes = pf::headless::boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"The running game could not be restored."), std::u16string::npos);
+  EXPECT_NE(boxes[0].text.find(u"kept beside it as Bob-ML2User.pdb.damaged."), std::u16string::npos);
+  EXPECT_TRUE(forms->heldFormIds().empty());
+  ASSERT_EQ(app->saveCurrentUser(), kKVOk);
+  EXPECT_EQ(kvtest::readFile((program.folder() / "Bob-ML2User.pdb.damaged").string()), bob);
+  for (const auto& record : screensAboveUserForm(program.folder() / "Bob-ML2User.pdb"))
+    EXPECT_NE(formIdOf(record), kAppFormGameRoot) << "nothing cut is written";
+  fs::remove_all(files);
+}
