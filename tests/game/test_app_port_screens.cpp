@@ -39,6 +39,7 @@
 #include "game/screens/port/app_form_portmenu.h"
 #include "game/screens/tasks/app_form_game_ok.h"
 #include "game/ui/app_object_hud.h"
+#include "platform/pf_display.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
 #include "tests/framework/memory_source.h"
@@ -458,8 +459,10 @@ namespace {
 // screen and above the panel (in the tall modes the panel's frame crosses the
 // scene's foot), clear of the set-sail, port-menu and recent-log gadgets, and
 // clear of the other buildings: each stands on its own plot. The port's
-// landmark stands whole in that scene too, clear of every building. KV_PORT_FRAMES=DIR
-// writes each port screen there for review.
+// landmark stands whole in that scene too, clear of every building. Where the
+// sky meets the hills no line runs across the scene: the last row of sky the
+// hills leave in view has the sky's own colour (the hills stand lower in some
+// ports than in others). KV_PORT_FRAMES=DIR writes each port screen there for review.
 TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
   const char* frames = std::getenv("KV_PORT_FRAMES");
   auto overlap = [](const KVRect& a, const KVRect& b) {
@@ -541,6 +544,27 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
         for (const KVRect& o : buildings) EXPECT_EQ(overlap(r, o), 0) << at << " over another building";
         buildings.push_back(r);
       }
+      const COBJSceneItem* sky = nullptr;
+      const COBJSceneItem* hills = nullptr;
+      for (int i = 0; i < port->scene()->itemCount(); ++i) {
+        const COBJSceneItem* item = port->scene()->item(i);
+        if (item && item->blobSet() == 200 && !sky) sky = item;
+        if (item && item->blobSet() == 203 && !hills) hills = item;
+      }
+      ASSERT_TRUE(sky && hills) << where;
+      int fw = 0, fh = 0;
+      const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
+      ASSERT_EQ(fw, m.w) << where;
+      const int lastSky = std::min(sky->y() + gfx->blobHeight(uint16_t(sky->baseBlob())), int(hills->y())) - 1;
+      ASSERT_GE(lastSky, 4) << where;
+      auto far = [](uint16_t a, uint16_t b) {  // RGB 565, each channel to 8 bits
+        const int dr = std::abs((a >> 11) - (b >> 11)) * 8, dg = std::abs(((a >> 5) & 63) - ((b >> 5) & 63)) * 4;
+        return dr + dg + std::abs((a & 31) - (b & 31)) * 8 > 40;
+      };
+      int across = 0, columns = 0;
+      for (int x = AppLayoutValue(kLayoutScreenLandscapeOffsetX); x < fw; ++x, ++columns)
+        across += far(frame[size_t(lastSky * fw + x)], frame[size_t((lastSky - 4) * fw + x)]);
+      EXPECT_LT(across * 2, columns) << where << ": a line across the sky at row " << lastSky;
       gametest::writeFrameTo(frames, std::string(1, m.letter) + "_" + std::to_string(id));
     }
   }

@@ -347,7 +347,7 @@ std::vector<int> checkOfferPage(CKVFForm* offer, const COBJTasksManager::Dialogu
   CKVFGraphics* graphics = offer->getGraphics();
   EXPECT_TRUE(fonts && graphics);
   if (!fonts || !graphics) return {};
-  // The plate of a line: the save slot's picture, three rows tall.
+  // The plate of a line: three rows tall, the save slot's picture.
   const int16_t plate = graphics->blobHeight(310);
   const KVRect& frame = offer->getFrameRect();
   EXPECT_GE(frame.y, 0) << "the offer runs off the screen";

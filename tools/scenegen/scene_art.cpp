@@ -81,7 +81,9 @@ std::string skyBody() {
            "stroke-width=\"0.5\"/>\n",
            -30 + 400 * std::cos(a), 110 - 400 * std::sin(a));
   }
-  b += "<rect width=\"240\" height=\"48\" fill=\"none\" stroke=\"#b99b6b\" stroke-width=\"1\"/>\n";
+  // The chart's frame on three sides: the hills stand lower in some ports than
+  // in others, and a bottom edge would show there as a line across the sky.
+  b += "<path d=\"M0,48 V0 H240 V48\" fill=\"none\" stroke=\"#b99b6b\" stroke-width=\"1\"/>\n";
   return b;
 }
 
