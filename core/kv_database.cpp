@@ -173,11 +173,14 @@ KVStatus CKVResourceDatabaseWin32::open(const KVChar* name, uint32_t creator, ui
   std::string path;
   KVPdbHeader h;
   bool unreadable = false;
-  pf::ReadFile f = openMatching(name, creator, type, ignoreName, path, h, &unreadable);
+  // A database read as far as it goes is also found under a damaged header name.
+  pf::ReadFile f = openMatching(name, creator, type, ignoreName || mRepairTables, path, h, &unreadable);
   if (!f.isOpen()) return unreadable ? kKVErrUnreadable : kKVErrDatabaseNotFound;
+  const bool otherName = !ignoreName && !sameName(h, name);
   std::vector<KVPdbEntryInfo> table;
   KVPdbRepair repair;
   if (readTable(f, true, h, table, mRepairTables ? &repair : nullptr) != kKVOk) return kKVErrGeneral;
+  if (otherName) repair.header = true;
   std::vector<Entry> entries;
   try {
     entries.reserve(table.size() + 40);

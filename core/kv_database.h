@@ -67,11 +67,14 @@ struct KVPdbEntryInfo {
 // count that disagrees with where the data begin is taken from the first
 // entry's offset, entries whose offsets lie past the end or out of order are
 // left out (lost counts them), and damaged is set for those, for data that
-// no entry holds and for a type and id given twice. -1 then only for a short
-// header or the other kind.
+// no entry holds and for a type and id given twice; a header of the other
+// kind is read as this kind (header is set). -1 then only for a short header.
 struct KVPdbRepair {
   bool damaged = false;
   uint32_t lost = 0;
+  // The header disagreed with the file it heads (the other kind's attribute
+  // bit; for a database opened by name, another name) and was read past.
+  bool header = false;
 };
 [[nodiscard]] KVStatus KVParsePdbHeader(const uint8_t* data, size_t available, KVPdbHeader& header);
 [[nodiscard]] KVStatus KVParsePdb(const uint8_t* data, size_t available, uint64_t fileSize, bool resource,

@@ -80,11 +80,14 @@ KVStatus parsePdb(const uint8_t* d, size_t available, uint64_t fileSize, bool re
   KVPdbHeader h;
   if (KVParsePdbHeader(d, available, h) != kKVOk) return kKVErrGeneral;
   if (available > fileSize) return kKVErrGeneral;
-  if (bool(h.attributes & kKVPdbResourceAttribute) != resource) return kKVErrGeneral;  // the other kind
+  if (repair) *repair = KVPdbRepair();
+  if (bool(h.attributes & kKVPdbResourceAttribute) != resource) {  // the other kind
+    if (!repair) return kKVErrGeneral;
+    repair->header = true;
+  }
   if (fileSize > UINT32_MAX) return kKVErrGeneral;  // offsets are 32-bit
   const uint32_t es = resource ? kKVResourceEntrySize : kKVRecordEntrySize;
   if (repair) {
-    *repair = KVPdbRepair();
     // A table the file cannot hold keeps what fits of it.
     const uint64_t room = std::min<uint64_t>(available, fileSize);
     auto fitting = [&](uint32_t count) {

@@ -84,6 +84,8 @@ class CKVFFormHandler : public CKVFObject {
   struct RestoreReport {
     bool tableMended = false;  // the table was damaged; what it still held was read
     bool keysMended = false;   // a record's type or id was damaged; it was read where it stands
+    bool headerMended = false; // the header named another database or kind; read all the same
+    bool modeMended = false;   // the display-mode record named a mode no display has
     uint32_t lostEntries = 0;  // entries of the table that pointed nowhere
     bool failed = false;       // a record could not be restored
     uint16_t failedRecord = 0;

@@ -89,6 +89,17 @@ bool putKeysInOrder(CKVResourceDatabaseWin32& core, const KVFFactoryMap& map) {
   return mended;
 }
 
+// Whether the application has that display mode; an application that lists
+// none cannot tell, and takes every mode for one of its own.
+bool isDisplayModeOf(CKVFApplication& app, uint16_t mode) {
+  const DisplayMode* modes = nullptr;
+  const uint16_t count = app.getDisplayModes(&modes);
+  if (!modes || count == 0) return true;
+  for (uint16_t i = 0; i < count; ++i)
+    if (uint16_t(modes[i].modeId) == mode) return true;
+  return false;
+}
+
 void sendEvent(CKVFForm* form, uint32_t type) {
   FormEvent e;
   e.type = type;
@@ -211,6 +222,10 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
     m_lastRestore.lostEntries = db->core()->repaired().lost;
     keepBeforeNextSave(name);
   }
+  if (db->core()->repaired().header) {
+    m_lastRestore.headerMended = true;
+    keepBeforeNextSave(name);
+  }
   if (putKeysInOrder(*db->core(), app->factoryMap)) {
     m_lastRestore.keysMended = true;
     keepBeforeNextSave(name);
@@ -224,6 +239,14 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
       otherMode = savedMode != currentDisplayMode(this);
       db->releaseResource(kTypeKmod, 0);
     }
+  }
+  if (otherMode && !isDisplayModeOf(*app, savedMode)) {
+    // A mode no display has: the record is damaged, and the stack comes
+    // back in this mode rather than being held for ever.
+    m_lastRestore.modeMended = true;
+    keepBeforeNextSave(name);
+    otherMode = false;
+    savedMode = CKVFGraphics::kNoDisplayMode;
   }
 
   bool failed = false;

@@ -167,6 +167,8 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
     else if (report.lostEntries > 1) lost += u": " + decimal(report.lostEntries) + u" of its records could not be found" + found;
     else lost += u".";
   }
+  if (report.headerMended) lost += u" Its header names another log or kind of file.";
+  if (report.modeMended) lost += u" Its record of the display the game was left in names none there is; the game goes on in this one.";
   if (gameLost) lost += u" The running game could not be restored.";
   else if (ownLost) lost += u" The captain's own record could not be read.";
   if (unreadable) lost += (unreadable == 1 ? u" Saved game " : u" Saved games ") + slots + u" could not be read.";
@@ -175,6 +177,7 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   // are sound, say where it begins and ends. Anything more and the damaged
   // file is kept beside the new one, whole.
   const bool damaged = !lost.empty() && (unreadable != 1 || report.tableMended || report.keysMended || !asWritten ||
+                                         report.headerMended || report.modeMended ||
                                          report.failed || ownRecordLost || forms->isKeptBeforeSave(databaseName));
   std::u16string kept;
   if (damaged) {

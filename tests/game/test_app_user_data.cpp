@@ -612,6 +612,20 @@ TEST(UserData, DamageToTheLogCostsOnlyWhatIsDamaged) {
        u"Part of its table was damaged.", true, true, true},
       {"a byte of a saved game", [](std::vector<uint8_t>& f) { f[entryOf(f, kSlot, 2).offset + 220] ^= 0x08; },
        u"Saved game 3 could not be read", false, false, true},
+      {"a byte of the header's name", [](std::vector<uint8_t>& f) { f[1] ^= 0x01; },
+       u"Its header names another log or kind of file. Everything in it could still be read", true, true, true},
+      {"another captain's name in the header",
+       [](std::vector<uint8_t>& f) {
+         std::fill(f.begin(), f.begin() + 32, 0);
+         const char bob[] = "Bob-ML2User";
+         std::copy(bob, bob + sizeof bob - 1, f.begin());
+       },
+       u"Its header names another log or kind of file. Everything in it could still be read", true, true, true},
+      {"the resource bit", [](std::vector<uint8_t>& f) { f[33] ^= 0x01; },
+       u"Its header names another log or kind of file. Everything in it could still be read", true, true, true},
+      {"a display mode no display has",
+       [](std::vector<uint8_t>& f) { kvtest::put16(f, entryOf(f, KV_FOURCC('K', 'm', 'o', 'd'), 0).offset, 0x7A7A); },
+       u"names none there is; the game goes on in this one. Everything in it could still be read", true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
