@@ -147,6 +147,7 @@ int32_t _FindInactiveBlob();
 int32_t KVGetBlobMapSize();      // 0 while there is no map
 // Registers blob at map index (ignored outside the map). Used by the set side.
 void KVSetBlobMapEntry(int32_t index, KVBlob* blob);
-// Clears map index only when it still points at blob (a later set may have
-// taken the id over).
-void KVClearBlobMapEntry(int32_t index, const KVBlob* blob);
+// Clears map index (ignored outside the map). A set's unload clears every id
+// it holds, also one a later set took over: two sets never share an id
+// unless the game reloads the other set itself.
+void KVClearBlobMapEntry(int32_t index);

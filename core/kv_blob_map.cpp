@@ -59,6 +59,6 @@ void KVSetBlobMapEntry(int32_t index, KVBlob* blob) {
   if (gMap && index >= 0 && index < gMapSize) gMap[index] = blob;
 }
 
-void KVClearBlobMapEntry(int32_t index, const KVBlob* blob) {
-  if (gMap && index >= 0 && index < gMapSize && gMap[index] == blob) gMap[index] = nullptr;
+void KVClearBlobMapEntry(int32_t index) {
+  if (gMap && index >= 0 && index < gMapSize) gMap[index] = nullptr;
 }

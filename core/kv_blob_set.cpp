@@ -391,7 +391,7 @@ KVStatus KVBlobSet::parse(const uint8_t* data, size_t size, int32_t checkArgumen
 }
 
 KVStatus KVBlobSet::unload() {
-  for (uint32_t i = 0; blobs && i < blobCount; ++i) KVClearBlobMapEntry(blobs[i].blobId, &blobs[i]);
+  for (uint32_t i = 0; blobs && i < blobCount; ++i) KVClearBlobMapEntry(blobs[i].blobId);
   delete[] blobs;
   blobs = nullptr;
   std::free(pixelMemory);

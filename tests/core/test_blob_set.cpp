@@ -380,7 +380,7 @@ TEST_F(BlobSets, DamagedSetsAreRefusedAtParse) {
   }
 }
 
-TEST_F(BlobSets, UnloadClearsOnlyEntriesPointingIntoTheSet) {
+TEST_F(BlobSets, UnloadingEitherSetOfASharedIdClearsIt) {
   Bytes a, b;
   std::string error;
   ASSERT_TRUE(kvpack::writeBlobSet({sprite(5, 2, 2, 1, false), sprite(6, 2, 2, 2, false)}, {}, a, error));
@@ -391,7 +391,15 @@ TEST_F(BlobSets, UnloadClearsOnlyEntriesPointingIntoTheSet) {
   EXPECT_EQ(KVGetBlob(6), &second.blobs[0]);  // the later set wins
   first.unload();
   EXPECT_EQ(KVGetBlob(5), nullptr);
-  EXPECT_EQ(KVGetBlob(6), &second.blobs[0]);
+  EXPECT_EQ(KVGetBlob(6), nullptr);  // the earlier set's unload clears the id too
+
+  KVBlobSet third;
+  ASSERT_EQ(first.parse(a.data(), a.size(), 0), kKVOk);
+  ASSERT_EQ(third.parse(b.data(), b.size(), 0), kKVOk);
+  EXPECT_EQ(KVGetBlob(6), &third.blobs[0]);
+  third.unload();
+  EXPECT_EQ(KVGetBlob(6), nullptr);  // and so does the later one's
+  EXPECT_EQ(KVGetBlob(5), &first.blobs[0]);
 }
 
 TEST_F(BlobSets, CopyIsIndependentAndTintClampsOffsets) {

@@ -127,8 +127,8 @@ TEST(GraphicsService, ColoursAlphaAndFrames) {
     g.drawBlob(bad, 0, 0, 0, 255);
     EXPECT_EQ(g.getPipe()->getUsed(), before);
   }
-  KVClearBlobMapEntry(0x7FF, &blob);
-  KVClearBlobMapEntry(1500, &blob);
+  KVClearBlobMapEntry(0x7FF);
+  KVClearBlobMapEntry(1500);
 
   // A blob registered above the 11 bits (the portraits' ids) is found in its
   // own slot and drawn from its record, not from the slot its low bits name.
@@ -144,8 +144,8 @@ TEST(GraphicsService, ColoursAlphaAndFrames) {
   g.flushPipe();
   EXPECT_EQ(pixelAt(40, 40), 0x7BEF);
   EXPECT_EQ(pixelAt(41, 41), 0x7BEF);
-  KVClearBlobMapEntry(highId, &high);
-  KVClearBlobMapEntry(1500, &blob);
+  KVClearBlobMapEntry(highId);
+  KVClearBlobMapEntry(1500);
 
   // A frame of thickness 3 at alpha 128 blends its corners twice.
   fillScreen(g, 0x0000);
