@@ -20,6 +20,7 @@
 #include "game/model/world/app_object_character.h"
 #include "game/screens/map/app_form_map.h"
 #include "platform/pf_display.h"
+#include "tests/game/battle_covers.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
 #include "tests/game/screen_fit.h"
@@ -213,8 +214,9 @@ TEST_F(BattleBars, TheBarIsErasedWhereItWasDrawnAndShowsAtBothEdges) {
 }
 
 // Every ship the captain can sail, the largest (766) too, shows whole in
-// every mode: clear of the special weapons' icons, inside the screen and, in
-// the tall modes, above the panel. KV_SCREEN_FRAMES=DIR writes the fight with
+// every mode: inside the screen, clear of the special weapons' icons, the
+// menu bar, its own bars and of all the panel paints (in the tall modes
+// the frame's badge and rope above the parchment). KV_SCREEN_FRAMES=DIR writes the fight with
 // the largest ship and every icon shown.
 TEST_F(BattleBars, ThePlayersShipShowsWholeBesideTheIconsInEveryMode) {
   const char* frames = std::getenv("KV_SCREEN_FRAMES");
@@ -238,18 +240,15 @@ TEST_F(BattleBars, ThePlayersShipShowsWholeBesideTheIconsInEveryMode) {
     CKVFGraphics* g = program->app()->graphics;
     for (uint16_t type = 754; type <= 766; type = uint16_t(type + 2)) {
       ASSERT_EQ(b.setupPlayer(type, 50, 10, 30, 30, 8), kKVOk);
-      const COBJCombatShip& p = *b.m_ships[0];
+      // What the panel paints, the icons, the menu bar and the captain's own
+      // bars, as drawn now (its gauges follow the cannons).
+      std::vector<gametest::BattleCover> covers = gametest::battlePanelCovers(*combat, g);
+      const std::vector<gametest::BattleCover> bars = gametest::captainsBarCovers(b, g);
+      covers.insert(covers.end(), bars.begin(), bars.end());
       // The picture at its lowest bob, and the wave overlays at its foot.
-      const int16_t dy = BattleL(kLayoutBattlePlayerWaveDy), dx = BattleL(kLayoutBattlePlayerWaveDx);
-      const int16_t waveY = int16_t(p.m_y + p.height() + p.m_overlayOffsetY - dy);
-      const int16_t waveW = int16_t(g->blobWidth(p.m_overlayBase)), waveH = int16_t(g->blobHeight(p.m_overlayBase));
-      const KVRect parts[] = {{p.m_x, p.m_y, p.width(), int16_t(p.height() + p.m_bobRange)},
-                              {int16_t(p.m_x + p.width() - p.m_overlayOffsetX - dx), waveY, waveW, waveH},
-                              {p.m_x, waveY, waveW, waveH}};
-      for (const KVRect& r : parts) {
+      for (const KVRect& r : gametest::shipParts(*b.m_ships[0], g)) {
         EXPECT_TRUE(inside(r, area)) << type << " " << str(r) << " outside " << str(area);
-        for (const KVRect& icon : icons)
-          EXPECT_FALSE(meets(r, icon)) << type << " " << str(r) << " meets the icon " << str(icon);
+        EXPECT_EQ(gametest::coverMet(r, covers), "") << type << " " << str(r);
       }
     }
     if (frames) {

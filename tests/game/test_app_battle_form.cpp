@@ -31,6 +31,7 @@
 #include "game/screens/map/app_form_map.h"
 #include "game/ui/app_object_hud.h"
 #include "game/ui/app_screen_support.h"
+#include "tests/game/battle_covers.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
 #include "tests/game/world_fixture.h"
@@ -696,7 +697,9 @@ TEST_F(BattleForm, TheBattleAsThePlayerSeesIt) {
 // assault) is looked at first; then every ship of the captain's against
 // five enemies of every kind, each enemy as low as its row lets it stand.
 // No two ship boxes (the boxes the fire pots and chain shots strike) meet
-// wherever the ships bob, and the captain's ship stays in the battle area.
+// wherever the ships bob, and no ship or its foam passes under what the
+// panel paints (its badge and frame included), the icons or the menu bar;
+// the captain's ship neither under its own hull bar and gauges.
 TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
   struct Box {
     int x0, y0, x1, y1;  // edges included, as the hit tests take them
@@ -704,12 +707,20 @@ TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
   auto boxOf = [](const COBJCombatShip& s) {
     return Box{s.m_x, s.m_y, s.m_x + s.width(), s.m_y + s.height() + s.m_bobRange};
   };
-  auto expectApart = [&](CAppCombatBattle& b, const std::string& what) {
-    const uint16_t mode = program.app()->graphics->getDisplayMode();
-    const int areaBottom = mode == 'D' || mode == 'J' ? BattleL(kLayoutHudParchmentTop) : BattleL(kLayoutScreenHeight);
-    const Box p = boxOf(*b.m_ships[0]);
-    EXPECT_GE(p.y0, 0) << what;
-    EXPECT_LE(p.y1, areaBottom) << what << ": the captain's ship reaches below the battle area";
+  auto expectApart = [&](const CAppCombatForm& combat, CAppCombatBattle& b, const std::string& what) {
+    CKVFGraphics* g = program.app()->graphics;
+    // Every ship stays clear of what the panel, the icons and the menu bar
+    // paint; the captain's also of its own hull bar and gauges.
+    const std::vector<gametest::BattleCover> painted = gametest::battlePanelCovers(combat, g);
+    std::vector<gametest::BattleCover> captains = gametest::captainsBarCovers(b, g);
+    captains.insert(captains.end(), painted.begin(), painted.end());
+    for (int i = 0; i < b.m_shipCount; ++i)
+      for (const KVRect& r : gametest::shipParts(*b.m_ships[i], g)) {
+        EXPECT_GE(r.y, 0) << what << ": slot " << i;
+        const std::string met = gametest::coverMet(r, i == 0 ? captains : painted);
+        EXPECT_EQ(met, "") << what << ": slot " << i << " (type " << b.m_ships[i]->m_type << ") at y " << r.y
+                           << ".." << r.y + r.height << " passes under it";
+      }
     for (int i = 0; i < b.m_shipCount; ++i)
       for (int j = i + 1; j < b.m_shipCount; ++j) {
         const Box a = boxOf(*b.m_ships[i]), c = boxOf(*b.m_ships[j]);
@@ -728,7 +739,7 @@ TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
       CAppCombatForm* combat = openBattle(assault);
       ASSERT_NE(combat, nullptr);
       CAppCombatBattle* b = combat->battle();
-      expectApart(*b, assault ? "the assault met" : "the fight met at sea");
+      expectApart(*combat, *b, assault ? "the assault met" : "the fight met at sea");
       if (assault) continue;
       // Every draw 0 stands each sailing enemy on the lowest line of its row.
       const std::vector<uint32_t> zeros(4096, 0);
@@ -741,7 +752,7 @@ TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
           for (int i = 0; i < 5; ++i) ASSERT_NE(b->addEnemy(enemy, 50, 10, 40, 2, 1), nullptr);
           b->layoutEnemies();
           KVScriptRandom(nullptr, 0);
-          expectApart(*b, "ship " + std::to_string(own) + " against five of " + std::to_string(enemy));
+          expectApart(*combat, *b, "ship " + std::to_string(own) + " against five of " + std::to_string(enemy));
         }
     }
   }
