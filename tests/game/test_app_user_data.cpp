@@ -20,6 +20,7 @@
 #include "core/kv_database.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
+#include "core/kv_system.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
@@ -958,6 +959,7 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
       // A start begins on an empty stack.
       formsOf(program)->closeAllForms();
       app->ui->update();
+      KVSeedRandom(1);  // as a start with a fixed seed: a restored voyage or battle draws numbers
       app->setupUsers(true);
       (void)app->saveCurrentUser();  // a log that cannot be written stays as it was
       return kvtest::readFile(ann.string());
@@ -981,6 +983,8 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
       }
       ++told;
       if (after == written) ++toldAndWhole;
+      else EXPECT_EQ(boxes[0].text.find(u"Everything in it could still be read"), std::u16string::npos)
+          << "bit " << bit << ": the box says all was read, but the log written differs";
       EXPECT_TRUE(fs::exists(aside) && kvtest::readFile(aside.string()) == damaged)
           << "bit " << bit << " (byte " << 76 + bit / 8 << "): the damaged file is kept beside the new one; the box said "
           << std::string(boxes[0].text.begin(), boxes[0].text.end());
@@ -1078,4 +1082,41 @@ TEST(UserData, ACaptainCreatedOnAFullDiskIsToldNothingWasKept) {
     EXPECT_NE(box.text.find(u"none was saved before"), std::u16string::npos) << std::string(box.text.begin(), box.text.end());
   }
   EXPECT_FALSE(fs::exists(program.folder() / "Cy-ML2User.pdb"));
+}
+
+// A running game kept in the log of a captain chosen on the list is not
+// written back cut when its records are not whole: the player is told, and
+// the log as it was is kept beside the new one.
+TEST(UserData, AChosenCaptainsDamagedRunningGameIsToldAndKept) {
+  const fs::path saves = fs::path(KV_TEST_DATA_DIR) / "saves";
+  const fs::path files = fs::temp_directory_path() / ("kvchosen-" + std::to_string(::getpid()));
+  fs::remove_all(files);
+  fs::create_directories(files);
+  copyUserDatabase(saves / "voyage" / "Anne-ML2User.pdb", files / "Bob-ML2User.pdb", "Bob-ML2User");
+  std::vector<uint8_t> bob = kvtest::readFile((files / "Bob-ML2User.pdb").string());
+  // A byte of the running game's record.
+  bob[entryOf(bob, kForm, 1).offset + 300] ^= 0x04;
+  kvtest::writeFile((files / "Bob-ML2User.pdb").string(), bob);
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.startOn(files, 240, 320));
+  CAppApplication* app = program.app();
+  CKVFFormHandler* forms = formsOf(program);
+  auto* select = dynamic_cast<CAppSelectUserForm*>(forms->getTopForm());
+  ASSERT_NE(select, nullptr);
+  auto* list = dynamic_cast<CKVFGadgetList*>(select->getGadget(CAppSelectUserForm::kList));
+  ASSERT_NE(list, nullptr);
+  list->selectIndex(uint16_t(app->preferences->findUser(u"Bob")));
+  pf::headless::clearBoxes();
+  press(select, kAppGadgetOk);
+  program.run(300);
+  const auto boxes = pf::headless::boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"The running game could not be restored."), std::u16string::npos);
+  EXPECT_NE(boxes[0].text.find(u"kept beside it as Bob-ML2User.pdb.damaged."), std::u16string::npos);
+  EXPECT_TRUE(forms->heldFormIds().empty());
+  ASSERT_EQ(app->saveCurrentUser(), kKVOk);
+  EXPECT_EQ(kvtest::readFile((program.folder() / "Bob-ML2User.pdb.damaged").string()), bob);
+  for (const auto& record : screensAboveUserForm(program.folder() / "Bob-ML2User.pdb"))
+    EXPECT_NE(formIdOf(record), kAppFormGameRoot) << "nothing cut is written";
+  fs::remove_all(files);
 }
