@@ -419,6 +419,22 @@ KVStatus CKVResourceDatabaseWin32::setResourceKey(uint16_t index, uint32_t type,
   return kKVOk;
 }
 
+KVStatus CKVResourceDatabaseWin32::getResourceExtent(uint16_t index, uint32_t& offset, uint32_t& size) const {
+  if (index >= mEntries.size()) return kKVErrGeneral;
+  offset = mEntries[index].offset;
+  size = mEntries[index].size;
+  return kKVOk;
+}
+
+KVStatus CKVResourceDatabaseWin32::setResourceExtent(uint16_t index, uint32_t offset, uint32_t size) {
+  if (index >= mEntries.size() || uint64_t(offset) + size > UINT32_MAX) return kKVErrGeneral;
+  Entry& e = mEntries[index];
+  e.offset = offset;
+  e.size = size;
+  e.data.reset();
+  return kKVOk;
+}
+
 uint8_t* CKVResourceDatabaseWin32::getResourceAt(uint16_t index) {
   if (index >= mEntries.size() || load(mEntries[index]) != kKVOk) return nullptr;
   return mEntries[index].data.get();

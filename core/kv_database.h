@@ -186,6 +186,12 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   // The data of entry index, loaded on first use; none past the end or when
   // unreadable.
   uint8_t* getResourceAt(uint16_t index);
+  // Where the data of entry index lie in the file; -1 past the end.
+  [[nodiscard]] KVStatus getResourceExtent(uint16_t index, uint32_t& offset, uint32_t& size) const;
+  // Gives entry index other bounds in the file, in memory only (its data are
+  // read from there again): a reader that knows from the records themselves
+  // where one ends puts a damaged offset right. -1 past the end or the file.
+  [[nodiscard]] KVStatus setResourceExtent(uint16_t index, uint32_t offset, uint32_t size);
   CKVCoreDatabase* getCoreDatabase() { return mCore.get(); }
   // Databases opened from then on read a damaged table as far as it goes
   // (see KVParsePdb) instead of refusing it; repaired() tells what was mended.

@@ -242,6 +242,17 @@ uint32_t KVComputeRecordChecksum(const void* data, uint32_t size) {
   return sum ^ kChecksumFinalMask;
 }
 
+std::vector<uint32_t> KVRecordLengthsWithChecksum(const void* data, uint32_t size, uint32_t checksum) {
+  std::vector<uint32_t> lengths;
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  uint32_t sum = kChecksumSeed;
+  for (uint32_t i = 4; i < size; ++i) {
+    sum += ((uint32_t(p[i] ^ uint8_t(i) ^ kChecksumByteMask)) * kChecksumMultiplier) + i;
+    if ((sum ^ kChecksumFinalMask) == checksum) lengths.push_back(i + 1);
+  }
+  return lengths;
+}
+
 KVStatus KVLoadLibraryPreferences() {
   std::memset(&gKVLibraryState, 0, sizeof gKVLibraryState);
   std::memset(&gKVLibrarySettings, 0, sizeof gKVLibrarySettings);

@@ -4,6 +4,7 @@
 // (unsaved) in the low half. Blocks change in memory only; the file is
 // written when the preferences are closed (stop sequence) or saved.
 #pragma once
+#include <vector>
 #include <cstddef>
 #include <cstdint>
 #include "core/kv_preferences.h"
@@ -65,3 +66,6 @@ uint32_t KVGetPreferencesSize(uint16_t prefsId, bool saved);
 
 // The record checksum over bytes 4 .. size - 1.
 uint32_t KVComputeRecordChecksum(const void* data, uint32_t size);
+// The lengths n from 5 to size, shortest first, at which the record checksum
+// of data's first n bytes equals checksum (one pass over the data).
+std::vector<uint32_t> KVRecordLengthsWithChecksum(const void* data, uint32_t size, uint32_t checksum);

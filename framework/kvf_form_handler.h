@@ -87,6 +87,7 @@ class CKVFFormHandler : public CKVFObject {
     bool headerMended = false; // the header named another database or kind; read all the same
     bool modeMended = false;   // the display-mode record named a mode no display has
     bool heldDamaged = false;  // records to be held were not whole; none is held
+    uint16_t recordsLeft = 0;  // form records after a gap in the ids, not read
     uint32_t lostEntries = 0;  // entries of the table that pointed nowhere
     bool failed = false;       // a record could not be restored
     uint16_t failedRecord = 0;

@@ -59,6 +59,9 @@ bool isSoundFormRecord(const uint8_t* record, uint32_t size, const KVFFactoryMap
 // record is the display mode's when its own key was damaged. True when a key
 // had to be put right.
 bool putKeysInOrder(CKVResourceDatabaseWin32& core, const KVFFactoryMap& map) {
+  // Where the table lost an entry, a gap in the ids may be that record, not
+  // a damaged key: nothing is guessed.
+  const bool lost = core.repaired().lost > 0;
   std::vector<uint16_t> forms, twoBytes;
   std::vector<uint16_t> ids;
   bool keysRight = true, modeThere = false;
@@ -78,15 +81,26 @@ bool putKeysInOrder(CKVResourceDatabaseWin32& core, const KVFFactoryMap& map) {
   for (size_t j = 0; j < ids.size(); ++j)
     if (ids[j] != j) keysRight = false;
   bool mended = false;
-  if (!keysRight) {
+  if (!keysRight && !lost) {
     for (size_t j = 0; j < forms.size(); ++j) (void)core.setResourceKey(forms[j], kTypeKfrm, uint16_t(j));
     mended = true;
   }
-  if (!modeThere && twoBytes.size() == 1) {
+  if (!modeThere && twoBytes.size() == 1 && !lost) {
     (void)core.setResourceKey(twoBytes[0], kTypeKmod, 0);
     mended = true;
   }
   return mended;
+}
+
+// How many form records have an id of at least from.
+uint16_t formRecordsFrom(const CKVResourceDatabaseWin32& core, uint16_t from) {
+  uint16_t count = 0;
+  for (uint16_t i = 0; i < core.getResourceCount(); ++i) {
+    uint32_t type = 0, size = 0;
+    uint16_t id = 0;
+    if (core.getResourceInfo(i, type, id, size) == kKVOk && type == kTypeKfrm && id >= from) ++count;
+  }
+  return count;
 }
 
 // Whether the application has that display mode; an application that lists
@@ -98,6 +112,65 @@ bool isDisplayModeOf(CKVFApplication& app, uint16_t mode) {
   for (uint16_t i = 0; i < count; ++i)
     if (uint16_t(modes[i].modeId) == mode) return true;
   return false;
+}
+
+// Whether entry index holds a whole record by its own checks: the display
+// mode's two bytes, or any other record under the checksum in its first four.
+bool holdsWholeRecord(CKVResourceDatabaseWin32& core, uint16_t index) {
+  uint32_t type = 0, size = 0;
+  uint16_t id = 0;
+  if (core.getResourceInfo(index, type, id, size) != kKVOk) return false;
+  if (type == kTypeKmod) return size == 2;
+  const uint8_t* data = core.getResourceAt(index);
+  return data && size > 4 && KVReadBE32(data) == KVComputeRecordChecksum(data, size);
+}
+
+// The records lie one after another in table order. Where one and the next
+// both fail their checks and exactly one boundary between them lets both
+// pass, the offset between them was damaged: the boundary is put there.
+// True when one was put right.
+bool putBoundsRight(CKVResourceDatabaseWin32& core) {
+  bool mended = false;
+  for (uint16_t k = 0; k + 1 < core.getResourceCount(); ++k) {
+    if (holdsWholeRecord(core, k) || holdsWholeRecord(core, uint16_t(k + 1))) continue;
+    uint32_t offset = 0, size = 0, nextOffset = 0, nextSize = 0, nextType = 0;
+    uint16_t id = 0;
+    const uint8_t* a = core.getResourceAt(k);
+    const uint8_t* b = core.getResourceAt(uint16_t(k + 1));
+    if (!a || !b || core.getResourceExtent(k, offset, size) != kKVOk ||
+        core.getResourceExtent(uint16_t(k + 1), nextOffset, nextSize) != kKVOk ||
+        core.getResourceInfo(uint16_t(k + 1), nextType, id, nextSize) != kKVOk || offset + size != nextOffset ||
+        size < 4)
+      continue;
+    std::vector<uint8_t> both;
+    try {
+      both.reserve(size_t(size) + nextSize);
+    } catch (...) {
+      continue;
+    }
+    both.insert(both.end(), a, a + size);
+    both.insert(both.end(), b, b + nextSize);
+    const uint32_t total = uint32_t(both.size());
+    uint32_t boundary = 0;
+    int found = 0;
+    for (uint32_t n : KVRecordLengthsWithChecksum(both.data(), total, KVReadBE32(both.data()))) {
+      if (n >= total) continue;
+      const uint8_t* second = both.data() + n;
+      const uint32_t rest = total - n;
+      const bool whole = nextType == kTypeKmod
+                             ? rest == 2
+                             : rest > 4 && KVReadBE32(second) == KVComputeRecordChecksum(second, rest);
+      if (whole) {
+        boundary = n;
+        ++found;
+      }
+    }
+    if (found != 1) continue;
+    (void)core.setResourceExtent(k, offset, boundary);
+    (void)core.setResourceExtent(uint16_t(k + 1), offset + boundary, total - boundary);
+    mended = true;
+  }
+  return mended;
 }
 
 void sendEvent(CKVFForm* form, uint32_t type) {
@@ -226,7 +299,8 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
     m_lastRestore.headerMended = true;
     keepBeforeNextSave(name);
   }
-  if (putKeysInOrder(*db->core(), app->factoryMap)) {
+  const bool boundsMended = putBoundsRight(*db->core());
+  if (putKeysInOrder(*db->core(), app->factoryMap) || boundsMended) {
     m_lastRestore.keysMended = true;
     keepBeforeNextSave(name);
   }
@@ -252,7 +326,12 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
   bool failed = false;
   for (uint16_t recordId = 0;; ++recordId) {
     const uint32_t size = db->getResourceSize(kTypeKfrm, recordId);
-    if (size == 0) break;
+    if (size == 0) {
+      // Records after a gap in the ids are never read: that is not the end.
+      m_lastRestore.recordsLeft = formRecordsFrom(*db->core(), recordId);
+      if (m_lastRestore.recordsLeft) keepBeforeNextSave(name);
+      break;
+    }
     uint8_t* record = db->getResource(kTypeKfrm, recordId);
     bool ok = record && size >= kHeadSize;
     KVFStream in;

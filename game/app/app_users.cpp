@@ -153,11 +153,13 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
     slots += decimal(uint32_t(i + 1));
     ++unreadable;
   }
-  const bool gameLost = (report.failed && report.failedRecord > 0) || report.heldDamaged;
+  const bool gameLost = (report.failed && report.failedRecord > 0) || report.heldDamaged ||
+                        (report.recordsLeft && !forms->findForm(kAppFormGameRoot));
+  const bool screensLost = report.recordsLeft && !gameLost;
   const bool ownLost = ownRecordLost && !report.tableMended;
   // A record the table lost that was found whole behind the one before it
   // is read all the same.
-  const bool allRead = !gameLost && !ownRecordLost && unreadable == 0;
+  const bool allRead = !gameLost && !screensLost && !ownRecordLost && unreadable == 0;
   std::u16string lost;
   const bool asWritten = tableAsWritten(databaseName);
   if (report.tableMended || report.keysMended || !asWritten) {
@@ -170,6 +172,7 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   if (report.headerMended) lost += u" Its header names another log or kind of file.";
   if (report.modeMended) lost += u" Its record of the display the game was left in names none there is; the game goes on in this one.";
   if (gameLost) lost += u" The running game could not be restored.";
+  if (screensLost) lost += u" Not all of the running game's screens could be restored.";
   else if (ownLost) lost += u" The captain's own record could not be read.";
   if (unreadable) lost += (unreadable == 1 ? u" Saved game " : u" Saved games ") + slots + u" could not be read.";
   // One saved game that could not be read in a database read whole
@@ -178,6 +181,7 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   // file is kept beside the new one, whole.
   const bool damaged = !lost.empty() && (unreadable != 1 || report.tableMended || report.keysMended || !asWritten ||
                                          report.headerMended || report.modeMended || report.heldDamaged ||
+                                         report.recordsLeft ||
                                          report.failed || ownRecordLost || forms->isKeptBeforeSave(databaseName));
   std::u16string kept;
   if (damaged) {

@@ -20,6 +20,7 @@
 #include "core/kv_database.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
+#include "core/kv_system.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
@@ -958,6 +959,7 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
       // A start begins on an empty stack.
       formsOf(program)->closeAllForms();
       app->ui->update();
+      KVSeedRandom(1);  // as a start with a fixed seed: a restored voyage or battle draws numbers
       app->setupUsers(true);
       (void)app->saveCurrentUser();  // a log that cannot be written stays as it was
       return kvtest::readFile(ann.string());
@@ -981,6 +983,8 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
       }
       ++told;
       if (after == written) ++toldAndWhole;
+      else EXPECT_EQ(boxes[0].text.find(u"Everything in it could still be read"), std::u16string::npos)
+          << "bit " << bit << ": the box says all was read, but the log written differs";
       EXPECT_TRUE(fs::exists(aside) && kvtest::readFile(aside.string()) == damaged)
           << "bit " << bit << " (byte " << 76 + bit / 8 << "): the damaged file is kept beside the new one; the box said "
           << std::string(boxes[0].text.begin(), boxes[0].text.end());
@@ -1090,9 +1094,8 @@ TEST(UserData, AChosenCaptainsDamagedRunningGameIsToldAndKept) {
   fs::create_directories(files);
   copyUserDatabase(saves / "voyage" / "Anne-ML2User.pdb", files / "Bob-ML2User.pdb", "Bob-ML2User");
   std::vector<uint8_t> bob = kvtest::readFile((files / "Bob-ML2User.pdb").string());
-  // The boundary between the game's two screen records moved by 16 bytes.
-  const size_t top = tableIndexOf(bob, kForm, 2);
-  kvtest::put32(bob, kKVPdbHeaderSize + top * kKVResourceEntrySize + 6, entryOf(bob, kForm, 2).offset - 16);
+  // A byte of the running game's record.
+  bob[entryOf(bob, kForm, 1).offset + 300] ^= 0x04;
   kvtest::writeFile((files / "Bob-ML2User.pdb").string(), bob);
   gametest::GameProgram program;
   ASSERT_TRUE(program.startOn(files, 240, 320));
