@@ -142,10 +142,54 @@ std::map<std::u16string, std::set<std::string>> culturesOfParts(const char* tabl
   return out;
 }
 
+// The culture codes (byte 1 of each 4-byte entry after the u16 count) of a
+// shipped name-part index, by the table's text: 1 English, 2 Spanish,
+// 3 French, 0 any.
+std::map<std::u16string, std::set<uint8_t>> cultureCodesOfParts(char digit) {
+  std::map<std::u16string, std::set<uint8_t>> out;
+  CKVFResourceLock index;
+  const uint8_t* entries = index.lock(KV_FOURCC('n', 'I', '0', digit), 1);
+  if (!entries || index.size() < 2) return out;
+  const uint32_t count = uint32_t(entries[0]) << 8 | entries[1];
+  if (index.size() < 2 + 4 * count) return out;
+  for (uint32_t r = 0; r < count; ++r) {
+    CKVFResourceLock text;
+    const uint8_t* t = text.lock(KV_FOURCC('n', 'T', '0', digit), uint16_t(r + 1));
+    if (!t) continue;
+    std::u16string part;
+    for (uint32_t n = 0; n < text.size() && t[n]; ++n) part += char16_t(t[n]);
+    out[part].insert(entries[2 + 4 * r + 1]);
+  }
+  return out;
+}
+
+// The game names every keeper, trader and officer with culture 0, so each
+// part of a name is drawn from its whole table: a name reads as one nation's
+// only when no more than one of the part tables ties its parts to nations.
+// The surnames carry the nations; titles, forms of address, epithets, first
+// names and nicknames serve them all, and the game's tongue is English, so a
+// title is an English word ("Conde George Fontaine" mixed three nations).
+TEST_F(Ports, OnlyTheSurnamesTieANameToANation) {
+  const struct {
+    char digit;
+    const char* table;
+  } tables[] = {{'3', "titles"}, {'2', "first names"}, {'4', "nicknames"}};
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.table);
+    const auto parts = cultureCodesOfParts(t.digit);
+    ASSERT_FALSE(parts.empty()) << "the shipped table is read";
+    for (const auto& [part, codes] : parts)
+      EXPECT_EQ(codes, std::set<uint8_t>{0}) << std::string(part.begin(), part.end()) << " belongs to one nation";
+  }
+  // The surnames still name people of the three nations of the islands.
+  std::set<uint8_t> nations;
+  for (const auto& [part, codes] : cultureCodesOfParts('1')) nations.insert(codes.begin(), codes.end());
+  EXPECT_EQ(nations, (std::set<uint8_t>{1, 2, 3}));
+}
+
 // No keeper's name mixes nations: over many new games the title, first name
 // and surname of every keeper of every port come from one culture (a part of
-// any culture goes with all). A "Conde George Fontaine" came of drawing each
-// part from every culture.
+// any culture goes with all).
 TEST_F(Ports, EveryKeepersNameKeepsToOneCulture) {
   const auto titles = culturesOfParts("nT03"), firsts = culturesOfParts("nT02"), surnames = culturesOfParts("nT01");
   ASSERT_FALSE(titles.empty() || firsts.empty() || surnames.empty());

@@ -197,10 +197,10 @@ TEST(Kvset, TextTablesAndTheirIndexes) {
     EXPECT_EQ(b.size(), 2 + (type[0] == 'n' ? 4 * count : 0)) << index;
     for (const kvset::TableResource* t : byType[type]) EXPECT_EQ(t->bytes.back(), 0) << type << " " << t->id;
   }
-  // "french female noble | Comtesse" is the eleventh title.
+  // "any female noble | Dame" is the eleventh title.
   const std::vector<uint8_t>& titles = byType["nI03"][0]->bytes;
-  EXPECT_EQ(std::vector<uint8_t>(titles.begin() + 2 + 40, titles.begin() + 2 + 44), (std::vector<uint8_t>{11, 3, 2, 1}));
-  EXPECT_EQ(byType["nT03"][10]->bytes, (std::vector<uint8_t>{'C', 'o', 'm', 't', 'e', 's', 's', 'e', 0}));
+  EXPECT_EQ(std::vector<uint8_t>(titles.begin() + 2 + 40, titles.begin() + 2 + 44), (std::vector<uint8_t>{11, 0, 2, 1}));
+  EXPECT_EQ(byType["nT03"][10]->bytes, (std::vector<uint8_t>{'D', 'a', 'm', 'e', 0}));
 
   struct Case {
     const char* what;

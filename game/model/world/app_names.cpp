@@ -32,7 +32,7 @@ bool entryFits(const uint8_t* entry, int32_t kind, int32_t gender, int32_t cultu
 }  // namespace
 
 const char16_t* AppPickNamePart(uint32_t textType, uint32_t indexType, int32_t kind, int32_t gender, int32_t culture,
-                                char16_t* out, size_t capacity, int32_t* nameCulture) {
+                                char16_t* out, size_t capacity) {
   if (!out || capacity == 0) return out;
   out[0] = 0;
   CKVFResourceLock lock;
@@ -53,21 +53,6 @@ const char16_t* AppPickNamePart(uint32_t textType, uint32_t indexType, int32_t k
   for (uint32_t r = 0; r < count && chosen < 0; ++r)
     if (entryFits(entries + 4 * r, kind, gender, culture)) chosen = int32_t(r);
   if (chosen < 0) return out;
-  if (nameCulture) {
-    // A part of another nation than the name's gives way to the next part of
-    // the name's own (none: it stays); a part of a nation of its own sets the
-    // name's. The entry's code 1 English, 2 Spanish, 3 French is asked for as 3, 1, 2.
-    static const int32_t kAsked[4] = {0, 3, 1, 2};
-    for (uint32_t step = 0; *nameCulture != 0 && step < count; ++step) {
-      const uint32_t r = (uint32_t(chosen) + step) % count;
-      if (entryFits(entries + 4 * r, kind, gender, culture) && entryFits(entries + 4 * r, 0, 0, *nameCulture)) {
-        chosen = int32_t(r);
-        break;
-      }
-    }
-    const uint8_t code = entries[4 * chosen + 1];
-    if (*nameCulture == 0 && code < 4) *nameCulture = kAsked[code];
-  }
 
   const uint8_t* text = lock.lock(textType, uint16_t(chosen + 1));
   const uint32_t textSize = lock.size();
@@ -92,12 +77,11 @@ void AppGenerateName(int32_t kind, int32_t gender, int32_t culture, bool withNic
   if (fullName) KVFMemSet(fullName, kAppFullNameSize * sizeof(char16_t), 0);
 
   const bool withTitle = !(kind == 1 || (kind == 2 && KVRandom(100) >= 71));
-  int32_t nameCulture = culture;
   auto pick = [&](char digit, char16_t* out) {
     const uint32_t textType = KV_FOURCC('n', 'T', '0', digit);
     const uint32_t indexType = KV_FOURCC('n', 'I', '0', digit);
     char16_t part[kAppNamePartSize];
-    AppPickNamePart(textType, indexType, kind, gender, culture, part, kAppNamePartSize, &nameCulture);
+    AppPickNamePart(textType, indexType, kind, gender, culture, part, kAppNamePartSize);
     if (out) KVFWStrCopy(out, kAppNameFieldSize, part);
   };
   if (withTitle) pick('3', title);

@@ -12,17 +12,12 @@ inline constexpr int kAppFullNameSize = 100;   // the name as shown
 
 // One random name part fitting kind, gender and culture, into out (capacity
 // characters); empty when the tables are missing or damaged. Returns out.
-// With a name culture (the culture of the parts drawn before, 0 none) the
-// part drawn goes to the next one of that culture, so that a name keeps to
-// one nation with the same draws; nameCulture receives the culture the name
-// keeps to after this part.
 const char16_t* AppPickNamePart(uint32_t textType, uint32_t indexType, int32_t kind, int32_t gender, int32_t culture,
-                                char16_t* out, size_t capacity, int32_t* nameCulture = nullptr);
+                                char16_t* out, size_t capacity);
 
 // Kind 1 no title, 2 a form of address in 71 of 100 names, 3 a noble title,
 // 4 and 5 an epithet; gender 1 male, 2 female, 0 drawn; culture 1 Spanish,
-// 2 French, 3 English, 0 any (the parts after the first of a culture of its
-// own keep to that one). Buffers: kAppNameFieldSize characters each, the
+// 2 French, 3 English, 0 any. Buffers: kAppNameFieldSize characters each, the
 // full name kAppFullNameSize; any may be none.
 void AppGenerateName(int32_t kind, int32_t gender, int32_t culture, bool withNickname, char16_t* title,
                      char16_t* firstName, char16_t* nickname, char16_t* surname, char16_t* fullName,
