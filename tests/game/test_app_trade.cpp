@@ -19,6 +19,7 @@
 #include "framework/kvf_gadget_keyboard.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_resource_lock.h"
+#include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
 #include "framework/kvf_utilities.h"
 #include "game/app/app_form_registry.h"
@@ -32,8 +33,10 @@
 #include "game/layout_ids/warehouse_contract_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_modifier_rules.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
+#include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
@@ -710,6 +713,38 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndOnlyTheMarketGroupsPrices
     const COBJLog* log = g->m_log;
     const auto& last = log->m_entries[(log->m_nextIndex + COBJLog::kEntryCount - 1) % COBJLog::kEntryCount];
     EXPECT_EQ(std::u16string(last.text).rfind(c.logged, 0), 0u) << std::string(last.text, last.text + 40);
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
+}
+
+// The hold line (gadget 24) of every sheet that has one is string 2242, ":",
+// the load (each crate aboard and each cannon's room) and "/", the hold's
+// capacity, the figures plain and nothing between the colon and the load.
+TEST_F(TradeScreens, TheHoldLineIsTheUnitAColonTheLoadAndTheCapacity) {
+  buyWarehouse(250);
+  for (CargoHold& h : captain->m_holds) h = CargoHold{};
+  captain->m_holds[0] = hold(20, 10, 200);
+  captain->m_holds[3] = hold(5, 10, 50);
+  captain->m_cannons = 2;
+  ASSERT_NE(captain->m_shipRecord, nullptr);
+  const int64_t load = 25 + 2 * int64_t(captain->m_shipRecord->spacePerCannon);
+  const int64_t capacity = g->getModifier(kAppModifierHold) / 100;
+  char16_t unit[26] = {};
+  program.app()->resourceManager->getString(2242, unit, 26);
+  ASSERT_NE(unit[0], 0);
+  const std::string figures = ":" + std::to_string(load) + "/" + std::to_string(capacity);
+  const std::u16string expected = std::u16string(unit) + std::u16string(figures.begin(), figures.end());
+  const struct {
+    uint16_t screen;
+    uint32_t argument;
+  } sheets[] = {{kAppFormMarketUpTo4, 0}, {kAppFormHold, 0}, {kAppFormWarehouse, 0},
+                {kAppFormTransfer, 0},    {kAppFormTransfer, 1}, {kAppFormGuns, 0}};
+  for (const auto& s : sheets) {
+    SCOPED_TRACE(testing::Message() << s.screen << " from " << s.argument);
+    CKVFForm* screen = open(s.screen, AppNewScreen(s.screen), s.argument);
+    ASSERT_NE(screen->getGadgetText(24), nullptr);
+    EXPECT_EQ(std::u16string(screen->getGadgetText(24)), expected);
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(30);
   }

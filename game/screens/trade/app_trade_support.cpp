@@ -186,8 +186,7 @@ void CAppTradeForm::showHoldLine(uint16_t id) {
   char16_t line[kLineSize] = {};
   char16_t number[32] = {};
   text(kStringHold, line, kLabelSize);
-  // A space after the colon, as the quantity dialog's lines have it.
-  KVFWStrCat(line, kLineSize, u": ");
+  KVFWStrCat(line, kLineSize, u":");
   KVFInt64ToWStr(number, 32, holdLoad());
   KVFWStrCat(line, kLineSize, number);
   KVFWStrCat(line, kLineSize, u"/");
