@@ -435,6 +435,19 @@ KVStatus CKVResourceDatabaseWin32::setResourceExtent(uint16_t index, uint32_t of
   return kKVOk;
 }
 
+KVStatus CKVResourceDatabaseWin32::insertResourceAt(uint16_t index, uint32_t type, uint16_t id, uint32_t offset,
+                                                    uint32_t size) {
+  if (index > mEntries.size() || mEntries.size() >= 0xFFFF || uint64_t(offset) + size > UINT32_MAX)
+    return kKVErrGeneral;
+  try {
+    mEntries.insert(mEntries.begin() + index, Entry{type, id, size, offset, {}});
+  } catch (...) {
+    return kKVErrGeneral;
+  }
+  indexEntries();
+  return kKVOk;
+}
+
 uint8_t* CKVResourceDatabaseWin32::getResourceAt(uint16_t index) {
   if (index >= mEntries.size() || load(mEntries[index]) != kKVOk) return nullptr;
   return mEntries[index].data.get();

@@ -192,6 +192,10 @@ class CKVResourceDatabaseWin32 : public CKVResourceDatabase {
   // read from there again): a reader that knows from the records themselves
   // where one ends puts a damaged offset right. -1 past the end or the file.
   [[nodiscard]] KVStatus setResourceExtent(uint16_t index, uint32_t offset, uint32_t size);
+  // Puts a new entry of that key and those bounds in the file at index of the
+  // table, in memory only: a record found whole inside another's bounds
+  // where the table lost its entry. -1 when the table is full or past the end.
+  [[nodiscard]] KVStatus insertResourceAt(uint16_t index, uint32_t type, uint16_t id, uint32_t offset, uint32_t size);
   CKVCoreDatabase* getCoreDatabase() { return mCore.get(); }
   // Databases opened from then on read a damaged table as far as it goes
   // (see KVParsePdb) instead of refusing it; repaired() tells what was mended.

@@ -58,10 +58,10 @@ bool isSoundFormRecord(const uint8_t* record, uint32_t size, const KVFFactoryMap
 // no reader knows, the records are read in table order; and the one two-byte
 // record is the display mode's when its own key was damaged. True when a key
 // had to be put right.
-bool putKeysInOrder(CKVResourceDatabaseWin32& core, const KVFFactoryMap& map) {
-  // Where the table lost an entry, a gap in the ids may be that record, not
-  // a damaged key: nothing is guessed.
-  const bool lost = core.repaired().lost > 0;
+bool putKeysInOrder(CKVResourceDatabaseWin32& core, const KVFFactoryMap& map, uint32_t found) {
+  // Where the table lost an entry that was not found again, a gap in the
+  // ids may be that record, not a damaged key: nothing is guessed.
+  const bool lost = core.repaired().lost > found;
   std::vector<uint16_t> forms, twoBytes;
   std::vector<uint16_t> ids;
   bool keysRight = true, modeThere = false;
@@ -171,6 +171,41 @@ bool putBoundsRight(CKVResourceDatabaseWin32& core) {
     mended = true;
   }
   return mended;
+}
+
+// Where the table lost an entry, the record before it holds that record's
+// bytes behind its own. Where exactly one length of a failing record passes
+// its checksum and the bytes after it are a whole record too (or the two
+// bytes of the display mode at the end of the file), the record found gets
+// an entry of its own, keyed kKVFRecoveredType: what it is, its readers
+// tell from its bytes. Returns how many were found.
+uint32_t findLostRecords(CKVResourceDatabaseWin32& core) {
+  uint32_t found = 0;
+  for (uint16_t k = 0; k < core.getResourceCount() && found < core.repaired().lost; ++k) {
+    uint32_t type = 0, size = 0, offset = 0;
+    uint16_t id = 0;
+    if (core.getResourceInfo(k, type, id, size) != kKVOk || core.getResourceExtent(k, offset, size) != kKVOk) continue;
+    if (type == kTypeKmod || holdsWholeRecord(core, k)) continue;
+    const uint8_t* data = core.getResourceAt(k);
+    if (!data || size < 8) continue;
+    const bool last = k + 1 == core.getResourceCount();
+    uint32_t boundary = 0;
+    int matches = 0;
+    for (uint32_t n : KVRecordLengthsWithChecksum(data, size, KVReadBE32(data))) {
+      if (n >= size) continue;
+      const uint32_t rest = size - n;
+      if ((last && rest == 2) || (rest > 4 && KVReadBE32(data + n) == KVComputeRecordChecksum(data + n, rest))) {
+        boundary = n;
+        ++matches;
+      }
+    }
+    if (matches != 1) continue;
+    if (core.setResourceExtent(k, offset, boundary) != kKVOk ||
+        core.insertResourceAt(uint16_t(k + 1), kKVFRecoveredType, 0, offset + boundary, size - boundary) != kKVOk)
+      continue;
+    ++found;
+  }
+  return found;
 }
 
 void sendEvent(CKVFForm* form, uint32_t type) {
@@ -300,7 +335,8 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
     keepBeforeNextSave(name);
   }
   const bool boundsMended = putBoundsRight(*db->core());
-  if (putKeysInOrder(*db->core(), app->factoryMap) || boundsMended) {
+  const uint32_t found = findLostRecords(*db->core());
+  if (putKeysInOrder(*db->core(), app->factoryMap, found) || boundsMended) {
     m_lastRestore.keysMended = true;
     keepBeforeNextSave(name);
   }

@@ -6,6 +6,10 @@
 #include "core/kv_database.h"
 #include "framework/kvf_core_fields.h"
 
+// The key of a record found whole where the table had lost its entry; its
+// readers know it by its bytes.
+constexpr uint32_t kKVFRecoveredType = 0;
+
 enum KVFDatabaseMode : uint32_t {
   kKVFDatabaseReadOnly = 1,   // entries loaded on first use; never written back
   kKVFDatabaseReadWrite = 2,  // loaded whole; written back when closed

@@ -54,7 +54,10 @@ void putSlotKeysInOrder(CKVResourceDatabaseWin32& core) {
     uint16_t id = 0;
     if (core.getResourceInfo(i, type, id, size) != kKVOk) break;
     if (type == kTypeForm || type == kTypeMode) continue;
-    if (type != kTypeSlot && (id >= CAppUserForm::kSlotCount || !isWholeSlotRecord(core.getResourceAt(i), size)))
+    // A record found where the table lost its entry has no id of its own.
+    const bool idKnown = type != kKVFRecoveredType;
+    if (type != kTypeSlot &&
+        ((idKnown && id >= CAppUserForm::kSlotCount) || !isWholeSlotRecord(core.getResourceAt(i), size)))
       continue;
     if (type != kTypeSlot || id >= CAppUserForm::kSlotCount || seen[id]) keysRight = false;
     else seen[id] = true;
