@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "tests/game/battle_covers.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
+#include "tests/game/screen_fit.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -700,6 +702,7 @@ TEST_F(BattleForm, TheBattleAsThePlayerSeesIt) {
 // wherever the ships bob, and no ship or its foam passes under what the
 // panel paints (its badge and frame included), the icons or the menu bar;
 // the captain's ship neither under its own hull bar and gauges.
+// KV_SCREEN_FRAMES=DIR writes the fight met at sea and the assault.
 TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
   struct Box {
     int x0, y0, x1, y1;  // edges included, as the hit tests take them
@@ -710,7 +713,9 @@ TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
   auto expectApart = [&](const CAppCombatForm& combat, CAppCombatBattle& b, const std::string& what) {
     CKVFGraphics* g = program.app()->graphics;
     // Every ship stays clear of what the panel, the icons and the menu bar
-    // paint; the captain's also of its own hull bar and gauges.
+    // paint; the captain's also of its own hull bar and gauges. (The enemies'
+    // row lies within the height of those bars: below them no mode leaves
+    // room for the tallest enemy above the captain's tallest ship.)
     const std::vector<gametest::BattleCover> painted = gametest::battlePanelCovers(combat, g);
     std::vector<gametest::BattleCover> captains = gametest::captainsBarCovers(b, g);
     captains.insert(captains.end(), painted.begin(), painted.end());
@@ -731,6 +736,7 @@ TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
                                          << j << " (type " << b.m_ships[j]->m_type << ") overlap";
       }
   };
+  const char* frames = std::getenv("KV_SCREEN_FRAMES");
   for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
     SCOPED_TRACE(m.letter);
     restartAgainstTheStrongest(m);
@@ -740,6 +746,11 @@ TEST_F(BattleForm, NoTwoShipsOverlapInAnyMode) {
       ASSERT_NE(combat, nullptr);
       CAppCombatBattle* b = combat->battle();
       expectApart(*combat, *b, assault ? "the assault met" : "the fight met at sea");
+      if (frames) {
+        program.app()->graphics->setFullRedraw();
+        program.run(40);
+        gametest::writeFrameTo(frames, std::string(1, m.letter) + (assault ? "_assault" : "_at_sea"));
+      }
       if (assault) continue;
       // Every draw 0 stands each sailing enemy on the lowest line of its row.
       const std::vector<uint32_t> zeros(4096, 0);
