@@ -1037,28 +1037,40 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
     char mode;
     int w, h;
     std::vector<uint16_t> shown;
+    bool fullHold = false;
   } modes[] = {{'C', 240, 240, {kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2761, 2764, 2625}},
                {'D', 240, 320,
                 {kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2763, 2762, 2761,
                  2764, 2627, 2626, 2625, kAppFormGuns}},
                {'E', 320, 240, {kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2761, 2764, 2625}},
                {'J', 480, 640, all},
-               {'K', 640, 480, {kAppFormMarketUpTo4, 2760, 2763, 2762, 2761, 2764, 2600, 2628, 2627, 2626, 2625,
-                                kAppFormGuns}}};
+               {'K', 640, 480,
+                {kAppFormMarket, kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5, kAppFormMarketUpTo4,
+                 2760, 2763, 2762, 2761, 2764, 2600, 2628, 2627, 2626, 2625, kAppFormGuns}},
+               // Sell buttons on every market row: the ship stands in the
+               // corner, left of her the market's buttons.
+               {'K', 640, 480,
+                {kAppFormMarketUpTo6, kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2760, 2763, 2762, 2761, 2764, 2600,
+                 2628, 2627, 2626, 2625, kAppFormGuns},
+                true}};
   for (const auto& m : modes) {
     gametest::GameProgram program;
     CAppGameForm* g = startAtHomeWithAWarehouse(program, m.w, m.h);
     ASSERT_NE(g, nullptr);
     CKVFFormHandler* forms = program.app()->ui->getFormHandler();
     for (int i = 0; i < 10; ++i) g->m_warehouse->m_goods[i] = hold(uint16_t(5 + i), 20, 100 + 20 * i);
+    // A full hold: every market row has its sell button, gems too.
+    if (m.fullHold)
+      for (int i = 0; i < 10; ++i) g->m_captain->m_holds[i] = hold(uint16_t(1 + i), 20, 20 * (1 + i));
     for (uint16_t id : all) {
-      const std::string name = std::string(1, m.mode) + " form " + std::to_string(id);
+      const std::string name = std::string(1, m.mode) + (m.fullHold ? " full" : "") + " form " + std::to_string(id);
       SCOPED_TRACE(name);
       ASSERT_EQ(forms->openForm(id, AppNewScreen(id), 0), kKVOk);
       program.run(60);
       CKVFForm* sheet = forms->getTopForm();
       const CKVFGadget* ship = sheet->getGadget(ids::trade::kShipPicture);
-      gametest::writeFrameTo(std::getenv("KV_TRADE_FRAMES"), std::string(1, m.mode) + "_ship_" + std::to_string(id));
+      gametest::writeFrameTo(std::getenv("KV_TRADE_FRAMES"),
+                             std::string(1, m.mode) + (m.fullHold ? "_full" : "") + "_ship_" + std::to_string(id));
       if (std::find(m.shown.begin(), m.shown.end(), id) != m.shown.end()) {
         EXPECT_NE(ship, nullptr) << "the ship is left off";
       }

@@ -133,7 +133,7 @@ def market(form_id, locked_from):
     footer(gadgets, last,
            [(24, "@ui.margin", "@trade.halfLine", None), (26, "@trade.rightLineX", "@trade.halfLine", None),
             (27, "@ui.margin", "@trade.halfLine", None)],
-           [(1, string("back")), (4161, string("talk"))], xs=["@trade.button2X", "@trade.button3X"])
+           [(1, string("back")), (4161, string("talk"))], xs=["@trade.cornerButton1X", "@trade.cornerButton2X"])
     rows = [[(0, INFO + i), (1, 2201 + i), (2, 2211 + i)] if i != GEMS else [(0, INFO + i), (2, 2211 + i)]
             for i in goods]
     rows += [[(1, 2623), (2, 2624)], [(1, 1), (2, 4161)]]
@@ -265,9 +265,10 @@ def quantity():
 
 
 def sheet(f):
-    """The hold, the warehouse and the guns take a width of their own: where
-    it is wider than the page, the ship's picture stands beside their rows
-    (their row buttons, if any, end left of it)."""
+    """The market, the hold, the warehouse and the guns take a width of their
+    own: where it is wider than the page, the ship's picture stands beside
+    their rows (their row buttons, if any, end left of it) or, in the market,
+    in the bottom right corner, where its buttons end left of her."""
     f["width"] = "@trade.sheetWidth"
     return f
 
@@ -275,7 +276,7 @@ def sheet(f):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "content/layouts"
     stages = [(2224, 5), (2221, 6), (2222, 7), (2223, 8), (2200, 9)]
-    layouts = [market(i, k) for i, k in stages]
+    layouts = [sheet(market(i, k)) for i, k in stages]
     layouts += [sheet(hold_view(i, k)) for i, k in zip([2764, 2761, 2762, 2763, 2760], [5, 6, 7, 8, 9])]
     layouts += [sheet(_warehouse_with_back(i, k)) for i, k in zip([2625, 2626, 2627, 2628, 2600], [5, 6, 7, 8, 9])]
     layouts += [transfer(), away(), contract(), sheet(guns()), quantity()]
