@@ -750,14 +750,14 @@ TEST_F(TradeScreens, TheHoldLineIsTheUnitAColonTheLoadAndTheCapacity) {
   }
 }
 
-// In the tall modes the captain's ship stands below the buttons where the
-// sheet has the room, whole and inside it; a sheet of ten rows leaves her out.
+// In the tall small mode the captain's ship stands below the buttons, whole
+// and inside the sheet, on a sheet of ten rows too.
 TEST_F(TradeScreens, TheShipStandsBelowTheButtonsWhereTheSheetHasRoom) {
   captain->m_holds[9] = hold(3, 100, 300);  // the gems row shows
   const struct {
     uint16_t screen;
     bool shown;
-  } cases[] = {{kAppFormMarketUpTo4, true}, {kAppFormGuns, true}, {kAppFormHoldUpTo4, true}, {kAppFormHold, false}};
+  } cases[] = {{kAppFormMarketUpTo4, true}, {kAppFormGuns, true}, {kAppFormHoldUpTo4, true}, {kAppFormHold, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
     CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
@@ -1039,9 +1039,8 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
     std::vector<uint16_t> shown;
     bool fullHold = false;
   } modes[] = {{'C', 240, 240, {kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2761, 2764, 2625}},
-               {'D', 240, 320,
-                {kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2763, 2762, 2761,
-                 2764, 2627, 2626, 2625, kAppFormGuns}},
+               {'D', 240, 320, all},
+               {'D', 240, 320, all, true},
                {'E', 320, 240, {kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2761, 2764, 2625}},
                {'J', 480, 640, all},
                {'K', 640, 480,
