@@ -851,6 +851,15 @@ std::vector<std::vector<uint8_t>> screensAboveUserForm(const fs::path& file) {
 
 uint16_t formIdOf(const std::vector<uint8_t>& record) { return uint16_t((record[6] << 8) | record[7]); }
 
+// An empty folder under the system's temporary one, named by the prefix and
+// this process, for the files a test sets out by hand before a start.
+fs::path emptyTemporaryFolder(const std::string& prefix) {
+  const fs::path folder = fs::temp_directory_path() / (prefix + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
 // A kept save folder's user database under another user's name.
 void copyUserDatabase(const fs::path& from, const fs::path& to, const char* name) {
   std::vector<uint8_t> bytes = kvtest::readFile(from.string());
@@ -867,9 +876,7 @@ void copyUserDatabase(const fs::path& from, const fs::path& to, const char* name
 // of the captain chosen last.
 TEST(UserData, ChoosingAnotherCaptainAndBackKeepsBothRunningGames) {
   const fs::path saves = fs::path(KV_TEST_DATA_DIR) / "saves";
-  const fs::path files = fs::temp_directory_path() / ("kvswitch-" + std::to_string(::getpid()));
-  fs::remove_all(files);
-  fs::create_directories(files);
+  const fs::path files = emptyTemporaryFolder("kvswitch-");
   // No settings: the start has no last captain and opens the captains list.
   copyUserDatabase(saves / "port" / "Anne-ML2User.pdb", files / "Anne-ML2User.pdb", "Anne-ML2User");
   copyUserDatabase(saves / "voyage" / "Anne-ML2User.pdb", files / "Bob-ML2User.pdb", "Bob-ML2User");
@@ -1031,9 +1038,7 @@ TEST(UserData, DamagedSettingsAreToldAsSettingsAndKeptBeside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path files = fs::temp_directory_path() / ("kvsettings-" + std::to_string(::getpid()));
-    fs::remove_all(files);
-    fs::create_directories(files);
+    const fs::path files = emptyTemporaryFolder("kvsettings-");
     fs::copy_file(fixture / "Anne-ML2User.pdb", files / "Anne-ML2User.pdb");
     std::vector<uint8_t> damaged = settings;
     c.damage(damaged);
@@ -1089,9 +1094,7 @@ TEST(UserData, ACaptainCreatedOnAFullDiskIsToldNothingWasKept) {
 // the log as it was is kept beside the new one.
 TEST(UserData, AChosenCaptainsDamagedRunningGameIsToldAndKept) {
   const fs::path saves = fs::path(KV_TEST_DATA_DIR) / "saves";
-  const fs::path files = fs::temp_directory_path() / ("kvchosen-" + std::to_string(::getpid()));
-  fs::remove_all(files);
-  fs::create_directories(files);
+  const fs::path files = emptyTemporaryFolder("kvchosen-");
   copyUserDatabase(saves / "voyage" / "Anne-ML2User.pdb", files / "Bob-ML2User.pdb", "Bob-ML2User");
   std::vector<uint8_t> bob = kvtest::readFile((files / "Bob-ML2User.pdb").string());
   // A byte of the running game's record.
