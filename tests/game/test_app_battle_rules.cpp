@@ -31,7 +31,6 @@
 
 namespace {
 using battletest::BattleTest;
-using battletest::FakeWorld;
 using battletest::RecordingHost;
 
 class BattleRules : public BattleTest {
