@@ -1,4 +1,5 @@
 #include "core/kv_database.h"
+#include "platform/pf_utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -594,6 +595,11 @@ void KVDatabaseAsideName(const KVChar* name, std::string& aside) {
   aside.clear();
   std::string path;
   if (fileInTheWay(name, path) == kKVOk && !path.empty()) aside = pf::asideName(path);
+}
+
+std::u16string KVFileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return pf::utf16FromUtf8(path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
 }
 
 KVStatus KVNewDatabasePath(const KVChar* name, std::string& path) {

@@ -301,6 +301,8 @@ class CKVRecordDatabaseWin32 : public CKVRecordDatabase {
 // The name KVKeepDatabaseFileAside would keep that file under now; empty
 // when no file is in the way.
 void KVDatabaseAsideName(const KVChar* name, std::string& aside);
+// The file name of a path (what follows its last '/'), for the player's eyes.
+std::u16string KVFileNameOf(const std::string& path);
 // The file that a new database of that name is written to.
 [[nodiscard]] KVStatus KVNewDatabasePath(const KVChar* name, std::string& path);
 

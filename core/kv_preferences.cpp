@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/kv_alert.h"
+#include "core/kv_bytes.h"
 #include "core/kv_core_state.h"
 #include "core/kv_database.h"
 #include "core/kv_dbfolders.h"
@@ -12,7 +13,6 @@
 #include "core/kv_startup.h"
 #include "core/kv_system.h"
 #include "platform/pf_files.h"
-#include "platform/pf_utf8.h"
 
 namespace {
 
@@ -73,19 +73,16 @@ void KVReportSettingsDamage() {
   const std::u16string file = std::u16string(name.text) + u".pdb";
   std::u16string text;
   if (!d.movedTo.empty()) {
-    const size_t slash = d.movedTo.rfind('/');
     text = u"Maralto 2 could not read its settings " + file + u". They are back to their defaults (the key map, the "
            u"hall of fame, the sound and the last captain), and the file as it was is kept beside them as " +
-           pf::utf16FromUtf8(d.movedTo.substr(slash == std::string::npos ? 0 : slash + 1).c_str()) +
-           u". The captains' logs are not touched.";
+           KVFileNameOf(d.movedTo) + u". The captains' logs are not touched.";
   } else {
     std::u16string list;
     for (size_t i = 0; i < d.what.size(); ++i)
       list += (i == 0 ? u"" : i + 1 == d.what.size() ? u" and " : u", ") + d.what[i];
     std::string kept;
     const KVStatus st = KVKeepDatabaseFileAside(name.text, kept);
-    const size_t slash = kept.rfind('/');
-    const std::u16string keptName = pf::utf16FromUtf8(kept.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    const std::u16string keptName = KVFileNameOf(kept);
     text = u"Maralto 2 found damage in its settings " + file + u" and set what was damaged back to the defaults: " + list + u". " +
            (st == kKVOk && !kept.empty() ? u"The settings as they were are kept beside them as " + keptName + u"."
                                          : u"The settings as they were could not be kept beside them.") +
@@ -240,6 +237,10 @@ uint32_t KVComputeRecordChecksum(const void* data, uint32_t size) {
   uint32_t sum = kChecksumSeed;
   for (uint32_t i = 4; i < size; ++i) sum += ((uint32_t(p[i] ^ uint8_t(i) ^ kChecksumByteMask)) * kChecksumMultiplier) + i;
   return sum ^ kChecksumFinalMask;
+}
+
+bool KVRecordChecksumHolds(const uint8_t* data, uint32_t size) {
+  return data && size > 4 && KVReadBE32(data) == KVComputeRecordChecksum(data, size);
 }
 
 std::vector<uint32_t> KVRecordLengthsWithChecksum(const void* data, uint32_t size, uint32_t checksum) {

@@ -66,6 +66,9 @@ uint32_t KVGetPreferencesSize(uint16_t prefsId, bool saved);
 
 // The record checksum over bytes 4 .. size - 1.
 uint32_t KVComputeRecordChecksum(const void* data, uint32_t size);
+// Whether a record of size bytes (more than 4) carries its own checksum in
+// its first four, big-endian.
+bool KVRecordChecksumHolds(const uint8_t* data, uint32_t size);
 // The lengths n from 5 to size, shortest first, at which the record checksum
 // of data's first n bytes equals checksum (one pass over the data).
 std::vector<uint32_t> KVRecordLengthsWithChecksum(const void* data, uint32_t size, uint32_t checksum);

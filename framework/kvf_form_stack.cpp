@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kTypeKfrm = KV_FOURCC('K', 'f', 'r', 'm');
+constexpr uint32_t kTypeKfrm = kKVFFormRecordType;
 constexpr uint32_t kTypeUser = KV_FOURCC('U', 'S', 'E', 'R');
 constexpr uint16_t kRecordVersion = 2;
 // A record longer than 65,535 bytes (a running game with many tasks) carries
@@ -34,19 +34,22 @@ uint16_t recordVersionFor(uint32_t recordSize) {
 // that mode's layout; on the desktop the display (and so the mode) can change
 // between runs, so a stack from another mode is treated like one saved under
 // another language. Databases without it are taken as saved in this mode.
-constexpr uint32_t kTypeKmod = KV_FOURCC('K', 'm', 'o', 'd');
+constexpr uint32_t kTypeKmod = kKVFDisplayModeType;
 
 uint16_t currentDisplayMode(CKVFObject* handler) {
   auto* app = static_cast<CKVFApplication*>(handler->findAncestor(kKVFTypeApplication));
   return (app && app->graphics) ? app->graphics->getDisplayMode() : CKVFGraphics::kNoDisplayMode;
 }
 
-// A form record whose own bytes are whole: its checksum, its version and a
-// class name that is registered.
+// A form record whose own bytes are whole: its checksum and its version.
+bool isWholeFormRecord(const uint8_t* record, uint32_t size) {
+  return record && size >= kHeadSize && KVRecordChecksumHolds(record, size) &&
+         KVReadBE16(record + 4) == recordVersionFor(size);
+}
+
+// A whole form record whose class name is registered.
 bool isSoundFormRecord(const uint8_t* record, uint32_t size, const KVFFactoryMap& map) {
-  if (!record || size < kHeadSize) return false;
-  if (KVReadBE32(record) != KVComputeRecordChecksum(record, size)) return false;
-  if (KVReadBE16(record + 4) != recordVersionFor(size)) return false;
+  if (!isWholeFormRecord(record, size)) return false;
   char className[kKVFObjectNameSize + 1] = {};
   std::memcpy(className, record + 8, kKVFObjectNameSize);
   return std::memchr(record + 8, 0, kKVFObjectNameSize) && map.find(className);
@@ -121,8 +124,7 @@ bool holdsWholeRecord(CKVResourceDatabaseWin32& core, uint16_t index) {
   uint16_t id = 0;
   if (core.getResourceInfo(index, type, id, size) != kKVOk) return false;
   if (type == kTypeKmod) return size == 2;
-  const uint8_t* data = core.getResourceAt(index);
-  return data && size > 4 && KVReadBE32(data) == KVComputeRecordChecksum(data, size);
+  return KVRecordChecksumHolds(core.getResourceAt(index), size);
 }
 
 // The records lie one after another in table order. Where one and the next
@@ -157,9 +159,7 @@ bool putBoundsRight(CKVResourceDatabaseWin32& core) {
       if (n >= total) continue;
       const uint8_t* second = both.data() + n;
       const uint32_t rest = total - n;
-      const bool whole = nextType == kTypeKmod
-                             ? rest == 2
-                             : rest > 4 && KVReadBE32(second) == KVComputeRecordChecksum(second, rest);
+      const bool whole = nextType == kTypeKmod ? rest == 2 : KVRecordChecksumHolds(second, rest);
       if (whole) {
         boundary = n;
         ++found;
@@ -194,7 +194,7 @@ uint32_t findLostRecords(CKVResourceDatabaseWin32& core) {
     for (uint32_t n : KVRecordLengthsWithChecksum(data, size, KVReadBE32(data))) {
       if (n >= size) continue;
       const uint32_t rest = size - n;
-      if ((last && rest == 2) || (rest > 4 && KVReadBE32(data + n) == KVComputeRecordChecksum(data + n, rest))) {
+      if ((last && rest == 2) || KVRecordChecksumHolds(data + n, rest)) {
         boundary = n;
         ++matches;
       }
@@ -466,9 +466,7 @@ void CKVFFormHandler::holdRecords(CKVFRsrcDatabase& db, uint16_t from, uint16_t 
   // checksum, its version) would be cut for good. They are dropped instead;
   // the damaged file is kept whole beside the next one written.
   const bool whole = std::all_of(m_held.records.begin(), m_held.records.end(), [](const std::vector<uint8_t>& r) {
-    const uint32_t size = uint32_t(r.size());
-    return size >= kHeadSize && KVReadBE32(r.data()) == KVComputeRecordChecksum(r.data(), size) &&
-           KVReadBE16(r.data() + 4) == recordVersionFor(size);
+    return isWholeFormRecord(r.data(), uint32_t(r.size()));
   });
   if (!whole) {
     m_lastRestore.heldDamaged = true;
@@ -500,4 +498,3 @@ void CKVFFormHandler::keepBeforeNextSave(const KVChar* name) {
 bool CKVFFormHandler::isKeptBeforeSave(const std::u16string& name) const {
   return std::find(m_keepBeforeSave.begin(), m_keepBeforeSave.end(), name) != m_keepBeforeSave.end();
 }
-

@@ -9,6 +9,10 @@
 // The key of a record found whole where the table had lost its entry; its
 // readers know it by its bytes.
 constexpr uint32_t kKVFRecoveredType = 0;
+// A user database's screens: the form records 0, 1, ... bottom up, and the
+// two bytes of the display mode they were saved in.
+constexpr uint32_t kKVFFormRecordType = KV_FOURCC('K', 'f', 'r', 'm');
+constexpr uint32_t kKVFDisplayModeType = KV_FOURCC('K', 'm', 'o', 'd');
 
 enum KVFDatabaseMode : uint32_t {
   kKVFDatabaseReadOnly = 1,   // entries loaded on first use; never written back

@@ -25,8 +25,8 @@ namespace {
 constexpr uint32_t kCreator = kAppCreator;
 constexpr uint32_t kTypeUser = CAppUserForm::kTypeUser;
 
-constexpr uint32_t kTypeForm = KV_FOURCC('K', 'f', 'r', 'm');
-constexpr uint32_t kTypeMode = KV_FOURCC('K', 'm', 'o', 'd');
+constexpr uint32_t kTypeForm = kKVFFormRecordType;
+constexpr uint32_t kTypeMode = kKVFDisplayModeType;
 
 std::u16string decimal(uint32_t value) {
   char16_t text[16] = {};
@@ -66,15 +66,6 @@ bool tableAsWritten(const char16_t* databaseName) {
   std::sort(forms.begin(), forms.end());
   for (size_t j = 0; whole && j < forms.size(); ++j) whole = forms[j] == j;
   return whole && slotCount == CAppUserForm::kSlotCount;
-}
-
-// The file name of a path.
-std::u16string fileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  char16_t wide[512] = {};
-  KVUtf8ToWide(base.c_str(), wide, 512);
-  return wide;
 }
 }  // namespace
 
@@ -192,7 +183,7 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
     std::string aside;
     KVDatabaseAsideName(databaseName, aside);
     kept = aside.empty() ? u" The log as it was is left where it is."
-                         : u" The log as it was is kept beside it as " + fileNameOf(aside) + u".";
+                         : u" The log as it was is kept beside it as " + KVFileNameOf(aside) + u".";
   } else if (unreadable) {
     kept = u" Its record is kept in the log as it was.";
   }

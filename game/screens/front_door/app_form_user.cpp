@@ -19,8 +19,8 @@
 
 namespace {
 constexpr uint32_t kTypeSlot = CAppUserForm::kTypeSlot;
-constexpr uint32_t kTypeForm = KV_FOURCC('K', 'f', 'r', 'm');
-constexpr uint32_t kTypeMode = KV_FOURCC('K', 'm', 'o', 'd');
+constexpr uint32_t kTypeForm = kKVFFormRecordType;
+constexpr uint32_t kTypeMode = kKVFDisplayModeType;
 
 // How long the slot record at record claims to be by its own head; 0 when
 // its head is not there.
@@ -37,7 +37,7 @@ uint32_t ownSlotLength(const uint8_t* record, uint32_t available) {
 // its checksum.
 bool isWholeSlotRecord(const uint8_t* record, uint32_t size) {
   return record && size >= CAppUserForm::kSlotHeadSize && ownSlotLength(record, size) == size &&
-         KVReadBE32(record) == KVComputeRecordChecksum(record, size);
+         KVRecordChecksumHolds(record, size);
 }
 
 // The slots stand in the table in their order, 0 to 9, as the save wrote
@@ -266,7 +266,7 @@ void CAppUserForm::slotsKeptAside() {
 bool CAppUserForm::holdsRecords(const char16_t* databaseName) {
   CKVFRsrcDatabase db;
   if (db.open(databaseName, KVGetCreator(), kTypeUser, kKVFDatabaseReadOnly) < 0) return false;
-  bool any = db.getResourceSize(KV_FOURCC('K', 'f', 'r', 'm'), 0) > 0;
+  bool any = db.getResourceSize(kTypeForm, 0) > 0;
   for (uint16_t i = 0; i < kSlotCount && !any; ++i) any = db.getResourceSize(kTypeSlot, i) > 0;
   db.discard();
   return any;
