@@ -192,6 +192,7 @@ class TaskWorld : public worldtest::SpyWorld, public CAppTaskWorld {
   void setBonusCharactersFlag() override { bonusFlag = true; }
   void openTaskBox(COBJNpc* character, const char16_t* speech, const char16_t* answer, int16_t task) override {
     boxes.push_back({character, speech, answer, task});
+    if (onTaskBox) onTaskBox();
   }
 
   int16_t home() const { return int16_t(captain->m_homePort); }
@@ -207,6 +208,8 @@ class TaskWorld : public worldtest::SpyWorld, public CAppTaskWorld {
   std::vector<uint8_t> goodsUnlocked;
   bool bonusFlag = false;
   std::vector<TaskBox> boxes;
+  // What a test looks at while a run opens its box.
+  std::function<void()> onTaskBox;
 };
 
 // Plays the part of each screen that resumes a wait of task t, until the

@@ -219,6 +219,20 @@ TEST_F(Tasks, EachResumerRunsItsWaitingTaskOnOnceWhenTheWaitIsMet) {
   }
 }
 
+TEST_F(Tasks, ADepositMeetsTheCounterBeforeItRaisesTheWithdrawalsWaitingThere) {
+  const int16_t home = world_->home();
+  run(0, script({definePort(21, kHere), cmd(16, cat({{21}, u32(100)})), cmd(4, cat({{8}, u16(0), u16(0)}))}));
+  run(1, script({definePort(21, kHere), cmd(23, cat({{21}, u32(1000)}))}));
+  m().resumeAfterWithdrawal(home, 600);
+  ASSERT_EQ(m().getWaitArg3(1), 400);
+  int16_t stillToWithdraw = -1;
+  world_->onTaskBox = [&] { stillToWithdraw = m().getWaitArg3(1); };
+  m().resumeAfterDeposit(home, 100);
+  ASSERT_EQ(world_->boxes.size(), 1u) << "the counter was met and its task ran on";
+  EXPECT_EQ(stillToWithdraw, 400) << "the withdrawal is raised after the counter's task ran on";
+  EXPECT_EQ(m().getWaitArg3(1), 500);
+}
+
 TEST_F(Tasks, AMetWaitBeforeADialogueBoxCannotBeMetAgain) {
   const int16_t home = world_->home();
   run(0, script({definePort(21, kHere), cmd(17, cat({{21, 9}, u32(20)})), cmd(4, cat({{8}, u16(0), u16(0)})),
@@ -231,16 +245,20 @@ TEST_F(Tasks, AMetWaitBeforeADialogueBoxCannotBeMetAgain) {
   EXPECT_EQ(task(0)->m_journal[9], -1) << "only the box's answer runs on";
 }
 
-TEST_F(Tasks, AHoldAlreadyMetRunsOnAndLeavesNoWaitBehind) {
+TEST_F(Tasks, AHoldAlreadyMetRunsOnAndItsWaitStandsUntilTheNextWait) {
   world_->captain->m_holds[7].quantity = 30;
-  run(0, script({definePort(21, kHere), cmd(18, cat({{7}, u32(30)})), cmd(15, {21})}));
+  run(0, script({definePort(21, kHere), cmd(18, cat({{7}, u32(30)})), cmd(4, cat({{8}, u16(0), u16(0)})),
+                 cmd(15, {21})}));
   ASSERT_NE(task(0), nullptr);
-  EXPECT_EQ(task(0)->m_waitState, 15) << "the run went on to the next wait";
-  world_ = std::make_unique<TaskWorld>(program_.app());
-  world_->captain->m_holds[7].quantity = 30;
-  run(0, script({definePort(21, kHere), cmd(18, cat({{7}, u32(30)})), cmd(4, cat({{8}, u16(0), u16(0)}))}));
-  ASSERT_NE(task(0), nullptr);
-  EXPECT_EQ(m().findGoodsTask(), -1) << "a met hold must not be resumed again by the next trade";
+  ASSERT_EQ(world_->boxes.size(), 1u) << "the run went on to the box";
+  EXPECT_EQ(task(0)->m_commandNo, 3);
+  EXPECT_EQ(m().getTaskWait(0), 18) << "the box stops the run without a wait of its own";
+  EXPECT_EQ(m().getWaitArg0(0), 7);
+  EXPECT_EQ(m().getWaitArg1(0), 30);
+  EXPECT_EQ(m().findGoodsTask(), 0);
+  m().runTask(0);  // the box's answer
+  EXPECT_EQ(m().getTaskWait(0), 15) << "the next wait sets its own";
+  EXPECT_EQ(m().findGoodsTask(), -1);
 }
 
 TEST_F(Tasks, GiftsAndChargesOfGoodsMoneyAndItems) {

@@ -81,13 +81,10 @@ void COBJTasksManager::resumeAfterWithdrawal(int16_t portId, uint32_t amount) {
 }
 
 void COBJTasksManager::resumeAfterDeposit(int16_t portId, uint32_t amount) {
+  // The counter's task runs on before the same deposit raises the
+  // withdrawals waiting here. A met counter (-1) or one of 0 waits for nothing.
   for (COBJTask* t : m_runningTasks) {
-    if (!t || t->m_waitState != 23 || t->m_waitArgs[0] != portId || t->m_waitArgs[3] >= t->m_waitArgs[1]) continue;
-    const int64_t raised = int64_t(t->m_waitArgs[3]) + amount;
-    t->m_waitArgs[3] = int16_t(raised > t->m_waitArgs[1] ? t->m_waitArgs[1] : raised);
-  }
-  for (COBJTask* t : m_runningTasks) {
-    if (!t || t->m_counterPort != portId || t->m_counterCurrent < 0) continue;
+    if (!t || t->m_counterPort != portId || t->m_counterCurrent <= 0) continue;
     if (amount >= uint32_t(t->m_counterCurrent)) {
       t->m_counterCurrent = -1;
       resumeTask(t->m_taskIndex);
@@ -95,6 +92,11 @@ void COBJTasksManager::resumeAfterDeposit(int16_t portId, uint32_t amount) {
       t->m_counterCurrent -= int32_t(amount);
     }
     break;
+  }
+  for (COBJTask* t : m_runningTasks) {
+    if (!t || t->m_waitState != 23 || t->m_waitArgs[0] != portId || t->m_waitArgs[3] >= t->m_waitArgs[1]) continue;
+    const int64_t raised = int64_t(t->m_waitArgs[3]) + amount;
+    t->m_waitArgs[3] = int16_t(raised > t->m_waitArgs[1] ? t->m_waitArgs[1] : raised);
   }
 }
 

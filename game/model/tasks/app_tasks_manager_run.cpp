@@ -106,10 +106,9 @@ bool COBJTasksManager::execute(int slot, uint16_t opcode, const uint8_t* op) {
       task->clearWait();
       task->setWait(18, op[0], int16_t(u32(op + 1) & 0xFFFF), 0, 0, 0, 0);
       const int goods = tf::goodsIndexOfCode(op[0]);
-      if (goods < 0 || !captain || captain->m_holds[goods].quantity < uint16_t(task->m_waitArgs[1])) return false;
-      // Already met: no wait is left behind that a later trade could resume a second time.
-      task->clearWait();
-      return true;
+      // Already met: the run goes on, and the wait stands until the next
+      // command that waits sets its own.
+      return goods >= 0 && captain && captain->m_holds[goods].quantity >= uint16_t(task->m_waitArgs[1]);
     }
     case tf::kOpOpenPort:
       if (ports && port(op[0]) != -1) ports->openPort(port(op[0]));
