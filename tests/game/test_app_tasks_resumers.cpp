@@ -2,8 +2,8 @@
 // event the player brings about on the screens: coming into port, a purchase
 // at the market, a fight won, a withdrawal at the bank. The first task to go
 // on completes and closes up the running slots under the others, which must
-// go on all the same; and the market under the errand-done box shows the
-// hold as the tasks' runs left it.
+// go on all the same; and the market under the errand-done boxes shows the
+// hold as the tasks' runs left it once the boxes are read.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +16,7 @@
 #include "game/screens/map/app_form_map.h"
 #include "game/screens/port/app_form_game_port.h"
 #include "game/screens/port/app_port_buildings.h"
+#include "game/screens/tasks/app_form_game_ok.h"
 #include "game/screens/trade/app_form_game_market.h"
 #include "tests/game/story_tasks.h"
 
@@ -107,11 +108,20 @@ TEST_F(TwoWaits, OneEventResumesEveryTaskThatWaitsForIt) {
          ASSERT_NE(market, nullptr);
          buy(market, 0, "12*");
          EXPECT_EQ(openBoxes(kAppFormGameOk), 2) << "each task's errand-done box";
-         // The boxes lie over a market that lists what the tasks took.
-         const auto* under = find<CAppMarketForm>();
-         ASSERT_NE(under, nullptr);
-         EXPECT_EQ(std::u16string(under->getGadgetText(CAppMarketForm::kQuantity + 0)), u"2");
          EXPECT_EQ(game->getCaptain()->m_holds[0].quantity, 2);
+         // The market under the boxes waits: it reads the hold again only
+         // once it is on top.
+         EXPECT_EQ(find<CAppMarketForm>(), market);
+         EXPECT_EQ(std::u16string(market->getGadgetText(CAppMarketForm::kQuantity + 0)), u"0");
+         for (int n = 0; n < 2; ++n) {
+           EXPECT_EQ(find<CAppMarketForm>(), market) << "still under box " << n;
+           press(forms->getTopForm(), CAppGameOkForm::kOkGadget);
+           program.run(100);
+         }
+         const auto* fresh = find<CAppMarketForm>();
+         ASSERT_NE(fresh, nullptr);
+         EXPECT_NE(fresh, market) << "on top again, the market has rebuilt itself";
+         EXPECT_EQ(std::u16string(fresh->getGadgetText(CAppMarketForm::kQuantity + 0)), u"2");
        }},
       {"a fight won", "win 1",
        [this] {

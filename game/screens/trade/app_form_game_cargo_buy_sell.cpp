@@ -187,10 +187,7 @@ void CAppCargoBuySellForm::resumeTask(int16_t taskIndex) {
 }
 
 void CAppCargoBuySellForm::tellTaskDone() {
-  // What the run took from the hold is off the market's list before the box is read over it.
-  CKVFFormHandler* forms = AppFormsOf(this);
-  if (auto* market = dynamic_cast<CAppMarketForm*>(forms ? forms->findForm(uint16_t(m_callingForm & 0xFFFF)) : nullptr))
-    market->showNewFigures();
+  // The market behind the box reads the new figures once it is on top again.
   tellPlayer(kTaskDoneTitle, kTaskDoneText);
 }
 

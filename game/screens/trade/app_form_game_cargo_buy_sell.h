@@ -51,7 +51,6 @@ class CAppCargoBuySellForm : public CAppQuantityForm {
   COBJTasksManager* storyTasks() const;
   void writeLog(uint16_t stringId, int64_t n);
   void buy(int64_t n);
-  // The calling market shows the hold as the task's run left it, under the errand-done box.
   void tellTaskDone();
   void sell(int64_t n);
 

@@ -116,14 +116,3 @@ KVStatus CAppMarketForm::onUpdate() {
   if (isActive() && !isClosing() && figuresChanged()) reopen(m_view);
   return kKVOk;
 }
-
-void CAppMarketForm::showNewFigures() {
-  if (isClosing() || !figuresChanged()) return;
-  invalidate();
-  // A layout that will not load again gives way to a fresh market.
-  if (reload() < 0) {
-    reopen(m_view);
-    return;
-  }
-  invalidate();
-}

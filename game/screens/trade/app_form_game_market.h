@@ -40,10 +40,6 @@ class CAppMarketForm : public CAppTradeForm {
   // While active: a shown quantity that differs from the store reopens the market.
   [[nodiscard]] KVStatus onUpdate() override;
 
-  // A quantity it shows that differs from the store rebuilds the market in
-  // place, under whatever has opened above it.
-  void showNewFigures();
-
   uint16_t view() const { return m_view; }
   uint16_t layoutId() const { return m_layoutId; }
   // The store the view shows; none without a game.
