@@ -138,7 +138,10 @@ KVStatus ensure(T*& link, CAppGameForm* owner) {
 }
 
 // The world after the flags: each object in turn, made first when the form has none.
-KVStatus moveWorld(CAppGameForm& f, KVFStream& s) {
+// A body read into a form that had no port list first sets one up, as a
+// free-trade list for the first port, and reads the saved ports over it: the
+// random numbers that set-up takes come before the rest of the game's.
+KVStatus moveWorld(CAppGameForm& f, KVFStream& s, bool setUpPorts) {
   KVStatus st = kKVOk;
   const auto step = [&](auto*& link) {
     if (st < 0) return;
@@ -146,6 +149,11 @@ KVStatus moveWorld(CAppGameForm& f, KVFStream& s) {
     if (st >= 0) st = link->serialize(s);
   };
   step(f.m_log);
+  if (st >= 0 && setUpPorts && !f.m_portList) {
+    st = ensure(f.m_portList, &f);
+    // The saved ports replace the ones set up here, whatever their set-up reported.
+    if (st >= 0) (void)f.m_portList->generate(kFallbackHomePort, 0);
+  }
   step(f.m_portList);
   step(f.m_captain);
   step(f.m_market);
@@ -194,10 +202,9 @@ KVStatus CAppGameForm::serialize(KVFStream& stream) {
     copyFixed(*this, fixed);
     WorldLinks read;
     read.installIn(*this);
-    // Each object is made just before it is read, never generated first: a
-    // port list needs no ports to read into, and setting one up would fill
-    // texts from a captain that is not there yet.
-    st = moveWorld(*this, stream);
+    // Each object is made just before it is read; before the captain is
+    // read, texts set up for the ports fill no captain's names.
+    st = moveWorld(*this, stream, previous.portList == nullptr);
     if (st < 0) {
       read = WorldLinks::of(*this);
       read.deleteAll();
@@ -236,6 +243,6 @@ KVStatus CAppGameForm::serialize(KVFStream& stream) {
     if (st >= 0) st = m_warehouse->reset(m_captain ? int16_t(m_captain->m_homePort) : kFallbackHomePort);
   }
   if (st < 0) return KVF_FAIL(kSource, st);
-  st = moveWorld(*this, stream);
+  st = moveWorld(*this, stream, false);
   return st < 0 ? KVF_FAIL(kSource, st) : kKVOk;
 }

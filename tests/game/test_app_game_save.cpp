@@ -239,6 +239,38 @@ TEST(GameSaveBody, AStoryTaskRunsOnInTheLoadedGame) {
   EXPECT_NE(tasks.runningTask(t), nullptr) << "the saved game goes on by itself";
 }
 
+// A body read into a form without a world first sets up a free-trade port
+// list for port 6 and reads the saved ports over it: its draws come first,
+// then those the rest of the body takes, as when the same body is read over
+// a running game's world, which sets up no ports.
+TEST(GameSaveBody, AReadIntoAnEmptyFormTakesThePortListsDrawsFirst) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  CAppGameForm* game = startGame(program, 1, 1);
+  ASSERT_NE(game, nullptr);
+  game->m_shipClasses[2] = 1;  // a class the ports' set-up draws among
+  const std::vector<uint8_t> body = bodyOf(*game);
+  constexpr uint32_t kSeed = 11, kRange = 1u << 30;
+
+  KVSeedRandom(kSeed);
+  DetachedGame loaded(program);
+  ASSERT_EQ(readBody(loaded.form, body), kKVOk);
+  const int32_t afterRead = KVRandom(kRange);
+  EXPECT_TRUE(bodyOf(loaded.form) == body) << "the saved ports replaced the ones set up";
+
+  KVSeedRandom(kSeed);
+  ASSERT_EQ(readBody(*game, body), kKVOk);
+  EXPECT_NE(afterRead, KVRandom(kRange)) << "the set-up took draws";
+
+  KVSeedRandom(kSeed);
+  DetachedGame ports(program);
+  for (int k = 0; k < CAppGameForm::kShipClasses; ++k) ports.form.m_shipClasses[k] = game->m_shipClasses[k];
+  ports.form.m_portList = new COBJPortList(&ports.form);
+  ASSERT_EQ(ports.form.m_portList->generate(6, 0), kKVOk);
+  ASSERT_EQ(readBody(*game, body), kKVOk);
+  EXPECT_EQ(afterRead, KVRandom(kRange));
+}
+
 TEST(GameSaveBody, AGameWithoutAWorldSavesOneWhole) {
   gametest::GameProgram program;
   ASSERT_TRUE(program.start(240, 320));
