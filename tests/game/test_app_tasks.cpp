@@ -247,8 +247,8 @@ TEST_F(Tasks, AMetWaitBeforeADialogueBoxCannotBeMetAgain) {
 
 TEST_F(Tasks, AHoldAlreadyMetRunsOnAndItsWaitStandsUntilTheNextWait) {
   world_->captain->m_holds[7].quantity = 30;
-  run(0, script({definePort(21, kHere), cmd(18, cat({{7}, u32(30)})), cmd(4, cat({{8}, u16(0), u16(0)})),
-                 cmd(15, {21})}));
+  run(0,
+      script({definePort(21, kHere), cmd(18, cat({{7}, u32(30)})), cmd(4, cat({{8}, u16(0), u16(0)})), cmd(15, {21})}));
   ASSERT_NE(task(0), nullptr);
   ASSERT_EQ(world_->boxes.size(), 1u) << "the run went on to the box";
   EXPECT_EQ(task(0)->m_commandNo, 3);
