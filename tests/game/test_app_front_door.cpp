@@ -13,6 +13,7 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_rsrc_database.h"
@@ -588,6 +589,40 @@ INSTANTIATE_TEST_SUITE_P(Modes, UnreadableSlot, ::testing::ValuesIn(gametest::kD
                          });
 
 // ---- title ----------------------------------------------------------------------
+
+// The title menu's buttons stand on the chart, clear of the frame drawn
+// round it (its ink runs 7 pixels in from the screen's sides, 13 on the
+// large screens), with room for the eye between: a button touching the
+// frame reads as part of it.
+class TitleMenuOnTheChart : public ::testing::TestWithParam<gametest::DisplaySize> {};
+
+TEST_P(TitleMenuOnTheChart, ButtonsStandClearOfTheFrame) {
+  const gametest::DisplaySize mode = GetParam();
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(mode.w, mode.h));
+  addUsers(program, {u"Ann"});
+  CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+  ASSERT_EQ(forms->getTopFormId(), kAppFormTitleMenu);
+  const CKVFForm* menu = forms->getTopForm();
+  const bool large = mode.w >= 480;
+  const int frame = large ? 13 : 7, room = large ? 8 : 4;
+  CKVFGadgetHandler* gadgets = menu->getGadgetHandler();
+  ASSERT_NE(gadgets, nullptr);
+  ASSERT_GT(gadgets->getCount(), 0);
+  for (uint16_t n = 0; n < gadgets->getCount(); ++n) {
+    const CKVFGadget* g = gadgets->getByIndex(n);
+    const int x = menu->getContentRect().x + g->rect().x;
+    EXPECT_GE(x, frame + room) << mode.letter << " gadget " << g->getId();
+    EXPECT_LE(x + g->rect().width, mode.w - frame - room) << mode.letter << " gadget " << g->getId();
+  }
+  gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"), std::string(1, mode.letter) + "_title_menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TitleMenuOnTheChart, ::testing::ValuesIn(gametest::kDisplaySizes),
+                         [](const ::testing::TestParamInfo<gametest::DisplaySize>& info) {
+                           return std::string(1, info.param.letter);
+                         });
+
 
 TEST(Title, OpensItsMenuOnceAlsoAfterARestore) {
   std::filesystem::path folder;
