@@ -21,9 +21,9 @@
 #include "framework/kvf_ui.h"
 #include "game/layout_ids/character_composer_ids.h"
 #include "game/layout_ids/character_select_ids.h"
+#include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
-#include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
@@ -38,8 +38,8 @@
 #include "game/screens/tasks/app_form_game_ok.h"
 #include "game/ui/app_object_hud.h"
 #include "game_program.h"
-#include "tests/game/screen_fit.h"
 #include "platform/pf_headless.h"
+#include "tests/game/screen_fit.h"
 
 namespace {
 
@@ -148,7 +148,8 @@ TEST_F(CharacterScreens, TheSelectDrawsOnlyItsLayoutAndThePanel) {
   auto row = [&] {
     int w = 0, h = 0;
     const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
-    return std::vector<uint16_t>(frame.begin() + (c.y + buttons.y) * w, frame.begin() + (c.y + buttons.y + buttons.height) * w);
+    return std::vector<uint16_t>(frame.begin() + (c.y + buttons.y) * w,
+                                 frame.begin() + (c.y + buttons.y + buttons.height) * w);
   };
   press(select, uint16_t(ids::character_select::kFirstCaptainButton + 2));
   program.run(20);
@@ -348,8 +349,8 @@ TEST_P(CharacterTextsFit, InTheList) {
     }
     gametest::expectGadgetsFit(select, "bonus " + std::to_string(bonus), [](const CKVFGadget&) { return true; });
     program.run(20);
-    gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"), std::to_string(GetParam().first) + "x" +
-                                                                 std::to_string(GetParam().second) + "_select_own");
+    gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"),
+                           std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + "_select_own");
   }
 }
 

@@ -38,9 +38,9 @@
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
 #include "game_program.h"
-#include "tests/game/screen_fit.h"
 #include "platform/pf_files.h"
 #include "platform/pf_headless.h"
+#include "tests/game/screen_fit.h"
 
 namespace {
 
@@ -219,6 +219,19 @@ std::vector<uint8_t> slotRecord(const std::u16string& description, const std::ve
   return r;
 }
 
+// Puts records in place of slots of Ann's database, as a damage or an older
+// build would have left them.
+void writeSlots(std::initializer_list<std::pair<uint16_t, const std::vector<uint8_t>*>> records) {
+  CKVFRsrcDatabase db;
+  ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
+  for (auto [slot, bytes] : records) {
+    SCOPED_TRACE(testing::Message() << "slot " << slot);
+    EXPECT_GE(db.removeResource(kSlot, slot), 0);
+    ASSERT_EQ(db.newResource(kSlot, slot, uint32_t(bytes->size()), bytes->data()), kKVOk);
+  }
+  ASSERT_EQ(db.close(), kKVOk);
+}
+
 std::vector<uint8_t> readSlot(const std::u16string& database, uint16_t slot) {
   CKVFRsrcDatabase db;
   EXPECT_EQ(db.open(database.c_str(), kCreator, kUser, kKVFDatabaseReadOnly), kKVOk);
@@ -245,16 +258,8 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   const std::vector<uint8_t> filled = slotRecord(u"Captain Ann - 1 January 1700", {0xDE, 0xAD, 0xBE, 0xEF});
   std::vector<uint8_t> damaged = slotRecord(u"Captain Ann - 8 January 1700", {1, 2, 3});
   damaged[207] ^= 0x40;  // a byte of the game
-  {
-    CKVFRsrcDatabase db;
-    ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
-    for (auto [slot, bytes] : {std::pair{uint16_t(3), &filled}, std::pair{uint16_t(5), static_cast<const std::vector<uint8_t>*>(&damaged)}}) {
-      SCOPED_TRACE(testing::Message() << "slot " << slot);
-      EXPECT_GE(db.removeResource(kSlot, slot), 0);
-      ASSERT_EQ(db.newResource(kSlot, slot, uint32_t(bytes->size()), bytes->data()), kKVOk);
-    }
-    ASSERT_EQ(db.close(), kKVOk);
-  }
+  writeSlots({{3, &filled}, {5, &damaged}});
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
   app->requestLoadUser(0, 1000);
   program.run(200);
   CKVFFormHandler* forms = app->ui->getFormHandler();
@@ -280,13 +285,8 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   tooShort[5] = 200;
   const uint32_t sum = KVComputeRecordChecksum(tooShort.data(), uint32_t(tooShort.size()));
   for (int i = 0; i < 4; ++i) tooShort[i] = uint8_t(sum >> (24 - 8 * i));
-  {
-    CKVFRsrcDatabase db;
-    ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
-    EXPECT_GE(db.removeResource(kSlot, 3), 0);
-    ASSERT_EQ(db.newResource(kSlot, 3, uint32_t(tooShort.size()), tooShort.data()), kKVOk);
-    ASSERT_EQ(db.close(), kKVOk);
-  }
+  writeSlots({{3, &tooShort}});
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
   app->requestLoadUser(0, 1000);
   program.run(200);
   user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
@@ -452,8 +452,11 @@ TEST(SaveSlots, AnyOtherGadgetActsAsSlotZeroAndAFailedSaveIsShown) {
     uint32_t mode;
     uint16_t gadget;
     uint16_t asks;
-  } asks[] = {{1, 1, kAppFormSaveConfirm},    {1, 4136, kAppFormSaveConfirm}, {1, 4126, kAppFormSaveConfirm},
-              {0, 4125, kAppFormLoadConfirm}, {0, 4126, kAppFormLoadConfirm}};
+  } asks[] = {{1, 1, kAppFormSaveConfirm},
+              {1, 4136, kAppFormSaveConfirm},
+              {1, 4126, kAppFormSaveConfirm},
+              {0, 4125, kAppFormLoadConfirm},
+              {0, 4126, kAppFormLoadConfirm}};
   for (const auto& c : asks) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " gadget " << c.gadget);
     slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, c.mode);
@@ -502,31 +505,28 @@ TEST(SaveSlots, AnyOtherGadgetActsAsSlotZeroAndAFailedSaveIsShown) {
   EXPECT_EQ(forms->findForm(kAppFormLoadFailed), nullptr) << "no load-failed page";
 }
 
+// Ann signed on, on the title menu, in each display mode.
+class FrontDoorInEveryMode : public ::testing::TestWithParam<gametest::DisplaySize> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.start(mode.w, mode.h));
+    addUsers(program, {u"Ann"});
+  }
+  const gametest::DisplaySize mode = GetParam();
+  gametest::GameProgram program;
+};
+
 // A slot whose record could not be read stands in its place as the slots
 // beside it do, in every mode, and a tap on it tells the player that the
 // game cannot be loaded; saving over it asks first.
-class UnreadableSlot : public ::testing::TestWithParam<gametest::DisplaySize> {};
-
-TEST_P(UnreadableSlot, FitsItsPlaceAndATapSaysItCannotBeLoaded) {
-  const gametest::DisplaySize mode = GetParam();
-  gametest::GameProgram program;
-  ASSERT_TRUE(program.start(mode.w, mode.h));
-  addUsers(program, {u"Ann"});
+TEST_P(FrontDoorInEveryMode, AnUnreadableSlotFitsItsPlaceAndATapSaysItCannotBeLoaded) {
   CAppApplication* app = program.app();
   // Slots 0 and 5 (one in each column) damaged, 3 a saved game.
-  {
-    std::vector<uint8_t> damaged = slotRecord(u"", {});
-    damaged[100] ^= 0x40;
-    const std::vector<uint8_t> filled = slotRecord(u"Captain Ann - 8 January 1700", {1, 2, 3});
-    CKVFRsrcDatabase db;
-    ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
-    const std::pair<uint16_t, const std::vector<uint8_t>*> records[] = {{0, &damaged}, {5, &damaged}, {3, &filled}};
-    for (auto [slot, bytes] : records) {
-      EXPECT_GE(db.removeResource(kSlot, slot), 0);
-      ASSERT_EQ(db.newResource(kSlot, slot, uint32_t(bytes->size()), bytes->data()), kKVOk);
-    }
-    ASSERT_EQ(db.close(), kKVOk);
-  }
+  std::vector<uint8_t> damaged = slotRecord(u"", {});
+  damaged[100] ^= 0x40;
+  const std::vector<uint8_t> filled = slotRecord(u"Captain Ann - 8 January 1700", {1, 2, 3});
+  writeSlots({{0, &damaged}, {5, &damaged}, {3, &filled}});
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
   app->requestLoadUser(0, 1000);
   program.run(300);
   CKVFFormHandler* forms = app->ui->getFormHandler();
@@ -575,18 +575,39 @@ TEST_P(UnreadableSlot, FitsItsPlaceAndATapSaysItCannotBeLoaded) {
     EXPECT_EQ(std::u16string(box->title()), u"Not loaded");
     EXPECT_NE(std::u16string(box->message()).find(u"cannot be loaded"), std::u16string::npos);
     EXPECT_EQ(forms->findForm(kAppFormGameRoot), nullptr) << "no game opened";
-    if (slot == 0) gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"), std::string(1, mode.letter) + "_slots_not_loaded");
+    if (slot == 0)
+      gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"), std::string(1, mode.letter) + "_slots_not_loaded");
     box->markClosing();
     program.run(100);
     EXPECT_EQ(forms->getTopForm(), slots) << "back on the slots screen";
   }
+  // By keys: the screen opens with the cursor on slot 0, and Enter says the same.
+  ASSERT_EQ(forms->getTopForm(), slots);
+  ASSERT_NE(slots->getGadgetHandler()->getFocused(), nullptr);
+  EXPECT_EQ(slots->getGadgetHandler()->getFocused()->getId(), CAppSaveLoadSlotsForm::kFirstSlotGadget);
+  pf::headless::keyDown(0x0D);
+  program.run(50);
+  pf::headless::keyUp(0x0D);
+  program.run(50);
+  auto* box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(std::u16string(box->title()), u"Not loaded");
   EXPECT_TRUE(user->slotUnreadable(0) && user->slotUnreadable(5)) << "nothing was written over";
-}
 
-INSTANTIATE_TEST_SUITE_P(Modes, UnreadableSlot, ::testing::ValuesIn(gametest::kDisplaySizes),
-                         [](const ::testing::TestParamInfo<gametest::DisplaySize>& info) {
-                           return std::string(1, info.param.letter);
-                         });
+  // Saving a running game over it asks first.
+  forms->closeFormsAbove(kAppFormUser, 0);
+  program.run(100);
+  ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 11), kKVOk);
+  slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 1);
+  ASSERT_NE(slots, nullptr);
+  GadgetEvent e;
+  e.kind = kGadgetEventButton;
+  e.gadgetId = CAppSaveLoadSlotsForm::kFirstSlotGadget + 5;
+  slots->onGadgetEvent(e);
+  program.run(50);
+  EXPECT_EQ(forms->getTopFormId(), kAppFormSaveConfirm);
+  EXPECT_TRUE(user->slotUnreadable(5));
+}
 
 // ---- title ----------------------------------------------------------------------
 
@@ -594,13 +615,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, UnreadableSlot, ::testing::ValuesIn(gametest::kD
 // round it (its ink runs 7 pixels in from the screen's sides, 13 on the
 // large screens), with room for the eye between: a button touching the
 // frame reads as part of it.
-class TitleMenuOnTheChart : public ::testing::TestWithParam<gametest::DisplaySize> {};
-
-TEST_P(TitleMenuOnTheChart, ButtonsStandClearOfTheFrame) {
-  const gametest::DisplaySize mode = GetParam();
-  gametest::GameProgram program;
-  ASSERT_TRUE(program.start(mode.w, mode.h));
-  addUsers(program, {u"Ann"});
+TEST_P(FrontDoorInEveryMode, TheTitleMenusButtonsStandClearOfTheChartsFrame) {
   CKVFFormHandler* forms = program.app()->ui->getFormHandler();
   ASSERT_EQ(forms->getTopFormId(), kAppFormTitleMenu);
   const CKVFForm* menu = forms->getTopForm();
@@ -618,11 +633,10 @@ TEST_P(TitleMenuOnTheChart, ButtonsStandClearOfTheFrame) {
   gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"), std::string(1, mode.letter) + "_title_menu");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TitleMenuOnTheChart, ::testing::ValuesIn(gametest::kDisplaySizes),
+INSTANTIATE_TEST_SUITE_P(Modes, FrontDoorInEveryMode, ::testing::ValuesIn(gametest::kDisplaySizes),
                          [](const ::testing::TestParamInfo<gametest::DisplaySize>& info) {
                            return std::string(1, info.param.letter);
                          });
-
 
 TEST(Title, OpensItsMenuOnceAlsoAfterARestore) {
   std::filesystem::path folder;
