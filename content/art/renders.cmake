@@ -69,7 +69,6 @@ foreach(entry
     "menu_tab;44;16"
     "menu_tab_pressed;44;16"
     "portrait_frame;56;64"
-    "lock_seal;18;18"
 )
   list(GET entry 0 piece)
   list(GET entry 1 w)

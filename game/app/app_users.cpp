@@ -284,7 +284,9 @@ void CAppApplication::reportSaveFailure(SaveFailure what) {
 int16_t CAppApplication::getCurrentUser() const { return preferences ? preferences->getCurrentUser() : int16_t(-1); }
 
 KVStatus CAppApplication::saveCurrentUser() {
-  if (!ui || !ui->getFormHandler() || !preferences) return kKVOk;
+  // Without a user signed on there is no log to write.
+  if (!ui || !ui->getFormHandler() || !preferences || !preferences->isValidUser(preferences->getCurrentUser()))
+    return kKVOk;
   auto* user = dynamic_cast<CAppUserForm*>(ui->getFormHandler()->findForm(kAppFormUser));
   const KVStatus st = user ? user->saveProfile(preferences->getCurrentUser()) : kKVOk;
   if (st < 0) reportSaveFailure(kAppSaveFailedProfile);

@@ -139,6 +139,8 @@ enum AppStringId : uint16_t {
   kAppStringUnreadableSlot = layout_ids::front_door::kStringUnreadableSlot,
   kAppStringSaveFailedTitle = layout_ids::front_door::kStringSaveFailedTitle,
   kAppStringSaveFailedText = layout_ids::front_door::kStringSaveFailedText,
+  kAppStringLoadRefusedTitle = layout_ids::front_door::kStringLoadRefusedTitle,
+  kAppStringLoadRefusedText = layout_ids::front_door::kStringLoadRefusedText,
 };
 
 // The key that opens the high-score screen wherever the front door handles keys.

@@ -1,5 +1,5 @@
 // The character select and the portrait composer on the whole game: each
-// captain's button shows that captain's face and text, locked captains stay
+// captain's button names that captain and shows its text, locked captains stay
 // ashore, the start hands the captain (or the composed character) to a new
 // game in the mode of the new-game screen, cancel goes back to the title,
 // and the composer's choices end up in its character.
@@ -21,9 +21,9 @@
 #include "framework/kvf_ui.h"
 #include "game/layout_ids/character_composer_ids.h"
 #include "game/layout_ids/character_select_ids.h"
+#include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
-#include "game/model/app_font_manager.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
@@ -39,6 +39,7 @@
 #include "game/ui/app_object_hud.h"
 #include "game_program.h"
 #include "platform/pf_headless.h"
+#include "tests/game/screen_fit.h"
 
 namespace {
 
@@ -104,8 +105,8 @@ class CharacterScreens : public ::testing::Test {
 };
 
 TEST_F(CharacterScreens, EachButtonShowsItsCaptainAndLocksHoldWithoutTheBonus) {
-  // The fixed picture of each listed captain; the own captain gets a face.
-  const uint16_t pictures[5] = {553, 551, 554, 550, 552};
+  // Each listed captain's button carries that captain's first name from the
+  // layout; the own captain's its own caption.
   for (uint8_t bonus : {0, 1}) {
     SCOPED_TRACE(testing::Message() << "bonus " << int(bonus));
     setBonus(bonus);
@@ -115,7 +116,8 @@ TEST_F(CharacterScreens, EachButtonShowsItsCaptainAndLocksHoldWithoutTheBonus) {
     for (int8_t n = 5; n >= 0; --n) {
       CDataCharacter record(nullptr);
       ASSERT_EQ(record.load(n), kKVOk);
-      press(select, uint16_t(ids::character_select::kFirstCaptainButton + n));
+      const auto button = uint16_t(ids::character_select::kFirstCaptainButton + n);
+      press(select, button);
       EXPECT_EQ(select->captain(), n);
       const bool locked = n >= 4 && !bonus;
       EXPECT_EQ(select->isLocked(n), locked) << int(n);
@@ -123,19 +125,39 @@ TEST_F(CharacterScreens, EachButtonShowsItsCaptainAndLocksHoldWithoutTheBonus) {
           << int(n) << " bonus " << int(bonus);
       CKVFGadget* focused = select->getGadgetHandler()->getFocused();
       ASSERT_NE(focused, nullptr);
-      EXPECT_EQ(focused->getId(), ids::character_select::kFirstCaptainButton + n)
-          << "the chosen captain's button takes the focus";
-      const COBJPortrait* face = select->portrait();
-      ASSERT_NE(face, nullptr);
-      if (n < 5) {
-        EXPECT_EQ(face->m_layerBlobs[0], pictures[n]) << int(n);
-        EXPECT_EQ(text(select->getGadgetText(uint16_t(ids::character_select::kFirstCaptainButton + n))),
-                  text(record.firstName))
-            << int(n);
-      } else {
-        EXPECT_TRUE(face->m_layerSets[0] == 410 || face->m_layerSets[0] == 439) << "a composed face";
-      }
+      EXPECT_EQ(focused->getId(), button) << "the chosen captain's button takes the focus";
+      if (n < 5) EXPECT_EQ(text(select->getGadgetText(button)), text(record.firstName)) << int(n);
+      else EXPECT_EQ(text(select->getGadgetText(button)), u"Your own");
     }
+  }
+}
+
+// The screen draws nothing over its gadgets but the panel: what shows above
+// the panel's frame is the layout's drawing alone, whichever captain is
+// chosen and whether or not he is locked.
+TEST_F(CharacterScreens, TheSelectDrawsOnlyItsLayoutAndThePanel) {
+  setBonus(0);
+  CAppCharacterSelectForm* select = openSelect(1);
+  ASSERT_NE(select, nullptr);
+  program.run(20);
+  KVRect buttons{};
+  select->getGadgetBounds(ids::character_select::kFirstCaptainButton, buttons);
+  const KVRect& c = select->getContentRect();
+  // The row of the first two captains' buttons, the part the old face and
+  // seal shared with nothing: the same pixels for every captain.
+  auto row = [&] {
+    int w = 0, h = 0;
+    const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
+    return std::vector<uint16_t>(frame.begin() + (c.y + buttons.y) * w,
+                                 frame.begin() + (c.y + buttons.y + buttons.height) * w);
+  };
+  press(select, uint16_t(ids::character_select::kFirstCaptainButton + 2));
+  program.run(20);
+  const std::vector<uint16_t> first = row();
+  for (int8_t n : {3, 4, 5}) {
+    press(select, uint16_t(ids::character_select::kFirstCaptainButton + n));
+    program.run(20);
+    EXPECT_TRUE(row() == first) << "captain " << int(n) << " changed the top row";
   }
 }
 
@@ -325,6 +347,10 @@ TEST_P(CharacterTextsFit, InTheList) {
       EXPECT_GE(list->getVisibleRows(), 1) << "captain " << int(n) << " bonus " << int(bonus);
       EXPECT_LE(list->getItemGadgetAt(0)->rect().height + 2, list->rect().height) << "captain " << int(n);
     }
+    gametest::expectGadgetsFit(select, "bonus " + std::to_string(bonus), [](const CKVFGadget&) { return true; });
+    program.run(20);
+    gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"),
+                           std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + "_select_own");
   }
 }
 

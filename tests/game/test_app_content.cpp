@@ -325,11 +325,10 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
         << "form " << e.form << " has no gadget " << e.gadget;
   }
   // What the character screens draw and write that no layout names: the
-  // composed faces' frame (the portrait canvas), the locked captain's seal
-  // and the composer's option texts.
+  // composed faces' frame (the portrait canvas) and the composer's option
+  // texts.
   EXPECT_EQ(g->blobWidth(2200), large ? 112 : 56);
   EXPECT_EQ(g->blobHeight(2200), large ? 128 : 64);
-  EXPECT_NE(g->getBlob(2201), nullptr);
   for (uint16_t id = 2950; id <= 2960; ++id) {
     EXPECT_GT(app->resourceManager->getStringLength(id), 2) << "string " << id;
   }

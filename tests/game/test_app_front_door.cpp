@@ -3,6 +3,7 @@
 // audio screen's scale, toggles and cancel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_highscores.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_rsrc_database.h"
@@ -32,11 +34,13 @@
 #include "game/screens/front_door/app_form_rename_user.h"
 #include "game/screens/front_door/app_form_saveload_slots.h"
 #include "game/screens/front_door/app_form_select_user.h"
+#include "game/screens/front_door/app_form_slot_confirm.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
 #include "game_program.h"
 #include "platform/pf_files.h"
 #include "platform/pf_headless.h"
+#include "tests/game/screen_fit.h"
 
 namespace {
 
@@ -215,6 +219,19 @@ std::vector<uint8_t> slotRecord(const std::u16string& description, const std::ve
   return r;
 }
 
+// Puts records in place of slots of Ann's database, as a damage or an older
+// build would have left them.
+void writeSlots(std::initializer_list<std::pair<uint16_t, const std::vector<uint8_t>*>> records) {
+  CKVFRsrcDatabase db;
+  ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
+  for (auto [slot, bytes] : records) {
+    SCOPED_TRACE(testing::Message() << "slot " << slot);
+    EXPECT_GE(db.removeResource(kSlot, slot), 0);
+    ASSERT_EQ(db.newResource(kSlot, slot, uint32_t(bytes->size()), bytes->data()), kKVOk);
+  }
+  ASSERT_EQ(db.close(), kKVOk);
+}
+
 std::vector<uint8_t> readSlot(const std::u16string& database, uint16_t slot) {
   CKVFRsrcDatabase db;
   EXPECT_EQ(db.open(database.c_str(), kCreator, kUser, kKVFDatabaseReadOnly), kKVOk);
@@ -241,16 +258,8 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   const std::vector<uint8_t> filled = slotRecord(u"Captain Ann - 1 January 1700", {0xDE, 0xAD, 0xBE, 0xEF});
   std::vector<uint8_t> damaged = slotRecord(u"Captain Ann - 8 January 1700", {1, 2, 3});
   damaged[207] ^= 0x40;  // a byte of the game
-  {
-    CKVFRsrcDatabase db;
-    ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
-    for (auto [slot, bytes] : {std::pair{uint16_t(3), &filled}, std::pair{uint16_t(5), static_cast<const std::vector<uint8_t>*>(&damaged)}}) {
-      SCOPED_TRACE(testing::Message() << "slot " << slot);
-      EXPECT_GE(db.removeResource(kSlot, slot), 0);
-      ASSERT_EQ(db.newResource(kSlot, slot, uint32_t(bytes->size()), bytes->data()), kKVOk);
-    }
-    ASSERT_EQ(db.close(), kKVOk);
-  }
+  writeSlots({{3, &filled}, {5, &damaged}});
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
   app->requestLoadUser(0, 1000);
   program.run(200);
   CKVFFormHandler* forms = app->ui->getFormHandler();
@@ -276,18 +285,39 @@ TEST(SaveSlots, RecordsHaveTheirGoldenBytesAndABadOneEmptiesOnlyItsSlot) {
   tooShort[5] = 200;
   const uint32_t sum = KVComputeRecordChecksum(tooShort.data(), uint32_t(tooShort.size()));
   for (int i = 0; i < 4; ++i) tooShort[i] = uint8_t(sum >> (24 - 8 * i));
-  {
-    CKVFRsrcDatabase db;
-    ASSERT_EQ(db.open(u"Ann-ML2User", kCreator, kUser, kKVFDatabaseReadWrite), kKVOk);
-    EXPECT_GE(db.removeResource(kSlot, 3), 0);
-    ASSERT_EQ(db.newResource(kSlot, 3, uint32_t(tooShort.size()), tooShort.data()), kKVOk);
-    ASSERT_EQ(db.close(), kKVOk);
-  }
+  writeSlots({{3, &tooShort}});
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
   app->requestLoadUser(0, 1000);
   program.run(200);
   user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->slot(3).size, 0);
+}
+
+// Only a listed user has a profile to write: any other index is refused
+// with -1 and writes nothing, the user's own database stays as it was.
+TEST(SaveSlots, AProfileIsWrittenOnlyForAListedUser) {
+  gametest::GameProgram program;
+  ASSERT_TRUE(program.start(240, 320));
+  addUsers(program, {u"Ann"});
+  CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+  ASSERT_NE(user, nullptr);
+  const std::vector<uint8_t> before = readSlot(u"Ann-ML2User", 0);
+  ASSERT_FALSE(before.empty());
+  const auto files = [&] {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(program.folder())) ++n;
+    return n;
+  };
+  const size_t count = files();
+  for (int32_t index : {-1, 1, 4, 5, 32767}) {
+    EXPECT_EQ(user->saveProfile(index), kKVErrGeneral) << index;
+    EXPECT_EQ(user->resetProfile(index), kKVErrGeneral) << index;
+  }
+  EXPECT_EQ(files(), count) << "no database was made";
+  EXPECT_EQ(readSlot(u"Ann-ML2User", 0), before);
+  EXPECT_EQ(user->saveProfile(0), kKVOk);
 }
 
 TEST(SaveSlots, GamesPastSixteenBitRecordsKeepTheirWholeSize) {
@@ -389,7 +419,7 @@ TEST(SaveSlots, ASavedSlotShowsTheCaptainADashAndTheDate) {
   EXPECT_EQ(shown, expected);
 }
 
-TEST(SaveSlots, OnlySlotButtonsActAndAFailedSaveIsShown) {
+TEST(SaveSlots, AnyOtherGadgetActsAsSlotZeroAndAFailedSaveIsShown) {
   gametest::GameProgram program;
   ASSERT_TRUE(program.start(240, 320));
   addUsers(program, {u"Ann"});
@@ -401,28 +431,52 @@ TEST(SaveSlots, OnlySlotButtonsActAndAFailedSaveIsShown) {
   ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 11), kKVOk);
   GadgetEvent e;
   e.kind = kGadgetEventButton;
+  auto confirmedSlot = [&] {
+    const auto* confirm = dynamic_cast<const CAppSlotConfirmForm*>(forms->getTopForm());
+    return confirm ? confirm->slot() : -1;
+  };
 
+  // Slot 0 empty: a gadget that is no slot button saves into it at once.
   auto* slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 1);
   ASSERT_NE(slots, nullptr);
-  for (uint16_t other : {1, 3, 4125, 4136}) {
-    e.gadgetId = other;
-    slots->onGadgetEvent(e);
-    EXPECT_EQ(user->slot(0).size, 0) << other;
-    EXPECT_FALSE(slots->isClosing()) << other;
-  }
-  e.gadgetId = 4126;  // an empty slot: saved at once
+  e.gadgetId = 3;
   slots->onGadgetEvent(e);
   EXPECT_GT(user->slot(0).size, 0);
+  for (int i = 1; i < 10; ++i) EXPECT_EQ(user->slot(i).size, 0) << i;
   program.run(100);
   EXPECT_EQ(stackOf(forms).back(), kAppFormGameRoot) << "notice and slot screen closed, nothing shown";
 
+  // Slot 0 used: saving asks first, loading while a game runs asks too,
+  // each for slot 0 whatever gadget spoke.
+  const struct {
+    uint32_t mode;
+    uint16_t gadget;
+    uint16_t asks;
+  } asks[] = {{1, 1, kAppFormSaveConfirm},
+              {1, 4136, kAppFormSaveConfirm},
+              {1, 4126, kAppFormSaveConfirm},
+              {0, 4125, kAppFormLoadConfirm},
+              {0, 4126, kAppFormLoadConfirm}};
+  for (const auto& c : asks) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " gadget " << c.gadget);
+    slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, c.mode);
+    ASSERT_NE(slots, nullptr);
+    e.gadgetId = c.gadget;
+    slots->onGadgetEvent(e);
+    program.run(50);
+    EXPECT_EQ(stackOf(forms).back(), c.asks);
+    EXPECT_EQ(confirmedSlot(), 0);
+    forms->getTopForm()->markClosing();
+    slots->markClosing();
+    program.run(50);
+  }
+  // 2 only closes.
   slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 1);
-  slots->onGadgetEvent(e);  // a used slot asks first
+  e.gadgetId = 2;
+  slots->onGadgetEvent(e);
+  EXPECT_TRUE(slots->isClosing());
   program.run(50);
-  EXPECT_EQ(stackOf(forms).back(), kAppFormSaveConfirm);
-  forms->getTopForm()->markClosing();
-  slots->markClosing();
-  program.run(50);
+  EXPECT_EQ(stackOf(forms).back(), kAppFormGameRoot);
 
   // The user's database cannot be written: the player is told.
   slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 1);
@@ -451,7 +505,138 @@ TEST(SaveSlots, OnlySlotButtonsActAndAFailedSaveIsShown) {
   EXPECT_EQ(forms->findForm(kAppFormLoadFailed), nullptr) << "no load-failed page";
 }
 
+// Ann signed on, on the title menu, in each display mode.
+class FrontDoorInEveryMode : public ::testing::TestWithParam<gametest::DisplaySize> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.start(mode.w, mode.h));
+    addUsers(program, {u"Ann"});
+  }
+  const gametest::DisplaySize mode = GetParam();
+  gametest::GameProgram program;
+};
+
+// A slot whose record could not be read stands in its place as the slots
+// beside it do, in every mode, and a tap on it tells the player that the
+// game cannot be loaded; saving over it asks first.
+TEST_P(FrontDoorInEveryMode, AnUnreadableSlotFitsItsPlaceAndATapSaysItCannotBeLoaded) {
+  CAppApplication* app = program.app();
+  // Slots 0 and 5 (one in each column) damaged, 3 a saved game.
+  std::vector<uint8_t> damaged = slotRecord(u"", {});
+  damaged[100] ^= 0x40;
+  const std::vector<uint8_t> filled = slotRecord(u"Captain Ann - 8 January 1700", {1, 2, 3});
+  writeSlots({{0, &damaged}, {5, &damaged}, {3, &filled}});
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  app->requestLoadUser(0, 1000);
+  program.run(300);
+  CKVFFormHandler* forms = app->ui->getFormHandler();
+  auto* user = dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser));
+  ASSERT_NE(user, nullptr);
+  ASSERT_TRUE(user->slotUnreadable(0) && user->slotUnreadable(5));
+  ASSERT_EQ(forms->getTopFormId(), kAppFormTitleMenu);
+
+  // The title menu's load, as the player opens it.
+  CKVFForm* menu = forms->getTopForm();
+  KVRect r{};
+  menu->getGadgetBounds(1401, r);
+  program.tap(menu->getContentRect().x + r.x + r.width / 2, menu->getContentRect().y + r.y + r.height / 2);
+  program.run(100);
+  auto* slots = dynamic_cast<CAppSaveLoadSlotsForm*>(forms->getTopForm());
+  ASSERT_NE(slots, nullptr);
+  const KVRect content = slots->getContentRect();
+  auto boundsOf = [&](uint16_t id) {
+    KVRect b{};
+    slots->getGadgetBounds(id, b);
+    return b;
+  };
+  for (uint16_t slot : {0, 5}) {
+    const auto id = uint16_t(CAppSaveLoadSlotsForm::kFirstSlotGadget + slot);
+    SCOPED_TRACE(testing::Message() << mode.letter << " slot " << slot);
+    const char16_t* shown = slots->getGadgetText(id);
+    EXPECT_NE(std::u16string(shown ? shown : u"").find(u"could not be read"), std::u16string::npos);
+    const KVRect b = boundsOf(id), below = boundsOf(uint16_t(id + 1));
+    EXPECT_EQ(b.x, below.x) << "as wide as the empty slot below it";
+    EXPECT_EQ(b.width, below.width) << "as wide as the empty slot below it";
+    EXPECT_EQ(b.height, below.height);
+    EXPECT_GE(content.x + b.x, 0) << "inside the screen";
+    EXPECT_LE(content.x + b.x + b.width, mode.w) << "inside the screen";
+    EXPECT_LE(b.y + b.height, below.y) << "clear of the slot below";
+  }
+  gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"), std::string(1, mode.letter) + "_slots_unreadable");
+
+  // A tap on it: the game's message box says so, above the slots screen.
+  for (uint16_t slot : {0, 5}) {
+    SCOPED_TRACE(testing::Message() << mode.letter << " slot " << slot);
+    const KVRect b = boundsOf(uint16_t(CAppSaveLoadSlotsForm::kFirstSlotGadget + slot));
+    program.tap(content.x + b.x + b.width / 2, content.y + b.y + b.height / 2);
+    program.run(100);
+    auto* box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::u16string(box->title()), u"Not loaded");
+    EXPECT_NE(std::u16string(box->message()).find(u"cannot be loaded"), std::u16string::npos);
+    EXPECT_EQ(forms->findForm(kAppFormGameRoot), nullptr) << "no game opened";
+    if (slot == 0)
+      gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"), std::string(1, mode.letter) + "_slots_not_loaded");
+    box->markClosing();
+    program.run(100);
+    EXPECT_EQ(forms->getTopForm(), slots) << "back on the slots screen";
+  }
+  // By keys: the screen opens with the cursor on slot 0, and Enter says the same.
+  ASSERT_EQ(forms->getTopForm(), slots);
+  ASSERT_NE(slots->getGadgetHandler()->getFocused(), nullptr);
+  EXPECT_EQ(slots->getGadgetHandler()->getFocused()->getId(), CAppSaveLoadSlotsForm::kFirstSlotGadget);
+  pf::headless::keyDown(0x0D);
+  program.run(50);
+  pf::headless::keyUp(0x0D);
+  program.run(50);
+  auto* box = dynamic_cast<CAppGameOkForm*>(forms->getTopForm());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(std::u16string(box->title()), u"Not loaded");
+  EXPECT_TRUE(user->slotUnreadable(0) && user->slotUnreadable(5)) << "nothing was written over";
+
+  // Saving a running game over it asks first.
+  forms->closeFormsAbove(kAppFormUser, 0);
+  program.run(100);
+  ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 11), kKVOk);
+  slots = open<CAppSaveLoadSlotsForm>(program, kAppFormSlots, 1);
+  ASSERT_NE(slots, nullptr);
+  GadgetEvent e;
+  e.kind = kGadgetEventButton;
+  e.gadgetId = CAppSaveLoadSlotsForm::kFirstSlotGadget + 5;
+  slots->onGadgetEvent(e);
+  program.run(50);
+  EXPECT_EQ(forms->getTopFormId(), kAppFormSaveConfirm);
+  EXPECT_TRUE(user->slotUnreadable(5));
+}
+
 // ---- title ----------------------------------------------------------------------
+
+// The title menu's buttons stand on the chart, clear of the frame drawn
+// round it (its ink runs 7 pixels in from the screen's sides, 13 on the
+// large screens), with room for the eye between: a button touching the
+// frame reads as part of it.
+TEST_P(FrontDoorInEveryMode, TheTitleMenusButtonsStandClearOfTheChartsFrame) {
+  CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+  ASSERT_EQ(forms->getTopFormId(), kAppFormTitleMenu);
+  const CKVFForm* menu = forms->getTopForm();
+  const bool large = mode.w >= 480;
+  const int frame = large ? 13 : 7, room = large ? 8 : 4;
+  CKVFGadgetHandler* gadgets = menu->getGadgetHandler();
+  ASSERT_NE(gadgets, nullptr);
+  ASSERT_GT(gadgets->getCount(), 0);
+  for (uint16_t n = 0; n < gadgets->getCount(); ++n) {
+    const CKVFGadget* g = gadgets->getByIndex(n);
+    const int x = menu->getContentRect().x + g->rect().x;
+    EXPECT_GE(x, frame + room) << mode.letter << " gadget " << g->getId();
+    EXPECT_LE(x + g->rect().width, mode.w - frame - room) << mode.letter << " gadget " << g->getId();
+  }
+  gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"), std::string(1, mode.letter) + "_title_menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FrontDoorInEveryMode, ::testing::ValuesIn(gametest::kDisplaySizes),
+                         [](const ::testing::TestParamInfo<gametest::DisplaySize>& info) {
+                           return std::string(1, info.param.letter);
+                         });
 
 TEST(Title, OpensItsMenuOnceAlsoAfterARestore) {
   std::filesystem::path folder;

@@ -12,7 +12,6 @@
 #include "game/model/app_form_game.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/data/app_data_character.h"
-#include "game/model/world/app_object_portrait.h"
 #include "game/screens/front_door/app_form_character_composer.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
@@ -34,10 +33,7 @@ std::unique_ptr<CDataCharacter> loadRecord(CKVFObject* parent, int8_t n) {
 
 CAppCharacterSelectForm::CAppCharacterSelectForm() = default;
 
-CAppCharacterSelectForm::~CAppCharacterSelectForm() {
-  delete m_panel;
-  delete m_portrait;
-}
+CAppCharacterSelectForm::~CAppCharacterSelectForm() { delete m_panel; }
 
 KVStatus CAppCharacterSelectForm::load(uint16_t formId, uint32_t argument) {
   CKVFApplication* app = getApplication();
@@ -47,17 +43,8 @@ KVStatus CAppCharacterSelectForm::load(uint16_t formId, uint32_t argument) {
   if (st < 0) return KVF_FAIL(kSource, st);
   m_gameMode = uint8_t(argument);
   if (!m_panel) m_panel = new (std::nothrow) COBJHUD(this);  // without it the screen shows no frame
-  if (!m_portrait) m_portrait = new (std::nothrow) COBJPortrait(this);
-  nameButtons();
   chooseCaptain(0);
   return kKVOk;
-}
-
-void CAppCharacterSelectForm::nameButtons() {
-  // The listed captains' buttons carry their first names; the own captain's
-  // keeps the caption of its layout.
-  for (int8_t n = 0; n < kOwnCaptain; ++n)
-    if (auto record = loadRecord(this, n)) setGadgetText(uint16_t(kFirstCaptainButton + n), record->firstName);
 }
 
 bool CAppCharacterSelectForm::isLocked(int8_t captain) const {
@@ -80,11 +67,6 @@ KVStatus CAppCharacterSelectForm::showCharacter() {
 
 void CAppCharacterSelectForm::chooseCaptain(int8_t captain) {
   m_captain = captain;
-  if (m_portrait) {
-    // The own captain is shown as a face of the kind the composer makes.
-    if (captain == kOwnCaptain) (void)m_portrait->randomise(0, 0, COBJPortrait::kAnyVariant);
-    else (void)m_portrait->setFixed(uint8_t(captain));
-  }
   showCharacter();
 }
 
@@ -145,18 +127,6 @@ int32_t CAppCharacterSelectForm::onKey(const KeyEvent&) { return kKVNotHandled; 
 int32_t CAppCharacterSelectForm::onPen(const PenEvent&, int16_t, int16_t) { return kKVNotHandled; }
 
 void CAppCharacterSelectForm::onDraw() {
+  // The captains are the layout's buttons; the screen adds only the panel.
   if (m_panel) (void)m_panel->draw();
-  if (!m_selectGraphics || !m_portrait) return;
-  KVRect r{};
-  getGadgetBounds(kPortraitFrame, r);
-  const KVRect& c = getContentRect();
-  if (!m_selectGraphics->needsRedraw(int16_t(c.x + r.x), int16_t(c.y + r.y), r.width, r.height)) return;
-  (void)m_portrait->draw(r.x, r.y, this);  // a face that cannot be drawn leaves the frame empty
-  if (isLocked(m_captain)) {
-    // The seal sits on the frame's lower right corner.
-    const int32_t x = c.x + r.x + r.width - m_selectGraphics->blobWidth(kLockBlob);
-    const int32_t y = c.y + r.y + r.height - m_selectGraphics->blobHeight(kLockBlob);
-    m_selectGraphics->drawBlob(kLockBlob, int16_t(x), int16_t(y), 0, 255);
-  }
-  m_selectGraphics->flushPipe();
 }

@@ -1,5 +1,5 @@
-// The character select (1800): the six captains, each with a button, the
-// chosen one's face and biography; OK starts the game in the mode the
+// The character select (1800): the six captains, each with a button of the
+// layout that names it, and the chosen one's biography; OK starts the game in the mode the
 // new-game screen handed over, or opens the composer for the captain of the
 // player's own. Captains 4 and 5 stay locked without the user's bonus flag.
 // The screen has no object name: it is never saved with the user's screens.
@@ -11,18 +11,15 @@
 class CKVFGraphics;
 class COBJHUD;
 class COBJNpc;
-class COBJPortrait;
 
 class CAppCharacterSelectForm : public CKVFForm {
  public:
   static constexpr uint16_t kFirstCaptainButton = layout_ids::character_select::kFirstCaptainButton;  // + captain
-  static constexpr uint16_t kPortraitFrame = layout_ids::character_select::kPortraitFrame;
   static constexpr uint16_t kTextList = layout_ids::character_select::kTextList;
   static constexpr uint16_t kOkButton = layout_ids::character_select::kOkButton;
   static constexpr uint16_t kCancelButton = layout_ids::character_select::kCancelButton;
   static constexpr uint16_t kMenuOk = 100;
   static constexpr uint16_t kMenuCancel = 101;
-  static constexpr uint16_t kLockBlob = 2201;
   static constexpr int8_t kOwnCaptain = 5;
   static constexpr int8_t kCaptainCount = 6;
 
@@ -46,7 +43,6 @@ class CAppCharacterSelectForm : public CKVFForm {
   bool isLocked(int8_t captain) const;
   int8_t captain() const { return m_captain; }
   uint8_t gameMode() const { return m_gameMode; }
-  const COBJPortrait* portrait() const { return m_portrait; }
   const COBJHUD* panel() const { return m_panel; }
 
   // Closes every form above the user form, opens a new in-game root form
@@ -56,11 +52,9 @@ class CAppCharacterSelectForm : public CKVFForm {
 
  private:
   void chooseCaptain(int8_t captain);
-  void nameButtons();
 
   CKVFGraphics* m_selectGraphics = nullptr;
   int8_t m_captain = 0;
   uint8_t m_gameMode = 0;
-  COBJPortrait* m_portrait = nullptr;  // owned: the face of the chosen captain
-  COBJHUD* m_panel = nullptr;          // owned
+  COBJHUD* m_panel = nullptr;  // owned
 };

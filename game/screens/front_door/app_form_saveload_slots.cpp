@@ -12,15 +12,13 @@
 #include "game/ui/app_screen_support.h"
 
 namespace {
-constexpr uint16_t kSaveFailedTitle = kAppStringSaveFailedTitle;
-constexpr uint16_t kSaveFailedText = kAppStringSaveFailedText;
-
 CAppUserForm* userFormOf(const CKVFForm* form) {
   CKVFFormHandler* forms = AppFormsOf(form);
   return forms ? dynamic_cast<CAppUserForm*>(forms->findForm(kAppFormUser)) : nullptr;
 }
 
-void showSaveFailed(const CKVFForm* from) {
+// A notice in the game's message box, above the screen that shows it.
+void showNotice(const CKVFForm* from, uint16_t titleId, uint16_t textId) {
   if (AppOpenScreen(from, kAppFormGameOk, 0) < 0) return;
   CKVFFormHandler* forms = AppFormsOf(from);
   auto* box = dynamic_cast<CAppGameOkForm*>(forms ? forms->findForm(kAppFormGameOk) : nullptr);
@@ -28,8 +26,8 @@ void showSaveFailed(const CKVFForm* from) {
   if (!box || !strings) return;
   char16_t title[CAppGameOkForm::kTextSize] = {};
   char16_t text[CAppGameOkForm::kTextSize] = {};
-  strings->getString(kSaveFailedTitle, title, CAppGameOkForm::kTextSize);
-  strings->getString(kSaveFailedText, text, CAppGameOkForm::kTextSize);
+  strings->getString(titleId, title, CAppGameOkForm::kTextSize);
+  strings->getString(textId, text, CAppGameOkForm::kTextSize);
   box->setMessage(title, text);
 }
 }  // namespace
@@ -51,7 +49,7 @@ KVStatus AppSaveGameSequence(CKVFForm* from, int32_t slot, CKVFForm* confirmatio
   if (st >= 0) st = written;
   if (!confirmation) from->markClosing();
   if (notice) notice->markClosing();
-  if (st < 0) showSaveFailed(from);
+  if (st < 0) showNotice(from, kAppStringSaveFailedTitle, kAppStringSaveFailedText);
   app->draw();
   if (confirmation) forms->closeForm(kAppFormSlots);
   return st;
@@ -87,7 +85,7 @@ std::u16string CAppSaveLoadSlotsForm::slotCaption(const char16_t* description) {
 }
 
 int32_t CAppSaveLoadSlotsForm::slotOfGadget(uint16_t gadgetId) {
-  if (gadgetId < kFirstSlotGadget || gadgetId >= kFirstSlotGadget + kSlots) return -1;
+  if (gadgetId < kFirstSlotGadget || gadgetId >= kFirstSlotGadget + kSlots) return 0;
   return gadgetId - kFirstSlotGadget;
 }
 
@@ -120,18 +118,20 @@ int32_t CAppSaveLoadSlotsForm::onGadgetEvent(const GadgetEvent& event) {
     markClosing();
     return kKVNotHandled;
   }
-  // Only the slot buttons act as slots.
   const int32_t slot = slotOfGadget(event.gadgetId);
   CAppUserForm* user = userFormOf(this);
   CKVFFormHandler* forms = AppFormsOf(this);
-  if (slot < 0 || !user || !forms) return kKVNotHandled;
+  if (!user || !forms) return kKVNotHandled;
   const bool used = user->slot(slot).size != 0;
+  const bool unreadable = !used && user->slotUnreadable(slot);
   // What could not be read is still the player's: saving over it asks first.
-  const bool taken = used || user->slotUnreadable(slot);
+  const bool taken = used || unreadable;
   const bool gameRunning = forms->findForm(kAppFormGameRoot) != nullptr;
   if (saving()) {
     if (taken) AppOpenScreen(this, kAppFormSaveConfirm, uint32_t(slot));
     else if (gameRunning) (void)AppSaveGameSequence(this, slot, nullptr);  // it reports its own failure to the player
+  } else if (unreadable) {
+    showNotice(this, kAppStringLoadRefusedTitle, kAppStringLoadRefusedText);
   } else if (used) {
     if (gameRunning) AppOpenScreen(this, kAppFormLoadConfirm, uint32_t(slot));
     else (void)AppLoadGameIntoNewRoot(this, slot);  // it reports its own failure to the player

@@ -1,7 +1,8 @@
 // The save-slot screen (4125): the user's ten slots, argument 1 to save the
-// running game into one, 0 to load one. Only the slot buttons 4126..4135 act
-// as slots; 2 closes. A used slot shows its description: the captain's
-// name, " - " and the date.
+// running game into one, 0 to load one. The slot buttons are 4126..4135;
+// 2 closes, and any other gadget acts as slot 0. A used slot shows its
+// description: the captain's name, " - " and the date; a slot that could not
+// be read says so, and loading it tells the player it cannot be loaded.
 #pragma once
 #include <string>
 #include "framework/kvf_form.h"
@@ -22,14 +23,13 @@ class CAppSaveLoadSlotsForm : public CKVFForm {
   int32_t onMenuEvent(const MenuEvent& event) override;
 
   bool saving() const { return m_mode == 1; }
-  // The slot of a gadget, -1 for any gadget that is not a slot.
+  // The slot of a gadget; any gadget that is not a slot button stands for slot 0.
   static int32_t slotOfGadget(uint16_t gadgetId);
   // A slot button's caption: the description "name - date" whole, its line
   // broken after the last " -"; any other text as it is.
   static std::u16string slotCaption(const char16_t* description);
 
  private:
-  void loadSlot(int32_t slot);
   uint32_t m_mode = 0;
 };
 

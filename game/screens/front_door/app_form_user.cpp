@@ -289,7 +289,8 @@ KVStatus CAppUserForm::readSlotsFrom(const char16_t* databaseName) {
 KVStatus CAppUserForm::saveProfile(int32_t userIndex) {
   CAppPreferences* prefs = preferences();
   auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler));
-  if (!prefs || !handler || !prefs->isValidUser(userIndex)) return kKVOk;
+  if (!prefs || !handler) return kKVErrMissingOwner;
+  if (!prefs->isValidUser(userIndex)) return kKVErrGeneral;
   char16_t name[CAppPreferences::kFileNameSize] = {};
   char16_t user[CAppPreferences::kNameSize] = {};
   prefs->getUserName(userIndex, user);

@@ -50,7 +50,8 @@ class CAppUserForm : public CKVFForm {
   // others or the profile.
   [[nodiscard]] KVStatus serialize(KVFStream& stream) override;
 
-  // 0 and nothing written for an invalid user index; -1 for an empty name.
+  // Writes the whole form stack into the user's database. -1 and nothing
+  // written for an invalid user index or an empty name.
   [[nodiscard]] KVStatus saveProfile(int32_t userIndex);
   // Stores the new name and writes the profile under it; only then is the
   // database of the old name removed. A refused name or a failed save keeps
