@@ -128,7 +128,7 @@ class ScreensFit : public storytest::StoryTasksGame,
     const std::u16string entries[] = {
         u"Took the mail of " + port + u" to Santo Domingo and Great Cayman.",
         u"Tavern talk: Tobacco will sell dear in " + port + u" in September.",
-        u"Sold 900 crates of Tobacco for 8,999,100 gold."};
+        u"Sold Tobacco (crates: 900) for 8,999,100 gold."};
     for (int i = 0; i < COBJLog::kEntryCount; ++i) game.m_log->addEntry(entries[i % 3].c_str());
   }
 

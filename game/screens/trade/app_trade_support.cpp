@@ -21,6 +21,7 @@
 #include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/screens/port/app_running_game.h"
 #include "game/screens/trade/app_form_game_guns_and_ammo.h"
 #include "game/screens/trade/app_form_game_transfer.h"
@@ -70,10 +71,10 @@ void CAppTradeForm::putKeypadCursor(uint16_t keypad) {
 void CAppTradeForm::showShipPicture() {
   if (!getGadget(kShipPictureGadget)) return;
   const COBJCharacter* c = captain();
-  const KVStatus st = c ? m_shipPicture.show(this, kShipPictureGadget, c->m_shipType) : kKVErrMissingOwner;
+  if (c) setGadgetValue(kShipPictureGadget, shipyard::shipMarker(c->m_shipType));
   KVRect r{};
   getGadgetBounds(kShipPictureGadget, r);
-  if (st < 0 || r.height == 0) {
+  if (!c || r.height == 0) {
     removeGadget(kShipPictureGadget);
     return;
   }
@@ -209,14 +210,13 @@ void CAppTradeForm::showWarehouseLine(uint16_t id) {
   setGadgetText(id, line);
 }
 
-void CAppTradeForm::showMoneyLine(uint16_t id) {
+void CAppTradeForm::showMoneyLine(uint16_t id, bool blank) {
   CAppGameForm* g = game();
   if (!g || !g->m_captain) return;
   char16_t line[kLineSize] = {};
   char16_t money[64] = {};
   text(kStringMoney, line, kLabelSize);
-  // The purse's name is the panel's too, so the space comes from here.
-  KVFWStrCat(line, kLineSize, u" ");
+  if (blank) KVFWStrCat(line, kLineSize, u" ");
   g->formatMoney(g->m_captain->m_money, money, 1);
   KVFWStrCat(line, kLineSize, money);
   setGadgetText(id, line);
