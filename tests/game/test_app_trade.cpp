@@ -38,6 +38,7 @@
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_market_deals.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
 #include "game/model/economy/app_trade.h"
@@ -1078,11 +1079,10 @@ CAppGameForm* startAtHomeWithAWarehouse(gametest::GameProgram& program, int w, i
   return g;
 }
 
-// The captain's ship stands on the goods sheets: below the buttons where the
-// sheet has the height (every sheet of J, the short ones elsewhere), else
-// beside the rows where it has the width (K's hold and warehouse, and its
-// guns screen down in the corner); wherever it stands it shows her picture,
-// inside the sheet and clear of every other gadget. The guns screen heads
+// The captain's ship stands on every goods sheet of every mode: below the
+// buttons where the sheet has the height, else at its top right or down in
+// its corner; wherever it stands it shows her picture by class, inside the
+// sheet and clear of every other gadget. The guns screen heads
 // its count and both price columns, each heading ending where its figures end.
 TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
   const std::vector<uint16_t> all = {kAppFormMarket,      kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5,
@@ -1095,20 +1095,11 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
     int w, h;
     std::vector<uint16_t> shown;
     bool fullHold = false;
-  } modes[] = {{'C', 240, 240, {kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2761, 2764, 2625}},
-               {'D', 240, 320, all},
-               {'D', 240, 320, all, true},
-               {'E', 320, 240, {kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2761, 2764, 2625}},
-               {'J', 480, 640, all},
-               {'K', 640, 480,
-                {kAppFormMarket, kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5, kAppFormMarketUpTo4,
-                 2760, 2763, 2762, 2761, 2764, 2600, 2628, 2627, 2626, 2625, kAppFormGuns}},
+  } modes[] = {{'C', 240, 240, all}, {'D', 240, 320, all}, {'D', 240, 320, all, true}, {'E', 320, 240, all},
+               {'J', 480, 640, all}, {'K', 640, 480, all},
                // Sell buttons on every market row: the ship stands in the
                // corner, left of her the market's buttons.
-               {'K', 640, 480,
-                {kAppFormMarketUpTo6, kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2760, 2763, 2762, 2761, 2764, 2600,
-                 2628, 2627, 2626, 2625, kAppFormGuns},
-                true}};
+               {'K', 640, 480, all, true}};
   for (const auto& m : modes) {
     gametest::GameProgram program;
     CAppGameForm* g = startAtHomeWithAWarehouse(program, m.w, m.h);
@@ -1131,7 +1122,8 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
         EXPECT_NE(ship, nullptr) << "the ship is left off";
       }
       if (ship) {
-        EXPECT_NE(sheet->getGadgetValue(ids::trade::kShipPicture), 0u) << "no picture of her";
+        EXPECT_EQ(sheet->getGadgetValue(ids::trade::kShipPicture), shipyard::shipMarker(g->m_captain->m_shipType))
+            << "her picture by class";
         const KVRect& r = ship->rect();
         const KVRect& c = sheet->getContentRect();
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= c.width && r.y + r.height <= c.height);

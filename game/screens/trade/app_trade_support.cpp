@@ -69,19 +69,17 @@ void CAppTradeForm::putKeypadCursor(uint16_t keypad) {
 }
 
 void CAppTradeForm::showShipPicture() {
-  if (!getGadget(kShipPictureGadget)) return;
+  CKVFGadget* picture = getGadget(kShipPictureGadget);
   const COBJCharacter* c = captain();
-  if (c) setGadgetValue(kShipPictureGadget, shipyard::shipMarker(c->m_shipType));
+  if (!picture || !c) return;
+  setGadgetValue(kShipPictureGadget, shipyard::shipMarker(c->m_shipType));
   KVRect r{};
   getGadgetBounds(kShipPictureGadget, r);
-  if (!c || r.height == 0) {
-    removeGadget(kShipPictureGadget);
-    return;
-  }
   if (shipPictureIsClear(r)) return;
   // Else at the right edge, level with the sheet's first line or down in
-  // its corner, the first of the two where nothing else stands.
-  CKVFGadget* picture = getGadget(kShipPictureGadget);
+  // its corner, the first of the two where nothing else stands; where
+  // neither is, she keeps the layout's place.
+  const GadgetPlacement laidX = picture->xPlacement(), laidY = picture->yPlacement();
   const KVRect& content = getContentRect();
   const int32_t margin = AppLayoutValue(kLayoutUiMargin);
   const int32_t tops[] = {AppLayoutValue(kLayoutFrontTabClear), content.height - margin - r.height};
@@ -90,11 +88,12 @@ void CAppTradeForm::showShipPicture() {
     x.value = int16_t(content.width - margin - r.width / 2);  // the picture is centred on its x
     y.value = int16_t(top);
     setGadgetPlacement(kShipPictureGadget, x, y);
-    if (picture) picture->layout();
+    picture->layout();
     getGadgetBounds(kShipPictureGadget, r);
     if (shipPictureIsClear(r)) return;
   }
-  removeGadget(kShipPictureGadget);
+  setGadgetPlacement(kShipPictureGadget, laidX, laidY);
+  picture->layout();
 }
 
 bool CAppTradeForm::shipPictureIsClear(const KVRect& r) const {

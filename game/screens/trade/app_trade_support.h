@@ -56,8 +56,8 @@ class CAppTradeForm : public CAppGameScreen {
   void showGoodsInfo(uint16_t goodsIndex);
   // The captain's ship by her class (gadget 3611, the chart's picture of
   // her), below the buttons where the sheet has the room for her (the tall
-  // modes), else at the sheet's top right beside the rows where nothing
-  // else stands there (a wide sheet); where neither holds the gadget goes.
+  // modes), else at the sheet's top right or down in its corner, where
+  // nothing else stands there (a wide sheet).
   void showShipPicture();
   // An amount keypad opens with its cursor on column 3, row 3: the Deal
   // key, so a number typed and Enter strike the deal.
