@@ -38,9 +38,9 @@
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_market_deals.h"
-#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/economy/app_trade.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
@@ -386,7 +386,8 @@ TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   EXPECT_EQ(captain->m_money, 10000000 - 6000);
   const COBJLog* log = g->m_log;
   const auto& last = log->m_entries[(log->m_nextIndex + COBJLog::kEntryCount - 1) % COBJLog::kEntryCount];
-  EXPECT_NE(std::u16string(last.text).find(u"Bought Cannons (1) "), std::u16string::npos) << "the log tells what was bought";
+  EXPECT_NE(std::u16string(last.text).find(u"Bought Cannons (1) "), std::u16string::npos)
+      << "the log tells what was bought";
   captain->m_cannons = 3;
   captain->m_money = 10000000 - 3 * 6000;
   program.run(50);
@@ -1093,13 +1094,16 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
   const struct {
     char mode;
     int w, h;
-    std::vector<uint16_t> shown;
     bool fullHold = false;
-  } modes[] = {{'C', 240, 240, all}, {'D', 240, 320, all}, {'D', 240, 320, all, true}, {'E', 320, 240, all},
-               {'J', 480, 640, all}, {'K', 640, 480, all},
+  } modes[] = {{'C', 240, 240},
+               {'D', 240, 320},
+               {'D', 240, 320, true},
+               {'E', 320, 240},
+               {'J', 480, 640},
+               {'K', 640, 480},
                // Sell buttons on every market row: the ship stands in the
                // corner, left of her the market's buttons.
-               {'K', 640, 480, all, true}};
+               {'K', 640, 480, true}};
   for (const auto& m : modes) {
     gametest::GameProgram program;
     CAppGameForm* g = startAtHomeWithAWarehouse(program, m.w, m.h);
@@ -1118,9 +1122,7 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
       const CKVFGadget* ship = sheet->getGadget(ids::trade::kShipPicture);
       gametest::writeFrameTo(std::getenv("KV_TRADE_FRAMES"),
                              std::string(1, m.mode) + (m.fullHold ? "_full" : "") + "_ship_" + std::to_string(id));
-      if (std::find(m.shown.begin(), m.shown.end(), id) != m.shown.end()) {
-        EXPECT_NE(ship, nullptr) << "the ship is left off";
-      }
+      EXPECT_NE(ship, nullptr) << "the ship is left off";
       if (ship) {
         EXPECT_EQ(sheet->getGadgetValue(ids::trade::kShipPicture), shipyard::shipMarker(g->m_captain->m_shipType))
             << "her picture by class";
@@ -1171,6 +1173,13 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
                               kAppFormWarehouse, kAppFormWarehouseAway, kAppFormWarehouseContract,
                               kAppFormTransfer,  kAppFormGuns,          kAppFormQuantity};
   const char* frames = std::getenv("KV_TRADE_FRAMES");
+  // What must stand apart: texts, tabs and buttons, but the goods' names,
+  // whose buttons lie over them.
+  const auto apart = [](const CKVFGadget& g) {
+    const bool info = g.getId() >= 3612 && g.getId() < 3622;
+    return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetCheckbox*>(&g) ||
+           (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
+  };
   for (const auto& m : modes) {
     SCOPED_TRACE(testing::Message() << "row " << (&m - modes));
     gametest::GameProgram program;
@@ -1203,11 +1212,7 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
             << id;
         program.run(60);
         const std::string name = std::string(1, m.mode) + (rented ? "_" : "_away_") + std::to_string(id);
-        gametest::expectGadgetsFit(screen, name, [](const CKVFGadget& g) {
-          const bool info = g.getId() >= 3612 && g.getId() < 3622;
-          return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetCheckbox*>(&g) ||
-                 (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
-        });
+        gametest::expectGadgetsFit(screen, name, apart);
         expectRowsSpaced(screen, name, program.app()->fontManager->getSpaceWidth(0));
         // The ship's name, the goods' names and the lines under the rows stand in one row each.
         for (uint16_t line : {uint16_t(3610), uint16_t(24), uint16_t(25), uint16_t(26), uint16_t(27)})
@@ -1226,11 +1231,7 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
       CKVFForm* screen = AppNewScreen(kAppFormTransfer);
       ASSERT_EQ(forms->openForm(kAppFormTransfer, screen, tab), kKVOk);
       program.run(60);
-      gametest::expectGadgetsFit(screen, name, [](const CKVFGadget& g) {
-        const bool info = g.getId() >= 3612 && g.getId() < 3622;
-        return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetCheckbox*>(&g) ||
-               (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
-      });
+      gametest::expectGadgetsFit(screen, name, apart);
       expectRowsSpaced(screen, name, program.app()->fontManager->getSpaceWidth(0));
       KVRect above{}, below{};
       for (uint16_t i = 0; i < 10; ++i) {

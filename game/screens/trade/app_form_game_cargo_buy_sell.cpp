@@ -19,10 +19,10 @@ constexpr uint16_t kFirstBuyGood = layout_ids::market::kBuy, kFirstSellGood = la
 constexpr uint16_t kFirstBuySupply = layout_ids::guns_and_ammo::kFirstBuy;
 constexpr uint16_t kFirstSellSupply = layout_ids::guns_and_ammo::kFirstSell;
 using ids::kGoodName, ids::kSupplyName, ids::kStringBuy, ids::kStringSell, ids::kStringPrice, ids::kStringHeld;
-using ids::kStringSeparator, ids::kStringColon;
 using ids::kLogBuyGoods, ids::kLogSellGoods, ids::kLogBuySupply, ids::kLogSellSupply;
-using ids::kTaskDoneText, ids::kTaskDoneTitle;
 using ids::kNoMoneyText, ids::kNoMoneyTitle, ids::kNoSpaceText, ids::kNoSpaceTitle;
+using ids::kStringSeparator, ids::kStringColon;
+using ids::kTaskDoneText, ids::kTaskDoneTitle;
 constexpr int32_t kSoundBuy = 4003, kSoundSell = 4023;
 constexpr size_t kLogSize = 101;
 }  // namespace
