@@ -222,7 +222,7 @@ TEST_F(BankScreens, TheBankCountsRealDepositsAndWithdrawalsForTheWaitingTask) {
   EXPECT_EQ(screen->lastTalk(), bank::kDepositSmall);
   EXPECT_EQ(tasks.getPortCounter(here, &found), 6000);
   EXPECT_EQ(std::u16string(screen->getGadgetText(CAppMoneyHouseForm::kEntry)), u"") << "the entry is emptied";
-  EXPECT_EQ(std::u16string(screen->getGadgetText(CAppMoneyHouseForm::kAccountLine)), u"Bank 4,000");
+  EXPECT_EQ(std::u16string(screen->getGadgetText(CAppMoneyHouseForm::kAccountLine)), u"Bank: 4,000");
 
   choose(screen, CAppBankForm::kWithdraw, CAppBankForm::kDeposit);
   type(screen, u"9000");
@@ -309,6 +309,36 @@ TEST_F(BankScreens, TheLenderLendsWithinTheLimitAndAnEmptyPursePaysNothing) {
   EXPECT_EQ(captain.m_money, 6300);
   EXPECT_EQ(screen->lastTalk(), bank::kRepayMore);
   EXPECT_EQ(tasks.getTaskWait(2), 18) << "the repayment was met";
+}
+
+// The bank writes its purse and savings lines as name, separator, amount;
+// the lender its purse and debt lines as name and amount with nothing
+// between (the names carry their colon); both again after a deal.
+TEST_F(BankScreens, TheMoneyLinesJoinNameAndAmountAsEachHouseDoes) {
+  CAppGameForm* game = newStoryGame(3);
+  ASSERT_NE(game, nullptr);
+  COBJCharacter& captain = *game->getCaptain();
+  const struct {
+    uint16_t form;
+    const char16_t* typed;
+    const char16_t *money, *account;
+  } cases[] = {{CAppBankForm::kFormId, nullptr, u"Purse: 12,345", u"Bank: 1,000"},
+               {CAppBankForm::kFormId, u"345", u"Purse: 12,000", u"Bank: 1,345"},
+               {CAppMoneyLenderForm::kFormId, nullptr, u"Purse:12,345", u"Owed:0"},
+               {CAppMoneyLenderForm::kFormId, u"2000", u"Purse:14,345", u"Owed:2,000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.form << " " << (c.typed ? "after a deal" : "opened"));
+    captain.m_money = 12345;
+    captain.m_savings = 1000;
+    captain.m_debt = 0;
+    auto* screen = open<CAppMoneyHouseForm>(c.form, 0);
+    ASSERT_NE(screen, nullptr);
+    if (c.typed) type(screen, c.typed);
+    EXPECT_EQ(std::u16string(screen->getGadgetText(CAppMoneyHouseForm::kMoneyLine)), c.money);
+    EXPECT_EQ(std::u16string(screen->getGadgetText(CAppMoneyHouseForm::kAccountLine)), c.account);
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(20);
+  }
 }
 
 // Entered from the port, the lender opens on borrowing, a debt or none:

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_blob.h"
 #include "core/kv_database.h"
 
 #include "framework/kvf_font_manager.h"
@@ -374,16 +375,21 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   }
   for (uint16_t id : {2286, 2882, 2883, 2884}) EXPECT_GT(app->resourceManager->getStringLength(id), 2) << id;
   for (uint16_t id = 2890; id <= 2902; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
-  // The ship and shipyard screens: the shipwright's drawing of every ship a
-  // captain can own and the yard's interior in its two halves, each set at
-  // the mode's size, and the strings the screens put together.
+  // The ship and shipyard screens: every ship a captain can own is the
+  // first picture of her set (the battle's, whole), and the goods sheets'
+  // picture of her is in the set held through the game; the yard's
+  // interior in its two halves at the mode's size, and the strings the
+  // screens put together.
   for (uint16_t type = 754; type <= 766; type += 2) {
     const shipyard::ShipPicture picture = shipyard::shipPicture(type);
     ASSERT_EQ(g->loadBlobSet(picture.set, 0), kKVOk) << "ship " << type;
-    EXPECT_EQ(g->blobWidth(picture.blob), large ? 224 : 112) << "ship " << type;
-    EXPECT_EQ(g->blobHeight(picture.blob), large ? 96 : 48) << "ship " << type;
+    const KVBlobSet* set = KVGetBlobSet(int16_t(picture.set));
+    ASSERT_TRUE(set && set->blobCount > 0 && set->blobs) << "ship " << type;
+    EXPECT_EQ(set->blobs[0].blobId, picture.blob) << "ship " << type;
+    EXPECT_GT(g->blobWidth(picture.blob), 0) << "ship " << type;
     g->releaseBlobSet(picture.set);
     EXPECT_GT(app->resourceManager->getStringLength(picture.className), 3) << "class of " << type;
+    EXPECT_GT(g->blobWidth(shipyard::shipMarker(type)), 0) << "sheet picture of " << type;
   }
   ASSERT_EQ(g->loadBlobSet(shipyard::kInteriorSet, 0), kKVOk);
   for (uint16_t id : {shipyard::kInteriorLeft, shipyard::kInteriorRight}) {

@@ -125,10 +125,9 @@ class ScreensFit : public storytest::StoryTasksGame,
     date->updateDaySuffix();
     const std::u16string port = game.getPortName(here);
     // The longest kinds of entry: a task's, the tavern's talk and a sale.
-    const std::u16string entries[] = {
-        u"Took the mail of " + port + u" to Santo Domingo and Great Cayman.",
-        u"Tavern talk: Tobacco will sell dear in " + port + u" in September.",
-        u"Sold 900 crates of Tobacco for 8,999,100 gold."};
+    const std::u16string entries[] = {u"Took the mail of " + port + u" to Santo Domingo and Great Cayman.",
+                                      u"Tavern talk: Tobacco will sell dear in " + port + u" in September.",
+                                      u"Sold Tobacco (crates: 900) for 8,999,100 gold."};
     for (int i = 0; i < COBJLog::kEntryCount; ++i) game.m_log->addEntry(entries[i % 3].c_str());
   }
 

@@ -95,20 +95,26 @@ TEST(ShipyardRules, TheDifferenceSuffix) {
   }
 }
 
-TEST(ShipyardRules, EveryShipACaptainOwnsHasItsDrawingAndClass) {
+// The ship screens show the first picture of the type's set, the battle's
+// ship whole (its first picture the battle's first of that type); the goods
+// sheets show her by class in the set held through the game.
+TEST(ShipyardRules, EveryShipACaptainOwnsHasItsPicturesAndClass) {
   const struct {
-    uint16_t type, set, className;
-  } owned[] = {{754, 1255, 2296}, {756, 1252, 2295}, {758, 1240, 2291}, {760, 1237, 2290},
-               {762, 1246, 2293}, {764, 1243, 2292}, {766, 1249, 2294}};
+    uint16_t type, set, blob, className, marker;
+  } owned[] = {{754, 255, 1754, 2296, 1421}, {756, 252, 1745, 2295, 1431}, {758, 240, 1709, 2291, 1427},
+               {760, 237, 1700, 2290, 1426}, {762, 246, 1727, 2293, 1429}, {764, 243, 1718, 2292, 1428},
+               {766, 249, 1736, 2294, 1430}};
   for (const auto& o : owned) {
     const shipyard::ShipPicture p = shipyard::shipPicture(o.type);
     EXPECT_EQ(p.set, o.set) << o.type;
-    EXPECT_EQ(p.blob, o.set + 2100) << o.type;
+    EXPECT_EQ(p.blob, o.blob) << o.type;
     EXPECT_EQ(p.className, o.className) << o.type;
+    EXPECT_EQ(shipyard::shipMarker(o.type), o.marker) << o.type;
   }
   for (uint16_t other : {742, 753, 755, 767, 0, 768}) {
     EXPECT_EQ(shipyard::shipPicture(other).set, kKVNoId) << other;
     EXPECT_EQ(shipyard::shipPicture(other).className, 0) << other;
+    EXPECT_EQ(shipyard::shipMarker(other), 1421) << other;
   }
 }
 
@@ -173,8 +179,8 @@ TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
   EXPECT_EQ(text(ship, ids::ship::kFirstWeaponCount + 2), u"");
   EXPECT_NE(ship->getGadget(ids::ship::kWeaponsHeading), nullptr);
   EXPECT_EQ(text(ship, ids::ship::kClassName), u"Sloop");
-  EXPECT_EQ(ship->pictureSet(), 1255);
-  EXPECT_EQ(ship->getGadgetValue(ids::ship_screen::kPicture), 1255u + 2100u);
+  EXPECT_EQ(ship->pictureSet(), 255);
+  EXPECT_EQ(ship->getGadgetValue(ids::ship_screen::kPicture), 1754u);
   press(ship, ids::ship::kBack);
   EXPECT_EQ(forms->findForm(kAppFormShip), nullptr) << "back closes it";
 
@@ -370,7 +376,7 @@ TEST_F(ShipyardScreens, TheChoiceStaysWithinTheDamageAndShowsItsPrice) {
   press(repair, CAppShipYardRepairForm::kMore);
   EXPECT_EQ(text(repair, ids::shipyard_repair::kPoints), u"Planks to mend: 1");
   EXPECT_EQ(text(repair, ids::shipyard_repair::kPrice), u"The yard asks: 454");
-  EXPECT_EQ(repair->pictureSet(), 1255);
+  EXPECT_EQ(repair->pictureSet(), 255);
 }
 
 TEST_F(ShipyardScreens, TheYardOpensItsScreensAndTheGunsAndLeaves) {

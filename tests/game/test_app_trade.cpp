@@ -40,6 +40,7 @@
 #include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_market.h"
 #include "game/model/economy/app_object_warehouse.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/economy/app_trade.h"
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
@@ -385,7 +386,8 @@ TEST_F(TradeScreens, SuppliesStopAtTheShipsMostAndAt99) {
   EXPECT_EQ(captain->m_money, 10000000 - 6000);
   const COBJLog* log = g->m_log;
   const auto& last = log->m_entries[(log->m_nextIndex + COBJLog::kEntryCount - 1) % COBJLog::kEntryCount];
-  EXPECT_NE(std::u16string(last.text).find(u"Bought 1 "), std::u16string::npos) << "the log tells what was bought";
+  EXPECT_NE(std::u16string(last.text).find(u"Bought Cannons (1) "), std::u16string::npos)
+      << "the log tells what was bought";
   captain->m_cannons = 3;
   captain->m_money = 10000000 - 3 * 6000;
   program.run(50);
@@ -467,6 +469,39 @@ TEST_F(TradeScreens, MovesGoBothWaysAndRefuseWhatDoesNotFit) {
   EXPECT_EQ(top()->getFormId(), kAppFormTransfer) << "the transfer shows itself again";
   press(ids::stock::kBack);
   EXPECT_EQ(forms->getTopFormId(), AppPickLayout(g, kAppHoldLayouts)) << "back to a fresh hold view";
+}
+
+// The dialogs' line names the count in the store they deal with, the hold
+// or the warehouse, by one word that reads right for both: a sale from the
+// warehouse view and a move out of the warehouse count the warehouse.
+TEST_F(TradeScreens, TheDialogsLineCountsTheStoreItDealsWith) {
+  buyWarehouse(250);
+  captain->m_holds[0] = hold(7, 10, 70);
+  warehouse->m_goods[0] = hold(5, 10, 50);
+  const int64_t price = g->m_market->getPrice(g->getCurrentPort(), int16_t(kAppGoodFirst));
+  const std::string p = std::to_string(price);
+  const std::u16string priced = u"Price: " + std::u16string(p.begin(), p.end()) + u" ";
+  const struct {
+    uint16_t screen;
+    uint32_t view;
+    uint16_t button;
+    std::u16string line;
+  } cases[] = {{kAppFormMarketUpTo4, 0, ids::market::kBuy, priced + u"On hand: 7"},
+               {kAppFormMarketUpTo4, 0, ids::market::kSell, priced + u"On hand: 7"},
+               {kAppFormMarketUpTo4, 1, ids::market::kBuy, priced + u"On hand: 5"},
+               {kAppFormMarketUpTo4, 1, ids::market::kSell, priced + u"On hand: 5"},
+               {kAppFormTransfer, 0, ids::transfer::kRow, u"On hand: 5"},
+               {kAppFormTransfer, 1, ids::transfer::kRow, u"On hand: 7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen << " view " << c.view << " button " << c.button);
+    open(c.screen, AppNewScreen(c.screen), c.view);
+    press(c.button);
+    ASSERT_EQ(top()->getFormId(), kAppFormQuantity);
+    ASSERT_NE(top()->getGadgetText(ids::quantity::kLine), nullptr);
+    EXPECT_EQ(std::u16string(top()->getGadgetText(ids::quantity::kLine)), c.line);
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
 }
 
 // The move between the hold and the warehouse on the running game: exactly
@@ -648,11 +683,11 @@ void tapGadget(gametest::GameProgram& program, CKVFForm* form, uint16_t id, int 
   program.run(50);
 }
 
-// The log of a trade and the prices in the purse's words: one crate and one
-// cannon in the singular, the sum grouped in the log and the market's price
-// list, plain figures on the guns screen and in the hold, warehouse and
+// The log of a trade and the prices in the purse's words: one text of each
+// kind for any count (one crate reads as right as two), the sum grouped in
+// the log and the market's price list, plain figures on the guns screen and in the hold, warehouse and
 // transfer views, and the guns' dialog does not count crates.
-TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndOnlyTheMarketGroupsPrices) {
+TEST_F(TradeScreens, TradesAreLoggedInOneTextForEveryCountAndOnlyTheMarketGroupsPrices) {
   buyWarehouse(250);
   captain->m_holds[9] = hold(3, 12345, 37035);  // gems: the first day's price is 10000
   warehouse->m_goods[9] = hold(2, 1500, 3000);
@@ -691,13 +726,15 @@ TEST_F(TradeScreens, TradesAreLoggedInTheirOwnNumberAndOnlyTheMarketGroupsPrices
     uint16_t screen, button;
     const char* keys;
     const char16_t* logged;
-  } cases[] = {{kAppFormMarketUpTo4, ids::market::kBuy, "1*", u"Bought 1 crate of Fish for "},
-               {kAppFormMarketUpTo4, ids::market::kBuy, "2*", u"Bought 2 crates of Fish for "},
-               {kAppFormMarketUpTo4, ids::market::kSell, "1*", u"Sold 1 crate of Fish for "},
-               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy, "1*", u"Bought 1 Cannon for 6,000 gold."},
-               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "1*", u"Bought 1 Fire pot for 1,000 gold."},
-               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "2*", u"Bought 2 Fire pots for 2,000 gold."},
-               {kAppFormGuns, ids::guns_and_ammo::kFirstSell + 1, "1*", u"Sold 1 Fire pot for 500 gold."}};
+  } cases[] = {{kAppFormMarketUpTo4, ids::market::kBuy, "1*", u"Bought Fish (crates: 1) for "},
+               {kAppFormMarketUpTo4, ids::market::kBuy, "2*", u"Bought Fish (crates: 2) for "},
+               {kAppFormMarketUpTo4, ids::market::kSell, "1*", u"Sold Fish (crates: 1) for "},
+               {kAppFormMarketUpTo4, ids::market::kSell, "2*", u"Sold Fish (crates: 2) for "},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy, "1*", u"Bought Cannons (1) for 6,000 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "1*", u"Bought Fire pots (1) for 1,000 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstBuy + 1, "2*", u"Bought Fire pots (2) for 2,000 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstSell + 1, "1*", u"Sold Fire pots (1) for 500 gold."},
+               {kAppFormGuns, ids::guns_and_ammo::kFirstSell + 1, "2*", u"Sold Fire pots (2) for 1,000 gold."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
@@ -748,6 +785,28 @@ TEST_F(TradeScreens, TheHoldLineIsTheUnitAColonTheLoadAndTheCapacity) {
     forms->closeFormsAbove(kAppFormPort, 0);
     program.run(30);
   }
+}
+
+// The purse line: string 2401 and the money grouped, straight after the
+// name on the market (gadget 27), after a blank on the guns screen (25).
+TEST_F(TradeScreens, ThePurseLineIsTheNameThenTheMoneyAsEachScreenJoinsThem) {
+  captain->m_money = 1234567;
+  char16_t name[26] = {};
+  program.app()->resourceManager->getString(2401, name, 26);
+  ASSERT_NE(name[0], 0);
+  const struct {
+    uint16_t screen, line;
+    const char16_t* joint;
+  } sheets[] = {{kAppFormMarketUpTo4, 27, u""}, {kAppFormMarket, 27, u""}, {kAppFormGuns, 25, u" "}};
+  for (const auto& s : sheets) {
+    SCOPED_TRACE(s.screen);
+    CKVFForm* screen = open(s.screen, AppNewScreen(s.screen), 0);
+    ASSERT_NE(screen->getGadgetText(s.line), nullptr);
+    EXPECT_EQ(std::u16string(screen->getGadgetText(s.line)), std::u16string(name) + s.joint + u"1,234,567");
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
+  EXPECT_EQ(std::u16string(name), u"Purse:") << "the name carries its own colon, as the market joins it";
 }
 
 // In the tall small mode the captain's ship stands below the buttons, whole
@@ -1021,11 +1080,10 @@ CAppGameForm* startAtHomeWithAWarehouse(gametest::GameProgram& program, int w, i
   return g;
 }
 
-// The captain's ship stands on the goods sheets: below the buttons where the
-// sheet has the height (every sheet of J, the short ones elsewhere), else
-// beside the rows where it has the width (K's hold and warehouse, and its
-// guns screen down in the corner); wherever it stands it shows her picture,
-// inside the sheet and clear of every other gadget. The guns screen heads
+// The captain's ship stands on every goods sheet of every mode: below the
+// buttons where the sheet has the height, else at its top right or down in
+// its corner; wherever it stands it shows her picture by class, inside the
+// sheet and clear of every other gadget. The guns screen heads
 // its count and both price columns, each heading ending where its figures end.
 TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
   const std::vector<uint16_t> all = {kAppFormMarket,      kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5,
@@ -1036,22 +1094,16 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
   const struct {
     char mode;
     int w, h;
-    std::vector<uint16_t> shown;
     bool fullHold = false;
-  } modes[] = {{'C', 240, 240, {kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2761, 2764, 2625}},
-               {'D', 240, 320, all},
-               {'D', 240, 320, all, true},
-               {'E', 320, 240, {kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2761, 2764, 2625}},
-               {'J', 480, 640, all},
-               {'K', 640, 480,
-                {kAppFormMarket, kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5, kAppFormMarketUpTo4,
-                 2760, 2763, 2762, 2761, 2764, 2600, 2628, 2627, 2626, 2625, kAppFormGuns}},
+  } modes[] = {{'C', 240, 240},
+               {'D', 240, 320},
+               {'D', 240, 320, true},
+               {'E', 320, 240},
+               {'J', 480, 640},
+               {'K', 640, 480},
                // Sell buttons on every market row: the ship stands in the
                // corner, left of her the market's buttons.
-               {'K', 640, 480,
-                {kAppFormMarketUpTo6, kAppFormMarketUpTo5, kAppFormMarketUpTo4, 2760, 2763, 2762, 2761, 2764, 2600,
-                 2628, 2627, 2626, 2625, kAppFormGuns},
-                true}};
+               {'K', 640, 480, true}};
   for (const auto& m : modes) {
     gametest::GameProgram program;
     CAppGameForm* g = startAtHomeWithAWarehouse(program, m.w, m.h);
@@ -1070,11 +1122,10 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
       const CKVFGadget* ship = sheet->getGadget(ids::trade::kShipPicture);
       gametest::writeFrameTo(std::getenv("KV_TRADE_FRAMES"),
                              std::string(1, m.mode) + (m.fullHold ? "_full" : "") + "_ship_" + std::to_string(id));
-      if (std::find(m.shown.begin(), m.shown.end(), id) != m.shown.end()) {
-        EXPECT_NE(ship, nullptr) << "the ship is left off";
-      }
+      EXPECT_NE(ship, nullptr) << "the ship is left off";
       if (ship) {
-        EXPECT_NE(sheet->getGadgetValue(ids::trade::kShipPicture), 0u) << "no picture of her";
+        EXPECT_EQ(sheet->getGadgetValue(ids::trade::kShipPicture), shipyard::shipMarker(g->m_captain->m_shipType))
+            << "her picture by class";
         const KVRect& r = ship->rect();
         const KVRect& c = sheet->getContentRect();
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= c.width && r.y + r.height <= c.height);
@@ -1122,6 +1173,13 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
                               kAppFormWarehouse, kAppFormWarehouseAway, kAppFormWarehouseContract,
                               kAppFormTransfer,  kAppFormGuns,          kAppFormQuantity};
   const char* frames = std::getenv("KV_TRADE_FRAMES");
+  // What must stand apart: texts, tabs and buttons, but the goods' names,
+  // whose buttons lie over them.
+  const auto apart = [](const CKVFGadget& g) {
+    const bool info = g.getId() >= 3612 && g.getId() < 3622;
+    return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetCheckbox*>(&g) ||
+           (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
+  };
   for (const auto& m : modes) {
     SCOPED_TRACE(testing::Message() << "row " << (&m - modes));
     gametest::GameProgram program;
@@ -1154,11 +1212,7 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
             << id;
         program.run(60);
         const std::string name = std::string(1, m.mode) + (rented ? "_" : "_away_") + std::to_string(id);
-        gametest::expectGadgetsFit(screen, name, [](const CKVFGadget& g) {
-          const bool info = g.getId() >= 3612 && g.getId() < 3622;
-          return dynamic_cast<const CKVFGadgetLabel*>(&g) || dynamic_cast<const CKVFGadgetCheckbox*>(&g) ||
-                 (dynamic_cast<const CKVFGadgetButton*>(&g) && !info);
-        });
+        gametest::expectGadgetsFit(screen, name, apart);
         expectRowsSpaced(screen, name, program.app()->fontManager->getSpaceWidth(0));
         // The ship's name, the goods' names and the lines under the rows stand in one row each.
         for (uint16_t line : {uint16_t(3610), uint16_t(24), uint16_t(25), uint16_t(26), uint16_t(27)})
@@ -1168,6 +1222,31 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
         forms->closeFormsAbove(kAppFormPort, 0);
         program.run(30);
       }
+    // Goods 5 to 8 locked, as a story begins: the transfer takes their rows
+    // away but their market prices, which keep their rows' places.
+    g->m_warehouse->m_capacity = 250;
+    for (uint16_t i = 5; i <= 8; ++i) g->m_goods[i] = 0;
+    for (const uint32_t tab : {0u, 1u}) {
+      const std::string name = std::string(1, m.mode) + "_locked_2612_tab" + std::to_string(tab);
+      CKVFForm* screen = AppNewScreen(kAppFormTransfer);
+      ASSERT_EQ(forms->openForm(kAppFormTransfer, screen, tab), kKVOk);
+      program.run(60);
+      gametest::expectGadgetsFit(screen, name, apart);
+      expectRowsSpaced(screen, name, program.app()->fontManager->getSpaceWidth(0));
+      KVRect above{}, below{};
+      for (uint16_t i = 0; i < 10; ++i) {
+        const bool locked = i >= 5 && i <= 8;
+        EXPECT_EQ(screen->getGadget(uint16_t(ids::stock::kCaption + i)) == nullptr, locked) << name << " good " << i;
+        EXPECT_EQ(screen->getGadget(uint16_t(ids::stock::kQuantity + i)) == nullptr, locked) << name << " good " << i;
+        ASSERT_NE(screen->getGadget(uint16_t(ids::stock::kPrice + i)), nullptr) << name << " good " << i;
+        screen->getGadgetBounds(uint16_t(ids::stock::kPrice + i), below);
+        if (i > 0) EXPECT_GE(below.y, above.y + above.height) << name << " price " << i << " stands below the last";
+        above = below;
+      }
+      gametest::writeFrameTo(frames, name);
+      forms->closeFormsAbove(kAppFormPort, 0);
+      program.run(30);
+    }
   }
 }
 

@@ -66,9 +66,12 @@ def rows_of(locked_from):
     return [i for i in range(GOODS) if i < 5 or i == GEMS or i < locked_from]
 
 
-def goods_grid(goods, headers, columns, tags):
+def goods_grid(goods, headers, columns, tags, stands_on=None):
     """A header line and one row per good. columns: (gadget base, column index) for numbers
-    at the right edge of the column; tags: (gadget base, x index, caption, skip gems)."""
+    at the right edge of the column; tags: (gadget base, x index, caption, skip gems).
+    Each row hangs from the row above by its caption, or by the column stands_on (a gadget
+    base of columns) where a screen takes the rest of a row away and keeps that column: the
+    rows below then keep their places."""
     gadgets = [label(40, "@ui.margin", "@front.tabClear", string("goods"), height="@trade.headHeight")]
     for n, (text, col) in enumerate(headers):
         gadgets.append(label(41 + n, col, top_of(40, "@trade.flush"), text, "@trade.numberWidth", "right",
@@ -76,9 +79,16 @@ def goods_grid(goods, headers, columns, tags):
     previous = 40
     for i in goods:
         cap = 3560 + i
-        gadgets.append(label(cap, "@ui.margin", below(previous, "@trade.flush"), GOOD_NAME + i,
-                             height="@trade.rowHeight"))
+        row = cap if stands_on is None else stands_on + i
+        row_col = dict((base, col) for base, col in columns).get(stands_on)
+        if stands_on is not None:
+            gadgets.append(label(row, row_col, below(previous, "@trade.flush"), None, "@trade.numberWidth",
+                                 "right", "@trade.rowHeight"))
+        gadgets.append(label(cap, "@ui.margin", below(previous, "@trade.flush") if row == cap else
+                             top_of(row, "@trade.flush"), GOOD_NAME + i, height="@trade.rowHeight"))
         for base, col in columns:
+            if base == stands_on:
+                continue
             gadgets.append(label(base + i, col, top_of(cap, "@trade.flush"), None, "@trade.numberWidth", "right",
                                  "@trade.rowHeight"))
         for base, x, caption, skip_gems in tags:
@@ -89,7 +99,7 @@ def goods_grid(goods, headers, columns, tags):
         # name, which the rows have no room to hold beside an icon.
         gadgets.append({"id": INFO + i, "kind": "button", "x": "@ui.margin", "y": top_of(cap, "@trade.flush"),
                         "caption": None, "fixedWidth": "@trade.nameWidth", "font": 0})
-        previous = cap
+        previous = row
     return gadgets, previous
 
 
@@ -147,9 +157,11 @@ def market(form_id, locked_from):
 
 def goods_view(form_id, title, comment, goods, first_header, row_button, lines, buttons):
     tags = [(2613, "@trade.tagB", string("move"), False)] if row_button else []
+    # The transfer keeps a locked good's market price alone on its row.
     gadgets, last = goods_grid(
         goods, [(first_header, "@trade.firstCol"), (string("paid"), "@trade.col2"), (string("price"), "@trade.col3")],
-        [(3580, "@trade.firstCol"), (3590, "@trade.col2"), (3600, "@trade.col3")], tags)
+        [(3580, "@trade.firstCol"), (3590, "@trade.col2"), (3600, "@trade.col3")], tags,
+        stands_on=3600 if row_button else None)
     footer(gadgets, last, lines, buttons)
     rows = [[(0, INFO + i)] + ([(1, 2613 + i)] if row_button else []) for i in goods]
     rows += [[(0, 2623), (1, 2624)], list(enumerate(gid for gid, _ in buttons))]

@@ -7,17 +7,29 @@
 namespace shipyard {
 
 ShipPicture shipPicture(uint16_t shipType) {
-  // The sets sit 1000 above the ids the battle's ship classes use, clear of
-  // the port scenery's; each picture's id is its set's + 2100, clear of
-  // the portraits' layers.
+  // The battle's intact set of each class, whose first picture is the ship
+  // with her sails full.
   struct Row {
-    uint16_t type, set, className;
+    uint16_t type, set, blob, className;
   };
-  static const Row kRows[] = {{754, 1255, 2296}, {756, 1252, 2295}, {758, 1240, 2291}, {760, 1237, 2290},
-                              {762, 1246, 2293}, {764, 1243, 2292}, {766, 1249, 2294}};
+  static const Row kRows[] = {{754, 255, 1754, 2296}, {756, 252, 1745, 2295}, {758, 240, 1709, 2291},
+                              {760, 237, 1700, 2290}, {762, 246, 1727, 2293}, {764, 243, 1718, 2292},
+                              {766, 249, 1736, 2294}};
   for (const Row& r : kRows)
-    if (r.type == shipType) return {r.set, uint16_t(r.set + 2100), r.className};
+    if (r.type == shipType) return {r.set, r.blob, r.className};
   return {};
+}
+
+uint16_t shipMarker(uint16_t shipType) {
+  switch (shipType) {
+    case 756: return 1431;
+    case 758: return 1427;
+    case 760: return 1426;
+    case 762: return 1429;
+    case 764: return 1428;
+    case 766: return 1430;
+    default: return 1421;
+  }
 }
 
 RepairQuote repairQuote(uint32_t shipValue, uint16_t maxHull, uint16_t hull) {

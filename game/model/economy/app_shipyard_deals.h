@@ -12,15 +12,21 @@ class CAppGameForm;
 
 namespace shipyard {
 
-// The shipwright's drawing of a ship type: its own blob set (loaded while a
-// screen shows it), the set's one picture and the class name's string.
-// Every other type has none of the three.
+// The ship and shipyard screens' picture of a ship type: the first of the
+// type's blob sets in battle (the ship whole, loaded while a screen shows
+// it), that set's first picture and the class name's string. Every other
+// type has none of the three.
 struct ShipPicture {
   uint16_t set = kKVNoId;
   uint16_t blob = kKVNoId;
   uint16_t className = 0;
 };
 ShipPicture shipPicture(uint16_t shipType);
+
+// The captain's ship by class in the picture set held through the game: the
+// chart's ship and the goods sheets' picture of her (1421 for any type but
+// the six of the table).
+uint16_t shipMarker(uint16_t shipType);
 
 // The blob set of the yard's interior, drawn behind the shipwright: its left
 // and right halves (a whole one is more than one blob may hold).

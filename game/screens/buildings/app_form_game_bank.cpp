@@ -32,8 +32,8 @@ void CAppBankForm::fill() {
 void CAppBankForm::showLines() {
   const COBJCharacter* c = captain();
   if (!c) return;
-  showAmount(kMoneyLine, kStringMoney, c->m_money);
-  showAmount(kAccountLine, kStringSavings, c->m_savings);
+  showAmount(kMoneyLine, kStringMoney, c->m_money, true);
+  showAmount(kAccountLine, kStringSavings, c->m_savings, true);
 }
 
 bank::Money CAppBankForm::most() const {

@@ -33,8 +33,9 @@ void CAppMoneyLenderForm::fill() {
 void CAppMoneyLenderForm::showLines() {
   const COBJCharacter* c = captain();
   if (!c) return;
-  showAmount(kMoneyLine, kStringMoney, c->m_money);
-  showAmount(kAccountLine, kStringDebt, c->m_debt);
+  // The lender's lines put the amount straight after the name.
+  showAmount(kMoneyLine, kStringMoney, c->m_money, false);
+  showAmount(kAccountLine, kStringDebt, c->m_debt, false);
 }
 
 bank::Money CAppMoneyLenderForm::most() const {

@@ -99,14 +99,16 @@ void CAppMoneyHouseForm::showRate(uint8_t modifier) {
   setGadgetText(kRateLine, line);
 }
 
-void CAppMoneyHouseForm::showAmount(uint16_t id, uint16_t stringId, bank::Money amount) {
+void CAppMoneyHouseForm::showAmount(uint16_t id, uint16_t stringId, bank::Money amount, bool separated) {
   CAppGameForm* g = game();
   char16_t line[kLineSize] = {};
   char16_t part[kLineSize] = {};
   char16_t money[kMoneySize] = {};
   text(stringId, line, kLineSize);
-  text(kStringSeparator, part, kLineSize);
-  KVFWStrCat(line, kLineSize, part);
+  if (separated) {
+    text(kStringSeparator, part, kLineSize);
+    KVFWStrCat(line, kLineSize, part);
+  }
   if (g) g->formatMoney(amount, money, 1);
   KVFWStrCat(line, kLineSize, money);
   setGadgetText(id, line);

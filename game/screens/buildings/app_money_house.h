@@ -55,8 +55,9 @@ class CAppMoneyHouseForm : public CAppTradeForm {
   void say(bank::Talk talk);
   // String, a space and the rate of the modifier, then the rate's unit.
   void showRate(uint8_t modifier);
-  // String, a space and the amount (capped as the purse is).
-  void showAmount(uint16_t id, uint16_t stringId, bank::Money amount);
+  // String, the separator when asked for, and the amount (capped as the
+  // purse is).
+  void showAmount(uint16_t id, uint16_t stringId, bank::Money amount, bool separated);
   void setEntry(bank::Money amount);
   void clearEntry();
 

@@ -7,6 +7,7 @@
 #include "game/model/app_font_manager.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_character.h"
 #include "game/ui/app_screen_support.h"
 
@@ -55,17 +56,7 @@ uint16_t COBJMapPoint::portBlob(bool open, bool hostile) {
   return hostile ? kAppMapHostilePort : kAppMapOpenPort;
 }
 
-uint16_t COBJMapPoint::shipBlob(uint16_t shipType) {
-  switch (shipType) {
-    case 756: return 1431;
-    case 758: return 1427;
-    case 760: return 1426;
-    case 762: return 1429;
-    case 764: return 1428;
-    case 766: return 1430;
-    default: return kAppMapDefaultShip;
-  }
-}
+uint16_t COBJMapPoint::shipBlob(uint16_t shipType) { return shipyard::shipMarker(shipType); }
 
 int COBJMapPoint::portOrder(int16_t portId) {
   for (int i = 0; i < kAppMapPortCount; ++i)

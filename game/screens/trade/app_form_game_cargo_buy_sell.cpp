@@ -19,12 +19,10 @@ constexpr uint16_t kFirstBuyGood = layout_ids::market::kBuy, kFirstSellGood = la
 constexpr uint16_t kFirstBuySupply = layout_ids::guns_and_ammo::kFirstBuy;
 constexpr uint16_t kFirstSellSupply = layout_ids::guns_and_ammo::kFirstSell;
 using ids::kGoodName, ids::kSupplyName, ids::kStringBuy, ids::kStringSell, ids::kStringPrice, ids::kStringHeld;
-using ids::kStringSeparator, ids::kStringColon;
 using ids::kLogBuyGoods, ids::kLogSellGoods, ids::kLogBuySupply, ids::kLogSellSupply;
-// One crate, and one of a supply: the lines and names in the singular.
-using ids::kLogBuyOneCrate, ids::kLogSellOneCrate, ids::kOneSupplyName;
-using ids::kTaskDoneText, ids::kTaskDoneTitle;
 using ids::kNoMoneyText, ids::kNoMoneyTitle, ids::kNoSpaceText, ids::kNoSpaceTitle;
+using ids::kStringSeparator, ids::kStringColon;
+using ids::kTaskDoneText, ids::kTaskDoneTitle;
 constexpr int32_t kSoundBuy = 4003, kSoundSell = 4023;
 constexpr size_t kLogSize = 101;
 }  // namespace
@@ -137,14 +135,11 @@ void CAppCargoBuySellForm::writeLog(uint16_t stringId, int64_t n) {
   char16_t number[32] = {};
   char16_t gold[64] = {};
   char16_t name[kLineSize] = {};
-  uint16_t nameString = m_nameString;
-  if (n == 1 && stringId == kLogBuyGoods) stringId = kLogBuyOneCrate;
-  if (n == 1 && stringId == kLogSellGoods) stringId = kLogSellOneCrate;
-  if (n == 1 && m_kind == kSuppliesKind) nameString = uint16_t(kOneSupplyName + (m_nameString - kSupplyName));
+  // One line for every count: the texts read right for a single crate too.
   text(stringId, line, kLogSize);
   KVFInt64ToWStr(number, 32, n);
   g->formatMoney(n * m_unitPrice, gold, 0);
-  text(nameString, name, kLineSize);
+  text(m_nameString, name, kLineSize);
   // A placeholder that does not fit leaves the line as it was.
   (void)KVFWStrReplace(line, kLogSize, u"{crates}", number);
   (void)KVFWStrReplace(line, kLogSize, u"{goldcount}", gold);

@@ -30,7 +30,7 @@ int32_t CAppGunsAndAmmoForm::onFormEvent(const FormEvent& event) {
     setNumber(uint16_t(kFirstSellPrice + k), CAppCargoBuySellForm::kSupplySell[k]);
   }
   showHoldLine(kHoldLine);
-  showMoneyLine(kMoneyLine);
+  showMoneyLine(kMoneyLine, true);
   setGadgetValue(kShipyardTab, 1);
   showShipPicture();
   return kKVHandled;
@@ -64,7 +64,7 @@ KVStatus CAppGunsAndAmmoForm::onUpdate() {
   }
   if (changed) {
     showHoldLine(kHoldLine);
-    showMoneyLine(kMoneyLine);
+    showMoneyLine(kMoneyLine, true);
   }
   return kKVOk;
 }

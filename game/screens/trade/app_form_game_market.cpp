@@ -62,7 +62,7 @@ void CAppMarketForm::fill() {
     removeRow(kTobacco, {kInfo, kCaption, kPrice, kQuantity, kBuy, kSell});
   showHoldLine(kHoldLine);
   showWarehouseLine(kWarehouseLine);
-  showMoneyLine(kMoneyLine);
+  showMoneyLine(kMoneyLine, false);
   setGadgetValue(kHoldTab, m_view == kWarehouseView ? 0 : 1);
   setGadgetValue(kWarehouseTab, m_view == kWarehouseView ? 1 : 0);
   if (!warehouseHere()) removeAll({kWarehouseTab, kWarehouseLine, kWarehouseDecoration});

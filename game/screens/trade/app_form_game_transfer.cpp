@@ -42,10 +42,11 @@ void CAppTransferForm::fill() {
   showShipName(kShipName);
   showHoldLine(kHoldLine);
   showWarehouseLine(kWarehouseLine);
+  // A locked good keeps its market price; the row stands on it.
   for (uint16_t i = 0; i < kGoods; ++i)
     if (!g->isGoodUnlocked(i))
       removeAll({uint16_t(kInfo + i), uint16_t(kRow + i), uint16_t(kAverage + i), uint16_t(kQuantity + i),
-                 uint16_t(kCaption + i), uint16_t(kPrice + i)});
+                 uint16_t(kCaption + i)});
 }
 
 int32_t CAppTransferForm::onGadgetEvent(const GadgetEvent& event) {

@@ -1,6 +1,5 @@
-// The shipwright's drawing a ship screen shows in its picture gadget: the
-// screen holds the drawing's blob set while it is open and gives it back
-// when it goes.
+// The ship a ship screen shows in its picture gadget: the screen holds the
+// picture's blob set while it is open and gives it back when it goes.
 #pragma once
 #include <cstdint>
 #include "core/kv_types.h"

@@ -14,13 +14,14 @@
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_utilities.h"
 #include "game/layout_ids/trade_ids.h"
-#include "game/model/app_form_game.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_form_game.h"
 #include "game/model/app_layout_tables.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
 #include "game/model/economy/app_market_deals.h"
 #include "game/model/economy/app_object_warehouse.h"
+#include "game/model/economy/app_shipyard_deals.h"
 #include "game/screens/port/app_running_game.h"
 #include "game/screens/trade/app_form_game_guns_and_ammo.h"
 #include "game/screens/trade/app_form_game_transfer.h"
@@ -68,19 +69,17 @@ void CAppTradeForm::putKeypadCursor(uint16_t keypad) {
 }
 
 void CAppTradeForm::showShipPicture() {
-  if (!getGadget(kShipPictureGadget)) return;
+  CKVFGadget* picture = getGadget(kShipPictureGadget);
   const COBJCharacter* c = captain();
-  const KVStatus st = c ? m_shipPicture.show(this, kShipPictureGadget, c->m_shipType) : kKVErrMissingOwner;
+  if (!picture || !c) return;
+  setGadgetValue(kShipPictureGadget, shipyard::shipMarker(c->m_shipType));
   KVRect r{};
   getGadgetBounds(kShipPictureGadget, r);
-  if (st < 0 || r.height == 0) {
-    removeGadget(kShipPictureGadget);
-    return;
-  }
   if (shipPictureIsClear(r)) return;
   // Else at the right edge, level with the sheet's first line or down in
-  // its corner, the first of the two where nothing else stands.
-  CKVFGadget* picture = getGadget(kShipPictureGadget);
+  // its corner, the first of the two where nothing else stands; where
+  // neither is, she keeps the layout's place.
+  const GadgetPlacement laidX = picture->xPlacement(), laidY = picture->yPlacement();
   const KVRect& content = getContentRect();
   const int32_t margin = AppLayoutValue(kLayoutUiMargin);
   const int32_t tops[] = {AppLayoutValue(kLayoutFrontTabClear), content.height - margin - r.height};
@@ -89,11 +88,12 @@ void CAppTradeForm::showShipPicture() {
     x.value = int16_t(content.width - margin - r.width / 2);  // the picture is centred on its x
     y.value = int16_t(top);
     setGadgetPlacement(kShipPictureGadget, x, y);
-    if (picture) picture->layout();
+    picture->layout();
     getGadgetBounds(kShipPictureGadget, r);
     if (shipPictureIsClear(r)) return;
   }
-  removeGadget(kShipPictureGadget);
+  setGadgetPlacement(kShipPictureGadget, laidX, laidY);
+  picture->layout();
 }
 
 bool CAppTradeForm::shipPictureIsClear(const KVRect& r) const {
@@ -209,14 +209,13 @@ void CAppTradeForm::showWarehouseLine(uint16_t id) {
   setGadgetText(id, line);
 }
 
-void CAppTradeForm::showMoneyLine(uint16_t id) {
+void CAppTradeForm::showMoneyLine(uint16_t id, bool blank) {
   CAppGameForm* g = game();
   if (!g || !g->m_captain) return;
   char16_t line[kLineSize] = {};
   char16_t money[64] = {};
   text(kStringMoney, line, kLabelSize);
-  // The purse's name is the panel's too, so the space comes from here.
-  KVFWStrCat(line, kLineSize, u" ");
+  if (blank) KVFWStrCat(line, kLineSize, u" ");
   g->formatMoney(g->m_captain->m_money, money, 1);
   KVFWStrCat(line, kLineSize, money);
   setGadgetText(id, line);

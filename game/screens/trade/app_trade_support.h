@@ -11,7 +11,6 @@
 #include "game/model/app_ids.h"
 #include "game/model/world/app_object_character.h"
 #include "game/screens/common/app_game_screen.h"
-#include "game/screens/trade/app_ship_picture.h"
 
 class CAppGameForm;
 class CKVFGraphics;
@@ -48,16 +47,17 @@ class CAppTradeForm : public CAppGameScreen {
   void markPrice(uint16_t id, uint32_t averagePaid, int64_t price);
   void showHoldLine(uint16_t id);
   void showWarehouseLine(uint16_t id);
-  // The purse: string 2401, a space and the money with its grouping.
-  void showMoneyLine(uint16_t id);
+  // The purse: string 2401, then a blank when asked for (the guns screen;
+  // the market writes the money straight after the name), and the money
+  // with its grouping.
+  void showMoneyLine(uint16_t id, bool blank);
   void showShipName(uint16_t id);
   // The information page of a good above this screen.
   void showGoodsInfo(uint16_t goodsIndex);
-  // The captain's ship as the shipwright drew her (gadget 3611), below the
-  // buttons where the sheet has the room for her (the tall modes), else at
-  // the sheet's top right beside the rows where nothing else stands there
-  // (a wide sheet); where neither holds, or she cannot be drawn, the gadget
-  // goes.
+  // The captain's ship by her class (gadget 3611, the chart's picture of
+  // her), below the buttons where the sheet has the room for her (the tall
+  // modes), else at the sheet's top right or down in its corner, where
+  // nothing else stands there (a wide sheet).
   void showShipPicture();
   // An amount keypad opens with its cursor on column 3, row 3: the Deal
   // key, so a number typed and Enter strike the deal.
@@ -68,7 +68,6 @@ class CAppTradeForm : public CAppGameScreen {
   // Whether the ship picture, its rectangle r, lies inside the content and
   // clear of every other gadget.
   bool shipPictureIsClear(const KVRect& r) const;
-  CAppShipPicture m_shipPicture;
   CKVFGraphics* m_pictures = nullptr;
   bool m_holdsPictures = false;
 };
