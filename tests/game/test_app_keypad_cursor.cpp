@@ -33,7 +33,7 @@ bool visiblyApart(uint16_t a, uint16_t b) {
     const int v = (c >> shift) & ((1 << bits) - 1);
     return v * 255 / ((1 << bits) - 1);
   };
-  for (const auto [shift, bits] : {std::pair{11, 5}, std::pair{5, 6}, std::pair{0, 5}})
+  for (const auto& [shift, bits] : {std::pair{11, 5}, std::pair{5, 6}, std::pair{0, 5}})
     if (std::abs(channel(a, shift, bits) - channel(b, shift, bits)) >= 64) return true;
   return false;
 }
