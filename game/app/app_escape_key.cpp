@@ -13,12 +13,12 @@
 #include "framework/kvf_ui.h"
 #include "game/app/app_application.h"
 #include "game/model/app_ids.h"
+#include "game/screens/tasks/app_form_game_ok.h"
 
 namespace {
 
 constexpr uint32_t kLeftSoftKey = 112;
 constexpr uint16_t kBackLabel = 6263;  // the soft-key buttons' "Back"
-constexpr uint16_t kMessageBoxOk = 1;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ int32_t CAppApplication::handleMessage(const KVMessage& message) {
   }
   if (top->getFormId() == kAppFormGameOk) {
     GadgetEvent ok;
-    ok.gadgetId = kMessageBoxOk;
+    ok.gadgetId = CAppGameOkForm::kOkGadget;
     ok.kind = kGadgetEventButton;
     top->onGadgetEvent(ok);
     return kKVHandled;
