@@ -78,7 +78,8 @@ std::string displayModeSizes() {
   std::string sizes;
   for (uint16_t i = 0; i < count; ++i) {
     if (i) sizes += ", ";
-    sizes += std::to_string(modes[i].width) + "x" + std::to_string(modes[i].height) + " (" + char(modes[i].modeId) + ")";
+    sizes +=
+        std::to_string(modes[i].width) + "x" + std::to_string(modes[i].height) + " (" + char(modes[i].modeId) + ")";
   }
   return sizes;
 }
@@ -229,7 +230,8 @@ int main(int argc, char** argv) {
       const std::string v = value();
       if (!parseSize(v.c_str(), &o.width, &o.height))
         optionMistake("--display wants WxH between 1 and 4096, not '" + v + "'");
-      if (!someModeFits(o.width, o.height)) optionMistake("--display " + v + " is smaller than every display mode: " + displayModeSizes());
+      if (!someModeFits(o.width, o.height))
+        optionMistake("--display " + v + " is smaller than every display mode: " + displayModeSizes());
     } else if (a == "--seed") {
       const std::string v = value();
       char* end = nullptr;

@@ -58,8 +58,8 @@ std::vector<std::u16string> WindowBox::wrap(FontHandle font, int width) const {
   size_t start = 0;
   for (;;) {
     const size_t newline = text_.find(u'\n', start);
-    const std::u16string_view paragraph =
-        std::u16string_view(text_).substr(start, newline == std::u16string::npos ? std::u16string::npos : newline - start);
+    const std::u16string_view paragraph = std::u16string_view(text_).substr(
+        start, newline == std::u16string::npos ? std::u16string::npos : newline - start);
     std::u16string line;
     size_t at = 0;
     while (at < paragraph.size()) {

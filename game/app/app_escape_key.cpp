@@ -29,8 +29,8 @@ int32_t CAppApplication::handleMessage(const KVMessage& message) {
   if (!top || top->isClosing()) return answer;
   CKVFMenuHandler* menus = top->getMenuHandler();
   const auto* quick = menus ? dynamic_cast<const CKVFMenuQuick*>(menus->getRootMenu()) : nullptr;
-  if ((menus && menus->isOpen()) || (quick && quick->button(0).isPresent() == 1 &&
-                                     quick->button(0).label() == kBackLabel)) {
+  if ((menus && menus->isOpen()) ||
+      (quick && quick->button(0).isPresent() == 1 && quick->button(0).label() == kBackLabel)) {
     ui->handleKey(kLeftSoftKey, 0, 1);
     return kKVHandled;
   }

@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "platform/pf_backend_impl.h"
+#include "platform/pf_display.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_instance.h"
 #include "platform/pf_keys.h"
-#include "platform/pf_display.h"
 #include "platform/pf_msgbox.h"
 #include "platform/pf_window_box.h"
 
@@ -228,7 +228,8 @@ class HeadlessBackend final : public detail::Backend {
     for (int y = 0; y < drawn.height() && top + y < h; ++y)
       for (int x = 0; x < drawn.width() && left + x < w; ++x)
         if (top + y >= 0 && left + x >= 0)
-          window[size_t(top + y) * size_t(w) + size_t(left + x)] = pixels[size_t(y) * size_t(drawn.width()) + size_t(x)];
+          window[size_t(top + y) * size_t(w) + size_t(left + x)] =
+              pixels[size_t(y) * size_t(drawn.width()) + size_t(x)];
     box.inWindow = true;
     box.window = std::move(window);
     box.windowWidth = w;

@@ -242,8 +242,8 @@ class SdlBackend final : public Backend {
           break;
         }
         if (picture) SDL_DestroyTexture(picture);
-        picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, box.width(),
-                                    box.height());
+        picture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, box.width(), box.height());
         pixels.assign(size_t(box.width()) * size_t(box.height()), 0);
         at = SDL_Rect{(outW - box.width()) / 2, (outH - box.height()) / 2, box.width(), box.height()};
         laidW = outW;
@@ -301,8 +301,7 @@ class SdlBackend final : public Backend {
           dirty = true;
           break;
         }
-        default:
-          break;
+        default: break;
       }
     }
     if (boxClosed()) result = box.escapeAnswer();

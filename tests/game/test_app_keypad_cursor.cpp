@@ -86,8 +86,8 @@ TEST_P(KeypadCursor, EveryKeyShowsTheCursorOnIt) {
         for (int column = 0; column < 16; ++column) {
           const KVFKeyboardKey* key = pad->keyAt(column, row);
           if (!key || !seen.insert(key).second) continue;
-          const std::string where = "key " + std::to_string(key->character) + " at column " +
-                                    std::to_string(column) + ", row " + std::to_string(row);
+          const std::string where = "key " + std::to_string(key->character) + " at column " + std::to_string(column) +
+                                    ", row " + std::to_string(row);
           pad->setFocus(1);
           pad->setCursor(uint8_t(column), uint8_t(row));
           program.run(100);

@@ -180,7 +180,7 @@ TEST_F(ScreenKeys, EachSoftKeyAndTheHighScoreKeyDoWhatTheScreenSays) {
       // Back to where each menu was opened from.
       {Screen::PortMenu, Key::SoftLeft, kAppFormPort},
       {Screen::PortMenu, Key::SoftRight, CAppPortMenuForm::kFormId},
-      {Screen::PortMenu, Key::Back, kAppFormPort},  // Escape, as its Back
+      {Screen::PortMenu, Key::Back, kAppFormPort},              // Escape, as its Back
       {Screen::GameMenuFromPort, Key::SoftLeft, kAppFormPort},  // the port menu gave way to it
       {Screen::GameMenuFromPort, Key::MenuKey, kAppFormGameMenu},
       {Screen::Map, Key::SoftLeft, kAppFormGameMenu},

@@ -46,7 +46,7 @@ int inkIn(const std::vector<uint16_t>& pixels, int rowLength, int x, int y, int 
 TEST(WindowBox, TheWholeNoticeFitsEveryDisplayAndEveryLineItsBox) {
   if (!typefaceFound()) GTEST_SKIP() << "no typeface";
   for (const auto& [w, h] : {std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240}, std::pair{480, 640},
-                            std::pair{640, 480}, std::pair{1280, 960}}) {
+                             std::pair{640, 480}, std::pair{1280, 960}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     WindowBox box(kLongNotice, pf::kNoticeCaption, pf::kBoxOk);
     ASSERT_TRUE(box.layout(w, h));
@@ -150,8 +150,7 @@ TEST_F(BoxInWindow, ABoxOverTheGameStandsInsideItsPictureAndAnswersByItsButtons)
     SCOPED_TRACE(wanted);
     pf::headless::clearBoxes();
     pf::headless::queueAnswer(wanted);
-    EXPECT_EQ(pf::messageBox(0, u"Load this game? The running game is lost.", u"Application Message",
-                             pf::kBoxOkCancel),
+    EXPECT_EQ(pf::messageBox(0, u"Load this game? The running game is lost.", u"Application Message", pf::kBoxOkCancel),
               wanted);
     const std::vector<pf::headless::RecordedBox> boxes = pf::headless::boxes();
     ASSERT_EQ(boxes.size(), 1u);
