@@ -25,6 +25,7 @@ class CKVFMenuQuickButton {
   int16_t height() const;
   bool isPressed() const { return m_pressed != 0; }
   uint16_t action() const { return m_action; }
+  uint16_t label() const { return m_label; }
   uint8_t flags() const { return m_flags; }
   int16_t x() const { return m_x; }
   int16_t y() const { return m_y; }

@@ -55,10 +55,33 @@ bool parseSize(const char* text, int* w, int* h) {
   long a = std::strtol(text, &end, 10);
   if (!end || (*end != 'x' && *end != 'X')) return false;
   long b = std::strtol(end + 1, &end, 10);
-  if (!end || *end || a < 16 || b < 16 || a > 4096 || b > 4096) return false;
+  if (!end || *end || a < 1 || b < 1 || a > 4096 || b > 4096) return false;
   *w = int(a);
   *h = int(b);
   return true;
+}
+
+// A display smaller than every mode's logical screen would show the game
+// shrunk past reading.
+bool someModeFits(int w, int h) {
+  const DisplayMode* modes = nullptr;
+  const uint16_t count = AppDisplayModes(&modes);
+  for (uint16_t i = 0; i < count; ++i)
+    if (modes[i].width <= w && modes[i].height <= h) return true;
+  return false;
+}
+
+// "240x240 (C), 240x320 (D), ...".
+std::string displayModeSizes() {
+  const DisplayMode* modes = nullptr;
+  const uint16_t count = AppDisplayModes(&modes);
+  std::string sizes;
+  for (uint16_t i = 0; i < count; ++i) {
+    if (i) sizes += ", ";
+    sizes +=
+        std::to_string(modes[i].width) + "x" + std::to_string(modes[i].height) + " (" + char(modes[i].modeId) + ")";
+  }
+  return sizes;
 }
 
 std::string saveFolder() {
@@ -206,7 +229,9 @@ int main(int argc, char** argv) {
     } else if (a == "--display") {
       const std::string v = value();
       if (!parseSize(v.c_str(), &o.width, &o.height))
-        optionMistake("--display wants WxH between 16 and 4096, not '" + v + "'");
+        optionMistake("--display wants WxH between 1 and 4096, not '" + v + "'");
+      if (!someModeFits(o.width, o.height))
+        optionMistake("--display " + v + " is smaller than every display mode: " + displayModeSizes());
     } else if (a == "--seed") {
       const std::string v = value();
       char* end = nullptr;

@@ -62,5 +62,8 @@ void freeDisplay();
 // already (the box is not shown); boxClosed is true when one closed the box.
 bool boxOpening();
 bool boxClosed();
+// Whether a stop signal came while the box is up (a box the program draws
+// itself, which has no child to end, looks at this).
+bool boxSignalled();
 
 }  // namespace pf::detail

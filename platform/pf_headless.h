@@ -50,10 +50,22 @@ struct RecordedBox {
   std::u16string text;
   uint32_t style = 0;
   int32_t answer = 0;
+  // With setDesktopBoxFails: the box as the window showed it (the window's
+  // picture, where the box stood in it, its lines), and answered by a press
+  // on its button of the answer queued.
+  bool inWindow = false;
+  std::vector<uint16_t> window;
+  int windowWidth = 0, windowHeight = 0;
+  int boxRect[4] = {0, 0, 0, 0};  // x, y, width, height
+  std::vector<std::u16string> lines;
 };
 void queueAnswer(int32_t answer);
 std::vector<RecordedBox> boxes();
 void clearBoxes();
+// As on a desktop whose own box cannot open (an X server without core
+// fonts): the windowed back end then draws each box in its window, and so
+// does this one, over its last presented frame.
+void setDesktopBoxFails(bool fails);
 
 // Puts the headless state back to a fresh start (between tests).
 void reset();

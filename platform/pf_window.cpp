@@ -297,6 +297,8 @@ bool boxClosed() {
   return gBoxSignalled != 0;
 }
 
+bool boxSignalled() { return gBoxSignalled != 0; }
+
 }  // namespace detail
 
 bool peekMessage(Message* out) {

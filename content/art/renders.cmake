@@ -66,6 +66,12 @@ foreach(entry
     "key_shift;60;20"
     "key_space;80;20"
     "key_back;60;20"
+    "key_shift_focus;60;20"
+    "key_space_focus;80;20"
+    "key_back_focus;60;20"
+    "key_shift_pressed;60;20"
+    "key_space_pressed;80;20"
+    "key_back_pressed;60;20"
     "menu_tab;44;16"
     "menu_tab_pressed;44;16"
     "portrait_frame;56;64"
@@ -120,12 +126,15 @@ foreach(entry
   list(APPEND KV_ART_RENDERS hud_${piece}_small hud/${piece}.svg ${w} ${h} hud_${piece}_large hud/${piece}.svg ${w2} ${h2})
 endforeach()
 # The trading screens' pictures (sprite sets 12 and 30012): the row tags, the
-# quantity keypad's word keys, and the guns and shot of the shipyard.
+# quantity keypad's word keys (normal, under the cursor, pressed), and the guns
+# and shot of the shipyard.
 foreach(entry
     "tag_normal_l;5;14" "tag_normal_m;2;14" "tag_normal_r;5;14"
     "tag_pressed_l;5;14" "tag_pressed_m;2;14" "tag_pressed_r;5;14"
     "tag_focused_l;5;14" "tag_focused_m;2;14" "tag_focused_r;5;14"
     "key_most;40;20" "key_deal;40;20" "key_erase;20;20"
+    "key_most_focus;40;20" "key_deal_focus;40;20" "key_erase_focus;20;20"
+    "key_most_pressed;40;20" "key_deal_pressed;40;20" "key_erase_pressed;20;20"
     "cannon;28;28" "fire_pot;28;28" "chain_shot;28;28" "voodoo_doll;28;28")
   list(GET entry 0 piece)
   list(GET entry 1 w)

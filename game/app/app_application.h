@@ -33,6 +33,9 @@ int32_t AppSetDefaultKeys(KVControlsManager* manager);
 // Source name of the application's failure reports.
 inline constexpr const char* kSourceApplication = "app_application";
 
+// The game's display modes (C, D, E, J, K) in the table's order; their count.
+uint16_t AppDisplayModes(const DisplayMode** table);
+
 class CAppApplication : public CKVFApplication,
                         public CAppDisplayScale,
                         public CAppPendingError,
@@ -57,6 +60,9 @@ class CAppApplication : public CKVFApplication,
   // Teardown: nothing is left to undo when it fails; callers need not check.
   KVStatus shutdown() override;
   int32_t handleCommand(const MenuEvent& event) override;
+  // The desktop's Escape (the handheld's Back key, which no screen asks for)
+  // leaves what is on top, as a desktop player expects (app_escape_key.cpp).
+  int32_t handleMessage(const KVMessage& message) override;
   CKVFPreferences* getPreferences() const override;
   CKVFHighscores* getHighscores() const override;
 

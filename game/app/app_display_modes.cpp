@@ -15,10 +15,12 @@ bool isLargeMode(uint16_t mode) { return mode == 'J' || mode == 'K'; }
 
 }  // namespace
 
-uint16_t CAppApplication::getDisplayModes(const DisplayMode** table) {
+uint16_t AppDisplayModes(const DisplayMode** table) {
   if (table) *table = kDisplayModes;
   return uint16_t(sizeof kDisplayModes / sizeof kDisplayModes[0]);
 }
+
+uint16_t CAppApplication::getDisplayModes(const DisplayMode** table) { return AppDisplayModes(table); }
 
 const LayoutTable* CAppApplication::createLayoutTable(uint16_t displayMode) {
   scaleMultiplyX = KVFMul128;

@@ -5,10 +5,12 @@
 #include <mutex>
 
 #include "platform/pf_backend_impl.h"
+#include "platform/pf_display.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_instance.h"
 #include "platform/pf_keys.h"
 #include "platform/pf_msgbox.h"
+#include "platform/pf_window_box.h"
 
 namespace pf::headless {
 namespace {
@@ -20,6 +22,7 @@ struct State {
   FrameListener frames;
   std::deque<int32_t> answers;
   std::vector<RecordedBox> boxes;
+  bool desktopBoxFails = false;
   uint32_t buttons = 0;
   int penX = 0, penY = 0;
   int idleWithoutWork = 0;
@@ -125,6 +128,11 @@ void clearBoxes() {
   gState.boxes.clear();
 }
 
+void setDesktopBoxFails(bool fails) {
+  std::lock_guard<std::recursive_mutex> lock(gMutex);
+  gState.desktopBoxFails = fails;
+}
+
 void reset() {
   std::lock_guard<std::recursive_mutex> lock(gMutex);
   auto listeners = std::move(gState.listeners);
@@ -181,8 +189,57 @@ class HeadlessBackend final : public detail::Backend {
     } else {
       box.answer = defaultAnswer(style);
     }
+    if (gState.desktopBoxFails) showInWindow(box);
     gState.boxes.push_back(box);
     return box.answer;
+  }
+
+ private:
+  // What the windowed back end does when the desktop's box cannot open: the
+  // box drawn in the window, over the game's picture (or alone, before any
+  // picture), answered by a press on the button of the answer wanted; an
+  // answer the box has no button for is its Escape answer.
+  static void showInWindow(RecordedBox& box) {
+    detail::WindowBox drawn(box.text, box.caption, box.style);
+    int w = 0, h = 0;
+    std::vector<uint16_t> window = presentedFrame(&w, &h);
+    // Nothing shown yet: the windowed back end has no window then either.
+    const bool alone = presentedFrameCount() == 0 || window.empty() || w <= 0 || h <= 0;
+    if (!drawn.layout(alone ? 640 : std::max(64, w - 16), alone ? 480 : std::max(48, h - 16))) {
+      box.inWindow = false;
+      return;
+    }
+    if (alone) {
+      w = drawn.width();
+      h = drawn.height();
+      window.assign(size_t(w) * size_t(h), 0);
+    }
+    std::vector<uint16_t> pixels(size_t(drawn.width()) * size_t(drawn.height()));
+    const auto answerBy = [&]() {
+      for (const detail::WindowBox::Button& b : drawn.buttons())
+        if (b.answer == box.answer) {
+          drawn.pen(true, b.x + b.width / 2, b.y + b.height / 2);
+          return drawn.pen(false, b.x + b.width / 2, b.y + b.height / 2);
+        }
+      return drawn.key(kVkEscape);
+    };
+    drawn.draw(pixels.data());
+    const int left = (w - drawn.width()) / 2, top = (h - drawn.height()) / 2;
+    for (int y = 0; y < drawn.height() && top + y < h; ++y)
+      for (int x = 0; x < drawn.width() && left + x < w; ++x)
+        if (top + y >= 0 && left + x >= 0)
+          window[size_t(top + y) * size_t(w) + size_t(left + x)] =
+              pixels[size_t(y) * size_t(drawn.width()) + size_t(x)];
+    box.inWindow = true;
+    box.window = std::move(window);
+    box.windowWidth = w;
+    box.windowHeight = h;
+    box.boxRect[0] = left;
+    box.boxRect[1] = top;
+    box.boxRect[2] = drawn.width();
+    box.boxRect[3] = drawn.height();
+    box.lines = drawn.lines();
+    box.answer = answerBy();
   }
 };
 

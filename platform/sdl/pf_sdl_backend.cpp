@@ -15,6 +15,7 @@
 #include "platform/pf_keys.h"
 #include "platform/pf_msgbox.h"
 #include "platform/pf_utf8.h"
+#include "platform/pf_window_box.h"
 #include "platform/sdl/pf_sdl.h"
 #include "platform/sdl/pf_sdl_keys.h"
 #include "platform/sdl/pf_sdl_picture.h"
@@ -187,7 +188,12 @@ class SdlBackend final : public Backend {
     const int shown = SDL_ShowMessageBox(&data, &pressed);
     if (boxClosed()) return buttons.back().buttonid;
     if (shown != 0) {
-      // No display for a box: say it on the terminal (once, on one line) and take the default.
+      // The desktop's box cannot open (an X server without core fonts, a
+      // Wayland desktop without its dialog helper): the box is drawn in the
+      // game's own window, with the game's typeface.
+      int32_t answer = 0;
+      if (boxInWindow(text, caption, style, &answer)) return answer;
+      // Not even that (no typeface, no window): the terminal (once, on one line) and the default.
       if (!(style & kBoxToldOnStderr)) SDL_Log("%s: %s", c.c_str(), pf::utf8FromUtf16(text).c_str());
       return buttons[0].buttonid;
     }
@@ -197,6 +203,119 @@ class SdlBackend final : public Backend {
   }
 
  private:
+  // Shows the box in the game's window over its picture, or before that
+  // window exists in a window of the box's own, and waits for its answer.
+  // False when it cannot be drawn (no typeface, no window).
+  bool boxInWindow(const char16_t* text, const char16_t* caption, uint32_t style, int32_t* answer) {
+    WindowBox box(text, caption, style);
+    SDL_Window* window = window_;
+    SDL_Renderer* renderer = renderer_;
+    const bool own = !window || !renderer;
+    if (own) {
+      if (!box.layout(640, 480)) return false;
+      window = SDL_CreateWindow(pf::utf8FromUtf16(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                box.width(), box.height(), 0);
+      if (!window) return false;
+      renderer = SDL_CreateRenderer(window, -1, 0);
+      if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer) {
+        SDL_DestroyWindow(window);
+        return false;
+      }
+    }
+    SDL_RaiseWindow(window);
+    int32_t result = 0;
+    if (!boxOpening()) result = box.escapeAnswer();
+    SDL_Texture* picture = nullptr;
+    std::vector<uint16_t> pixels;
+    int laidW = -1, laidH = -1;
+    SDL_Rect at{0, 0, 0, 0};
+    bool dirty = true;
+    while (!result) {
+      int outW = 0, outH = 0;
+      SDL_GetRendererOutputSize(renderer, &outW, &outH);
+      if (outW != laidW || outH != laidH) {
+        // The game's window lays the box out again when resized; a window of
+        // the box's own keeps its size.
+        if (!own && !box.layout(std::max(64, outW - 16), std::max(48, outH - 16))) {
+          result = box.escapeAnswer();
+          break;
+        }
+        if (picture) SDL_DestroyTexture(picture);
+        picture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, box.width(), box.height());
+        pixels.assign(size_t(box.width()) * size_t(box.height()), 0);
+        at = SDL_Rect{(outW - box.width()) / 2, (outH - box.height()) / 2, box.width(), box.height()};
+        laidW = outW;
+        laidH = outH;
+        dirty = true;
+      }
+      if (dirty && picture) {
+        box.draw(pixels.data());
+        SDL_UpdateTexture(picture, nullptr, pixels.data(), box.width() * 2);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (!own && texture_) {
+          const SDL_Rect game = pictureRect();
+          SDL_RenderCopy(renderer, texture_, nullptr, &game);
+        }
+        SDL_RenderCopy(renderer, picture, nullptr, &at);
+        SDL_RenderPresent(renderer);
+        dirty = false;
+      }
+      if (boxSignalled()) {
+        result = box.escapeAnswer();
+        break;
+      }
+      SDL_Event ev;
+      if (!SDL_WaitEventTimeout(&ev, 100)) continue;
+      switch (ev.type) {
+        case SDL_QUIT:
+          result = box.escapeAnswer();
+          if (!own) queueMessage(kMsgClose, 0, 0);
+          break;
+        case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+            // The window's close button closes the box as the desktop's does,
+            // and then the game's window too when it was that one's.
+            result = box.escapeAnswer();
+            if (!own) queueMessage(kMsgClose, 0, 0);
+          }
+          dirty = true;
+          break;
+        case SDL_KEYDOWN: {
+          const int vk = sdlkeys::handheldKey(ev.key.keysym.sym, uint16_t(ev.key.keysym.mod));
+          if (vk >= 0) result = box.key(uint32_t(vk));
+          dirty = true;
+          break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          if (ev.button.button != SDL_BUTTON_LEFT) break;
+          int windowW = 0, windowH = 0;
+          SDL_GetWindowSize(window, &windowW, &windowH);
+          // A high-density output has more pixels than the window has coordinates.
+          const int x = windowW > 0 ? ev.button.x * outW / windowW : ev.button.x;
+          const int y = windowH > 0 ? ev.button.y * outH / windowH : ev.button.y;
+          result = box.pen(ev.type == SDL_MOUSEBUTTONDOWN, x - at.x, y - at.y);
+          dirty = true;
+          break;
+        }
+        default: break;
+      }
+    }
+    if (boxClosed()) result = box.escapeAnswer();
+    if (picture) SDL_DestroyTexture(picture);
+    if (own) {
+      SDL_DestroyRenderer(renderer);
+      SDL_DestroyWindow(window);
+    } else {
+      redraw();
+    }
+    *answer = result;
+    return true;
+  }
+
   void destroyWindow() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -126,11 +126,17 @@ TEST_F(ProgramTest, OptionsTakeTheGnuFormsAndAMistakeIsOneLine) {
   struct Case {
     std::string args, said;
   };
+  // No display mode is laid out for less than 240 x 240.
+  const std::string smallerThanEveryMode =
+      " is smaller than every display mode: 240x240 (C), 240x320 (D), 320x240 (E), 480x640 (J), 640x480 (K)";
   const Case cases[] = {
       {"--frobnicate", "unknown option '--frobnicate'"},
       {"--headless --seed", "option '--seed' needs a value"},
       {"--headless=yes", "option '--headless' takes no value"},
-      {"--display=10x10 --headless", "--display wants WxH between 16 and 4096, not '10x10'"},
+      {"--display=0x10 --headless", "--display wants WxH between 1 and 4096, not '0x10'"},
+      {"--display=100x100 --headless", "--display 100x100" + smallerThanEveryMode},
+      {"--display=239x640 --headless", "--display 239x640" + smallerThanEveryMode},
+      {"--display=640x239 --headless", "--display 640x239" + smallerThanEveryMode},
       {"--seed= --headless", "--seed wants a number 0..4294967295, not ''"},
       {"--headless -- --seed 5", "unexpected argument '--seed'"},
       {"--headless stray", "unexpected argument 'stray'"},

@@ -180,7 +180,7 @@ TEST_F(ScreenKeys, EachSoftKeyAndTheHighScoreKeyDoWhatTheScreenSays) {
       // Back to where each menu was opened from.
       {Screen::PortMenu, Key::SoftLeft, kAppFormPort},
       {Screen::PortMenu, Key::SoftRight, CAppPortMenuForm::kFormId},
-      {Screen::PortMenu, Key::Back, CAppPortMenuForm::kFormId},
+      {Screen::PortMenu, Key::Back, kAppFormPort},              // Escape, as its Back
       {Screen::GameMenuFromPort, Key::SoftLeft, kAppFormPort},  // the port menu gave way to it
       {Screen::GameMenuFromPort, Key::MenuKey, kAppFormGameMenu},
       {Screen::Map, Key::SoftLeft, kAppFormGameMenu},
@@ -188,17 +188,20 @@ TEST_F(ScreenKeys, EachSoftKeyAndTheHighScoreKeyDoWhatTheScreenSays) {
       {Screen::GameMenuOverMap, Key::SoftLeft, CAppMapForm::kFormId},
       {Screen::GameMenuOverMap, Key::SoftRight, kAppFormGameMenu},
       {Screen::GameMenuOverMap, Key::MenuKey, kAppFormGameMenu},
-      {Screen::GameMenuOverMap, Key::Back, kAppFormGameMenu},
+      {Screen::GameMenuOverMap, Key::Back, CAppMapForm::kFormId},
       {Screen::GameMenuOverMap, Key::HighScores, kAppFormHighScores},
       {Screen::Battle, Key::SoftLeft, kAppFormGameMenu},
       {Screen::Battle, Key::SoftRight, CAppCombatForm::kFormId},
       {Screen::GameMenuOverBattle, Key::SoftLeft, CAppCombatForm::kFormId},
-      {Screen::GameMenuOverBattle, Key::Back, kAppFormGameMenu},
+      {Screen::GameMenuOverBattle, Key::Back, CAppCombatForm::kFormId},
       {Screen::TitleMenu, Key::SoftLeft, kAppFormTitle},
       {Screen::TitleMenu, Key::MenuKey, kAppFormTitleMenu},
       {Screen::TitleMenu, Key::HighScores, kAppFormHighScores},
+      {Screen::TitleMenu, Key::Back, kAppFormTitle},
       {Screen::Title, Key::SoftLeft, kAppFormTitleMenu},
       {Screen::Title, Key::HighScores, kAppFormHighScores},
+      {Screen::Title, Key::Back, kAppFormTitle},  // Escape opens no menu
+      {Screen::Map, Key::Back, CAppMapForm::kFormId},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(nameOf(c.screen)) + ", " + nameOf(c.key));
@@ -214,6 +217,18 @@ TEST_F(ScreenKeys, EachSoftKeyAndTheHighScoreKeyDoWhatTheScreenSays) {
       EXPECT_TRUE(isOpen(CAppCombatForm::kFormId));
     }
   }
+}
+
+// Escape (the Back key) leaves the game's message box as its OK does, back
+// to the screen beneath.
+TEST_F(ScreenKeys, EscapeLeavesTheMessageBox) {
+  ASSERT_NO_FATAL_FAILURE(startInPort());
+  ASSERT_EQ(forms->openForm(kAppFormGameOk, new CAppGameOkForm(), 0), kKVOk);
+  program.run(300);
+  ASSERT_EQ(top(), kAppFormGameOk);
+  press(Key::Back);
+  EXPECT_EQ(top(), kAppFormPort);
+  EXPECT_FALSE(isOpen(kAppFormGameOk));
 }
 
 // The game menu holds the fight beneath it, engaged or not, and the fight

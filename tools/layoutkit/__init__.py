@@ -18,10 +18,14 @@ TAG = {"normalLeft": 3730, "normalMiddle": 3731, "normalRight": 3732,
        "pressedLeft": 3733, "pressedMiddle": 3734, "pressedRight": 3735,
        "focusedLeft": 3736, "focusedMiddle": 3737, "focusedRight": 3738, "font": 0}
 
-# The amount keypad's keys (sprite set 12): a digit key in its three states,
-# and Most '^', Deal '*' and erase.
+# The amount keypad's keys, each in its three states (normal, under the
+# cursor, pressed): a digit key (set 1), and Most '^', Deal '*' and erase
+# (sprite set 12). The cursor's picture must stand out from the normal one,
+# since the keypad opens with its cursor on Deal.
 KEY, KEY_FOCUS, KEY_PRESSED = 291, 292, 293
-KEY_MOST, KEY_DEAL, KEY_ERASE = 3740, 3741, 3742
+KEY_MOST = [3740, 3743, 3746]
+KEY_DEAL = [3741, 3744, 3747]
+KEY_ERASE = [3742, 3745, 3748]
 
 # The order of a gadget's keys in the sources. The tavern's screens were
 # first written with the alignment after the place; theirs keep that order.
@@ -72,9 +76,9 @@ def keypad(gid, x, y):
     for n, char in enumerate([49, 50, 51, 52, 53, 54, 55, 56, 57, 48]):
         column, row = (n % 3, n // 3) if n < 9 else (3, 2)
         key(column, row, char, [KEY, KEY_FOCUS, KEY_PRESSED])
-    key(3, 0, 94, [KEY_MOST] * 3)
-    key(3, 1, 8, [KEY_ERASE] * 3)
-    key(3, 3, 42, [KEY_DEAL] * 3)
+    key(3, 0, 94, KEY_MOST)
+    key(3, 1, 8, KEY_ERASE)
+    key(3, 3, 42, KEY_DEAL)
     return {"id": gid, "kind": "keyboard", "x": x, "y": y, "align": "centre", "columns": 4, "rows": 4,
             "cellWidth": "@front.keyCell", "cellHeight": "@front.keyCell", "font": 0, "keys": keys}
 
