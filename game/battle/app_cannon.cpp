@@ -111,9 +111,7 @@ void COBJCannon::update() {
     if (!m_ball->isIdle()) m_ball->update();
     if (!m_ball->m_flight.flying() && m_ball->trailIdle() && !m_shotReported) {
       m_shotReported = 1;  // before the call: the impact is delivered once
-      // The gun's parent is the ship that fired it.
-      if (CAppCombatHost* host = findHost())
-        host->resolveImpact(m_aimX, m_aimY, kWeaponCannonball, dynamic_cast<const COBJCombatShip*>(getParent()));
+      if (CAppCombatHost* host = findHost()) host->resolveImpact(m_aimX, m_aimY, kWeaponCannonball);
     }
   }
   for (auto* s : m_smoke)
