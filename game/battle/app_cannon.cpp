@@ -6,7 +6,6 @@
 #include "core/kv_system.h"
 #include "framework/kvf_graphics.h"
 #include "game/battle/app_combat_host.h"
-#include "game/battle/app_combat_ship.h"
 
 namespace {
 constexpr const char* kSource = "app_cannon";
