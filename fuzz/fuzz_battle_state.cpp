@@ -68,9 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (move(*battle, kKVFStreamReadMemory, first.data(), first.size()) < 0) std::abort();
     if (saved(*battle) != first) std::abort();
     World world;
+    battle->m_world = &world;
     battle->targetLeftmostEnemy();
     for (int t = 0; t < 3; ++t) {
-      battle->tick(&world);
+      battle->tick(nullptr);
       (void)battle->checkEscape();
       battle->cancelShotsAtSunkShips();
       (void)battle->checkOutcome();

@@ -6,7 +6,6 @@
 #include "core/kv_system.h"
 #include "framework/kvf_graphics.h"
 #include "game/battle/app_combat_host.h"
-#include "game/battle/app_combat_ship.h"
 
 namespace {
 constexpr const char* kSource = "app_cannon";
@@ -111,9 +110,7 @@ void COBJCannon::update() {
     if (!m_ball->isIdle()) m_ball->update();
     if (!m_ball->m_flight.flying() && m_ball->trailIdle() && !m_shotReported) {
       m_shotReported = 1;  // before the call: the impact is delivered once
-      // The gun's parent is the ship that fired it.
-      if (CAppCombatHost* host = findHost())
-        host->resolveImpact(m_aimX, m_aimY, kWeaponCannonball, dynamic_cast<const COBJCombatShip*>(getParent()));
+      if (CAppCombatHost* host = findHost()) host->resolveImpact(m_aimX, m_aimY, kWeaponCannonball);
     }
   }
   for (auto* s : m_smoke)

@@ -288,11 +288,11 @@ void CAppCombatBattle::fireAt(uint8_t slot) {
   player->startBroadside(enemy->m_x, enemy->m_y, uint16_t(enemy->width()), uint16_t(enemy->height()), slot);
   if (m_enemyHealth) {
     m_enemyHealth->erase();
-    m_enemyHealth->m_gauges = player->gaugeArea();
     m_enemyHealth->set(int16_t(enemy->m_x + enemy->width() / 2 - BattleL(kLayoutBattleEnemyBarWidth) / 2), enemy->m_y,
                        enemy->m_maxHull, uint16_t(enemy->m_hull));
   }
   m_engagedTarget = slot;
+  m_menuDue = kMenuDueEngaged;
   if (!player->isWrecked())
     for (int i = 1; i < m_shipCount; ++i)
       if (m_ships[i] && m_ships[i]->isLive())
@@ -418,6 +418,7 @@ bool CAppCombatBattle::startFlight() {
   p->disarm();
   p->moveTo(int16_t(dest));
   m_isFleeing = 1;
+  m_menuDue = kMenuDueIdle;
   if (m_enemyHealth) m_enemyHealth->erase();
   return true;
 }
@@ -448,11 +449,11 @@ uint8_t CAppCombatBattle::shipBoxAtPoint(int16_t x, int16_t y) const {
   return kNoSlot;
 }
 
-uint8_t CAppCombatBattle::shipAtPoint(int16_t x, int16_t y, const COBJCombatShip* skipped) const {
+uint8_t CAppCombatBattle::shipAtPoint(int16_t x, int16_t y) const {
   if (!m_graphics) return kNoSlot;
   for (int i = 0; i < m_shipCount; ++i) {
     const COBJCombatShip* s = m_ships[i];
-    if (!s || s == skipped) continue;
+    if (!s) continue;
     if (s->isWrecked() && !(s->m_isSunk && !s->m_animated)) continue;
     if (x < s->m_x || x > s->m_x + s->width() || y < s->m_y || y > s->m_y + s->height()) continue;
     const KVBlob* blob = m_graphics->getBlob(s->currentPicture());
@@ -461,10 +462,10 @@ uint8_t CAppCombatBattle::shipAtPoint(int16_t x, int16_t y, const COBJCombatShip
   return kNoSlot;
 }
 
-void CAppCombatBattle::resolveImpact(int16_t x, int16_t y, uint16_t weapon, const COBJCombatShip* shooter) {
+void CAppCombatBattle::resolveImpact(int16_t x, int16_t y, uint16_t weapon) {
   switch (weapon) {
     case kWeaponCannonball: {
-      const uint8_t slot = shipAtPoint(x, y, shooter);
+      const uint8_t slot = shipAtPoint(x, y);
       if (slot != kNoSlot) {
         m_ships[slot]->hit(x, y, weapon);
         return;
@@ -566,7 +567,7 @@ void CAppCombatBattle::collectImpacts() {
     if (!t || !t->finished() || t->m_impactApplied) continue;
     for (auto* u : m_tikis)
       if (u) u->m_impactApplied = 1;
-    resolveImpact(0, 0, kWeaponVoodoo, nullptr);
+    resolveImpact(0, 0, kWeaponVoodoo);
     break;
   }
   const BattlePotStep potStep(m_graphics);
@@ -578,14 +579,20 @@ void CAppCombatBattle::collectImpacts() {
       for (auto* pot : group) {
         if (pot->flying() || pot->m_impactApplied || pot->m_flight.x1 == 0 || pot->m_flight.y1 == 0) continue;
         for (auto* q : group) q->m_impactApplied = 1;
-        resolveImpact(pot->m_flight.x1, pot->m_flight.y1, kWeaponFirePot, nullptr);
+        resolveImpact(pot->m_flight.x1, pot->m_flight.y1, kWeaponFirePot);
         break;
       }
 }
 
-void CAppCombatBattle::tick(CAppCombatWorld*) {
+void CAppCombatBattle::onPlayerCannonLost() {
+  ++m_cannonsLost;
+  if (m_world) m_world->playerCannonLost();
+}
+
+void CAppCombatBattle::tick(CAppCombatScenery* scenery) {
   for (auto* s : m_splashes)
     if (s && s->isActive()) s->update();
+  if (scenery) scenery->stepSky();
   for (int i = m_shipCount - 1; i >= 0; --i) {
     COBJCombatShip* s = m_ships[i];
     if (!s || !m_playerHealth || !m_enemyHealth) continue;
@@ -602,6 +609,7 @@ void CAppCombatBattle::tick(CAppCombatWorld*) {
     }
     if (s->m_isSunk && i == m_engagedTarget && i != 0) retargetNearest();
   }
+  if (scenery) scenery->stepRain();
   for (auto* c : m_chains)
     if (c) c->update();
   collectImpacts();

@@ -26,6 +26,19 @@ class CAppCombatWorld {
   virtual int64_t applyCappedModifier(int64_t value) const { return value; }
   // The captain's stock of fire pots, chain shots and voodoo dolls.
   virtual uint8_t& weaponStock(uint16_t weapon) = 0;
+  // A gun of the player's ship was destroyed: written in the log at once,
+  // so its text is drawn where the hit draws it.
+  virtual void playerCannonLost() {}
+};
+
+// What the screen steps between the battle's own steps, so that every draw
+// of the tick comes in the fight's order: the sky after the splashes, the
+// rain after the ships and before the shots in flight.
+class CAppCombatScenery {
+ public:
+  virtual ~CAppCombatScenery() = default;
+  virtual void stepSky() = 0;
+  virtual void stepRain() = 0;
 };
 
 class CAppCombatBattle : public CAppBattleSprite, public CAppCombatHost {
@@ -41,6 +54,9 @@ class CAppCombatBattle : public CAppBattleSprite, public CAppCombatHost {
                                                            752, 753, 755, 757, 759, 761, 763, 765, 767};
   enum Outcome : uint8_t { kOutcomeNone = 0, kOutcomeVictory = 1, kOutcomeDefeat = 2 };
   enum Escape : uint8_t { kEscapeNone = 0, kEscaped = 1, kEscapeShort = 2 };
+  // The menu the fight asks the screen for: the engaged one when an enemy is
+  // engaged, the idle one when a flight starts; between those it stays.
+  enum MenuDue : uint8_t { kMenuKept = 0, kMenuDueEngaged = 1, kMenuDueIdle = 2 };
 
   explicit CAppCombatBattle(CKVFObject* parent);
   ~CAppCombatBattle() override;
@@ -64,7 +80,9 @@ class CAppCombatBattle : public CAppBattleSprite, public CAppCombatHost {
   void setAssault(uint8_t assault);
 
   // --- the fight ---
-  void tick(CAppCombatWorld* world);
+  // Splashes, sky, ships, rain, then the chain shots, idols and pots with
+  // their impacts (scenery null: no sky or rain).
+  void tick(CAppCombatScenery* scenery);
   void fireAt(uint8_t slot);
   void retargetNearest();
   void targetLeftmostEnemy();
@@ -91,12 +109,10 @@ class CAppCombatBattle : public CAppBattleSprite, public CAppCombatHost {
 
   // --- CAppCombatHost ---
   COBJCombatShip* shipInSlot(uint8_t slot) const override;
-  uint8_t shipAtPoint(int16_t x, int16_t y) const override { return shipAtPoint(x, y, nullptr); }
-  // The first ship other than skipped whose picture covers the pixel.
-  uint8_t shipAtPoint(int16_t x, int16_t y, const COBJCombatShip* skipped) const;
-  void resolveImpact(int16_t x, int16_t y, uint16_t weapon, const COBJCombatShip* shooter) override;
+  uint8_t shipAtPoint(int16_t x, int16_t y) const override;
+  void resolveImpact(int16_t x, int16_t y, uint16_t weapon) override;
   void playSound(int32_t soundId, int32_t volume) override;
-  void onPlayerCannonLost() override { ++m_cannonsLost; }
+  void onPlayerCannonLost() override;
 
   // The fields the battle saves, after the panel (shipCount and the ships,
   // the bars, the flags); reading clamps every field and makes or trims
@@ -132,6 +148,8 @@ class CAppCombatBattle : public CAppBattleSprite, public CAppCombatHost {
   int32_t m_sounds[kSoundQueue][2] = {};
   int m_soundCount = 0;
   uint32_t m_cannonsLost = 0;
+  MenuDue m_menuDue = kMenuKept;       // taken (and cleared) by the screen
+  CAppCombatWorld* m_world = nullptr;  // told of each gun the player loses; not owned
   // Bit n: this battle loaded assault set n and releases it.
   uint8_t m_assaultSetsLoaded = 0;
 

@@ -1,6 +1,5 @@
 #include "game/battle/app_combat_health.h"
 
-#include "core/kv_draw.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_stream.h"
 
@@ -101,28 +100,16 @@ void COBJEnemyHealth::hide() {
   erase();
 }
 
-KVRect COBJEnemyHealth::drawnRect() const {
-  KVRect r = CAppCombatBar::drawnRect();
-  const int16_t right = int16_t(COBJPlayerHealth::leftEdge() - r.width);
-  if (r.x > right) r.x = right;
-  if (r.x < 0) r.x = 0;
-  KVRect common;
-  KVIntersectRect(&r, &m_gauges, &common);
-  if (common.width && common.height) r.y = int16_t(m_gauges.y + m_gauges.height);
-  return r;
-}
-
 void COBJEnemyHealth::draw() {
   if (!shown() || !needsRedraw() || !m_graphics) return;
-  const KVRect r = drawnRect();
-  drawBlob(m_framePicture, r.x, r.y, 255);
+  drawBlob(m_framePicture, m_x, m_y, 255);
   const int32_t d = (BattleL(kLayoutBattleEnemyBarEmptyWidth) - BattleL(kLayoutBattleEnemyBarWidth) +
                      BattleL(kLayoutBattleEnemyBarInset)) *
                     (100 - m_percentage) / 100;
   m_graphics->flushPipe();
-  m_graphics->setClip(r.x, r.y, int16_t(BattleL(kLayoutBattleEnemyBarWidth) - BattleL(kLayoutBattleEnemyBarInset) + d),
+  m_graphics->setClip(m_x, m_y, int16_t(BattleL(kLayoutBattleEnemyBarWidth) - BattleL(kLayoutBattleEnemyBarInset) + d),
                       BattleL(kLayoutBattleEnemyBarHeight));
-  drawBlob(m_fillPicture, r.x, r.y, 255);
+  drawBlob(m_fillPicture, m_x, m_y, 255);
   m_graphics->flushPipe();
   m_graphics->clearClip();
 }

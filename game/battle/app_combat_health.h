@@ -16,7 +16,7 @@ class CAppCombatBar : public CAppBattleSprite {
 
   void setValue(uint16_t value);
   // Where the bar is drawn; erasing and the redraw test use the same place.
-  virtual KVRect drawnRect() const;
+  KVRect drawnRect() const;
   void erase() const;
   bool needsRedraw() const;
   // value x 100 / maximum; a maximum of 0 shows an empty bar.
@@ -50,16 +50,13 @@ class COBJEnemyHealth : public CAppCombatBar {
   static constexpr uint16_t kTypeId = 4129;
   explicit COBJEnemyHealth(CKVFObject* parent);
   // x is the point over the engaged ship that retargeting measures from;
-  // the bar is drawn there, moved onto the screen and left of the player's
-  // bar where the point is too near an edge, and below the player's reload
-  // gauges (m_gauges) where it would cover them.
+  // the bar is drawn there, sitting on top of the ship's picture (y is the
+  // picture's top).
   void set(int16_t x, int16_t y, uint16_t maximum, uint16_t value);
   void hide();
+  // Hidden only at (0, 0): a ship at the left edge keeps its bar at x 0.
   bool shown() const { return m_x != 0 || m_y != 0; }
-  KVRect drawnRect() const override;
   void draw();
-
-  KVRect m_gauges{};
 };
 
 class COBJTarget : public CAppBattleSprite {

@@ -52,7 +52,7 @@ void COBJChain::update() {
   }
   if (!m_flight.flying() && !m_impactReported && m_flight.x1 != 0 && m_flight.y1 != 0) {
     m_impactReported = 1;  // before the call: delivered once
-    if (CAppCombatHost* host = findHost()) host->resolveImpact(m_flight.x1, m_flight.y1, kWeaponChainShot, nullptr);
+    if (CAppCombatHost* host = findHost()) host->resolveImpact(m_flight.x1, m_flight.y1, kWeaponChainShot);
   }
 }
 

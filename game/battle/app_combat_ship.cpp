@@ -1,6 +1,5 @@
 #include "game/battle/app_combat_ship.h"
 
-#include <algorithm>
 #include <new>
 
 #include "core/kv_system.h"
@@ -492,25 +491,6 @@ void COBJCombatShip::drawHits() {
 void COBJCombatShip::drawCannons() {
   for (int i = 0; i < m_cannonCount; ++i)
     if (m_cannons[i]) m_cannons[i]->drawGauge();
-}
-
-KVRect COBJCombatShip::gaugeArea() const {
-  KVRect area{};
-  for (int i = 0; i < m_cannonCount; ++i) {
-    const KVRect r = m_cannons[i] ? m_cannons[i]->gaugeRect() : KVRect{};
-    if (!r.width) continue;
-    if (!area.width) {
-      area = r;
-      continue;
-    }
-    const int right = std::max(area.x + area.width, r.x + r.width);
-    const int bottom = std::max(area.y + area.height, r.y + r.height);
-    area.x = std::min(area.x, r.x);
-    area.y = std::min(area.y, r.y);
-    area.width = int16_t(right - area.x);
-    area.height = int16_t(bottom - area.y);
-  }
-  return area;
 }
 
 KVStatus COBJCombatShip::serialize(KVFStream& stream) {

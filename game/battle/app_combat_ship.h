@@ -33,8 +33,6 @@ class COBJCombatShip : public CAppBattleSprite {
   void drawSmoke();
   void drawHits();
   void drawCannons();
-  // The smallest rectangle holding every reload gauge; empty without one.
-  KVRect gaugeArea() const;
   void startBroadside(int16_t x, int16_t y, uint16_t w, uint16_t h, uint8_t slot);
   void disarm() { m_isArmed = 0; }
   void moveTo(int16_t x);

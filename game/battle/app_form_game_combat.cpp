@@ -126,6 +126,7 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
   if (!m_battle) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   if (!m_battle->isLinked()) return reportFailure(kSource, __LINE__, kKVErrMissingOwner);
   m_battle->setAssault(argument == 1 ? 1 : 0);
+  m_battle->m_world = this;
   m_panel = new (std::nothrow) COBJHUD(this);
   if (!m_panel) return reportFailure(kSource, __LINE__, kKVErrNoMemory);
   (void)m_panel->createGadgets(65535);
@@ -151,14 +152,16 @@ KVStatus CAppCombatForm::load(uint16_t formId, uint32_t argument) {
     m_weather.setSeenBottom(BattleL(kLayoutHudParchmentTop));
     fillLogList();
   }
-  m_cannonsLostSeen = m_battle->m_cannonsLost;
+  m_battle->m_menuDue = CAppCombatBattle::kMenuKept;
   (void)setMenuId(kMenuIdle);
   graphics->setFullRedraw();
   return kKVOk;
 }
 
-void CAppCombatForm::syncMenu() {
-  if (m_battle) (void)setMenuId(m_battle->flightAllowed() ? kMenuEngaged : kMenuIdle);
+void CAppCombatForm::takeMenuDue() {
+  if (!m_battle || m_battle->m_menuDue == CAppCombatBattle::kMenuKept) return;
+  (void)setMenuId(m_battle->m_menuDue == CAppCombatBattle::kMenuDueEngaged ? kMenuEngaged : kMenuIdle);
+  m_battle->m_menuDue = CAppCombatBattle::kMenuKept;
 }
 
 KVStatus CAppCombatForm::serialize(KVFStream& stream) {
@@ -170,10 +173,11 @@ KVStatus CAppCombatForm::serialize(KVFStream& stream) {
   st = m_battle->serialize(stream);
   if (st < 0) return reportFailure(kSource, __LINE__, st);
   // A restored battle waits for a key or a pen-up, engaged with no enemy: its
-  // menu is the one the fight allows, not the saved one.
+  // menu is the set-up's, not the saved one, whose flight it would refuse.
   if (KVFStreamReads(stream)) {
     m_isPaused = 1;
-    syncMenu();
+    m_battle->m_menuDue = CAppCombatBattle::kMenuKept;
+    (void)setMenuId(kMenuIdle);
   }
   return kKVOk;
 }
@@ -247,27 +251,32 @@ void CAppCombatForm::onVictory() {
   }
 }
 
+void CAppCombatForm::stepSky() {
+  const uint32_t now = m_battle->now();
+  if (now - m_battle->m_skyTick < 11) return;
+  m_battle->m_skyTick = now;
+  --m_skyOffset;
+  if (m_skyOffset <= -BattleL(kLayoutBattleSkyWidth)) m_skyOffset = 0;
+  if (CKVFGraphics* g = getGraphics())
+    g->invalidate(BattleL(kLayoutBattleSkyX), BattleL(kLayoutBattleSkyY), BattleL(kLayoutBattleSkyWidth),
+                  BattleL(kLayoutBattleSkyHeight));
+}
+
+void CAppCombatForm::stepRain() { m_weather.update(); }
+
+// Each gun the player loses is written in the log as the hit destroys it;
+// the list shows it at once.
+void CAppCombatForm::playerCannonLost() {
+  addRandomLogText('6');
+  if (hasPanelBelow()) fillLogList();
+}
+
 KVStatus CAppCombatForm::onUpdate() {
   if (m_isPaused || !m_battle) return kKVOk;
   const BattleTickClock clock(m_battle->now());
   m_battle->tick(this);
   // The fight keeps the application at its fast tick rate while it runs.
   if (CKVFApplication* app = getApplication()) app->tickCounter = 0;
-  m_weather.update();
-  const uint32_t now = m_battle->now();
-  if (now - m_battle->m_skyTick >= 11) {
-    m_battle->m_skyTick = now;
-    --m_skyOffset;
-    if (m_skyOffset <= -BattleL(kLayoutBattleSkyWidth)) m_skyOffset = 0;
-    if (CKVFGraphics* g = getGraphics())
-      g->invalidate(BattleL(kLayoutBattleSkyX), BattleL(kLayoutBattleSkyY), BattleL(kLayoutBattleSkyWidth),
-                    BattleL(kLayoutBattleSkyHeight));
-  }
-  // Each gun the player loses is written in the log; the list shows it at once.
-  if (m_battle->m_cannonsLost != m_cannonsLostSeen) {
-    for (; m_cannonsLostSeen != m_battle->m_cannonsLost; ++m_cannonsLostSeen) addRandomLogText('6');
-    if (hasPanelBelow()) fillLogList();
-  }
   const CAppCombatBattle::Escape escape = m_battle->checkEscape();
   m_battle->cancelShotsAtSunkShips();
   playQueuedSounds();
@@ -280,7 +289,7 @@ KVStatus CAppCombatForm::onUpdate() {
     case CAppCombatBattle::kOutcomeVictory: onVictory(); break;
     default: break;
   }
-  syncMenu();
+  takeMenuDue();
   return kKVOk;
 }
 
@@ -365,7 +374,7 @@ int32_t CAppCombatForm::onKey(const KeyEvent& event) {
   }
   invalidateWeaponIcons();
   playQueuedSounds();
-  syncMenu();
+  takeMenuDue();
   return fightKeyAnswer(event.code);
 }
 
@@ -383,7 +392,7 @@ int CAppCombatForm::weaponIconAt(int16_t x, int16_t y) {
 
 int32_t CAppCombatForm::onPen(const PenEvent& event, int16_t x, int16_t y) {
   const int32_t answer = handleBattlePen(event, x, y);
-  syncMenu();
+  takeMenuDue();
   return answer;
 }
 
@@ -452,7 +461,7 @@ int32_t CAppCombatForm::onMenuEvent(const MenuEvent& event) {
       (void)AppOpenScreen(this, kAppFormGameMenu, 0);
     } else if (event.itemId == kMenuFlight && m_battle->startFlight())
       m_isPaused = 0;
-    syncMenu();
+    takeMenuDue();
   }
   return AppPassCommand(this, event);
 }

@@ -20,15 +20,15 @@ class COBJTasksManager;
 // manager (free trade) or no task (-1) leaves the score.
 uint32_t AppFleetReference(uint16_t combatScore, const COBJTasksManager* tasks, int16_t encounterTask);
 
-class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
+class CAppCombatForm : public CKVFForm, public CAppCombatWorld, public CAppCombatScenery {
  public:
   static constexpr uint16_t kFormId = kAppFormCombat;
   static constexpr const char* kObjectName = "frmCombat";
   static constexpr uint16_t kVictoryForm = kAppFormCombatWon, kDefeatForm = kAppFormCombatDefeat;
   static constexpr uint16_t kMenuFlight = 1009, kMenuGame = 1007;
-  // The battle's menus: 8 (which also offers the flight) while a flight is
-  // allowed, 9 otherwise (before an enemy is engaged, while fleeing, once
-  // every enemy or the player's ship is sunk).
+  // The battle's menus: 9 from the set-up, 8 (which also offers the flight)
+  // from the first enemy engaged, 9 again when a flight starts. A sinking
+  // changes neither: the flight then refuses to start.
   static constexpr uint16_t kMenuEngaged = 8, kMenuIdle = 9;
   static constexpr uint16_t kFlightButton = 3509, kLogList = 4145;
   static constexpr uint16_t kSkyBlob = 1900, kPauseBlob = 3505;
@@ -59,6 +59,11 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   int64_t applyAdditiveModifier(int64_t value) const override;
   int64_t applyCappedModifier(int64_t value) const override;
   uint8_t& weaponStock(uint16_t weapon) override;
+  void playerCannonLost() override;
+
+  // --- CAppCombatScenery ---
+  void stepSky() override;
+  void stepRain() override;
 
   CAppCombatBattle* battle() const { return m_battle; }
   CAppGameForm* game() const;
@@ -89,8 +94,8 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   void drawSky();
   void drawFortress();
   void drawWeaponIcons();
-  // The menu that fits the fight's state (engaged or not).
-  void syncMenu();
+  // Takes the menu the fight asked for since the last look, if any.
+  void takeMenuDue();
   // The weapon icon (0 fire pot, 1 chain shot, 2 voodoo doll) under the
   // point, shown only while the captain holds one; -1 for none.
   int weaponIconAt(int16_t x, int16_t y);
@@ -103,5 +108,4 @@ class CAppCombatForm : public CKVFForm, public CAppCombatWorld {
   int16_t m_skyOffset = 0;
   uint8_t m_spareStock = 0;     // the stock of an unknown weapon
   uint8_t m_hasBackground = 0;
-  uint32_t m_cannonsLostSeen = 0;
 };

@@ -2,14 +2,18 @@
 
 #include <new>
 
+#include "core/kv_system.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_resource_lock.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
+#include "game/model/app_random_text.h"
+#include "game/model/app_text_tables.h"
 #include "game/model/economy/app_deals.h"
 #include "game/model/world/app_object_character.h"
 #include "game/ui/app_battle_voyage.h"
@@ -67,8 +71,17 @@ void CAppCombatPlayerwonForm::buildText() {
   if (!g || !resources || !g->getCaptain()) return;
   const char table = !m_isAssault ? '9' : (m_gems ? '0' : '1');
   const char tens = !m_isAssault ? '4' : '5';
+  const AppTextTable texts = AppTextTableOf(tens, table);
   char16_t text[kTextSize] = {};
-  KVFWStrCopy(text, kTextSize, g->getRandomText(AppTextTableOf(tens, table), g->getCurrentPort()));
+  {
+    // Any of the table's texts, whatever its captain and port codes, and only
+    // this screen's placeholders filled.
+    CKVFResourceLock lock;
+    const uint8_t* index = lock.lock(texts.index, 1);
+    const uint32_t count = AppTextIndexCount(index, index ? lock.size() : 0, false);
+    const uint8_t* chosen = lock.lock(texts.texts, uint16_t(KVRandom(count) + 1));
+    AppWidenTableText(chosen, chosen ? lock.size() : 0, text, kTextSize);
+  }
   char16_t gold[64] = {};
   g->formatMoney(int64_t(m_loot) * 1000, gold, 0);
   (void)KVFWStrReplace(text, kTextSize, u"{goldcount}", gold);

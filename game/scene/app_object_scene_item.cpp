@@ -177,8 +177,7 @@ void COBJSceneItem::runSteps(int seq, int k, bool placing) {
   if (!m_data) return;
   // The first run measures the halves from the scene, the later ones from
   // the screen.
-  const int16_t half = placing ? int16_t((layout(kLayoutScreenWidth) - layout(kLayoutScreenLandscapeOffsetX)) / 2)
-                               : int16_t(layout(kLayoutScreenWidth) / 2);
+  const int16_t half = placing ? int16_t(layout(kLayoutSceneWidth) / 2) : int16_t(layout(kLayoutScreenWidth) / 2);
   auto shifted = [this, half](int16_t x) {
     return int16_t(x - (x > half ? uint8_t(layout(kLayoutSceneRightShift)) : uint8_t(layout(kLayoutSceneLeftShift))));
   };

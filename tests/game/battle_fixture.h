@@ -30,7 +30,7 @@ class RecordingHost : public CKVFObject, public CAppCombatHost {
   explicit RecordingHost(CKVFObject* parent) : CKVFObject(parent) { setTypeId(kKVFTypeForm, this); }
   COBJCombatShip* shipInSlot(uint8_t) const override { return nullptr; }
   uint8_t shipAtPoint(int16_t, int16_t) const override { return kNoSlot; }
-  void resolveImpact(int16_t x, int16_t y, uint16_t weapon, const COBJCombatShip*) override {
+  void resolveImpact(int16_t x, int16_t y, uint16_t weapon) override {
     impacts.push_back({x, y, weapon, KVGetTicks()});
   }
   std::vector<Impact> impacts;

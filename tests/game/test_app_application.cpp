@@ -271,6 +271,7 @@ const ListedEntry kListedEntries[] = {
     {522, {1, 1, 1, 2, 2}},
     {523, {8, 8, 8, 16, 16}},
     {528, {150, 150, 150, 250, 250}},
+    {530, {240, 240, 240, 480, 480}},
     {531, {0, 0, 80, 0, 160}},
 };
 
@@ -287,16 +288,17 @@ const KeptEntry kKeptEntries[] = {
     // The date's plate stays under the date's first letter.
     {215, "CDEJK", {125, 125, 125, 250, 250}},
     // The widest amount, "111 million", is wider than the amount's box of the
-    // list: the box, the backs and the amounts stay where that amount fits.
+    // list: the box, the backs and the amounts stay where that amount fits
+    // (in K the listed backs and amounts hold it).
     {481, "CDEJK", {64, 64, 64, 128, 128}},
-    {477, "CDEJK", {16, 16, 7, 32, 15}},
-    {479, "CDEJK", {13, 13, 4, 26, 9}},
-    {471, "CDEJK", {88, 88, 7, 176, 15}},
-    {473, "CDEJK", {85, 85, 4, 170, 9}},
-    {465, "CDEJK", {160, 160, 7, 320, 15}},
-    {467, "CDEJK", {157, 157, 4, 314, 9}},
+    {477, "CDEJ", {16, 16, 7, 32, 0}},
+    {479, "CDEJ", {13, 13, 4, 32, 0}},
+    {471, "CDEJ", {88, 88, 7, 176, 0}},
+    {473, "CDEJ", {85, 85, 4, 176, 0}},
+    {465, "CDEJ", {160, 160, 7, 320, 0}},
+    {467, "CDEJ", {157, 157, 4, 320, 0}},
     // Side by side, the debt's label would stand left of its back.
-    {463, "CDJ", {160, 160, 0, 320, 0}},
+    {463, "CDJ", {160, 160, 0, 324, 0}},
 };
 
 TEST(AppDisplayModes, EveryFixedLayoutEntryHasItsValueInEveryMode) {

@@ -1,7 +1,6 @@
 // The hull bars of the sea battle in every display mode: the engaged enemy's
-// bar stays on the battle area and clear of the player's bar and reload
-// gauges wherever the fleet lies, it is erased where it was drawn, and the
-// point the retargeting measures from stays the ship's own.
+// bar stands centred on top of the ship wherever the ship lies, it is erased
+// where it was drawn, and the retargeting measures from its point.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,9 +26,6 @@
 
 namespace {
 
-bool meets(const KVRect& a, const KVRect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 bool inside(const KVRect& r, const KVRect& area) {
   return r.width > 0 && r.height > 0 && r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
          r.y + r.height <= area.y + area.height;
@@ -74,32 +70,6 @@ class BattleBars : public ::testing::Test {
     return {0, 0, BattleL(kLayoutScreenWidth),
             combat.hasPanelBelow() ? BattleL(kLayoutHudParchmentTop) : BattleL(kLayoutScreenHeight)};
   }
-  // The player's bar and every reload gauge.
-  std::vector<KVRect> playersBars(const CAppCombatBattle& b) const {
-    std::vector<KVRect> rects{b.m_playerHealth->drawnRect()};
-    CKVFGraphics* g = program->app()->graphics;
-    const COBJCombatShip* p = b.m_ships[0];
-    for (int i = 0; i < p->m_cannonCount; ++i)
-      rects.push_back({p->m_cannons[i]->m_gaugeX, p->m_cannons[i]->m_gaugeY,
-                       int16_t(g->blobWidth(COBJCannon::kGaugeBar)), int16_t(g->blobHeight(COBJCannon::kGaugeBar))});
-    return rects;
-  }
-  // Engages the slot: its bar is shown, inside the area and clear of the
-  // player's bars.
-  static ::testing::AssertionResult engagedBarIsClear(CAppCombatBattle& b, uint8_t slot, const KVRect& area,
-                                                      const std::vector<KVRect>& players) {
-    b.fireAt(slot);
-    const KVRect r = b.m_enemyHealth->drawnRect();
-    const COBJCombatShip* s = b.m_ships[slot];
-    auto fail = [&] {
-      return ::testing::AssertionFailure() << "type " << s->m_type << " at x " << s->m_x << ": bar " << str(r);
-    };
-    if (!b.m_enemyHealth->shown()) return fail() << " not shown";
-    if (!inside(r, area)) return fail() << " outside " << str(area);
-    for (const KVRect& p : players)
-      if (meets(r, p)) return fail() << " meets " << str(p);
-    return ::testing::AssertionSuccess();
-  }
   // The only enemy left: one of that type.
   static COBJCombatShip* soleEnemy(CAppCombatBattle& b, uint16_t type) {
     while (b.m_shipCount > 1) b.removeLastShip();
@@ -111,8 +81,7 @@ class BattleBars : public ::testing::Test {
 
 // The engaged ship sinks: its neighbour on the nearer side is measured from
 // the bar's point over the ship (the game's rule, with its preference for
-// the left). At the right edge that point lies under the player's bar,
-// right of where the bar is drawn; the choice is made from the point.
+// the left), at the right edge as anywhere.
 TEST_F(BattleBars, TheSunkShipsNeighbourIsMeasuredFromThePointOverTheShip) {
   CAppCombatForm* combat = openBattleIn(gametest::kDisplaySizes[0]);  // C, 240x240
   ASSERT_NE(combat, nullptr);
@@ -146,28 +115,38 @@ TEST_F(BattleBars, TheSunkShipsNeighbourIsMeasuredFromThePointOverTheShip) {
 }
 
 // The game's own fleet, then every type a fleet is built from at every x
-// from the packed left edge to the right edge: the engaged enemy's bar stays
-// on the battle area, left of the player's bar and off the reload gauges,
-// which lie on the area themselves.
-TEST_F(BattleBars, TheEnemyBarKeepsClearOfThePlayersBarsWhereverTheShipLies) {
+// of the battle area: the engaged enemy's bar stands centred over the ship,
+// its lower edge on the picture's top, with the frame's size.
+TEST_F(BattleBars, TheEnemyBarStandsCentredOnTopOfTheEngagedShip) {
   for (const gametest::DisplaySize& mode : gametest::kDisplaySizes) {
     SCOPED_TRACE(std::string(1, mode.letter));
     CAppCombatForm* combat = openBattleIn(mode);
     ASSERT_NE(combat, nullptr);
     CAppCombatBattle& b = *combat->battle();
-    const KVRect area = battleArea(*combat);
-    const std::vector<KVRect> players = playersBars(b);
-    ASSERT_EQ(players.size(), size_t(1 + COBJCombatShip::kMaxCannons));
-    for (const KVRect& p : players) EXPECT_TRUE(inside(p, area)) << str(p);
+    CKVFGraphics* g = program->app()->graphics;
+    const int16_t barW = int16_t(g->blobWidth(1923)), barH = int16_t(g->blobHeight(1923));
+    ASSERT_GT(barH, 0);
+    const int16_t half = int16_t(BattleL(kLayoutBattleEnemyBarWidth) / 2);
+    auto expectOnTop = [&](uint8_t slot) {
+      const COBJCombatShip& s = *b.m_ships[slot];
+      b.fireAt(slot);
+      const KVRect want{int16_t(s.m_x + s.width() / 2 - half), int16_t(s.m_y - barH), barW, barH};
+      const KVRect r = b.m_enemyHealth->drawnRect();
+      return r.x == want.x && r.y == want.y && r.width == want.width && r.height == want.height
+                 ? ::testing::AssertionSuccess()
+                 : ::testing::AssertionFailure()
+                       << "type " << s.m_type << " at x " << s.m_x << ": bar " << str(r) << ", not " << str(want);
+    };
     ASSERT_GE(b.m_shipCount, 2);
-    for (uint8_t slot = 1; slot < b.m_shipCount; ++slot) EXPECT_TRUE(engagedBarIsClear(b, slot, area, players));
+    for (uint8_t slot = 1; slot < b.m_shipCount; ++slot) EXPECT_TRUE(expectOnTop(slot));
+    const KVRect area = battleArea(*combat);
     for (uint16_t type : CAppCombatBattle::kFleetTypeList) {
       COBJCombatShip* s = soleEnemy(b, type);
       ASSERT_NE(s, nullptr);
       ASSERT_GT(s->width(), 0) << type;
       for (int x = 0; x + s->width() <= area.width; ++x) {
         s->m_x = int16_t(x);
-        ASSERT_TRUE(engagedBarIsClear(b, 1, area, players));
+        ASSERT_TRUE(expectOnTop(1));
       }
     }
   }

@@ -387,14 +387,14 @@ TEST_F(Fight, ImpactsFindTheShipOrSplashUntilTheSplashesRunOut) {
     SCOPED_TRACE(c.what);
     COBJCombatShip* other = c.struck == player ? enemy : player;
     const int16_t hull = c.struck->m_hull, otherHull = other->m_hull;
-    battle->resolveImpact(c.struck->centreX(), c.struck->centreY(), c.weapon, nullptr);
+    battle->resolveImpact(c.struck->centreX(), c.struck->centreY(), c.weapon);
     EXPECT_EQ(c.struck->m_hull, hull - c.damage);
     EXPECT_EQ(other->m_hull, otherHull);
   }
-  for (int i = 0; i < CAppCombatBattle::kSplashes; ++i) battle->resolveImpact(5, 5, kWeaponCannonball, nullptr);
+  for (int i = 0; i < CAppCombatBattle::kSplashes; ++i) battle->resolveImpact(5, 5, kWeaponCannonball);
   for (auto* s : battle->m_splashes) EXPECT_TRUE(s->isActive());
   const int sounds = battle->m_soundCount;
-  battle->resolveImpact(5, 5, kWeaponCannonball, nullptr);
+  battle->resolveImpact(5, 5, kWeaponCannonball);
   EXPECT_EQ(battle->m_soundCount, sounds);
 }
 

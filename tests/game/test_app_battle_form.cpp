@@ -163,6 +163,48 @@ TEST_F(BattleForm, AWonBattlePaysTheLootOnceAndReturns) {
   EXPECT_NE(forms->findForm(CAppGameForm::kFormId), nullptr);
 }
 
+// The victory text is the table's text of the draw (any of its texts, at
+// sea sT49, after an assault sT50 with gems and sT51 without), with the
+// gold, the captain's names, the port and the gems filled in; with one gem
+// the word "gems" becomes the word for one.
+TEST_F(BattleForm, TheVictoryTextIsTheDrawnTextOfItsTableFilledIn) {
+  CAppCombatForm* combat = openBattle(0);
+  ASSERT_NE(combat, nullptr);
+  combat->setActive(0);  // held: the fight decides nothing meanwhile
+  const std::u16string full(captain->m_fullName), last(captain->m_surname);
+  struct Case {
+    uint8_t assault, gems;
+    uint32_t draw;
+    std::u16string starts, ends;
+  } cases[] = {
+      {0, 0, 0,
+       u"The pirates strike their colours! Your crew finds 12,000 gold in their hold. Well fought, " + last + u"!",
+       u""},
+      {0, 0, 2, u"Victory! " + full + u" has beaten the sea robbers. The prize: 12,000 gold.", u""},
+      {1, 1, 1, u"The guns of ", u" fall silent. Your men carry off 12,000 gold and 1 gem."},
+      {1, 3, 1, u"The guns of ", u" fall silent. Your men carry off 12,000 gold and 3 gems."},
+      {1, 0, 2, u"The last cannon of ", u" is silent. 12,000 gold is carried to your ship."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
+    combat->battle()->m_isAssault = c.assault;
+    combat->battle()->m_gems = c.gems;
+    auto* won = new CAppCombatPlayerwonForm();
+    KVScriptRandom(&c.draw, 1);
+    ASSERT_EQ(forms->openForm(CAppCombatForm::kVictoryForm, won, 12), kKVOk);
+    KVScriptRandom(nullptr, 0);
+    const std::u16string text = won->getGadgetText(CAppCombatPlayerwonForm::kText);
+    std::string shown(text.begin(), text.end());
+    ASSERT_GE(text.size(), c.starts.size() + c.ends.size()) << shown;
+    EXPECT_EQ(text.substr(0, c.starts.size()), c.starts) << shown;
+    EXPECT_EQ(text.substr(text.size() - c.ends.size()), c.ends) << shown;
+    EXPECT_EQ(text.find(u'{'), std::u16string::npos) << shown;
+    if (c.ends.empty()) EXPECT_EQ(text, c.starts);
+    forms->closeFormsAbove(CAppCombatForm::kFormId, 0);
+    program.run(20);
+  }
+}
+
 // A lost battle: OK closes every form above the user form, which ends the
 // game, and opens the title; the hall of fame is left as it was, whatever
 // the final worth.
@@ -440,26 +482,35 @@ TEST_F(BattleForm, TheBattleMetOnAVoyageRunsAtTheFastTick) {
   EXPECT_LE(wreck->m_sinkOffset - depth, 11);
 }
 
-// Flee is offered while a flight can be made: no flight under way, an enemy
-// engaged and the player's ship afloat. The last enemy sunk leaves it on
-// the menu and the flight starts; the player's ship sunk takes it away.
-TEST_F(BattleForm, FleeStaysOnTheMenuUntilThePlayersShipSinks) {
+// The menu changes where the fight changes it: the idle menu from the
+// set-up, the engaged one (with Flee) from the first enemy engaged, the
+// idle one again when a flight starts. A sinking changes neither: with
+// every enemy sunk the flight still starts; with the player's ship sunk
+// Flee stays on the menu and the flight refuses to start.
+TEST_F(BattleForm, TheMenuChangesWhenAnEnemyIsEngagedAndWhenAFlightStarts) {
   struct Case {
     const char* what;
     bool enemiesSink;
-    uint16_t menu;
     uint8_t fleeing;
-  } cases[] = {{"every enemy sunk", true, CAppCombatForm::kMenuEngaged, 1},
-               {"the player's ship sunk", false, CAppCombatForm::kMenuIdle, 0}};
+    uint16_t menuAfterFlee;
+  } cases[] = {{"every enemy sunk", true, 1, CAppCombatForm::kMenuIdle},
+               {"the player's ship sunk", false, 0, CAppCombatForm::kMenuEngaged}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CAppCombatForm* combat = openBattle(0);
     ASSERT_NE(combat, nullptr);
+    auto menu = [&] { return combat->getMenuHandler()->getMenuId(); };
     CAppCombatBattle* b = combat->battle();
-    key(combat, kKeyEnter);  // ends the pause
-    key(combat, kKeyEnter);  // engages the cross's enemy
+    EXPECT_EQ(menu(), CAppCombatForm::kMenuIdle);
+    if (combat->isPaused()) key(combat, kKeyEnter);  // ends the pause
+    key(combat, kKeyDown);                           // the weapons' row: nothing is engaged
+    EXPECT_EQ(b->m_engagedTarget, 0);
     program.run(20);
-    ASSERT_EQ(combat->getMenuHandler()->getMenuId(), CAppCombatForm::kMenuEngaged);
+    EXPECT_EQ(menu(), CAppCombatForm::kMenuIdle);
+    key(combat, kKeyUp);     // the cross on the leftmost enemy
+    key(combat, kKeyEnter);  // engages it
+    program.run(20);
+    ASSERT_EQ(menu(), CAppCombatForm::kMenuEngaged);
     if (c.enemiesSink) {
       for (int i = 1; i < b->m_shipCount; ++i)
         while (!b->m_ships[i]->m_isSunk) b->m_ships[i]->hit(0, 0, kWeaponVoodoo);
@@ -468,22 +519,26 @@ TEST_F(BattleForm, FleeStaysOnTheMenuUntilThePlayersShipSinks) {
     }
     program.run(60);  // the wrecks are still afloat: nothing is decided yet
     ASSERT_EQ(forms->getTopFormId(), CAppCombatForm::kFormId);
-    EXPECT_EQ(combat->getMenuHandler()->getMenuId(), c.menu);
+    EXPECT_EQ(menu(), CAppCombatForm::kMenuEngaged);
     MenuEvent flight;
     flight.kind = kMenuEventItemChosen;
     flight.itemId = CAppCombatForm::kMenuFlight;
     combat->onMenuEvent(flight);
     EXPECT_EQ(b->m_isFleeing, c.fleeing);
+    program.run(20);
+    EXPECT_EQ(menu(), c.menuAfterFlee);
   }
 }
 
-// An enemy set over the upper half of the player's large ship (the battle
-// lays its rows apart, so the test puts it there): a ball the player fires
-// where both pictures lie strikes the enemy, an enemy's ball there strikes
-// the player, and the player's own ball where only the player's ship lies
-// falls into the sea. The fight stays paused so that only the one gun
-// fires; the gun is fired as a broadside fires it, at a box of one pixel.
-TEST_F(BattleForm, AShotNeverStrikesTheShipThatFiredIt) {
+// A cannonball strikes the first ship, by slot, whose picture covers the
+// point where it lands, the ship that fired it included. An enemy set over
+// the upper half of the player's large ship (the rows keep them apart, so
+// the test puts it there): wherever the player's picture covers the point,
+// the player's ship (slot 0) is struck, whoever fired; where only the enemy
+// lies, the enemy is struck by its own ball. The fight stays paused so that
+// only the one gun fires; the gun is fired as a broadside fires it, at a
+// box of one pixel.
+TEST_F(BattleForm, ABallStrikesTheFirstShipUnderItsPointTheShooterIncluded) {
   struct Mode {
     int width, height;
   } modes[] = {{240, 320}, {480, 640}};
@@ -499,28 +554,32 @@ TEST_F(BattleForm, AShotNeverStrikesTheShipThatFiredIt) {
     COBJCombatShip* over = b->m_ships[1];
     over->m_x = int16_t(player->centreX() - over->width() / 2);
     over->m_y = int16_t(player->m_y - over->height() / 2);
-    // A pixel both the player's ship and an enemy cover, and one only the
-    // player's ship covers.
-    int16_t bothX = -1, bothY = -1, aloneX = -1, aloneY = -1;
-    uint8_t enemy = CAppCombatHost::kNoSlot;
-    for (int16_t y = player->m_y; y <= player->m_y + player->height(); ++y)
-      for (int16_t x = player->m_x; x <= player->m_x + player->width(); ++x) {
-        if (b->shipAtPoint(x, y) != 0) continue;
-        const uint8_t behind = b->shipAtPoint(x, y, player);
-        if (behind != CAppCombatHost::kNoSlot && bothX < 0) bothX = x, bothY = y, enemy = behind;
-        if (behind == CAppCombatHost::kNoSlot && aloneX < 0) aloneX = x, aloneY = y;
+    // The pixel tests of the two pictures alone.
+    CKVFGraphics* g = program.app()->graphics;
+    auto covers = [g](const COBJCombatShip& s, int16_t x, int16_t y) {
+      const KVBlob* blob = g->getBlob(s.currentPicture());
+      return blob && KVCheckForPointInBlobPointer(blob, s.m_x, s.m_y, x, y) != 0;
+    };
+    // A pixel both pictures cover, and one only the enemy's covers.
+    int16_t bothX = -1, bothY = -1, enemyX = -1, enemyY = -1;
+    for (int16_t y = over->m_y; y < over->m_y + over->height(); ++y)
+      for (int16_t x = over->m_x; x < over->m_x + over->width(); ++x) {
+        if (!covers(*over, x, y)) continue;
+        if (covers(*player, x, y) && bothX < 0) bothX = x, bothY = y;
+        if (!covers(*player, x, y) && enemyX < 0) enemyX = x, enemyY = y;
       }
-    ASSERT_GE(bothX, 0) << m.width << ": no enemy stands behind the player's ship";
-    ASSERT_GE(aloneX, 0) << m.width;
+    ASSERT_GE(bothX, 0) << m.width << ": the enemy stands clear of the player's ship";
+    ASSERT_GE(enemyX, 0) << m.width;
     struct Case {
       const char* what;
       uint8_t shooter;
       int16_t x, y;
-      uint8_t struck;  // kNoSlot: a splash
+      uint8_t struck;
     } cases[] = {
-        {"the player's ball where both ships lie", 0, bothX, bothY, enemy},
-        {"the enemy's ball where both ships lie", enemy, bothX, bothY, 0},
-        {"the player's ball where only the player lies", 0, aloneX, aloneY, CAppCombatHost::kNoSlot},
+        {"the player's ball where both ships lie", 0, bothX, bothY, 0},
+        {"the enemy's ball where both ships lie", 1, bothX, bothY, 0},
+        {"the enemy's ball where only the enemy lies", 1, enemyX, enemyY, 1},
+        {"the player's ball where only the enemy lies", 0, enemyX, enemyY, 1},
     };
     for (const Case& c : cases) {
       std::vector<int16_t> hulls;
@@ -544,8 +603,39 @@ TEST_F(BattleForm, AShotNeverStrikesTheShipThatFiredIt) {
             << m.width << " " << c.what << " ship " << i;
       int after = 0;
       for (auto* s : b->m_splashes) after += s->isActive() ? 1 : 0;
-      EXPECT_EQ(after > splashes, c.struck == CAppCombatHost::kNoSlot) << m.width << " " << c.what;
+      EXPECT_EQ(after, splashes) << m.width << " " << c.what << ": no splash";
     }
+  }
+}
+
+// A miss lands up to L[80] - 1 rows above the box it was aimed at (an
+// enemy's at the captain's ship) or below it (the captain's at an enemy):
+// in every mode the enemies' row leaves at least L[80] rows between the
+// lowest enemy of every kind and the top of every ship of the captain's, so
+// no miss falls on a ship of the side that fired it.
+TEST_F(BattleForm, TheRowsKeepEveryMissClearOfTheSideThatFiredIt) {
+  const std::vector<uint32_t> zeros(4096, 0);
+  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
+    SCOPED_TRACE(m.letter);
+    restartAgainstTheStrongest(m);
+    CAppCombatForm* combat = openBattle(0);
+    ASSERT_NE(combat, nullptr);
+    CAppCombatBattle* b = combat->battle();
+    const int spread = BattleL(kLayoutBattleMissSpreadY);
+    ASSERT_GT(spread, 0);
+    for (uint16_t own = 754; own <= 766; own = uint16_t(own + 2))
+      for (uint16_t enemy : CAppCombatBattle::kFleetTypeList) {
+        // Every draw 0 stands the enemy on the lowest line of its row.
+        KVScriptRandom(zeros.data(), uint32_t(zeros.size()));
+        ASSERT_EQ(b->setupPlayer(own, 50, 10, 30, 30, 2), kKVOk);
+        while (b->m_shipCount > 1) b->removeLastShip();
+        const COBJCombatShip* e = b->addEnemy(enemy, 50, 10, 40, 2, enemy >= 755 && enemy % 2 ? 1 : 0);
+        KVScriptRandom(nullptr, 0);
+        ASSERT_NE(e, nullptr);
+        const COBJCombatShip* p = b->m_ships[0];
+        EXPECT_GE(p->m_y - (e->m_y + e->height()), spread)
+            << "ship " << own << " at y " << p->m_y << ", enemy " << enemy << " down to y " << e->m_y + e->height();
+      }
   }
 }
 

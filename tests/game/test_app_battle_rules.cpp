@@ -94,7 +94,7 @@ TEST_F(BattleRules, ASplashSoundsOneOfItsTwoSoundsByTheDraw) {
     SCOPED_TRACE("draw " + std::to_string(c.draw));
     battle->m_soundCount = 0;
     script({0, c.draw});
-    battle->resolveImpact(5, 5, kWeaponCannonball, nullptr);
+    battle->resolveImpact(5, 5, kWeaponCannonball);
     script({});
     ASSERT_EQ(battle->m_soundCount, 1);
     EXPECT_EQ(battle->m_sounds[0][0], c.sound);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/kv_blob.h"
@@ -15,6 +16,7 @@
 #include "core/kv_resource.h"
 #include "framework/kvf_graphics.h"
 #include "game/model/app_font_manager.h"
+#include "game/model/app_layout_tables.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_rutools_data.h"
 #include "game/model/data/app_data_port.h"
@@ -130,8 +132,11 @@ class PortScene : public ::testing::Test {
     source->put(KV_FOURCC('k', 'B', 'S', 'T'), set, bytes);
   }
 
+  // The display the scene is shown on: the small portrait one unless a
+  // test's fixture names another.
+  virtual std::pair<int, int> display() const { return {240, 320}; }
   void SetUp() override {
-    ASSERT_TRUE(game.start(240, 320));
+    ASSERT_TRUE(game.start(display().first, display().second));
     app = game.app();
     graphics = app->graphics;
     auto owned = std::make_unique<kvtest::MemorySource>();
@@ -218,6 +223,30 @@ TEST_F(PortScene, AnItemWalksWaitsAndWalksAgainByItsScript) {
   EXPECT_EQ(item.y(), y0);
   EXPECT_EQ(item.moveDuration(), 100);
   EXPECT_EQ(item.frameCount(), 3);
+}
+
+// In the wide large mode the scene (480 wide) stands right of the panel:
+// the first placement takes its shift by the scene's middle (240), a later
+// move by the screen's (320), so one data point lands 60 or 94 pixels left.
+class PortSceneWide : public PortScene {
+ protected:
+  std::pair<int, int> display() const override { return {640, 480}; }
+};
+
+TEST_F(PortSceneWide, ThePlacementMeasuresFromTheSceneAndLaterMovesFromTheScreen) {
+  ASSERT_EQ(AppLayoutValue(kLayoutSceneWidth), 480);
+  ASSERT_EQ(AppLayoutValue(kLayoutScreenWidth), 640);
+  int a = -1, x = 0;  // a data x that the scale puts about 300, between the two middles
+  for (int v = 0; v < 1000 && a < 0; ++v)
+    if (int(v * 256 / 3) / 43 >= 300) a = v, x = int(v * 256 / 3) / 43;
+  ASSERT_LT(x, 320);
+  linkRecords({record(26, {{27, {move(a, 100, 0), show(kSetA, 3), wait(10), move(a, 100, 0), wait(1000)}}})});
+  COBJSceneItem item(app);
+  ASSERT_EQ(item.load(26, 27), kKVOk);
+  EXPECT_EQ(item.x(), x - 60) << "placed right of the scene's middle";
+  advance(11);
+  item.update();
+  EXPECT_EQ(item.x(), x - 94) << "moved left of the screen's middle";
 }
 
 // A record holding two sequences of one id: the jump of the load takes the
