@@ -233,6 +233,16 @@ TEST_F(Tasks, ADepositMeetsTheCounterBeforeItRaisesTheWithdrawalsWaitingThere) {
   EXPECT_EQ(m().getWaitArg3(1), 500);
 }
 
+TEST_F(Tasks, AMetDepositCounterStaysMetThroughAWithdrawal) {
+  const int16_t home = world_->home();
+  run(0, script({definePort(21, kHere), cmd(16, cat({{21}, u32(100)})), cmd(4, cat({{8}, u16(0), u16(0)}))}));
+  m().resumeAfterDeposit(home, 100);
+  ASSERT_EQ(world_->boxes.size(), 1u) << "the counter was met and its task ran on";
+  m().resumeAfterWithdrawal(home, 100);
+  m().resumeAfterDeposit(home, 100);
+  EXPECT_EQ(world_->boxes.size(), 1u) << "a task that left its counter is not run on a second time";
+}
+
 TEST_F(Tasks, AMetWaitBeforeADialogueBoxCannotBeMetAgain) {
   const int16_t home = world_->home();
   run(0, script({definePort(21, kHere), cmd(17, cat({{21, 9}, u32(20)})), cmd(4, cat({{8}, u16(0), u16(0)})),

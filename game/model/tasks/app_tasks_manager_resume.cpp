@@ -64,6 +64,8 @@ void COBJTasksManager::resumeAfterBattleWon() {
 void COBJTasksManager::resumeAfterWithdrawal(int16_t portId, uint32_t amount) {
   for (COBJTask* t : m_runningTasks) {
     if (!t || t->m_counterPort != portId) continue;
+    // A met counter stays met: raised again, the next deposit would run its
+    // task on a second time, past a wait it has already left.
     if (t->m_counterCurrent >= 0) {
       const int64_t raised = int64_t(t->m_counterCurrent) + amount;
       t->m_counterCurrent = int32_t(raised > int64_t(t->m_counterStart) ? int64_t(t->m_counterStart) : raised);
