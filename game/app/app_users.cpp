@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_dbfolders.h"
 #include "core/kv_system.h"
@@ -66,6 +67,23 @@ bool tableAsWritten(const char16_t* databaseName) {
   std::sort(forms.begin(), forms.end());
   for (size_t j = 0; whole && j < forms.size(); ++j) whole = forms[j] == j;
   return whole && slotCount == CAppUserForm::kSlotCount;
+}
+// Whether that user database holds a record of a running game: a form
+// record whose head names the in-game root form, whole or not.
+bool holdsRunningGame(const char16_t* databaseName) {
+  CKVFRsrcDatabase db;
+  if (db.open(databaseName, kCreator, kTypeUser, kKVFDatabaseReadOnly) != kKVOk || !db.core()) return false;
+  CKVResourceDatabaseWin32& core = *db.core();
+  bool game = false;
+  for (uint16_t i = 0; !game && i < core.getResourceCount(); ++i) {
+    uint32_t type = 0, size = 0;
+    uint16_t id = 0;
+    if (core.getResourceInfo(i, type, id, size) != kKVOk || type != kTypeForm || size < 8) continue;
+    const uint8_t* record = core.getResourceAt(i);
+    game = record && KVReadBE16(record + 6) == kAppFormGameRoot;
+  }
+  db.discard();
+  return game;
 }
 }  // namespace
 
@@ -137,15 +155,22 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   const CKVFFormHandler::RestoreReport& report = forms->lastRestore();
   const std::u16string file = std::u16string(databaseName) + u".pdb";
   std::u16string slots;
-  int unreadable = 0;
+  int unreadable = 0, carried = 0, lostSlots = 0;
   for (int i = 0; user && i < CAppUserForm::kSlotCount; ++i) {
     if (!user->slotUnreadable(i)) continue;
     if (!slots.empty()) slots += u", ";
     slots += decimal(uint32_t(i + 1));
     ++unreadable;
+    if (user->slot(i).unreadable.empty()) ++lostSlots;
+    else ++carried;
   }
+  // A game in the log that is neither running now nor held for later was
+  // not restored, whichever record failed on the way to it.
+  const bool gameHeld = std::find(report.heldFormIds.begin(), report.heldFormIds.end(), kAppFormGameRoot) !=
+                        report.heldFormIds.end();
   const bool gameLost = (report.failed && report.failedRecord > 0) || report.heldDamaged ||
-                        (report.recordsLeft && !forms->findForm(kAppFormGameRoot));
+                        (report.recordsLeft && !forms->findForm(kAppFormGameRoot)) ||
+                        (!forms->findForm(kAppFormGameRoot) && !gameHeld && holdsRunningGame(databaseName));
   const bool screensLost = report.recordsLeft && !gameLost;
   const bool ownLost = ownRecordLost && !report.tableMended;
   // A record the table lost that was found whole behind the one before it
@@ -166,27 +191,27 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   if (screensLost) lost += u" Not all of the running game's screens could be restored.";
   else if (ownLost) lost += u" The captain's own record could not be read.";
   if (unreadable) lost += (unreadable == 1 ? u" Saved game " : u" Saved games ") + slots + u" could not be read.";
-  // One saved game that could not be read in a database read whole
-  // otherwise is carried over as it is: its neighbours' records, which
-  // are sound, say where it begins and ends. Anything more and the damaged
-  // file is kept beside the new one, whole.
-  const bool damaged = !lost.empty() && (unreadable != 1 || report.tableMended || report.keysMended || !asWritten ||
+  // A saved game that could not be read is written back as it was at every
+  // save, until a game is saved into its slot: the log itself keeps it, and
+  // two of them side by side keep their bytes in the same order. Any other
+  // damage, and a slot whose record was lost, is kept in a copy of the file.
+  const bool damaged = !lost.empty() && (report.tableMended || report.keysMended || !asWritten ||
                                          report.headerMended || report.modeMended || report.heldDamaged ||
-                                         report.recordsLeft ||
-                                         report.failed || ownRecordLost || forms->isKeptBeforeSave(databaseName));
+                                         report.recordsLeft || report.failed || ownRecordLost || lostSlots > 0 ||
+                                         forms->isKeptBeforeSave(databaseName));
   std::u16string kept;
   if (damaged) {
     // The copy is made by the next write of the log, which writes nothing
-    // when it cannot make it.
+    // when it cannot make it: the box promises no copy that is not there.
     forms->keepBeforeNextSave(databaseName);
-    if (user) user->slotsKeptAside();
     std::string aside;
     KVDatabaseAsideName(databaseName, aside);
     kept = aside.empty() ? u" The log as it was is left where it is."
-                         : u" The log as it was is kept beside it as " + KVFileNameOf(aside) + u".";
-  } else if (unreadable) {
-    kept = u" Its record is kept in the log as it was.";
+                         : u" Before the log is written again, the log as it was is kept beside it as " +
+                               KVFileNameOf(aside) + u"; it is not written over without that copy.";
   }
+  if (carried == 1) kept += u" The saved game's record is kept in the log as it was.";
+  else if (carried > 1) kept += u" The saved games' records are kept in the log as they were.";
   std::u16string held;
   const uint16_t thisMode = graphics ? graphics->getDisplayMode() : kKVNoId;
   for (uint16_t id : report.heldFormIds) {

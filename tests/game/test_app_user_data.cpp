@@ -989,6 +989,12 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
         continue;
       }
       ++told;
+      // Every game the start did not bring back is named.
+      if (!formsOf(program)->findForm(kAppFormGameRoot)) {
+        EXPECT_NE(boxes[0].text.find(u"The running game could not be restored"), std::u16string::npos)
+            << "bit " << bit << " (byte " << 76 + bit / 8 << "): the game is not back; the box said "
+            << std::string(boxes[0].text.begin(), boxes[0].text.end());
+      }
       if (after == written) ++toldAndWhole;
       else EXPECT_EQ(boxes[0].text.find(u"Everything in it could still be read"), std::u16string::npos)
           << "bit " << bit << ": the box says all was read, but the log written differs";
@@ -1000,6 +1006,108 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
     std::printf("%s: %zu flips; %d lost nothing without a word, %d told with the file kept (%d of them lost nothing)\n",
                 where, bits, silent, told, toldAndWhole);
   }
+}
+
+// Two saved games and the running game damaged, one byte each, over starts
+// and quits: the running game is named once, the two saved games show "could
+// not be read" at every start, and the log holds their records byte for byte
+// until a game is saved into the slot. The copy of the damaged log is made
+// once; the later starts find nothing new to copy.
+TEST(UserData, UnreadableSavedGamesSurviveEveryStartUntilSavedOver) {
+  const fs::path fixture = fs::path(KV_TEST_DATA_DIR) / "saves" / "port";
+  const fs::path files = emptyTemporaryFolder("kvunreadable-");
+  for (const auto& e : fs::directory_iterator(fixture)) fs::copy_file(e.path(), files / e.path().filename());
+  // One start and quit, the save folder carried on to the next start as a
+  // player's is; play (may be none) runs before the quit.
+  struct Start {
+    std::vector<std::u16string> boxes;
+    std::vector<std::u16string> slotTexts;
+    bool gameBack = false;
+  };
+  const auto startAndQuit = [&](const std::function<void(gametest::GameProgram&)>& play) {
+    Start seen;
+    fs::path folder;
+    {
+      gametest::GameProgram program;
+      EXPECT_TRUE(program.startOn(files, 240, 320));
+      program.keepFolder();
+      folder = program.folder();
+      for (const auto& box : pf::headless::boxes()) seen.boxes.push_back(box.text);
+      CKVFFormHandler* forms = formsOf(program);
+      seen.gameBack = forms->findForm(kAppFormGameRoot) != nullptr;
+      EXPECT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk);
+      for (int i = 0; i < CAppUserForm::kSlotCount; ++i) {
+        const char16_t* text = forms->getTopForm()->getGadgetText(uint16_t(CAppSaveLoadSlotsForm::kFirstSlotGadget + i));
+        seen.slotTexts.push_back(text ? text : u"");
+      }
+      forms->closeForm(kAppFormSlots);
+      program.run(20);
+      if (play) play(program);
+      program.app()->requestQuit();
+      EXPECT_FALSE(program.run(500));
+    }
+    fs::remove_all(files);
+    fs::copy(folder, files);
+    fs::remove_all(folder);
+    return seen;
+  };
+  // A game in slot 4 too, beside the fixture's in slot 1.
+  startAndQuit([](gametest::GameProgram& program) {
+    CKVFFormHandler* forms = formsOf(program);
+    ASSERT_EQ(userFormOf(program)->saveGameToSlot(3, forms->findForm(kAppFormGameRoot)), kKVOk);
+  });
+  const fs::path log = files / "Anne-ML2User.pdb";
+  std::vector<uint8_t> damaged = kvtest::readFile(log.string());
+  const KVPdbEntryInfo game = entryOf(damaged, kForm, 1);
+  ASSERT_EQ(formIdOf(std::vector<uint8_t>(damaged.begin() + game.offset, damaged.begin() + game.offset + 8)),
+            kAppFormGameRoot);
+  for (uint16_t slot : {0, 3}) {
+    const KVPdbEntryInfo e = entryOf(damaged, kSlot, slot);
+    ASSERT_GT(e.size, 300u) << "slot " << slot << " holds a game";
+    damaged[e.offset + 250] ^= 0x04;
+  }
+  damaged[game.offset + 30] ^= 0x21;
+  kvtest::writeFile(log.string(), damaged);
+  const auto recordOf = [](const std::vector<uint8_t>& file, uint16_t slot) {
+    const KVPdbEntryInfo e = entryOf(file, kSlot, slot);
+    return std::vector<uint8_t>(file.begin() + e.offset, file.begin() + e.offset + e.size);
+  };
+  const std::vector<uint8_t> slot1 = recordOf(damaged, 0), slot4 = recordOf(damaged, 3);
+
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE(testing::Message() << "start " << start);
+    const Start seen = startAndQuit(nullptr);
+    EXPECT_FALSE(seen.gameBack);
+    ASSERT_EQ(seen.boxes.size(), 1u);
+    const std::u16string& box = seen.boxes[0];
+    EXPECT_NE(box.find(u"Saved games 1, 4 could not be read."), std::u16string::npos)
+        << std::string(box.begin(), box.end());
+    EXPECT_EQ(box.find(u"The running game could not be restored.") != std::u16string::npos, start == 1)
+        << std::string(box.begin(), box.end());
+    for (int i = 0; i < CAppUserForm::kSlotCount; ++i) {
+      EXPECT_EQ(seen.slotTexts[i].find(u"could not be read") != std::u16string::npos, i == 0 || i == 3) << "slot " << i;
+    }
+    const std::vector<uint8_t> after = kvtest::readFile(log.string());
+    EXPECT_EQ(recordOf(after, 0), slot1);
+    EXPECT_EQ(recordOf(after, 3), slot4);
+    // The damaged log is kept once, as it was, and never copied again.
+    EXPECT_EQ(kvtest::readFile((files / "Anne-ML2User.pdb.damaged").string()), damaged);
+    EXPECT_FALSE(fs::exists(files / "Anne-ML2User.pdb.damaged-1"));
+  }
+
+  // Saving into slot 1 gives it its new game; slot 4 still holds its record.
+  startAndQuit([](gametest::GameProgram& program) {
+    CKVFFormHandler* forms = formsOf(program);
+    ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
+    ASSERT_EQ(userFormOf(program)->saveGameToSlot(0, forms->findForm(kAppFormGameRoot), u"A new voyage"), kKVOk);
+  });
+  const Start last = startAndQuit(nullptr);
+  ASSERT_EQ(last.boxes.size(), 1u);
+  EXPECT_NE(last.boxes[0].find(u"Saved game 4 could not be read."), std::u16string::npos);
+  EXPECT_EQ(last.slotTexts[0], u"A new voyage");
+  EXPECT_NE(last.slotTexts[3].find(u"could not be read"), std::u16string::npos);
+  EXPECT_EQ(recordOf(kvtest::readFile(log.string()), 3), slot4);
+  fs::remove_all(files);
 }
 
 // Settings that fail their own checks are told as settings, set to their
@@ -1115,7 +1223,7 @@ TEST(UserData, AChosenCaptainsDamagedRunningGameIsToldAndKept) {
   const auto boxes = pf::headless::boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find(u"The running game could not be restored."), std::u16string::npos);
-  EXPECT_NE(boxes[0].text.find(u"kept beside it as Bob-ML2User.pdb.damaged."), std::u16string::npos);
+  EXPECT_NE(boxes[0].text.find(u"kept beside it as Bob-ML2User.pdb.damaged;"), std::u16string::npos);
   EXPECT_TRUE(forms->heldFormIds().empty());
   ASSERT_EQ(app->saveCurrentUser(), kKVOk);
   EXPECT_EQ(kvtest::readFile((program.folder() / "Bob-ML2User.pdb.damaged").string()), bob);
