@@ -155,14 +155,20 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   const CKVFFormHandler::RestoreReport& report = forms->lastRestore();
   const std::u16string file = std::u16string(databaseName) + u".pdb";
   std::u16string slots;
+  std::u16string carriedList, lostList;
   int unreadable = 0, carried = 0, lostSlots = 0;
   for (int i = 0; user && i < CAppUserForm::kSlotCount; ++i) {
     if (!user->slotUnreadable(i)) continue;
     if (!slots.empty()) slots += u", ";
     slots += decimal(uint32_t(i + 1));
     ++unreadable;
-    if (user->slot(i).unreadable.empty()) ++lostSlots;
-    else ++carried;
+    if (!user->slot(i).unreadable.empty()) {
+      if (carried++) carriedList += u", ";
+      carriedList += decimal(uint32_t(i + 1));
+      continue;
+    }
+    if (lostSlots++) lostList += u", ";
+    lostList += decimal(uint32_t(i + 1));
   }
   // A game in the log that is neither running now nor held for later was
   // not restored, whichever record failed on the way to it.
@@ -194,10 +200,11 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   // A saved game that could not be read is written back as it was at every
   // save, until a game is saved into its slot: the log itself keeps it, and
   // two of them side by side keep their bytes in the same order. Any other
-  // damage, and a slot whose record was lost, is kept in a copy of the file.
+  // damage is kept in a copy of the file; so is a record the table lost,
+  // which its slot then holds as an empty record.
   const bool damaged = !lost.empty() && (report.tableMended || report.keysMended || !asWritten ||
                                          report.headerMended || report.modeMended || report.heldDamaged ||
-                                         report.recordsLeft || report.failed || ownRecordLost || lostSlots > 0 ||
+                                         report.recordsLeft || report.failed || ownRecordLost ||
                                          forms->isKeptBeforeSave(databaseName));
   std::u16string kept;
   if (damaged) {
@@ -210,8 +217,13 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
                          : u" Before the log is written again, the log as it was is kept beside it as " +
                                KVFileNameOf(aside) + u"; it is not written over without that copy.";
   }
-  if (carried == 1) kept += u" The saved game's record is kept in the log as it was.";
-  else if (carried > 1) kept += u" The saved games' records are kept in the log as they were.";
+  if (carried == 1) kept += u" The record of saved game " + carriedList + u" is kept in the log as it was.";
+  else if (carried > 1) kept += u" The records of saved games " + carriedList + u" are kept in the log as they were.";
+  // An empty record in a sound log: the record was lost before, and the copy was made then.
+  if (lostSlots && !damaged)
+    kept += (lostSlots == 1 ? u" The record of saved game " + lostList + u" was lost earlier"
+                            : u" The records of saved games " + lostList + u" were lost earlier") +
+            u"; what was left is in the copy of the log made then.";
   std::u16string held;
   const uint16_t thisMode = graphics ? graphics->getDisplayMode() : kKVNoId;
   for (uint16_t id : report.heldFormIds) {

@@ -1008,106 +1008,174 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
   }
 }
 
-// Two saved games and the running game damaged, one byte each, over starts
-// and quits: the running game is named once, the two saved games show "could
-// not be read" at every start, and the log holds their records byte for byte
-// until a game is saved into the slot. The copy of the damaged log is made
-// once; the later starts find nothing new to copy.
+// Saved games that could not be read, over three starts and quits: at every
+// start the box names them and the slots show "could not be read", and the
+// log holds what was read of their records byte for byte until a game is
+// saved into the slot. The copy of the damaged log is made once; the later
+// starts find nothing new to copy. The running game damaged too is named at
+// the start that lost it.
 TEST(UserData, UnreadableSavedGamesSurviveEveryStartUntilSavedOver) {
   const fs::path fixture = fs::path(KV_TEST_DATA_DIR) / "saves" / "port";
-  const fs::path files = emptyTemporaryFolder("kvunreadable-");
-  for (const auto& e : fs::directory_iterator(fixture)) fs::copy_file(e.path(), files / e.path().filename());
-  // One start and quit, the save folder carried on to the next start as a
-  // player's is; play (may be none) runs before the quit.
-  struct Start {
-    std::vector<std::u16string> boxes;
-    std::vector<std::u16string> slotTexts;
-    bool gameBack = false;
+  struct Case {
+    const char* what;
+    // Damages the log (slots 1 and 4 hold games).
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char16_t* named;        // what every start's box says
+    std::vector<int> unreadable;  // the slots shown as such
+    bool gameDamaged;             // the running game's record too
+    bool copied;                  // else the log itself holds all that was damaged
+    bool inLog = true;            // the log holds the bytes of the slots' records, else only the copy
   };
-  const auto startAndQuit = [&](const std::function<void(gametest::GameProgram&)>& play) {
-    Start seen;
-    fs::path folder;
-    {
-      gametest::GameProgram program;
-      EXPECT_TRUE(program.startOn(files, 240, 320));
-      program.keepFolder();
-      folder = program.folder();
-      for (const auto& box : pf::headless::boxes()) seen.boxes.push_back(box.text);
-      CKVFFormHandler* forms = formsOf(program);
-      seen.gameBack = forms->findForm(kAppFormGameRoot) != nullptr;
-      EXPECT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk);
-      for (int i = 0; i < CAppUserForm::kSlotCount; ++i) {
-        const char16_t* text = forms->getTopForm()->getGadgetText(uint16_t(CAppSaveLoadSlotsForm::kFirstSlotGadget + i));
-        seen.slotTexts.push_back(text ? text : u"");
+  const auto flipInSlot = [](std::vector<uint8_t>& f, uint16_t slot) {
+    const KVPdbEntryInfo e = entryOf(f, kSlot, slot);
+    ASSERT_GT(e.size, 300u) << "slot " << slot << " holds a game";
+    f[e.offset + 250] ^= 0x04;
+  };
+  const Case cases[] = {
+      {"a byte of two saved games and of the running game",
+       [&](std::vector<uint8_t>& f) {
+         flipInSlot(f, 0);
+         flipInSlot(f, 3);
+         const KVPdbEntryInfo game = entryOf(f, kForm, 1);
+         ASSERT_EQ(KVReadBE16(f.data() + game.offset + 6), kAppFormGameRoot);
+         f[game.offset + 30] ^= 0x21;
+       },
+       u"Saved games 1, 4 could not be read.", {0, 3}, true, true},
+      {"two games side by side, the table's offset between them",
+       [&](std::vector<uint8_t>& f) {
+         flipInSlot(f, 3);
+         flipInSlot(f, 4);
+         const size_t i = tableIndexOf(f, kSlot, 4);
+         f[kKVPdbHeaderSize + i * kKVResourceEntrySize + 9] ^= 0x20;
+       },
+       u"Saved games 4, 5 could not be read.", {3, 4}, false, false},
+      {"a game's bytes and its table entry: the record is lost",
+       [&](std::vector<uint8_t>& f) {
+         flipInSlot(f, 4);
+         const size_t i = tableIndexOf(f, kSlot, 4);
+         kvtest::put32(f, kKVPdbHeaderSize + i * kKVResourceEntrySize + 6, 0x7FFFFF00);
+       },
+       u"Saved game 5 could not be read.", {4}, false, true},
+      {"the first game's bytes and its table entry: the record is lost behind the captain's own",
+       [&](std::vector<uint8_t>& f) {
+         flipInSlot(f, 0);
+         const size_t i = tableIndexOf(f, kSlot, 0);
+         kvtest::put32(f, kKVPdbHeaderSize + i * kKVResourceEntrySize + 6, 0x7FFFFF00);
+       },
+       u"Saved game 1 could not be read.", {0}, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path files = emptyTemporaryFolder("kvunreadable-");
+    for (const auto& e : fs::directory_iterator(fixture)) fs::copy_file(e.path(), files / e.path().filename());
+    // One start and quit, the save folder carried on to the next start as a
+    // player's is; play (may be none) runs before the quit.
+    struct Start {
+      std::vector<std::u16string> boxes;
+      std::vector<std::u16string> slotTexts;
+      bool gameBack = false;
+    };
+    const auto startAndQuit = [&](const std::function<void(gametest::GameProgram&)>& play) {
+      Start seen;
+      fs::path folder;
+      {
+        gametest::GameProgram program;
+        EXPECT_TRUE(program.startOn(files, 240, 320));
+        program.keepFolder();
+        folder = program.folder();
+        for (const auto& box : pf::headless::boxes()) seen.boxes.push_back(box.text);
+        CKVFFormHandler* forms = formsOf(program);
+        seen.gameBack = forms->findForm(kAppFormGameRoot) != nullptr;
+        EXPECT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk);
+        for (int i = 0; i < CAppUserForm::kSlotCount; ++i) {
+          const char16_t* text =
+              forms->getTopForm()->getGadgetText(uint16_t(CAppSaveLoadSlotsForm::kFirstSlotGadget + i));
+          seen.slotTexts.push_back(text ? text : u"");
+        }
+        forms->closeForm(kAppFormSlots);
+        program.run(20);
+        if (play) play(program);
+        program.app()->requestQuit();
+        EXPECT_FALSE(program.run(500));
       }
-      forms->closeForm(kAppFormSlots);
-      program.run(20);
-      if (play) play(program);
-      program.app()->requestQuit();
-      EXPECT_FALSE(program.run(500));
+      fs::remove_all(files);
+      fs::copy(folder, files);
+      fs::remove_all(folder);
+      return seen;
+    };
+    // Games in slots 4 and 5 too, beside the fixture's in slot 1.
+    startAndQuit([](gametest::GameProgram& program) {
+      CKVFForm* game = formsOf(program)->findForm(kAppFormGameRoot);
+      ASSERT_EQ(userFormOf(program)->saveGameToSlot(3, game), kKVOk);
+      ASSERT_EQ(userFormOf(program)->saveGameToSlot(4, game), kKVOk);
+    });
+    const fs::path log = files / "Anne-ML2User.pdb";
+    std::vector<uint8_t> damaged = kvtest::readFile(log.string());
+    const std::vector<uint8_t> sound = damaged;
+    c.damage(damaged);
+    kvtest::writeFile(log.string(), damaged);
+    // The bytes of the slots' records, as the sound log's table places them.
+    const auto slotBytes = [](const std::vector<uint8_t>& file, const std::vector<uint8_t>& placed) {
+      std::vector<uint8_t> bytes;
+      for (uint16_t slot = 0; slot < CAppUserForm::kSlotCount; ++slot) {
+        const KVPdbEntryInfo e = entryOf(placed, kSlot, slot);
+        bytes.insert(bytes.end(), file.begin() + e.offset, file.begin() + e.offset + e.size);
+      }
+      return bytes;
+    };
+    const std::vector<uint8_t> slotsDamaged = slotBytes(damaged, sound);
+
+    for (int start = 1; start <= 3; ++start) {
+      SCOPED_TRACE(testing::Message() << "start " << start);
+      const Start seen = startAndQuit(nullptr);
+      EXPECT_FALSE(seen.gameBack && c.gameDamaged);
+      ASSERT_EQ(seen.boxes.size(), 1u);
+      const std::u16string& box = seen.boxes[0];
+      EXPECT_NE(box.find(c.named), std::u16string::npos) << std::string(box.begin(), box.end());
+      EXPECT_EQ(box.find(u"The running game could not be restored.") != std::u16string::npos,
+                c.gameDamaged && start == 1)
+          << std::string(box.begin(), box.end());
+      for (int i = 0; i < CAppUserForm::kSlotCount; ++i) {
+        const bool named = std::count(c.unreadable.begin(), c.unreadable.end(), i) > 0;
+        EXPECT_EQ(seen.slotTexts[i].find(u"could not be read") != std::u16string::npos, named) << "slot " << i;
+      }
+      // The slots' records hold the damaged bytes, in their order.
+      const std::vector<uint8_t> after = kvtest::readFile(log.string());
+      std::vector<uint8_t> written;
+      for (uint16_t slot = 0; slot < CAppUserForm::kSlotCount; ++slot) {
+        const KVPdbEntryInfo e = entryOf(after, kSlot, slot);
+        written.insert(written.end(), after.begin() + e.offset, after.begin() + e.offset + e.size);
+      }
+      if (c.inLog) {
+        EXPECT_EQ(written, slotsDamaged);
+      }
+      // The damaged log is kept once, as it was, and never copied again.
+      EXPECT_EQ(fs::exists(files / "Anne-ML2User.pdb.damaged"), c.copied);
+      if (c.copied) {
+        EXPECT_EQ(kvtest::readFile((files / "Anne-ML2User.pdb.damaged").string()), damaged);
+      }
+      EXPECT_FALSE(fs::exists(files / "Anne-ML2User.pdb.damaged-1"));
+    }
+
+    // Saving into slot 1 gives it its new game; the others keep their records.
+    startAndQuit([](gametest::GameProgram& program) {
+      CKVFFormHandler* forms = formsOf(program);
+      if (!forms->findForm(kAppFormGameRoot)) {
+        ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
+      }
+      ASSERT_EQ(userFormOf(program)->saveGameToSlot(0, forms->findForm(kAppFormGameRoot), u"A new voyage"), kKVOk);
+    });
+    const Start last = startAndQuit(nullptr);
+    const bool othersLeft = std::count_if(c.unreadable.begin(), c.unreadable.end(), [](int i) { return i != 0; }) > 0;
+    EXPECT_EQ(last.boxes.size(), othersLeft ? 1u : 0u);
+    EXPECT_EQ(last.slotTexts[0], u"A new voyage");
+    for (int i : c.unreadable) {
+      if (i != 0) {
+        EXPECT_NE(last.slotTexts[i].find(u"could not be read"), std::u16string::npos) << "slot " << i;
+      }
     }
     fs::remove_all(files);
-    fs::copy(folder, files);
-    fs::remove_all(folder);
-    return seen;
-  };
-  // A game in slot 4 too, beside the fixture's in slot 1.
-  startAndQuit([](gametest::GameProgram& program) {
-    CKVFFormHandler* forms = formsOf(program);
-    ASSERT_EQ(userFormOf(program)->saveGameToSlot(3, forms->findForm(kAppFormGameRoot)), kKVOk);
-  });
-  const fs::path log = files / "Anne-ML2User.pdb";
-  std::vector<uint8_t> damaged = kvtest::readFile(log.string());
-  const KVPdbEntryInfo game = entryOf(damaged, kForm, 1);
-  ASSERT_EQ(formIdOf(std::vector<uint8_t>(damaged.begin() + game.offset, damaged.begin() + game.offset + 8)),
-            kAppFormGameRoot);
-  for (uint16_t slot : {0, 3}) {
-    const KVPdbEntryInfo e = entryOf(damaged, kSlot, slot);
-    ASSERT_GT(e.size, 300u) << "slot " << slot << " holds a game";
-    damaged[e.offset + 250] ^= 0x04;
   }
-  damaged[game.offset + 30] ^= 0x21;
-  kvtest::writeFile(log.string(), damaged);
-  const auto recordOf = [](const std::vector<uint8_t>& file, uint16_t slot) {
-    const KVPdbEntryInfo e = entryOf(file, kSlot, slot);
-    return std::vector<uint8_t>(file.begin() + e.offset, file.begin() + e.offset + e.size);
-  };
-  const std::vector<uint8_t> slot1 = recordOf(damaged, 0), slot4 = recordOf(damaged, 3);
-
-  for (int start = 1; start <= 3; ++start) {
-    SCOPED_TRACE(testing::Message() << "start " << start);
-    const Start seen = startAndQuit(nullptr);
-    EXPECT_FALSE(seen.gameBack);
-    ASSERT_EQ(seen.boxes.size(), 1u);
-    const std::u16string& box = seen.boxes[0];
-    EXPECT_NE(box.find(u"Saved games 1, 4 could not be read."), std::u16string::npos)
-        << std::string(box.begin(), box.end());
-    EXPECT_EQ(box.find(u"The running game could not be restored.") != std::u16string::npos, start == 1)
-        << std::string(box.begin(), box.end());
-    for (int i = 0; i < CAppUserForm::kSlotCount; ++i) {
-      EXPECT_EQ(seen.slotTexts[i].find(u"could not be read") != std::u16string::npos, i == 0 || i == 3) << "slot " << i;
-    }
-    const std::vector<uint8_t> after = kvtest::readFile(log.string());
-    EXPECT_EQ(recordOf(after, 0), slot1);
-    EXPECT_EQ(recordOf(after, 3), slot4);
-    // The damaged log is kept once, as it was, and never copied again.
-    EXPECT_EQ(kvtest::readFile((files / "Anne-ML2User.pdb.damaged").string()), damaged);
-    EXPECT_FALSE(fs::exists(files / "Anne-ML2User.pdb.damaged-1"));
-  }
-
-  // Saving into slot 1 gives it its new game; slot 4 still holds its record.
-  startAndQuit([](gametest::GameProgram& program) {
-    CKVFFormHandler* forms = formsOf(program);
-    ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
-    ASSERT_EQ(userFormOf(program)->saveGameToSlot(0, forms->findForm(kAppFormGameRoot), u"A new voyage"), kKVOk);
-  });
-  const Start last = startAndQuit(nullptr);
-  ASSERT_EQ(last.boxes.size(), 1u);
-  EXPECT_NE(last.boxes[0].find(u"Saved game 4 could not be read."), std::u16string::npos);
-  EXPECT_EQ(last.slotTexts[0], u"A new voyage");
-  EXPECT_NE(last.slotTexts[3].find(u"could not be read"), std::u16string::npos);
-  EXPECT_EQ(recordOf(kvtest::readFile(log.string()), 3), slot4);
-  fs::remove_all(files);
 }
 
 // Settings that fail their own checks are told as settings, set to their

@@ -166,7 +166,10 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
       const uint8_t zero = 0;
       (void)db->removeResource(kTypeSlot, i);  // a slot that is not there needs no removing
       const std::vector<uint8_t>& unreadable = m_slots[i].unreadable;
-      if (!unreadable.empty()) {
+      // A record that was lost is written as an empty one, which no save of
+      // a game writes: the slot goes on showing that it could not be read,
+      // and what was left of it stays in the copy of the log made then.
+      if (!unreadable.empty() || m_slots[i].missing) {
         const KVStatus st = db->newResource(kTypeSlot, i, uint32_t(unreadable.size()), unreadable.data());
         if (st < 0) return KVF_FAIL("app_form_user", st);
         continue;
@@ -233,8 +236,15 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
       // The record whose entry the table lost, found whole behind the slot before it.
       uint32_t ownAfter = 0;
       ok = readOneSlot(i, *db, after.data(), uint32_t(after.size()), false, ownAfter) >= 0;
-      if (!ok) m_slots[i].missing = true;
+      if (!ok) m_slots[i].unreadable.swap(after);
       after.clear();
+      continue;
+    }
+    if (!there && !after.empty()) {
+      // What followed the slot before is all that is left of this one: it
+      // is carried as this slot's record that could not be read.
+      m_slots[i].unreadable.swap(after);
+      KVF_FAIL("app_form_user", kKVErrGeneral);
       continue;
     }
     after.clear();

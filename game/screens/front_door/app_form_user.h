@@ -36,7 +36,8 @@ class CAppUserForm : public CKVFForm {
     // at every save until a game is saved into the slot, so that it stays
     // the player's over any number of starts.
     std::vector<uint8_t> unreadable;
-    // The slot's record was not in the database at all.
+    // The slot's record was not in the database at all, or held no bytes:
+    // written back as an empty record until a game is saved into the slot.
     bool missing = false;
   };
 
