@@ -383,16 +383,18 @@ TEST(UserData, ADroppedUserDatabaseIsNamedOnce) {
 
 // What a save cut short by a crash leaves is removed at the next start: the
 // temporaries of the game's own databases, which begin with a database header
-// of the game's creator, and of the copies kept of them. Other programs'
-// files stay, also when their names look the same.
+// of the game's creator, and of the copies kept of them, and the empty ones a
+// kill left beside a database of the game. Other programs' files stay, also
+// when their names look the same.
 TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
-  const fs::path folder = folderOfAFirstStart();
+  const fs::path folder = folderWithAnn();
   std::vector<uint8_t> ours(kKVPdbHeaderSize + 2, 0);
   kvtest::put32(ours, 60, KV_FOURCC('U', 'S', 'E', 'R'));
   kvtest::put32(ours, 64, kCreator);
   std::vector<uint8_t> theirs = ours;
   kvtest::put32(theirs, 64, KV_FOURCC('O', 't', 'h', 'r'));
   const std::vector<uint8_t> bytes = {1, 2, 3};
+  const std::vector<uint8_t> empty;
   struct File {
     const char* name;
     const std::vector<uint8_t>* content;
@@ -414,6 +416,13 @@ TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
       {".maralto2-probe-Q1w2E3", &bytes, false},
       {".maralto2-probe-", &bytes, true},
       {"x.maralto2-probe-Q1w2E3", &bytes, true},
+      {"other.pdb", &theirs, true},
+      {"Ann-ML2User.pdb.tmp-e1E1e1", &empty, false},
+      {"Maralto 2-Settings.pdb.tmp-e2E2e2", &empty, false},
+      {"Ann-ML2User.pdb.damaged.tmp-e3E3e3", &empty, false},
+      {"other.pdb.tmp-e4E4e4", &empty, true},
+      {"Bob-ML2User.pdb.tmp-e5E5e5", &empty, true},
+      {"Ann-ML2User.pdb.tmp-e6E6e", &empty, true},
   };
   for (const File& f : files) kvtest::writeFile((folder / f.name).string(), *f.content);
   gametest::GameProgram second;
@@ -478,6 +487,13 @@ TEST(UserData, AKeptDatabaseSurvivesAFailedWrite) {
     ASSERT_TRUE(second.start(240, 320));
     second.keepFolder();
     ASSERT_EQ(second.app()->getCurrentUser(), 0);
+    // The box promises no copy before one is made: the disk may not allow it.
+    ASSERT_EQ(pf::headless::boxes().size(), 1u);
+    const std::u16string box = pf::headless::boxes()[0].text;
+    EXPECT_NE(box.find(u"Before the log is written again, the log as it was is kept beside it as "
+                       u"Ann-ML2User.pdb.damaged; it is not written over without that copy."),
+              std::u16string::npos)
+        << std::string(box.begin(), box.end());
     pf::setWriteFailureAfter(0);
     EXPECT_LT(second.app()->saveCurrentUser(), 0);
     second.app()->requestQuit();
@@ -485,6 +501,11 @@ TEST(UserData, AKeptDatabaseSurvivesAFailedWrite) {
     pf::setWriteFailureAfter(SIZE_MAX);
     EXPECT_EQ(kvtest::readFile(ann.string()), damaged);
     EXPECT_FALSE(fs::exists(folder / "Ann-ML2User.pdb.damaged"));
+    // What the failed saves said is true too: the log saved before is there as it was.
+    for (const auto& b : pf::headless::boxes()) {
+      if (b.text.find(u"could not save the captain's log") == std::u16string::npos) continue;
+      EXPECT_NE(b.text.find(u"The log saved before is kept as it was."), std::u16string::npos);
+    }
   }
   gametest::GameProgram third;
   ASSERT_TRUE(third.start(240, 320));
