@@ -34,6 +34,10 @@ std::u16string decimal(uint32_t value) {
   return KVFIntToWStr(text, 16, int32_t(value));
 }
 
+// A captain's log named to the player: in quotation marks, so that a name
+// made of spaces, or beginning or ending with one, names the file it is.
+std::u16string quotedFileName(const std::u16string& name) { return u"\"" + name + u"\""; }
+
 // Whether the table of that user database holds just what a save writes, as
 // it writes it: the form records 0, 1, ... in order, the ten slots in order,
 // at most one display-mode record of two bytes, nothing else, and nothing
@@ -153,7 +157,7 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
                                     bool toldBefore) {
   CKVFFormHandler* forms = ui->getFormHandler();
   const CKVFFormHandler::RestoreReport& report = forms->lastRestore();
-  const std::u16string file = std::u16string(databaseName) + u".pdb";
+  const std::u16string file = quotedFileName(std::u16string(databaseName) + u".pdb");
   std::u16string slots;
   std::u16string carriedList, lostList;
   int unreadable = 0, carried = 0, lostSlots = 0;
@@ -215,7 +219,7 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
     KVDatabaseAsideName(databaseName, aside);
     kept = aside.empty() ? u" The log as it was is left where it is."
                          : u" Before the log is written again, the log as it was is kept beside it as " +
-                               KVFileNameOf(aside) + u"; it is not written over without that copy.";
+                               quotedFileName(KVFileNameOf(aside)) + u"; it is not written over without that copy.";
   }
   if (carried == 1) kept += u" The record of saved game " + carriedList + u" is kept in the log as it was.";
   else if (carried > 1) kept += u" The records of saved games " + carriedList + u" are kept in the log as they were.";
@@ -279,7 +283,7 @@ void CAppApplication::reportDroppedUsers() {
       db.discard();
       if (opened == kKVOk) continue;
       if (!files.empty()) files += u", ";
-      files += std::u16string(database) + u".pdb";
+      files += quotedFileName(std::u16string(database) + u".pdb");
     }
     // A folder, a FIFO or a link to nothing under a captain's log's name is named too.
     for (const std::string& name : noFiles) {
@@ -290,7 +294,7 @@ void CAppApplication::reportDroppedUsers() {
           !CAppPreferences::userNameFromDatabase(database, user))
         continue;
       if (!files.empty()) files += u", ";
-      files += std::u16string(database) + u".pdb (not a file)";
+      files += quotedFileName(std::u16string(database) + u".pdb") + u" (not a file)";
     }
   }
   if (files.empty()) return;

@@ -42,6 +42,7 @@
 #include "platform/pf_files.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_msgbox.h"
+#include "platform/pf_utf8.h"
 #include "platform/pf_window.h"
 #include "tests/core/db_test_support.h"
 
@@ -491,7 +492,7 @@ TEST(UserData, AKeptDatabaseSurvivesAFailedWrite) {
     ASSERT_EQ(pf::headless::boxes().size(), 1u);
     const std::u16string box = pf::headless::boxes()[0].text;
     EXPECT_NE(box.find(u"Before the log is written again, the log as it was is kept beside it as "
-                       u"Ann-ML2User.pdb.damaged; it is not written over without that copy."),
+                       u"\"Ann-ML2User.pdb.damaged\"; it is not written over without that copy."),
               std::u16string::npos)
         << std::string(box.begin(), box.end());
     pf::setWriteFailureAfter(0);
@@ -803,11 +804,11 @@ TEST(UserData, WhatIsNoFileIsNamed) {
   };
   const Case cases[] = {
       {"a folder as the log", "Ann-ML2User.pdb", [](const fs::path& p) { fs::create_directory(p); },
-       u"Ann-ML2User.pdb (not a file)"},
+       u"\"Ann-ML2User.pdb\" (not a file)"},
       {"a FIFO as the log", "Ann-ML2User.pdb", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-       u"Ann-ML2User.pdb (not a file)"},
+       u"\"Ann-ML2User.pdb\" (not a file)"},
       {"a link to nothing as the log", "Ann-ML2User.pdb",
-       [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }, u"Ann-ML2User.pdb (not a file)"},
+       [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }, u"\"Ann-ML2User.pdb\" (not a file)"},
       {"a folder as the lock", "maralto2.lock", [](const fs::path& p) { fs::create_directory(p); },
        u"would not be stopped"},
   };
@@ -1312,11 +1313,48 @@ TEST(UserData, AChosenCaptainsDamagedRunningGameIsToldAndKept) {
   const auto boxes = pf::headless::boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find(u"The running game could not be restored."), std::u16string::npos);
-  EXPECT_NE(boxes[0].text.find(u"kept beside it as Bob-ML2User.pdb.damaged;"), std::u16string::npos);
+  EXPECT_NE(boxes[0].text.find(u"kept beside it as \"Bob-ML2User.pdb.damaged\";"), std::u16string::npos);
   EXPECT_TRUE(forms->heldFormIds().empty());
   ASSERT_EQ(app->saveCurrentUser(), kKVOk);
   EXPECT_EQ(kvtest::readFile((program.folder() / "Bob-ML2User.pdb.damaged").string()), bob);
   for (const auto& record : screensAboveUserForm(program.folder() / "Bob-ML2User.pdb"))
     EXPECT_NE(formIdOf(record), kAppFormGameRoot) << "nothing cut is written";
   fs::remove_all(files);
+}
+
+// A captain's name made of spaces is a name like any other: the box that
+// names his log names the file that is there, also as the desktop's box lays
+// it out, and so does the name of the copy kept of it.
+TEST(UserData, TheBoxNamesTheLogOfACaptainMadeOfSpaces) {
+  for (const char16_t* name : {u" ", u"   ", u"          ", u" Al ", u"A  l"}) {
+    const std::u16string captain = name;
+    SCOPED_TRACE(testing::Message() << "\"" << pf::utf8FromUtf16(captain.c_str()) << "\"");
+    const std::string log = pf::utf8FromUtf16((captain + u"-ML2User.pdb").c_str());
+    const fs::path files = emptyTemporaryFolder("kvspaces-");
+    {
+      gametest::GameProgram first;
+      ASSERT_TRUE(first.start(240, 320));
+      ASSERT_TRUE(first.signIn(name));
+      first.app()->requestQuit();
+      EXPECT_FALSE(first.run(500));
+      std::vector<uint8_t> bytes = kvtest::readFile((first.folder() / log).string());
+      ASSERT_FALSE(bytes.empty());
+      bytes[entryOf(bytes, kForm, 0).offset + 8] ^= 0x01;  // the user form's class name
+      kvtest::writeFile((files / log).string(), bytes);
+      fs::copy_file(first.folder() / "Maralto 2-Settings.pdb", files / "Maralto 2-Settings.pdb");
+    }
+    gametest::GameProgram second;
+    ASSERT_TRUE(second.startOn(files, 240, 320));
+    ASSERT_TRUE(fs::exists(second.folder() / log));
+    const auto boxes = pf::headless::boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::u16string quoted = u"\"" + captain + u"-ML2User.pdb\"";
+    const std::u16string copy = u"\"" + captain + u"-ML2User.pdb.damaged\"";
+    for (const std::u16string& text : {boxes[0].text, pf::wrapBoxText(boxes[0].text)}) {
+      EXPECT_NE(text.find(quoted + u"."), std::u16string::npos)
+          << pf::utf8FromUtf16(text.c_str());
+      EXPECT_NE(text.find(copy), std::u16string::npos) << pf::utf8FromUtf16(text.c_str());
+    }
+    fs::remove_all(files);
+  }
 }
