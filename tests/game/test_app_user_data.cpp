@@ -1030,6 +1030,49 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
   }
 }
 
+namespace {
+
+// What a start showed: its boxes, the slots' texts on the load screen, and
+// whether the running game came back.
+struct StartSeen {
+  std::vector<std::u16string> boxes;
+  std::vector<std::u16string> slotTexts;
+  bool gameBack = false;
+};
+
+// One start on the files of that folder and a quit, the save folder then
+// carried back into it for the next start, as a player's is; play (may be
+// none) runs before the quit.
+StartSeen startAndQuitOn(const fs::path& files, const std::function<void(gametest::GameProgram&)>& play) {
+  StartSeen seen;
+  fs::path folder;
+  {
+    gametest::GameProgram program;
+    EXPECT_TRUE(program.startOn(files, 240, 320));
+    program.keepFolder();
+    folder = program.folder();
+    for (const auto& box : pf::headless::boxes()) seen.boxes.push_back(box.text);
+    CKVFFormHandler* forms = formsOf(program);
+    seen.gameBack = forms->findForm(kAppFormGameRoot) != nullptr;
+    EXPECT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk);
+    for (int i = 0; i < CAppUserForm::kSlotCount; ++i) {
+      const char16_t* text = forms->getTopForm()->getGadgetText(uint16_t(CAppSaveLoadSlotsForm::kFirstSlotGadget + i));
+      seen.slotTexts.push_back(text ? text : u"");
+    }
+    forms->closeForm(kAppFormSlots);
+    program.run(20);
+    if (play) play(program);
+    program.app()->requestQuit();
+    EXPECT_FALSE(program.run(500));
+  }
+  fs::remove_all(files);
+  fs::copy(folder, files);
+  fs::remove_all(folder);
+  return seen;
+}
+
+}  // namespace
+
 // Saved games that could not be read, over three starts and quits: at every
 // start the box names them and the slots show "could not be read", and the
 // log holds what was read of their records byte for byte until a game is
@@ -1090,40 +1133,8 @@ TEST(UserData, UnreadableSavedGamesSurviveEveryStartUntilSavedOver) {
     SCOPED_TRACE(c.what);
     const fs::path files = emptyTemporaryFolder("kvunreadable-");
     for (const auto& e : fs::directory_iterator(fixture)) fs::copy_file(e.path(), files / e.path().filename());
-    // One start and quit, the save folder carried on to the next start as a
-    // player's is; play (may be none) runs before the quit.
-    struct Start {
-      std::vector<std::u16string> boxes;
-      std::vector<std::u16string> slotTexts;
-      bool gameBack = false;
-    };
     const auto startAndQuit = [&](const std::function<void(gametest::GameProgram&)>& play) {
-      Start seen;
-      fs::path folder;
-      {
-        gametest::GameProgram program;
-        EXPECT_TRUE(program.startOn(files, 240, 320));
-        program.keepFolder();
-        folder = program.folder();
-        for (const auto& box : pf::headless::boxes()) seen.boxes.push_back(box.text);
-        CKVFFormHandler* forms = formsOf(program);
-        seen.gameBack = forms->findForm(kAppFormGameRoot) != nullptr;
-        EXPECT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk);
-        for (int i = 0; i < CAppUserForm::kSlotCount; ++i) {
-          const char16_t* text =
-              forms->getTopForm()->getGadgetText(uint16_t(CAppSaveLoadSlotsForm::kFirstSlotGadget + i));
-          seen.slotTexts.push_back(text ? text : u"");
-        }
-        forms->closeForm(kAppFormSlots);
-        program.run(20);
-        if (play) play(program);
-        program.app()->requestQuit();
-        EXPECT_FALSE(program.run(500));
-      }
-      fs::remove_all(files);
-      fs::copy(folder, files);
-      fs::remove_all(folder);
-      return seen;
+      return startAndQuitOn(files, play);
     };
     // Games in slots 4 and 5 too, beside the fixture's in slot 1.
     startAndQuit([](gametest::GameProgram& program) {
@@ -1149,7 +1160,7 @@ TEST(UserData, UnreadableSavedGamesSurviveEveryStartUntilSavedOver) {
 
     for (int start = 1; start <= 3; ++start) {
       SCOPED_TRACE(testing::Message() << "start " << start);
-      const Start seen = startAndQuit(nullptr);
+      const StartSeen seen = startAndQuit(nullptr);
       EXPECT_FALSE(seen.gameBack && c.gameDamaged);
       ASSERT_EQ(seen.boxes.size(), 1u);
       const std::u16string& box = seen.boxes[0];
@@ -1187,7 +1198,7 @@ TEST(UserData, UnreadableSavedGamesSurviveEveryStartUntilSavedOver) {
       }
       ASSERT_EQ(userFormOf(program)->saveGameToSlot(0, forms->findForm(kAppFormGameRoot), u"A new voyage"), kKVOk);
     });
-    const Start last = startAndQuit(nullptr);
+    const StartSeen last = startAndQuit(nullptr);
     const bool othersLeft = std::count_if(c.unreadable.begin(), c.unreadable.end(), [](int i) { return i != 0; }) > 0;
     EXPECT_EQ(last.boxes.size(), othersLeft ? 1u : 0u);
     EXPECT_EQ(last.slotTexts[0], u"A new voyage");
@@ -1320,6 +1331,45 @@ TEST(UserData, AChosenCaptainsDamagedRunningGameIsToldAndKept) {
   for (const auto& record : screensAboveUserForm(program.folder() / "Bob-ML2User.pdb"))
     EXPECT_NE(formIdOf(record), kAppFormGameRoot) << "nothing cut is written";
   fs::remove_all(files);
+}
+
+// Seven bytes of the log damaged anywhere, for a run of seeds: the slots
+// the first start could not read are still shown so at the second and the
+// third, the others keep their games, and each start's box names them.
+TEST(UserData, SevenDamagedBytesAnywhereKeepTheirSlotsOverStarts) {
+  const fs::path fixture = fs::path(KV_TEST_DATA_DIR) / "saves" / "port";
+  const std::vector<uint8_t> sound = kvtest::readFile((fixture / "Anne-ML2User.pdb").string());
+  int unreadableStarts = 0;
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const fs::path files = emptyTemporaryFolder("kvseven-");
+    fs::copy_file(fixture / "Maralto 2-Settings.pdb", files / "Maralto 2-Settings.pdb");
+    std::vector<uint8_t> damaged = sound;
+    uint32_t state = seed * 2654435761u;
+    const auto next = [&state] {
+      state = state * 1103515245u + 12345u;
+      return state >> 8;
+    };
+    for (int k = 0; k < 7; ++k) damaged[next() % damaged.size()] ^= uint8_t(1 + next() % 255);
+    kvtest::writeFile((files / "Anne-ML2User.pdb").string(), damaged);
+    std::vector<std::u16string> first;
+    for (int start = 1; start <= 3; ++start) {
+      SCOPED_TRACE(testing::Message() << "start " << start);
+      const StartSeen seen = startAndQuitOn(files, nullptr);
+      if (start == 1) first = seen.slotTexts;
+      EXPECT_EQ(seen.slotTexts, first);
+      bool anyUnreadable = false;
+      for (const std::u16string& text : seen.slotTexts)
+        anyUnreadable = anyUnreadable || text.find(u"could not be read") != std::u16string::npos;
+      if (anyUnreadable) {
+        ++unreadableStarts;
+        ASSERT_FALSE(seen.boxes.empty());
+        EXPECT_NE(seen.boxes[0].find(u"could not be read."), std::u16string::npos);
+      }
+    }
+    fs::remove_all(files);
+  }
+  EXPECT_GT(unreadableStarts, 0) << "some seed damages a slot";
 }
 
 // A captain's name made of spaces is a name like any other: the box that
