@@ -8,8 +8,8 @@
 #include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_dbfolders.h"
-#include "core/kv_system.h"
 #include "core/kv_startup.h"
+#include "core/kv_system.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
@@ -176,8 +176,8 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   }
   // A game in the log that is neither running now nor held for later was
   // not restored, whichever record failed on the way to it.
-  const bool gameHeld = std::find(report.heldFormIds.begin(), report.heldFormIds.end(), kAppFormGameRoot) !=
-                        report.heldFormIds.end();
+  const bool gameHeld =
+      std::find(report.heldFormIds.begin(), report.heldFormIds.end(), kAppFormGameRoot) != report.heldFormIds.end();
   const bool gameLost = (report.failed && report.failedRecord > 0) || report.heldDamaged ||
                         (report.recordsLeft && !forms->findForm(kAppFormGameRoot)) ||
                         (!forms->findForm(kAppFormGameRoot) && !gameHeld && holdsRunningGame(databaseName));
@@ -206,10 +206,9 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   // two of them side by side keep their bytes in the same order. Any other
   // damage is kept in a copy of the file; so is a record the table lost,
   // which its slot then holds as an empty record.
-  const bool damaged = !lost.empty() && (report.tableMended || report.keysMended || !asWritten ||
-                                         report.headerMended || report.modeMended || report.heldDamaged ||
-                                         report.recordsLeft || report.failed || ownRecordLost ||
-                                         forms->isKeptBeforeSave(databaseName));
+  const bool damaged = !lost.empty() && (report.tableMended || report.keysMended || !asWritten || report.headerMended ||
+                                         report.modeMended || report.heldDamaged || report.recordsLeft ||
+                                         report.failed || ownRecordLost || forms->isKeptBeforeSave(databaseName));
   std::u16string kept;
   if (damaged) {
     // The copy is made by the next write of the log, which writes nothing
