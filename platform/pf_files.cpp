@@ -131,8 +131,10 @@ namespace {
 // Whether name is writeFileReplacing's temporary of a database file (or of a
 // kept copy of one): "<name>.pdb", maybe ".damaged" or ".damaged-N", then
 // ".tmp-" and the six characters mkstemp fills in.
-bool isDatabaseTemporary(const std::string& name) {
-  if (name.size() < 11 || name.compare(name.size() - 11, 5, ".tmp-") != 0) return false;
+// The database file such a temporary belongs to ("<name>.pdb"); empty for
+// any other name.
+std::string databaseOfTemporary(const std::string& name) {
+  if (name.size() < 11 || name.compare(name.size() - 11, 5, ".tmp-") != 0) return {};
   std::string base = name.substr(0, name.size() - 11);
   const size_t damaged = base.rfind(".damaged");
   if (damaged != std::string::npos) {
@@ -141,7 +143,7 @@ bool isDatabaseTemporary(const std::string& name) {
     for (size_t i = 1; numbered && i < tail.size(); ++i) numbered = tail[i] >= '0' && tail[i] <= '9';
     if (tail.empty() || numbered) base.resize(damaged);
   }
-  return base.size() > 4 && base.compare(base.size() - 4, 4, ".pdb") == 0;
+  return base.size() > 4 && base.compare(base.size() - 4, 4, ".pdb") == 0 ? base : std::string();
 }
 
 // Whether the regular file at path begins with a database header of that creator.
@@ -174,13 +176,19 @@ int removeLeftoverTemporaries(const std::string& folder, uint32_t creator) {
     // Only what this program writes: its databases' temporaries (which
     // begin with the database's header) and the start's write check. A
     // shared save folder holds other programs' files too.
-    const bool temporary = isDatabaseTemporary(name);
+    const std::string database = databaseOfTemporary(name);
+    const bool temporary = !database.empty();
     const bool probe = name.size() == kProbePrefixLength + 6 && name.compare(0, kProbePrefixLength, kProbePrefix) == 0;
     if (!temporary && !probe) continue;
     const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
-    if (temporary && !holdsDatabaseOf(path, creator)) continue;
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A write killed before its first byte leaves an empty temporary: it is
+    // this program's when the database it was to replace is one of its own.
+    const std::string beside = folder + (folder.back() == '/' ? "" : "/") + database;
+    if (temporary && !holdsDatabaseOf(path, creator) && !(st.st_size == 0 && holdsDatabaseOf(beside, creator)))
+      continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
   }
   ::closedir(dir);
   return removed;

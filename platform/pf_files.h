@@ -68,8 +68,9 @@ inline constexpr size_t kProbePrefixLength = sizeof kProbePrefix - 1;
 
 // Removes the temporary files "<name>.pdb.tmp-XXXXXX" (also of a kept
 // "<name>.pdb.damaged" copy) that a write cut short by a crash left in the
-// folder, when they begin with a database header of that creator, and the
-// write check's files. Returns how many were removed.
+// folder, when they begin with a database header of that creator or are
+// empty beside a "<name>.pdb" that does, and the write check's files.
+// Returns how many were removed.
 int removeLeftoverTemporaries(const std::string& folder, uint32_t creator);
 
 // Whether something is at the path (readable or not).

@@ -1,5 +1,6 @@
 #include "platform/pf_msgbox.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/pf_backend_impl.h"
@@ -27,7 +28,21 @@ int32_t tellUser(const std::u16string& text, uint32_t style) {
 
 namespace {
 
-// Lays out one paragraph (no line breaks in it) into out.
+// The end of the word that begins at at: the next space, or, for a quoted
+// name ('"' to the next '"'), the end of the word that closes it, spaces and
+// all, so that a name with spaces in it stays whole on one line.
+size_t wordEnd(std::u16string_view text, size_t at, size_t width) {
+  const size_t space = std::min(text.find(u' ', at), text.size());
+  if (text[at] != u'"') return space;
+  const size_t close = text.find(u'"', at + 1);
+  if (close == std::u16string_view::npos || close < space) return space;
+  const size_t end = std::min(text.find(u' ', close), text.size());
+  return end - at <= width ? end : space;
+}
+
+// Lays out one paragraph (no line breaks in it) into out. The spaces between
+// two words on one line stay as the text has them; a line ends at a run of
+// spaces, which is then dropped.
 void wrapParagraph(std::u16string_view text, size_t width, std::u16string& out) {
   std::u16string line;
   auto finishLine = [&] {
@@ -36,17 +51,20 @@ void wrapParagraph(std::u16string_view text, size_t width, std::u16string& out) 
     line.clear();
   };
   size_t at = 0;
+  size_t gap = 0;  // the spaces in front of the next word
   while (at < text.size()) {
     if (text[at] == u' ') {
       ++at;
+      ++gap;
       continue;
     }
-    size_t end = text.find(u' ', at);
-    if (end == std::u16string_view::npos) end = text.size();
+    const size_t end = wordEnd(text, at, width);
     std::u16string_view word = text.substr(at, end - at);
     at = end;
-    if (!line.empty() && line.size() + 1 + word.size() <= width) {
-      line += u' ';
+    const size_t spaces = gap;
+    gap = 0;
+    if (!line.empty() && line.size() + spaces + word.size() <= width) {
+      line.append(spaces, u' ');
       line += word;
       continue;
     }

@@ -40,7 +40,8 @@ int32_t tellUser(const std::u16string& text, uint32_t style);
 // A box's text laid out for the desktop's box, which does not wrap: lines of
 // at most width characters, broken at spaces; a longer word (a path) is
 // broken after a '/' where it can be, else where it must. Line breaks in the
-// text stay.
+// text stay, and so do the spaces within a line; a name in quotation marks
+// that fits a line is never broken.
 inline constexpr size_t kBoxLineWidth = 64;
 std::u16string wrapBoxText(std::u16string_view text, size_t width = kBoxLineWidth);
 

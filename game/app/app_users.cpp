@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_dbfolders.h"
-#include "core/kv_system.h"
 #include "core/kv_startup.h"
+#include "core/kv_system.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_graphics.h"
@@ -32,6 +33,10 @@ std::u16string decimal(uint32_t value) {
   char16_t text[16] = {};
   return KVFIntToWStr(text, 16, int32_t(value));
 }
+
+// A captain's log named to the player: in quotation marks, so that a name
+// made of spaces, or beginning or ending with one, names the file it is.
+std::u16string quotedFileName(const std::u16string& name) { return u"\"" + name + u"\""; }
 
 // Whether the table of that user database holds just what a save writes, as
 // it writes it: the form records 0, 1, ... in order, the ten slots in order,
@@ -66,6 +71,23 @@ bool tableAsWritten(const char16_t* databaseName) {
   std::sort(forms.begin(), forms.end());
   for (size_t j = 0; whole && j < forms.size(); ++j) whole = forms[j] == j;
   return whole && slotCount == CAppUserForm::kSlotCount;
+}
+// Whether that user database holds a record of a running game: a form
+// record whose head names the in-game root form, whole or not.
+bool holdsRunningGame(const char16_t* databaseName) {
+  CKVFRsrcDatabase db;
+  if (db.open(databaseName, kCreator, kTypeUser, kKVFDatabaseReadOnly) != kKVOk || !db.core()) return false;
+  CKVResourceDatabaseWin32& core = *db.core();
+  bool game = false;
+  for (uint16_t i = 0; !game && i < core.getResourceCount(); ++i) {
+    uint32_t type = 0, size = 0;
+    uint16_t id = 0;
+    if (core.getResourceInfo(i, type, id, size) != kKVOk || type != kTypeForm || size < 8) continue;
+    const uint8_t* record = core.getResourceAt(i);
+    game = record && KVReadBE16(record + 6) == kAppFormGameRoot;
+  }
+  db.discard();
+  return game;
 }
 }  // namespace
 
@@ -135,17 +157,30 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
                                     bool toldBefore) {
   CKVFFormHandler* forms = ui->getFormHandler();
   const CKVFFormHandler::RestoreReport& report = forms->lastRestore();
-  const std::u16string file = std::u16string(databaseName) + u".pdb";
+  const std::u16string file = quotedFileName(std::u16string(databaseName) + u".pdb");
   std::u16string slots;
-  int unreadable = 0;
+  std::u16string carriedList, lostList;
+  int unreadable = 0, carried = 0, lostSlots = 0;
   for (int i = 0; user && i < CAppUserForm::kSlotCount; ++i) {
     if (!user->slotUnreadable(i)) continue;
     if (!slots.empty()) slots += u", ";
     slots += decimal(uint32_t(i + 1));
     ++unreadable;
+    if (!user->slot(i).unreadable.empty()) {
+      if (carried++) carriedList += u", ";
+      carriedList += decimal(uint32_t(i + 1));
+      continue;
+    }
+    if (lostSlots++) lostList += u", ";
+    lostList += decimal(uint32_t(i + 1));
   }
+  // A game in the log that is neither running now nor held for later was
+  // not restored, whichever record failed on the way to it.
+  const bool gameHeld =
+      std::find(report.heldFormIds.begin(), report.heldFormIds.end(), kAppFormGameRoot) != report.heldFormIds.end();
   const bool gameLost = (report.failed && report.failedRecord > 0) || report.heldDamaged ||
-                        (report.recordsLeft && !forms->findForm(kAppFormGameRoot));
+                        (report.recordsLeft && !forms->findForm(kAppFormGameRoot)) ||
+                        (!forms->findForm(kAppFormGameRoot) && !gameHeld && holdsRunningGame(databaseName));
   const bool screensLost = report.recordsLeft && !gameLost;
   const bool ownLost = ownRecordLost && !report.tableMended;
   // A record the table lost that was found whole behind the one before it
@@ -166,27 +201,32 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   if (screensLost) lost += u" Not all of the running game's screens could be restored.";
   else if (ownLost) lost += u" The captain's own record could not be read.";
   if (unreadable) lost += (unreadable == 1 ? u" Saved game " : u" Saved games ") + slots + u" could not be read.";
-  // One saved game that could not be read in a database read whole
-  // otherwise is carried over as it is: its neighbours' records, which
-  // are sound, say where it begins and ends. Anything more and the damaged
-  // file is kept beside the new one, whole.
-  const bool damaged = !lost.empty() && (unreadable != 1 || report.tableMended || report.keysMended || !asWritten ||
-                                         report.headerMended || report.modeMended || report.heldDamaged ||
-                                         report.recordsLeft ||
+  // A saved game that could not be read is written back as it was at every
+  // save, until a game is saved into its slot: the log itself keeps it, and
+  // two of them side by side keep their bytes in the same order. Any other
+  // damage is kept in a copy of the file; so is a record the table lost,
+  // which its slot then holds as an empty record.
+  const bool damaged = !lost.empty() && (report.tableMended || report.keysMended || !asWritten || report.headerMended ||
+                                         report.modeMended || report.heldDamaged || report.recordsLeft ||
                                          report.failed || ownRecordLost || forms->isKeptBeforeSave(databaseName));
   std::u16string kept;
   if (damaged) {
     // The copy is made by the next write of the log, which writes nothing
-    // when it cannot make it.
+    // when it cannot make it: the box promises no copy that is not there.
     forms->keepBeforeNextSave(databaseName);
-    if (user) user->slotsKeptAside();
     std::string aside;
     KVDatabaseAsideName(databaseName, aside);
     kept = aside.empty() ? u" The log as it was is left where it is."
-                         : u" The log as it was is kept beside it as " + KVFileNameOf(aside) + u".";
-  } else if (unreadable) {
-    kept = u" Its record is kept in the log as it was.";
+                         : u" Before the log is written again, the log as it was is kept beside it as " +
+                               quotedFileName(KVFileNameOf(aside)) + u"; it is not written over without that copy.";
   }
+  if (carried == 1) kept += u" The record of saved game " + carriedList + u" is kept in the log as it was.";
+  else if (carried > 1) kept += u" The records of saved games " + carriedList + u" are kept in the log as they were.";
+  // An empty record in a sound log: the record was lost before, and the copy was made then.
+  if (lostSlots && !damaged)
+    kept += (lostSlots == 1 ? u" The record of saved game " + lostList + u" was lost earlier"
+                            : u" The records of saved games " + lostList + u" were lost earlier") +
+            u"; what was left is in the copy of the log made then.";
   std::u16string held;
   const uint16_t thisMode = graphics ? graphics->getDisplayMode() : kKVNoId;
   for (uint16_t id : report.heldFormIds) {
@@ -242,7 +282,7 @@ void CAppApplication::reportDroppedUsers() {
       db.discard();
       if (opened == kKVOk) continue;
       if (!files.empty()) files += u", ";
-      files += std::u16string(database) + u".pdb";
+      files += quotedFileName(std::u16string(database) + u".pdb");
     }
     // A folder, a FIFO or a link to nothing under a captain's log's name is named too.
     for (const std::string& name : noFiles) {
@@ -253,7 +293,7 @@ void CAppApplication::reportDroppedUsers() {
           !CAppPreferences::userNameFromDatabase(database, user))
         continue;
       if (!files.empty()) files += u", ";
-      files += std::u16string(database) + u".pdb (not a file)";
+      files += quotedFileName(std::u16string(database) + u".pdb") + u" (not a file)";
     }
   }
   if (files.empty()) return;

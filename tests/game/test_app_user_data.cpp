@@ -42,6 +42,7 @@
 #include "platform/pf_files.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_msgbox.h"
+#include "platform/pf_utf8.h"
 #include "platform/pf_window.h"
 #include "tests/core/db_test_support.h"
 
@@ -383,16 +384,18 @@ TEST(UserData, ADroppedUserDatabaseIsNamedOnce) {
 
 // What a save cut short by a crash leaves is removed at the next start: the
 // temporaries of the game's own databases, which begin with a database header
-// of the game's creator, and of the copies kept of them. Other programs'
-// files stay, also when their names look the same.
+// of the game's creator, and of the copies kept of them, and the empty ones a
+// kill left beside a database of the game. Other programs' files stay, also
+// when their names look the same.
 TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
-  const fs::path folder = folderOfAFirstStart();
+  const fs::path folder = folderWithAnn();
   std::vector<uint8_t> ours(kKVPdbHeaderSize + 2, 0);
   kvtest::put32(ours, 60, KV_FOURCC('U', 'S', 'E', 'R'));
   kvtest::put32(ours, 64, kCreator);
   std::vector<uint8_t> theirs = ours;
   kvtest::put32(theirs, 64, KV_FOURCC('O', 't', 'h', 'r'));
   const std::vector<uint8_t> bytes = {1, 2, 3};
+  const std::vector<uint8_t> empty;
   struct File {
     const char* name;
     const std::vector<uint8_t>* content;
@@ -414,6 +417,13 @@ TEST(UserData, LeftoverTemporaryFilesGoAtStart) {
       {".maralto2-probe-Q1w2E3", &bytes, false},
       {".maralto2-probe-", &bytes, true},
       {"x.maralto2-probe-Q1w2E3", &bytes, true},
+      {"other.pdb", &theirs, true},
+      {"Ann-ML2User.pdb.tmp-e1E1e1", &empty, false},
+      {"Maralto 2-Settings.pdb.tmp-e2E2e2", &empty, false},
+      {"Ann-ML2User.pdb.damaged.tmp-e3E3e3", &empty, false},
+      {"other.pdb.tmp-e4E4e4", &empty, true},
+      {"Bob-ML2User.pdb.tmp-e5E5e5", &empty, true},
+      {"Ann-ML2User.pdb.tmp-e6E6e", &empty, true},
   };
   for (const File& f : files) kvtest::writeFile((folder / f.name).string(), *f.content);
   gametest::GameProgram second;
@@ -478,6 +488,13 @@ TEST(UserData, AKeptDatabaseSurvivesAFailedWrite) {
     ASSERT_TRUE(second.start(240, 320));
     second.keepFolder();
     ASSERT_EQ(second.app()->getCurrentUser(), 0);
+    // The box promises no copy before one is made: the disk may not allow it.
+    ASSERT_EQ(pf::headless::boxes().size(), 1u);
+    const std::u16string box = pf::headless::boxes()[0].text;
+    EXPECT_NE(box.find(u"Before the log is written again, the log as it was is kept beside it as "
+                       u"\"Ann-ML2User.pdb.damaged\"; it is not written over without that copy."),
+              std::u16string::npos)
+        << std::string(box.begin(), box.end());
     pf::setWriteFailureAfter(0);
     EXPECT_LT(second.app()->saveCurrentUser(), 0);
     second.app()->requestQuit();
@@ -485,6 +502,11 @@ TEST(UserData, AKeptDatabaseSurvivesAFailedWrite) {
     pf::setWriteFailureAfter(SIZE_MAX);
     EXPECT_EQ(kvtest::readFile(ann.string()), damaged);
     EXPECT_FALSE(fs::exists(folder / "Ann-ML2User.pdb.damaged"));
+    // What the failed saves said is true too: the log saved before is there as it was.
+    for (const auto& b : pf::headless::boxes()) {
+      if (b.text.find(u"could not save the captain's log") == std::u16string::npos) continue;
+      EXPECT_NE(b.text.find(u"The log saved before is kept as it was."), std::u16string::npos);
+    }
   }
   gametest::GameProgram third;
   ASSERT_TRUE(third.start(240, 320));
@@ -782,11 +804,11 @@ TEST(UserData, WhatIsNoFileIsNamed) {
   };
   const Case cases[] = {
       {"a folder as the log", "Ann-ML2User.pdb", [](const fs::path& p) { fs::create_directory(p); },
-       u"Ann-ML2User.pdb (not a file)"},
+       u"\"Ann-ML2User.pdb\" (not a file)"},
       {"a FIFO as the log", "Ann-ML2User.pdb", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-       u"Ann-ML2User.pdb (not a file)"},
+       u"\"Ann-ML2User.pdb\" (not a file)"},
       {"a link to nothing as the log", "Ann-ML2User.pdb",
-       [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }, u"Ann-ML2User.pdb (not a file)"},
+       [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }, u"\"Ann-ML2User.pdb\" (not a file)"},
       {"a folder as the lock", "maralto2.lock", [](const fs::path& p) { fs::create_directory(p); },
        u"would not be stopped"},
   };
@@ -989,6 +1011,12 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
         continue;
       }
       ++told;
+      // Every game the start did not bring back is named.
+      if (!formsOf(program)->findForm(kAppFormGameRoot)) {
+        EXPECT_NE(boxes[0].text.find(u"The running game could not be restored"), std::u16string::npos)
+            << "bit " << bit << " (byte " << 76 + bit / 8 << "): the game is not back; the box said "
+            << std::string(boxes[0].text.begin(), boxes[0].text.end());
+      }
       if (after == written) ++toldAndWhole;
       else EXPECT_EQ(boxes[0].text.find(u"Everything in it could still be read"), std::u16string::npos)
           << "bit " << bit << ": the box says all was read, but the log written differs";
@@ -999,6 +1027,187 @@ TEST(UserData, EveryBitOfTheTableLosesNothingOrIsTold) {
     EXPECT_EQ(silent + told, int(bits));
     std::printf("%s: %zu flips; %d lost nothing without a word, %d told with the file kept (%d of them lost nothing)\n",
                 where, bits, silent, told, toldAndWhole);
+  }
+}
+
+namespace {
+
+// What a start showed: its boxes, the slots' texts on the load screen, and
+// whether the running game came back.
+struct StartSeen {
+  std::vector<std::u16string> boxes;
+  std::vector<std::u16string> slotTexts;
+  bool gameBack = false;
+};
+
+// One start on the files of that folder and a quit, the save folder then
+// carried back into it for the next start, as a player's is; play (may be
+// none) runs before the quit.
+StartSeen startAndQuitOn(const fs::path& files, const std::function<void(gametest::GameProgram&)>& play) {
+  StartSeen seen;
+  fs::path folder;
+  {
+    gametest::GameProgram program;
+    EXPECT_TRUE(program.startOn(files, 240, 320));
+    program.keepFolder();
+    folder = program.folder();
+    for (const auto& box : pf::headless::boxes()) seen.boxes.push_back(box.text);
+    CKVFFormHandler* forms = formsOf(program);
+    seen.gameBack = forms->findForm(kAppFormGameRoot) != nullptr;
+    EXPECT_EQ(forms->openForm(kAppFormSlots, new CAppSaveLoadSlotsForm(), 0), kKVOk);
+    for (int i = 0; i < CAppUserForm::kSlotCount; ++i) {
+      const char16_t* text = forms->getTopForm()->getGadgetText(uint16_t(CAppSaveLoadSlotsForm::kFirstSlotGadget + i));
+      seen.slotTexts.push_back(text ? text : u"");
+    }
+    forms->closeForm(kAppFormSlots);
+    program.run(20);
+    if (play) play(program);
+    program.app()->requestQuit();
+    EXPECT_FALSE(program.run(500));
+  }
+  fs::remove_all(files);
+  fs::copy(folder, files);
+  fs::remove_all(folder);
+  return seen;
+}
+
+}  // namespace
+
+// Saved games that could not be read, over three starts and quits: at every
+// start the box names them and the slots show "could not be read", and the
+// log holds what was read of their records byte for byte until a game is
+// saved into the slot. The copy of the damaged log is made once; the later
+// starts find nothing new to copy. The running game damaged too is named at
+// the start that lost it.
+TEST(UserData, UnreadableSavedGamesSurviveEveryStartUntilSavedOver) {
+  const fs::path fixture = fs::path(KV_TEST_DATA_DIR) / "saves" / "port";
+  struct Case {
+    const char* what;
+    // Damages the log (slots 1 and 4 hold games).
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char16_t* named;        // what every start's box says
+    std::vector<int> unreadable;  // the slots shown as such
+    bool gameDamaged;             // the running game's record too
+    bool copied;                  // else the log itself holds all that was damaged
+    bool inLog = true;            // the log holds the bytes of the slots' records, else only the copy
+  };
+  const auto flipInSlot = [](std::vector<uint8_t>& f, uint16_t slot) {
+    const KVPdbEntryInfo e = entryOf(f, kSlot, slot);
+    ASSERT_GT(e.size, 300u) << "slot " << slot << " holds a game";
+    f[e.offset + 250] ^= 0x04;
+  };
+  const Case cases[] = {
+      {"a byte of two saved games and of the running game",
+       [&](std::vector<uint8_t>& f) {
+         flipInSlot(f, 0);
+         flipInSlot(f, 3);
+         const KVPdbEntryInfo game = entryOf(f, kForm, 1);
+         ASSERT_EQ(KVReadBE16(f.data() + game.offset + 6), kAppFormGameRoot);
+         f[game.offset + 30] ^= 0x21;
+       },
+       u"Saved games 1, 4 could not be read.", {0, 3}, true, true},
+      {"two games side by side, the table's offset between them",
+       [&](std::vector<uint8_t>& f) {
+         flipInSlot(f, 3);
+         flipInSlot(f, 4);
+         const size_t i = tableIndexOf(f, kSlot, 4);
+         f[kKVPdbHeaderSize + i * kKVResourceEntrySize + 9] ^= 0x20;
+       },
+       u"Saved games 4, 5 could not be read.", {3, 4}, false, false},
+      {"a game's bytes and its table entry: the record is lost",
+       [&](std::vector<uint8_t>& f) {
+         flipInSlot(f, 4);
+         const size_t i = tableIndexOf(f, kSlot, 4);
+         kvtest::put32(f, kKVPdbHeaderSize + i * kKVResourceEntrySize + 6, 0x7FFFFF00);
+       },
+       u"Saved game 5 could not be read.", {4}, false, true},
+      {"the first game's bytes and its table entry: the record is lost behind the captain's own",
+       [&](std::vector<uint8_t>& f) {
+         flipInSlot(f, 0);
+         const size_t i = tableIndexOf(f, kSlot, 0);
+         kvtest::put32(f, kKVPdbHeaderSize + i * kKVResourceEntrySize + 6, 0x7FFFFF00);
+       },
+       u"Saved game 1 could not be read.", {0}, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path files = emptyTemporaryFolder("kvunreadable-");
+    for (const auto& e : fs::directory_iterator(fixture)) fs::copy_file(e.path(), files / e.path().filename());
+    const auto startAndQuit = [&](const std::function<void(gametest::GameProgram&)>& play) {
+      return startAndQuitOn(files, play);
+    };
+    // Games in slots 4 and 5 too, beside the fixture's in slot 1.
+    startAndQuit([](gametest::GameProgram& program) {
+      CKVFForm* game = formsOf(program)->findForm(kAppFormGameRoot);
+      ASSERT_EQ(userFormOf(program)->saveGameToSlot(3, game), kKVOk);
+      ASSERT_EQ(userFormOf(program)->saveGameToSlot(4, game), kKVOk);
+    });
+    const fs::path log = files / "Anne-ML2User.pdb";
+    std::vector<uint8_t> damaged = kvtest::readFile(log.string());
+    const std::vector<uint8_t> sound = damaged;
+    c.damage(damaged);
+    kvtest::writeFile(log.string(), damaged);
+    // The bytes of the slots' records, as the sound log's table places them.
+    const auto slotBytes = [](const std::vector<uint8_t>& file, const std::vector<uint8_t>& placed) {
+      std::vector<uint8_t> bytes;
+      for (uint16_t slot = 0; slot < CAppUserForm::kSlotCount; ++slot) {
+        const KVPdbEntryInfo e = entryOf(placed, kSlot, slot);
+        bytes.insert(bytes.end(), file.begin() + e.offset, file.begin() + e.offset + e.size);
+      }
+      return bytes;
+    };
+    const std::vector<uint8_t> slotsDamaged = slotBytes(damaged, sound);
+
+    for (int start = 1; start <= 3; ++start) {
+      SCOPED_TRACE(testing::Message() << "start " << start);
+      const StartSeen seen = startAndQuit(nullptr);
+      EXPECT_FALSE(seen.gameBack && c.gameDamaged);
+      ASSERT_EQ(seen.boxes.size(), 1u);
+      const std::u16string& box = seen.boxes[0];
+      EXPECT_NE(box.find(c.named), std::u16string::npos) << std::string(box.begin(), box.end());
+      EXPECT_EQ(box.find(u"The running game could not be restored.") != std::u16string::npos,
+                c.gameDamaged && start == 1)
+          << std::string(box.begin(), box.end());
+      for (int i = 0; i < CAppUserForm::kSlotCount; ++i) {
+        const bool named = std::count(c.unreadable.begin(), c.unreadable.end(), i) > 0;
+        EXPECT_EQ(seen.slotTexts[i].find(u"could not be read") != std::u16string::npos, named) << "slot " << i;
+      }
+      // The slots' records hold the damaged bytes, in their order.
+      const std::vector<uint8_t> after = kvtest::readFile(log.string());
+      std::vector<uint8_t> written;
+      for (uint16_t slot = 0; slot < CAppUserForm::kSlotCount; ++slot) {
+        const KVPdbEntryInfo e = entryOf(after, kSlot, slot);
+        written.insert(written.end(), after.begin() + e.offset, after.begin() + e.offset + e.size);
+      }
+      if (c.inLog) {
+        EXPECT_EQ(written, slotsDamaged);
+      }
+      // The damaged log is kept once, as it was, and never copied again.
+      EXPECT_EQ(fs::exists(files / "Anne-ML2User.pdb.damaged"), c.copied);
+      if (c.copied) {
+        EXPECT_EQ(kvtest::readFile((files / "Anne-ML2User.pdb.damaged").string()), damaged);
+      }
+      EXPECT_FALSE(fs::exists(files / "Anne-ML2User.pdb.damaged-1"));
+    }
+
+    // Saving into slot 1 gives it its new game; the others keep their records.
+    startAndQuit([](gametest::GameProgram& program) {
+      CKVFFormHandler* forms = formsOf(program);
+      if (!forms->findForm(kAppFormGameRoot)) {
+        ASSERT_EQ(forms->openForm(kAppFormGameRoot, static_cast<CKVFForm*>(CreateGameForm()), 0), kKVOk);
+      }
+      ASSERT_EQ(userFormOf(program)->saveGameToSlot(0, forms->findForm(kAppFormGameRoot), u"A new voyage"), kKVOk);
+    });
+    const StartSeen last = startAndQuit(nullptr);
+    const bool othersLeft = std::count_if(c.unreadable.begin(), c.unreadable.end(), [](int i) { return i != 0; }) > 0;
+    EXPECT_EQ(last.boxes.size(), othersLeft ? 1u : 0u);
+    EXPECT_EQ(last.slotTexts[0], u"A new voyage");
+    for (int i : c.unreadable) {
+      if (i != 0) {
+        EXPECT_NE(last.slotTexts[i].find(u"could not be read"), std::u16string::npos) << "slot " << i;
+      }
+    }
+    fs::remove_all(files);
   }
 }
 
@@ -1115,11 +1324,87 @@ TEST(UserData, AChosenCaptainsDamagedRunningGameIsToldAndKept) {
   const auto boxes = pf::headless::boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find(u"The running game could not be restored."), std::u16string::npos);
-  EXPECT_NE(boxes[0].text.find(u"kept beside it as Bob-ML2User.pdb.damaged."), std::u16string::npos);
+  EXPECT_NE(boxes[0].text.find(u"kept beside it as \"Bob-ML2User.pdb.damaged\";"), std::u16string::npos);
   EXPECT_TRUE(forms->heldFormIds().empty());
   ASSERT_EQ(app->saveCurrentUser(), kKVOk);
   EXPECT_EQ(kvtest::readFile((program.folder() / "Bob-ML2User.pdb.damaged").string()), bob);
   for (const auto& record : screensAboveUserForm(program.folder() / "Bob-ML2User.pdb"))
     EXPECT_NE(formIdOf(record), kAppFormGameRoot) << "nothing cut is written";
   fs::remove_all(files);
+}
+
+// Seven bytes of the log damaged anywhere, for a run of seeds: the slots
+// the first start could not read are still shown so at the second and the
+// third, the others keep their games, and each start's box names them.
+TEST(UserData, SevenDamagedBytesAnywhereKeepTheirSlotsOverStarts) {
+  const fs::path fixture = fs::path(KV_TEST_DATA_DIR) / "saves" / "port";
+  const std::vector<uint8_t> sound = kvtest::readFile((fixture / "Anne-ML2User.pdb").string());
+  int unreadableStarts = 0;
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const fs::path files = emptyTemporaryFolder("kvseven-");
+    fs::copy_file(fixture / "Maralto 2-Settings.pdb", files / "Maralto 2-Settings.pdb");
+    std::vector<uint8_t> damaged = sound;
+    uint32_t state = seed * 2654435761u;
+    const auto next = [&state] {
+      state = state * 1103515245u + 12345u;
+      return state >> 8;
+    };
+    for (int k = 0; k < 7; ++k) damaged[next() % damaged.size()] ^= uint8_t(1 + next() % 255);
+    kvtest::writeFile((files / "Anne-ML2User.pdb").string(), damaged);
+    std::vector<std::u16string> first;
+    for (int start = 1; start <= 3; ++start) {
+      SCOPED_TRACE(testing::Message() << "start " << start);
+      const StartSeen seen = startAndQuitOn(files, nullptr);
+      if (start == 1) first = seen.slotTexts;
+      EXPECT_EQ(seen.slotTexts, first);
+      bool anyUnreadable = false;
+      for (const std::u16string& text : seen.slotTexts)
+        anyUnreadable = anyUnreadable || text.find(u"could not be read") != std::u16string::npos;
+      if (anyUnreadable) {
+        ++unreadableStarts;
+        ASSERT_FALSE(seen.boxes.empty());
+        EXPECT_NE(seen.boxes[0].find(u"could not be read."), std::u16string::npos);
+      }
+    }
+    fs::remove_all(files);
+  }
+  EXPECT_GT(unreadableStarts, 0) << "some seed damages a slot";
+}
+
+// A captain's name made of spaces is a name like any other: the box that
+// names his log names the file that is there, also as the desktop's box lays
+// it out, and so does the name of the copy kept of it.
+TEST(UserData, TheBoxNamesTheLogOfACaptainMadeOfSpaces) {
+  for (const char16_t* name : {u" ", u"   ", u"          ", u" Al ", u"A  l"}) {
+    const std::u16string captain = name;
+    SCOPED_TRACE(testing::Message() << "\"" << pf::utf8FromUtf16(captain.c_str()) << "\"");
+    const std::string log = pf::utf8FromUtf16((captain + u"-ML2User.pdb").c_str());
+    const fs::path files = emptyTemporaryFolder("kvspaces-");
+    {
+      gametest::GameProgram first;
+      ASSERT_TRUE(first.start(240, 320));
+      ASSERT_TRUE(first.signIn(name));
+      first.app()->requestQuit();
+      EXPECT_FALSE(first.run(500));
+      std::vector<uint8_t> bytes = kvtest::readFile((first.folder() / log).string());
+      ASSERT_FALSE(bytes.empty());
+      bytes[entryOf(bytes, kForm, 0).offset + 8] ^= 0x01;  // the user form's class name
+      kvtest::writeFile((files / log).string(), bytes);
+      fs::copy_file(first.folder() / "Maralto 2-Settings.pdb", files / "Maralto 2-Settings.pdb");
+    }
+    gametest::GameProgram second;
+    ASSERT_TRUE(second.startOn(files, 240, 320));
+    ASSERT_TRUE(fs::exists(second.folder() / log));
+    const auto boxes = pf::headless::boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::u16string quoted = u"\"" + captain + u"-ML2User.pdb\"";
+    const std::u16string copy = u"\"" + captain + u"-ML2User.pdb.damaged\"";
+    for (const std::u16string& text : {boxes[0].text, pf::wrapBoxText(boxes[0].text)}) {
+      EXPECT_NE(text.find(quoted + u"."), std::u16string::npos)
+          << pf::utf8FromUtf16(text.c_str());
+      EXPECT_NE(text.find(copy), std::u16string::npos) << pf::utf8FromUtf16(text.c_str());
+    }
+    fs::remove_all(files);
+  }
 }

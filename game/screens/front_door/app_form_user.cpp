@@ -166,7 +166,10 @@ KVStatus CAppUserForm::moveSlots(KVFStream& stream) {
       const uint8_t zero = 0;
       (void)db->removeResource(kTypeSlot, i);  // a slot that is not there needs no removing
       const std::vector<uint8_t>& unreadable = m_slots[i].unreadable;
-      if (!unreadable.empty() && !m_slots[i].keptAside) {
+      // A record that was lost is written as an empty one, which no save of
+      // a game writes: the slot goes on showing that it could not be read,
+      // and what was left of it stays in the copy of the log made then.
+      if (!unreadable.empty() || m_slots[i].missing) {
         const KVStatus st = db->newResource(kTypeSlot, i, uint32_t(unreadable.size()), unreadable.data());
         if (st < 0) return KVF_FAIL("app_form_user", st);
         continue;
@@ -233,21 +236,29 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
       // The record whose entry the table lost, found whole behind the slot before it.
       uint32_t ownAfter = 0;
       ok = readOneSlot(i, *db, after.data(), uint32_t(after.size()), false, ownAfter) >= 0;
-      if (!ok) m_slots[i].missing = true;
+      if (!ok) m_slots[i].unreadable.swap(after);
       after.clear();
+      continue;
+    }
+    if (!there && !after.empty()) {
+      // What followed the slot before is all that is left of this one: it
+      // is carried as this slot's record that could not be read.
+      m_slots[i].unreadable.swap(after);
+      KVF_FAIL("app_form_user", kKVErrGeneral);
       continue;
     }
     after.clear();
     if (ok && own < size) after.assign(record + own, record + size);
     // A damaged or missing slot is an empty slot; the others and the
     // profile are still read. A damaged record is carried over as it is;
-    // one that cannot even be loaded is kept with the file.
+    // one that cannot even be loaded is kept with the file. Either is named
+    // as a game that could not be read.
     if (!ok) {
       clearSlot(i);
       if (record) m_slots[i].unreadable.assign(record, record + size);
-      else if (size > 0) damaged = true;
+      else damaged = damaged || size > 0;
       // Every slot has its record: one that is not there was lost with the table.
-      else m_slots[i].missing = true;
+      if (!record) m_slots[i].missing = true;
       KVF_FAIL("app_form_user", kKVErrGeneral);
     }
     if (record) db->releaseResource(kTypeSlot, i);
@@ -256,11 +267,6 @@ KVStatus CAppUserForm::readSlots(CKVFRsrcDatabase& database) {
     if (auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler))) handler->keepBeforeNextSave();
   }
   return kKVOk;
-}
-
-void CAppUserForm::slotsKeptAside() {
-  for (SaveSlot& s : m_slots)
-    if (!s.unreadable.empty()) s.keptAside = true;
 }
 
 bool CAppUserForm::holdsRecords(const char16_t* databaseName) {
@@ -380,7 +386,6 @@ KVStatus CAppUserForm::saveGameToSlot(int32_t slot, CKVFForm* rootForm, const ch
   m_slots[slot].size = size;
   m_slots[slot].unreadable.clear();
   m_slots[slot].missing = false;
-  m_slots[slot].keptAside = false;
   if (description) KVFWStrCopy(m_slots[slot].description, kDescriptionSize, description);
   else describeGame(rootForm, m_slots[slot].description, kDescriptionSize);
   return kKVOk;

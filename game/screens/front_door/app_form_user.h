@@ -33,12 +33,12 @@ class CAppUserForm : public CKVFForm {
     uint32_t size = 0;
     char16_t description[kDescriptionSize] = {};
     // A record that was there but could not be read: written back as it was
-    // until a game is saved into the slot, unless the damaged database was
-    // kept beside the new one (keptAside), which holds it whole.
+    // at every save until a game is saved into the slot, so that it stays
+    // the player's over any number of starts.
     std::vector<uint8_t> unreadable;
-    // The slot's record was not in the database at all.
+    // The slot's record was not in the database at all, or held no bytes:
+    // written back as an empty record until a game is saved into the slot.
     bool missing = false;
-    bool keptAside = false;
   };
 
   CAppUserForm();
@@ -79,9 +79,6 @@ class CAppUserForm : public CKVFForm {
   const SaveSlot& slot(int32_t index) const { return m_slots[index]; }
   // Whether the slot's record is there but could not be read.
   bool slotUnreadable(int32_t index) const { return !m_slots[index].unreadable.empty() || m_slots[index].missing; }
-  // The damaged database is kept beside the next one written: a slot that
-  // could not be read is not written back (the kept file holds it whole).
-  void slotsKeptAside();
   void clearSlots();
   void clearSlot(int32_t index);
   // No bonus flag and all ten slots empty.
