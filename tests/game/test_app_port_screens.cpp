@@ -490,10 +490,12 @@ namespace {
 // scene's foot), clear of the set-sail, port-menu and recent-log gadgets and
 // of the port's soft key (which is clear of those gadgets too), and
 // clear of the other buildings: each stands on its own plot. The port's
-// landmark stands whole in that scene too, clear of every building. Where the
-// sky meets the hills no line runs across the scene: the last row of sky the
-// hills leave in view has the sky's own colour (the hills stand lower in some
-// ports than in others). KV_PORT_FRAMES=DIR writes each port screen there for review.
+// landmark stands whole in that scene too, clear of every building, and so
+// does a moored ship; the ships under sail keep their hulls off the beach.
+// Where the sky meets the hills no line runs across the scene: the last row
+// of sky the hills leave in view has the sky's own colour (the hills stand
+// lower in some ports than in others). KV_PORT_FRAMES=DIR writes each port
+// screen there for review.
 TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
   constexpr uint16_t kSoftKeyTab = 297;  // the soft keys' tab picture
   const char* frames = std::getenv("KV_PORT_FRAMES");
@@ -539,8 +541,15 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
       for (const auto& [g, o] : kept) EXPECT_EQ(overlap(tab, o), 0) << where << " soft key over gadget " << g;
       kept.push_back({tabs->getMenuId(), tab});
       // The port's landmark (sets 280..299) stands whole beside the date
-      // panel, and a ship moored by the quay (set 328), nearer than the
-      // buildings of the waterfront, is drawn over those it overlaps.
+      // panel; a ship moored by the quay (set 328) stands clear of every
+      // building; a ship under sail (sets 320..327), which passes behind the
+      // waterfront, keeps its hull on the water: its foot no lower than the
+      // beach's top edge (set 304).
+      int16_t beachTop = -1;
+      for (int i = 0; i < port->scene()->itemCount(); ++i)
+        if (const COBJSceneItem* item = port->scene()->item(i); item && item->blobSet() == 304 && beachTop < 0)
+          beachTop = item->y();
+      ASSERT_GE(beachTop, 0) << where;
       const KVRect date{int16_t(AppLayoutValue(kLayoutScreenLandscapeOffsetX) + AppLayoutValue(kLayoutDatePortPanelX)),
                         AppLayoutValue(kLayoutDatePanelY), int16_t(gfx->blobWidth(502)), int16_t(gfx->blobHeight(502))};
       auto itemRect = [&](const COBJSceneItem& item) {
@@ -561,12 +570,16 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
             EXPECT_EQ(overlap(r, itemRect(*building)), 0) << at << " over building " << building->itemId();
           }
         }
+        if (item->blobSet() >= 320 && item->blobSet() <= 327) {
+          const KVRect r = itemRect(*item);
+          EXPECT_LE(r.y + r.height, beachTop) << where << " ship " << item->itemId() << " sails on the beach";
+        }
         if (item->blobSet() != 328) continue;
         for (int b = 0; b < port->scene()->buildingCount(); ++b) {
           const COBJSceneItem* building = port->scene()->buildingItem(b);
-          if (building && overlap(itemRect(*item), itemRect(*building)) > 0) {
-            EXPECT_GT(i, int(port->scene()->buildingIndex(b)))
-                << where << " moored ship under building " << building->itemId();
+          if (building) {
+            EXPECT_EQ(overlap(itemRect(*item), itemRect(*building)), 0)
+                << where << " moored ship " << item->itemId() << " over building " << building->itemId();
           }
         }
       }
