@@ -270,7 +270,9 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
       for (int y = std::max<int>(r.y, 0); y < std::min<int>(r.y + r.height, fh); ++y)
         for (int x = std::max<int>(r.x, 0); x < std::min<int>(r.x + r.width, fw); ++x) {
           const uint16_t c = frame[size_t(y * fw + x)];  // RGB 565, each channel to 8 bits
-          channel[0].push_back((c >> 11) * 8), channel[1].push_back(((c >> 5) & 63) * 4), channel[2].push_back((c & 31) * 8);
+          channel[0].push_back((c >> 11) * 8);
+          channel[1].push_back(((c >> 5) & 63) * 4);
+          channel[2].push_back((c & 31) * 8);
         }
       ASSERT_FALSE(channel[0].empty()) << id;
       int median[3];
@@ -280,9 +282,11 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
         median[k] = sorted[sorted.size() / 2];
       }
       size_t far = 0;
-      for (size_t i = 0; i < channel[0].size(); ++i)
-        far += std::abs(channel[0][i] - median[0]) + std::abs(channel[1][i] - median[1]) +
-                   std::abs(channel[2][i] - median[2]) > 48;
+      for (size_t i = 0; i < channel[0].size(); ++i) {
+        int distance = 0;
+        for (int k = 0; k < 3; ++k) distance += std::abs(channel[k][i] - median[k]);
+        far += distance > 48;
+      }
       EXPECT_LE(far * 100, channel[0].size()) << mode << " gadget " << id << " is written over a picture";
     }
     forms->closeFormsAbove(kAppFormPort, 0);
