@@ -279,12 +279,14 @@ TEST_P(LogAndSailKeys, TheSoftKeySetsSailAndTheArrowsReachTheChartsLog) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LogAndSailKeys,
-                         ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
-                                           std::pair{480, 640}, std::pair{640, 480}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+// The five display modes' sizes, each test named by its size.
+std::string sizeName(const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+  return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
+const auto kModeSizes = ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
+                                          std::pair{480, 640}, std::pair{640, 480});
+
+INSTANTIATE_TEST_SUITE_P(Modes, LogAndSailKeys, kModeSizes, sizeName);
 
 // The port menu's Game opens the game's commands, and each row, chosen by
 // the keys alone (the soft key, down, Enter) or by the pen (a tap on Game,
@@ -383,11 +385,6 @@ TEST_P(PortCommands, QuitEndsTheProgram) {
   EXPECT_EQ(program.app(), nullptr) << "the program ended";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PortCommands,
-                         ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
-                                           std::pair{480, 640}, std::pair{640, 480}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, PortCommands, kModeSizes, sizeName);
 
 }  // namespace
