@@ -10,7 +10,6 @@
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
-#include "game/layout_ids/port_ids.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
@@ -145,10 +144,8 @@ KVStatus COBJHUD::createGadgets(uint16_t) {
   m_gadgetsMade = 1;
   if (m_screen != Screen::Port || !m_form) return kKVOk;
   CAppGameForm* game = gameOf(m_form);
-  // Right leads to Set sail: the buildings' links never reach it, and without
-  // it a player on the keys could never leave port.
-  const uint16_t neighbours[4] = {portMenuUpNeighbour(game ? game->getCurrentPort() : 0),
-                                  layout_ids::port::kSetSailButton, 30, kKVNoId};
+  // No right link: a player on the keys sets sail by the port's menu (Sail).
+  const uint16_t neighbours[4] = {portMenuUpNeighbour(game ? game->getCurrentPort() : 0), kKVNoId, 30, kKVNoId};
   GadgetDefinition definition;
   char16_t label[kLabelSize] = {};
   makeGadgetDef(definition, kPortMenuButton, int16_t(L(kLayoutScreenWidth) / 2), L(kLayoutHudMenuButtonY), 1,

@@ -29,7 +29,6 @@
 #include "game/model/world/app_object_port_list.h"
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/port/app_form_game_port.h"
-#include "game/screens/port/app_form_portmenu.h"
 #include "game/screens/tasks/app_form_game_ok.h"
 #include "game/ui/app_object_hud.h"
 #include "tests/game/game_program.h"
@@ -340,37 +339,6 @@ TEST_F(RootForm, AGameSavedAfterTheLandingBringsNoTipBack) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort}));
   EXPECT_EQ(std::make_tuple(loaded->m_portTipDue, loaded->m_introDue), std::make_tuple(0, 0));
-}
-
-TEST_F(RootForm, ThePortsMenuLeadsToTheGameMenuAndToSavingAndLoading) {
-  program.app()->preferences->setTips(0);
-  GadgetEvent e;
-  e.kind = kGadgetEventButton;
-  // Each of the port menu's three ways out takes the menu's place above the port.
-  const struct {
-    uint16_t gadget;
-    uint16_t opens;
-  } cases[] = {{CAppPortMenuForm::kGameMenu, kAppFormGameMenu},
-               {CAppPortMenuForm::kSave, kAppFormSlots},
-               {CAppPortMenuForm::kLoad, kAppFormSlots}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
-    CAppGameForm* g = newGame(kAppGameModeStory, 0);
-    ASSERT_NE(g, nullptr);
-    program.run(50);
-    auto* port = dynamic_cast<CAppPortForm*>(forms->getTopForm());
-    ASSERT_NE(port, nullptr) << c.gadget;
-    e.gadgetId = COBJHUD::kPortMenuButton;
-    port->onGadgetEvent(e);
-    program.run(20);
-    auto* menu = dynamic_cast<CAppPortMenuForm*>(forms->getTopForm());
-    ASSERT_NE(menu, nullptr) << c.gadget;
-    e.gadgetId = c.gadget;
-    EXPECT_EQ(menu->onGadgetEvent(e), kKVHandled);
-    program.run(20);
-    EXPECT_EQ(stackAbove1100(), (std::vector<uint16_t>{kAppFormPort, c.opens})) << c.gadget;
-    closeGame();
-  }
 }
 
 TEST_F(RootForm, TheRegistryMakesTheRootFormAndThePortAndCaptainAndPortsCanBeMadeAnew) {

@@ -17,6 +17,8 @@
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
+#include "framework/kvf_menu.h"
+#include "framework/kvf_menu_handler.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_ui.h"
 #include "game/model/app_font_manager.h"
@@ -113,6 +115,29 @@ TEST_F(PortScreens, PortMenuOpensItsScreensAboveItself) {
   program.run(20);
   EXPECT_EQ(top(), kAppFormLog);
   EXPECT_NE(forms->findForm(kAppFormPortMenu), nullptr) << "the port menu stays beneath";
+}
+
+// Each gadget answers as the port menu's table says: its screens 2 and stay
+// above it, Close 1 and closes it, and any other gadget (the save, load and
+// game-menu buttons of earlier layouts among them) 2 with nothing opened.
+TEST_F(PortScreens, PortMenuAnswersEachGadgetAsItsTableSays) {
+  tipsSeen();
+  const struct {
+    uint16_t gadget;
+    int32_t answer;
+    uint16_t top;  // afterwards
+  } cases[] = {{3500, kKVNotHandled, kAppFormItems},    {3503, kKVNotHandled, kAppFormLog},
+               {1405, kKVHandled, kAppFormPort},        {3509, kKVNotHandled, kAppFormPortMenu},
+               {3510, kKVNotHandled, kAppFormPortMenu}, {3511, kKVNotHandled, kAppFormPortMenu},
+               {2, kKVNotHandled, kAppFormPortMenu}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(forms->openForm(kAppFormPortMenu, new CAppPortMenuForm(), 0), kKVOk);
+    EXPECT_EQ(forms->getTopForm()->onGadgetEvent(press(c.gadget)), c.answer) << c.gadget;
+    program.run(20);
+    EXPECT_EQ(top(), c.top) << c.gadget;
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(20);
+  }
 }
 
 TEST_F(PortScreens, BuildingMenuShowsOnlyThePortsBuildingsAndAlwaysTheMarket) {
@@ -404,10 +429,15 @@ TEST_F(PortBuildingButtons, EachBuildingIsAButtonLinkedByThePortsTable) {
     uint16_t button;
     std::vector<uint16_t> links;
   } cases[] = {
-      {30, {31, 33, 34, 31}},   {31, {M, 30, 35, N}},   {32, {30, 33, M, 34}}, {33, {31, N, 32, 30}},
-      {34, {31, 32, M, 35}},    {35, {31, 34, M, N}},   {36, {31, 33, 34, 31}},  // the second bank: links of a bank
-      // Right from the port-menu button to Set sail, which no building leads to.
-      {M, {34, CAppPortForm::kSetSailButton, 30, N}},
+      {30, {31, 33, 34, 31}},
+      {31, {M, 30, 35, N}},
+      {32, {30, 33, M, 34}},
+      {33, {31, N, 32, 30}},
+      {34, {31, 32, M, 35}},
+      {35, {31, 34, M, N}},
+      {36, {31, 33, 34, 31}},  // the second bank: links of a bank
+      // The port-menu button: up by the port, down to button 30, none sideways.
+      {M, {34, N, 30, N}},
   };
   for (const auto& c : cases) EXPECT_EQ(links(p, c.button), c.links) << c.button;
 }
@@ -457,13 +487,17 @@ namespace {
 // The shipped scenes through the real port screen, every port in every mode:
 // each building's button lies wholly in the scene the player sees, on the
 // screen and above the panel (in the tall modes the panel's frame crosses the
-// scene's foot), clear of the set-sail, port-menu and recent-log gadgets, and
+// scene's foot), clear of the set-sail, port-menu and recent-log gadgets and
+// of the port's soft key (which is clear of those gadgets too), and
 // clear of the other buildings: each stands on its own plot. The port's
-// landmark stands whole in that scene too, clear of every building. Where the
-// sky meets the hills no line runs across the scene: the last row of sky the
-// hills leave in view has the sky's own colour (the hills stand lower in some
-// ports than in others). KV_PORT_FRAMES=DIR writes each port screen there for review.
+// landmark stands whole in that scene too, clear of every building, and so
+// does a moored ship; the ships under sail keep their hulls off the beach.
+// Where the sky meets the hills no line runs across the scene: the last row
+// of sky the hills leave in view has the sky's own colour (the hills stand
+// lower in some ports than in others). KV_PORT_FRAMES=DIR writes each port
+// screen there for review.
 TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
+  constexpr uint16_t kSoftKeyTab = 297;  // the soft keys' tab picture
   const char* frames = std::getenv("KV_PORT_FRAMES");
   auto overlap = [](const KVRect& a, const KVRect& b) {
     const int w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
@@ -497,10 +531,25 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
         port->getGadgetBounds(g, r);
         kept.push_back({g, r});
       }
-      // The port's landmark (sets 280..299) stands whole beside the date
-      // panel, and a ship moored by the quay (set 328), nearer than the
-      // buildings of the waterfront, is drawn over those it overlaps.
       const CKVFGraphics* gfx = running.program.app()->graphics;
+      // The port's soft key (Sail, its menu 2700) in the bottom right corner,
+      // clear of the gadgets too.
+      const CKVFMenu* tabs = port->getMenuHandler() ? port->getMenuHandler()->getRootMenu() : nullptr;
+      ASSERT_NE(tabs, nullptr) << where;
+      const int16_t tabWidth = int16_t(gfx->blobWidth(kSoftKeyTab));
+      const KVRect tab{int16_t(m.w - tabWidth), tabs->getY(), tabWidth, tabs->getHeight()};
+      for (const auto& [g, o] : kept) EXPECT_EQ(overlap(tab, o), 0) << where << " soft key over gadget " << g;
+      kept.push_back({tabs->getMenuId(), tab});
+      // The port's landmark (sets 280..299) stands whole beside the date
+      // panel; a ship moored by the quay (set 328) stands clear of every
+      // building; a ship under sail (sets 320..327), which passes behind the
+      // waterfront, keeps its hull on the water: its foot no lower than the
+      // beach's top edge (set 304).
+      int16_t beachTop = -1;
+      for (int i = 0; i < port->scene()->itemCount(); ++i)
+        if (const COBJSceneItem* item = port->scene()->item(i); item && item->blobSet() == 304 && beachTop < 0)
+          beachTop = item->y();
+      ASSERT_GE(beachTop, 0) << where;
       const KVRect date{int16_t(AppLayoutValue(kLayoutScreenLandscapeOffsetX) + AppLayoutValue(kLayoutDatePortPanelX)),
                         AppLayoutValue(kLayoutDatePanelY), int16_t(gfx->blobWidth(502)), int16_t(gfx->blobHeight(502))};
       auto itemRect = [&](const COBJSceneItem& item) {
@@ -521,12 +570,16 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
             EXPECT_EQ(overlap(r, itemRect(*building)), 0) << at << " over building " << building->itemId();
           }
         }
+        if (item->blobSet() >= 320 && item->blobSet() <= 327) {
+          const KVRect r = itemRect(*item);
+          EXPECT_LE(r.y + r.height, beachTop) << where << " ship " << item->itemId() << " sails on the beach";
+        }
         if (item->blobSet() != 328) continue;
         for (int b = 0; b < port->scene()->buildingCount(); ++b) {
           const COBJSceneItem* building = port->scene()->buildingItem(b);
-          if (building && overlap(itemRect(*item), itemRect(*building)) > 0) {
-            EXPECT_GT(i, int(port->scene()->buildingIndex(b)))
-                << where << " moored ship under building " << building->itemId();
+          if (building) {
+            EXPECT_EQ(overlap(itemRect(*item), itemRect(*building)), 0)
+                << where << " moored ship " << item->itemId() << " over building " << building->itemId();
           }
         }
       }

@@ -11,10 +11,14 @@
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_menu.h"
+#include "framework/kvf_menu_handler.h"
+#include "framework/kvf_menu_popup.h"
 #include "framework/kvf_ui.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/screens/front_door/app_form_saveload_slots.h"
 #include "game/screens/map/app_form_map.h"
 #include "game/screens/port/app_form_game_port.h"
 #include "game/screens/port/app_form_portmenu.h"
@@ -25,23 +29,14 @@
 #include "platform/pf_screen_query.h"
 #include "tests/game/game_program.h"
 #include "tests/game/running_game.h"
+#include "tests/game/screen_fit.h"
 
 namespace {
 
-enum class Screen {
-  Port,
-  PortMenu,
-  GameMenuFromPort,
-  Map,
-  GameMenuOverMap,
-  Battle,
-  GameMenuOverBattle,
-  TitleMenu,
-  Title
-};
+enum class Screen { Port, PortMenu, PortCommands, Map, GameMenuOverMap, Battle, GameMenuOverBattle, TitleMenu, Title };
 
 // A key as the desktop sends it; 'h' arrives as the typed character 104.
-enum class Key { SoftLeft, SoftRight, MenuKey, Back, HighScores };
+enum class Key { SoftLeft, SoftRight, MenuKey, Back, HighScores, Down, Enter };
 
 struct Case {
   Screen screen;
@@ -52,7 +47,7 @@ struct Case {
 const char* nameOf(Screen s) {
   static const char* names[] = {"port",
                                 "port menu",
-                                "game menu from the port",
+                                "the game's commands over the port menu",
                                 "chart",
                                 "game menu over the chart",
                                 "battle",
@@ -63,11 +58,11 @@ const char* nameOf(Screen s) {
 }
 
 const char* nameOf(Key k) {
-  static const char* names[] = {"F1", "F2", "F3", "Escape", "h"};
+  static const char* names[] = {"F1", "F2", "F3", "Escape", "h", "down", "Enter"};
   return names[int(k)];
 }
 
-constexpr uint16_t kPortMenuButton = 3505, kGameMenuButton = 3509, kSetSail = 3507;
+constexpr uint16_t kPortMenuButton = 3505, kSetSail = 3507;
 
 class ScreenKeys : public ::testing::Test {
  protected:
@@ -86,6 +81,7 @@ class ScreenKeys : public ::testing::Test {
     // The first-visit tips are the tips tests' concern; here they would only
     // stand in front of the screens.
     for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+    game->m_sailTipDue = 0;
     gametest::closeOpeningScreens(program, forms);
     program.run(1200);  // the port takes menu commands after its first second
     for (int n = 0; n < 3 && top() == kAppFormGameOk; ++n) tap(kAppFormGameOk, CAppGameOkForm::kOkGadget);  // a box of the landing, read
@@ -115,6 +111,8 @@ class ScreenKeys : public ::testing::Test {
       const uint32_t vk = k == Key::SoftLeft    ? pf::kVkSoftLeft
                           : k == Key::SoftRight ? pf::kVkSoftRight
                           : k == Key::MenuKey   ? pf::kVkApps
+                          : k == Key::Down      ? pf::kVkDown
+                          : k == Key::Enter     ? pf::kVkReturn
                                                 : pf::kVkEscape;
       pf::headless::keyDown(vk);
       program.run(100);
@@ -128,9 +126,9 @@ class ScreenKeys : public ::testing::Test {
     switch (s) {
       case Screen::Port: break;
       case Screen::PortMenu: tap(kAppFormPort, kPortMenuButton); break;
-      case Screen::GameMenuFromPort:
+      case Screen::PortCommands:
         open(Screen::PortMenu);
-        tap(CAppPortMenuForm::kFormId, kGameMenuButton);
+        press(Key::SoftRight);  // its Game
         break;
       case Screen::Map:
         tap(kAppFormPort, kSetSail);
@@ -173,16 +171,18 @@ class ScreenKeys : public ::testing::Test {
 // no meaning leaves it as it was.
 TEST_F(ScreenKeys, EachSoftKeyAndTheHighScoreKeyDoWhatTheScreenSays) {
   const Case cases[] = {
-      // The port has no soft-key menu: its keys move along the buildings.
+      // The port's one soft key, Sail, sets sail as its button does.
       {Screen::Port, Key::SoftLeft, kAppFormPort},
-      {Screen::Port, Key::MenuKey, kAppFormPort},
+      {Screen::Port, Key::SoftRight, CAppMapForm::kFormId},
+      {Screen::Port, Key::MenuKey, CAppMapForm::kFormId},
       {Screen::Port, Key::Back, kAppFormPort},
       // Back to where each menu was opened from.
       {Screen::PortMenu, Key::SoftLeft, kAppFormPort},
-      {Screen::PortMenu, Key::SoftRight, CAppPortMenuForm::kFormId},
-      {Screen::PortMenu, Key::Back, kAppFormPort},              // Escape, as its Back
-      {Screen::GameMenuFromPort, Key::SoftLeft, kAppFormPort},  // the port menu gave way to it
-      {Screen::GameMenuFromPort, Key::MenuKey, kAppFormGameMenu},
+      {Screen::PortMenu, Key::SoftRight, CAppPortMenuForm::kFormId},  // its Game, over it
+      {Screen::PortMenu, Key::Back, kAppFormPort},                   // Escape, as its Back
+      {Screen::PortCommands, Key::SoftLeft, CAppPortMenuForm::kFormId},
+      {Screen::PortCommands, Key::MenuKey, CAppPortMenuForm::kFormId},
+      {Screen::PortCommands, Key::Back, CAppPortMenuForm::kFormId},  // Escape closes the open menu
       {Screen::Map, Key::SoftLeft, kAppFormGameMenu},
       {Screen::Map, Key::SoftRight, CAppMapForm::kFormId},
       {Screen::GameMenuOverMap, Key::SoftLeft, CAppMapForm::kFormId},
@@ -210,6 +210,11 @@ TEST_F(ScreenKeys, EachSoftKeyAndTheHighScoreKeyDoWhatTheScreenSays) {
     const bool battle = isOpen(CAppCombatForm::kFormId);
     press(c.key);
     EXPECT_EQ(top(), c.top);
+    if (c.top == CAppPortMenuForm::kFormId) {
+      // Game opens the game's commands over the port menu; their soft keys close them again.
+      CKVFMenuHandler* menus = forms->getTopForm()->getMenuHandler();
+      EXPECT_EQ(menus && menus->isOpen(), c.screen == Screen::PortMenu && c.key == Key::SoftRight);
+    }
     // Nothing was started: no new game, and the battle beneath is still there.
     EXPECT_FALSE(isOpen(kAppFormNewGame));
     EXPECT_FALSE(isOpen(kAppFormCharacterSelect));
@@ -250,10 +255,11 @@ TEST_F(ScreenKeys, TheGameMenuHoldsTheBattleUntilAKey) {
   EXPECT_EQ(combat->isPaused(), 0);
 }
 
-// The port's Set sail and the recent log beside it, which the buildings'
-// links never name, are reached from the panel's port-menu button, and the
-// chart's log from its back button, in a mode with room for the log and in
-// one without it, where the keys never stop on the log.
+// The panel's port-menu button leads up to the buildings and down to the
+// first one, and nowhere sideways: a player on the keys sets sail by the
+// port's soft key (Sail). The chart's log is reached from its back button in
+// a mode with room for the log, and in one without it the keys never stop on
+// the log.
 class LogAndSailKeys : public ScreenKeys, public ::testing::WithParamInterface<std::pair<int, int>> {
  protected:
   std::pair<int, int> display() const override { return GetParam(); }
@@ -265,21 +271,18 @@ class LogAndSailKeys : public ScreenKeys, public ::testing::WithParamInterface<s
   }
 };
 
-TEST_P(LogAndSailKeys, TheArrowsReachSetSailAndTheRecentLog) {
+TEST_P(LogAndSailKeys, TheSoftKeySetsSailAndTheArrowsReachTheChartsLog) {
   ASSERT_NO_FATAL_FAILURE(startInPort());
+  ASSERT_EQ(focus(), kPortMenuButton);
+  for (uint32_t vk : {pf::kVkRight, pf::kVkLeft}) {
+    arrow(vk);
+    EXPECT_EQ(focus(), kPortMenuButton) << vk;
+  }
+  press(Key::SoftRight);  // Sail
+  ASSERT_EQ(top(), CAppMapForm::kFormId);
+  program.run(600);  // the chart takes menu commands after half a second
   CKVFGadget* log = forms->getTopForm()->getGadget(COBJHUD::kRecentLogList);
   const bool logShown = log && log->rect().width > 0 && log->rect().height > 0;
-  ASSERT_EQ(focus(), kPortMenuButton);
-  arrow(pf::kVkRight);
-  EXPECT_EQ(focus(), CAppPortForm::kSetSailButton);
-  arrow(pf::kVkLeft);
-  EXPECT_EQ(focus(), logShown ? COBJHUD::kRecentLogList : kPortMenuButton);
-  arrow(pf::kVkRight);  // from the log, or again from the port-menu button
-  EXPECT_EQ(focus(), CAppPortForm::kSetSailButton);
-  arrow(pf::kVkDown);
-  EXPECT_EQ(focus(), kPortMenuButton);
-
-  ASSERT_NO_FATAL_FAILURE(open(Screen::Map));
   CKVFGadgetHandler* chart = forms->getTopForm()->getGadgetHandler();
   chart->setFocus(CAppMapForm::kBackButton);
   arrow(pf::kVkLeft);
@@ -292,11 +295,112 @@ TEST_P(LogAndSailKeys, TheArrowsReachSetSailAndTheRecentLog) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LogAndSailKeys,
-                         ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
-                                           std::pair{480, 640}, std::pair{640, 480}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+// The five display modes' sizes, each test named by its size.
+std::string sizeName(const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+  return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
+const auto kModeSizes = ::testing::Values(std::pair{240, 240}, std::pair{240, 320}, std::pair{320, 240},
+                                          std::pair{480, 640}, std::pair{640, 480});
+
+INSTANTIATE_TEST_SUITE_P(Modes, LogAndSailKeys, kModeSizes, sizeName);
+
+// The port menu's Game opens the game's commands, and each row, chosen by
+// the keys alone (the soft key, down, Enter) or by the pen (a tap on Game,
+// then on the row), opens its screen above the port menu, which is there
+// again when that screen closes; Quit ends the program. The port's own Sail
+// soft key sets sail by the pen too. KV_PORT_FRAMES=DIR writes the open
+// commands and the port with its soft key for review.
+class PortCommands : public LogAndSailKeys {
+ protected:
+  // The port menu's pop-up of commands, opened.
+  CKVFMenuPopup* commands() const {
+    CKVFMenuHandler* menus = forms->getTopForm()->getMenuHandler();
+    return menus && menus->isOpen() ? dynamic_cast<CKVFMenuPopup*>(menus->getTopMenu()) : nullptr;
+  }
+  // A new game's port menu with its commands open by Game, by the pen or by
+  // its soft key: the cursor on Save, every row on the screen, above the tabs.
+  void openCommands(bool pen) {
+    ASSERT_NO_FATAL_FAILURE(startInPort());
+    ASSERT_NO_FATAL_FAILURE(open(Screen::PortMenu));
+    ASSERT_EQ(top(), CAppPortMenuForm::kFormId);
+    if (pen) {
+      ASSERT_NO_FATAL_FAILURE(tapRightTab());
+    } else {
+      press(Key::SoftRight);
+    }
+    CKVFMenuPopup* popup = commands();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getSelected(), 0) << "the cursor opens on Save";
+    EXPECT_EQ(popup->getRowsShown(), 8);
+    const CKVFMenu* tabs = forms->getTopForm()->getMenuHandler()->getRootMenu();
+    EXPECT_GE(popup->getX(), 0);
+    EXPECT_GE(popup->getY(), 0);
+    EXPECT_LE(popup->getX() + popup->getWidth(), GetParam().first);
+    EXPECT_LE(popup->getY() + popup->getHeight(), tabs->getY());
+  }
+  // Row ROW chosen: tapped, or the cursor moved down to it and Enter.
+  void choose(CKVFMenuPopup* popup, int row, bool pen) {
+    if (pen) {
+      const int y = popup->getY() + popup->getTopInset() + popup->getRowHeight() * row + popup->getRowHeight() / 2;
+      program.tap(popup->getX() + popup->getWidth() / 2, y);
+      program.run(200);
+      return;
+    }
+    for (int d = 0; d < row; ++d) press(Key::Down);
+    EXPECT_EQ(popup->getSelected(), row);
+    press(Key::Enter);
+  }
+  // A tap on the right soft key's tab of the form on top.
+  void tapRightTab() {
+    const CKVFMenu* root = forms->getTopForm()->getMenuHandler()->getRootMenu();
+    ASSERT_NE(root, nullptr);
+    program.tap(root->getX() + root->getWidth() - 4, root->getY() + root->getHeight() / 2);
+    program.run(200);
+  }
+};
+
+TEST_P(PortCommands, EachCommandOpensItsScreenByTheKeysAndByThePen) {
+  const struct {
+    uint16_t opens;
+    bool saving;
+  } rows[] = {{kAppFormSlots, true},     {kAppFormSlots, false}, {kAppFormOptions, false}, {kAppFormHelpPage, false},
+              {kAppFormTipsPage, false}, {kAppFormAbout, false}, {kAppFormNewGame, false}};
+  const char* frames = std::getenv("KV_PORT_FRAMES");
+  const std::string mode = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+  for (int row = 0; row < int(std::size(rows)); ++row) {
+    for (bool pen : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "row " << row << (pen ? " by the pen" : " by the keys"));
+      ASSERT_NO_FATAL_FAILURE(openCommands(pen));
+      CKVFMenuPopup* popup = commands();
+      if (row == 0 && !pen) gametest::writeFrameTo(frames, "commands_" + mode);
+      choose(popup, row, pen);
+      ASSERT_EQ(top(), rows[row].opens);
+      if (auto* slots = dynamic_cast<CAppSaveLoadSlotsForm*>(forms->getTopForm())) {
+        EXPECT_EQ(slots->saving(), rows[row].saving);
+      }
+      CKVFForm* beneath = forms->getFormFromBottom(uint16_t(forms->getFormCount() - 2));
+      ASSERT_NE(beneath, nullptr);
+      EXPECT_EQ(beneath->getFormId(), CAppPortMenuForm::kFormId);
+      EXPECT_FALSE(beneath->getMenuHandler()->isOpen()) << "the commands closed";
+    }
+  }
+  // The port's Sail by the pen.
+  ASSERT_NO_FATAL_FAILURE(startInPort());
+  gametest::writeFrameTo(frames, "port_" + mode);
+  ASSERT_NO_FATAL_FAILURE(tapRightTab());
+  EXPECT_EQ(top(), CAppMapForm::kFormId);
+}
+
+// The last command, Quit, ends the program (by the keys in the portrait
+// modes, by the pen in the others: the program ends once).
+TEST_P(PortCommands, QuitEndsTheProgram) {
+  const bool pen = GetParam().first > GetParam().second;
+  ASSERT_NO_FATAL_FAILURE(openCommands(pen));
+  CKVFMenuPopup* popup = commands();
+  choose(popup, popup->getRowsShown() - 1, pen);
+  EXPECT_EQ(program.app(), nullptr) << "the program ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PortCommands, kModeSizes, sizeName);
 
 }  // namespace

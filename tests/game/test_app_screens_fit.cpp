@@ -6,6 +6,7 @@
 // KV_SCREEN_FRAMES=DIR writes each screen in every mode for review.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -241,6 +242,55 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
   // screen is low: its title wraps there on purpose.
   check({"governor", [&] { return opened(kAppFormGovernor, AppNewScreen(kAppFormGovernor), 0); }, {}, {kTalk},
          {10, 14, 15, 16}});
+  {
+    // The offer is written on plain wall: with its words taken away, the
+    // hall under the title, "Reward:" and the reward shows no picture (no
+    // pixel far from the wall's own colour there, the paper's grain aside).
+    SCOPED_TRACE("governor's wall");
+    CKVFForm* screen = opened(kAppFormGovernor, AppNewScreen(kAppFormGovernor), 0);
+    ASSERT_NE(screen, nullptr);
+    program.run(60);
+    std::vector<std::pair<uint16_t, KVRect>> offer;
+    for (uint16_t id : {kTitle, uint16_t(2504), uint16_t(2505)}) {
+      ASSERT_NE(screen->getGadget(id), nullptr) << id;
+      KVRect r;
+      screen->getGadgetBounds(id, r);
+      r.x = int16_t(r.x + screen->getContentRect().x);
+      r.y = int16_t(r.y + screen->getContentRect().y);
+      offer.push_back({id, r});
+    }
+    for (const auto& [id, r] : offer) screen->setGadgetText(id, u"");
+    screen->invalidate();
+    program.run(60);
+    int fw = 0, fh = 0;
+    const std::vector<uint16_t> frame = pf::presentedFrame(&fw, &fh);
+    for (const auto& [id, r] : offer) {
+      std::vector<int> channel[3];
+      for (int y = std::max<int>(r.y, 0); y < std::min<int>(r.y + r.height, fh); ++y)
+        for (int x = std::max<int>(r.x, 0); x < std::min<int>(r.x + r.width, fw); ++x) {
+          const uint16_t c = frame[size_t(y * fw + x)];  // RGB 565, each channel to 8 bits
+          channel[0].push_back((c >> 11) * 8);
+          channel[1].push_back(((c >> 5) & 63) * 4);
+          channel[2].push_back((c & 31) * 8);
+        }
+      ASSERT_FALSE(channel[0].empty()) << id;
+      int median[3];
+      for (int k = 0; k < 3; ++k) {
+        std::vector<int> sorted = channel[k];
+        std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+        median[k] = sorted[sorted.size() / 2];
+      }
+      size_t far = 0;
+      for (size_t i = 0; i < channel[0].size(); ++i) {
+        int distance = 0;
+        for (int k = 0; k < 3; ++k) distance += std::abs(channel[k][i] - median[k]);
+        far += distance > 48;
+      }
+      EXPECT_LE(far * 100, channel[0].size()) << mode << " gadget " << id << " is written over a picture";
+    }
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
   seatTheTaskCharacters(*game);
   const Screen screens[] = {
       {"bank", [&] { return opened(kAppFormBank, AppNewScreen(kAppFormBank), 0); }, houseLines, {kTalk},

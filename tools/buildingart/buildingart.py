@@ -205,30 +205,30 @@ def compass(cx, cy, r):
 
 
 def governor():
+    # The offer (the task's title, "Reward:" and the reward) is written on the
+    # wall right of the governor: across the middle of the sheet in the tall
+    # modes (about y 125..225), down its right half in the wide ones (x 255 on,
+    # above y 170). That wall stays plain, without frieze or fluted columns; the
+    # window stands above the offer and left of it, the chart below it and
+    # right of the talk.
     s = ""
-    # A hall of columns with a wide window on the harbour.
     s += wash(rect(-20, -20, SHEET_W + 40, 320), "#e0cfa6", 0.35)
-    s += ink(f'<path d="M-20,34 H{SHEET_W + 20} M-20,42 H{SHEET_W + 20}"/>\n'
-             f'<path d="M-20,300 H{SHEET_W + 20}"/>\n' + floor(240, 180, 310, 44), 1.0, 0.32)
-    for x in (56, 424):
-        flutes = "".join(f'<path d="M{x - 12 + 6 * k},60 V286"/>\n' for k in range(5))
-        s += wash(rect(x - 16, 48, 32, 250), "#d8c8a0", 0.5)
-        s += ink(f'<path d="{rect(x - 18, 42, 36, 14)}"/>\n<path d="{rect(x - 18, 286, 36, 14)}"/>\n' + flutes,
-                 1.1, 0.4)
-    s += sea_view(180, 80, 120, 170, ship=True)
-    fort = '<path d="M190,{0} v-10 h10 v4 h6 v-4 h10 v10"/>\n'.format(80 + 170 * 0.55)
-    s += ink(f'<path d="{arch(180, 80, 120, 170)}"/>\n<path d="{arch(172, 72, 136, 186)}"/>\n'
-             '<path d="M240,80 V250 M180,170 H300"/>\n' + fort, 1.3, 0.42)
-    # The chart of the islands on one wall, the colours on the other.
-    coast = ('<path d="M104,128 q10,-10 22,-2 t18,6 q6,10 -6,14 t-20,4 q-14,-4 -14,-22 Z"/>\n'
-             '<path d="M96,176 q8,-6 16,0 t10,4"/>\n')
-    s += wash(rect(92, 104, 64, 96), "#e9ddb8", 0.6)
-    s += wash('M104,128 q10,-10 22,-2 t18,6 q6,10 -6,14 t-20,4 q-14,-4 -14,-22 Z', "#a8b878", 0.35)
-    s += ink(f'<path d="{rect(92, 104, 64, 96)}"/>\n<path d="{rect(96, 108, 56, 88)}"/>\n' + coast
-             + compass(140, 182, 10), 1.0, 0.42)
-    s += wash('M330,70 h44 v120 l-22,-14 l-22,14 Z', "#a33a2a", 0.25)
-    s += wash('M344,70 h16 v112 l-8,-5 l-8,5 Z', "#d8b040", 0.3)
-    s += ink('<path d="M322,64 H382 M330,64 v126 l22,-14 l22,14 V64"/>\n', 1.1, 0.42)
+    s += ink(f'<path d="M-20,300 H{SHEET_W + 20}"/>\n' + floor(240, 180, 310, 44), 1.0, 0.32)
+    # Pilasters at the sheet's edges, only a shade darker than the wall.
+    for x in (14, 466):
+        s += wash(rect(x - 16, -20, 32, 320), "#d8c8a0", 0.35)
+    # A window on the harbour, high between the governor and the offer.
+    s += sea_view(168, 56, 80, 66, ship=True)
+    s += ink(f'<path d="{arch(168, 56, 80, 66)}"/>\n<path d="{arch(162, 50, 92, 78)}"/>\n'
+             '<path d="M208,56 V122 M168,96 H248"/>\n', 1.3, 0.42)
+    # The chart of the islands, low on the wall under the offer, clear of the
+    # buttons below it.
+    chart = ('<path d="M312,240 q10,-10 22,-2 t18,6 q6,10 -6,14 t-20,4 q-14,-4 -14,-22 Z"/>\n'
+             '<path d="M360,254 q8,-6 16,0 t10,4"/>\n')
+    s += wash(rect(296, 226, 104, 46), "#e9ddb8", 0.6)
+    s += wash('M312,240 q10,-10 22,-2 t18,6 q6,10 -6,14 t-20,4 q-14,-4 -14,-22 Z', "#a8b878", 0.35)
+    s += ink(f'<path d="{rect(296, 226, 104, 46)}"/>\n<path d="{rect(300, 230, 96, 38)}"/>\n' + chart
+             + compass(384, 242, 8), 1.0, 0.42)
     # The governor's table: a cloth, the inkstand, the commission and its seal.
     s += wash('M20,322 H460 V450 H20 Z', PAPER, 1)
     s += wash('M20,322 H460 V450 H20 Z', "#7a3a2a", 0.22)
@@ -238,7 +238,7 @@ def governor():
               '<circle cx="266" cy="326" r="6"/>\n<path d="M262,332 l-4,10 M270,332 l4,10"/>\n')
     s += wash('M266,320 m-6,6 a6,6 0 1 0 12,0 a6,6 0 1 0 -12,0', "#a01c1c", 0.45)
     s += ink(table + stand + scroll, 1.1, 0.45)
-    s += lamp(240, 10)
+    s += lamp(208, 6)
     return s
 
 
@@ -256,8 +256,8 @@ ROOMS = {
                    "scales, ledger and coins."),
     "lender": (lender, "The money lender's back room: beams, a barred window, shelves of pledges, the desk with "
                        "purses, abacus, candle and the book of debts."),
-    "governor": (governor, "The governor's hall: columns, the wide window on the harbour, the chart of the islands, "
-                           "the colours, the table with the commission and its seal."),
+    "governor": (governor, "The governor's hall: columns, a window on the harbour, the chart of the islands, "
+                           "the table with the commission and its seal, the wall plain where the offer is written."),
 }
 
 SEAL = artkit.document(56, 64, """<!-- The governor's seal, where his face would be when he has no work to

@@ -48,20 +48,6 @@ int32_t CAppPortMenuForm::onGadgetEvent(const GadgetEvent& event) {
     markClosing();
     return kKVHandled;
   }
-  if (event.gadgetId == kGameMenu) {
-    markClosing();
-    (void)AppOpenScreen(this, kAppFormGameMenu, 0);
-    return kKVHandled;
-  }
-  if (event.gadgetId == kSave || event.gadgetId == kLoad) {
-    // The application's own save and load commands, as every screen gives them.
-    markClosing();
-    MenuEvent command;
-    command.kind = kMenuEventItemChosen;
-    command.itemId = event.gadgetId == kSave ? kAppCommandSaveGame : kAppCommandLoadGame;
-    (void)AppPassCommand(this, command);
-    return kKVHandled;
-  }
   CKVFFormHandler* forms = AppFormsOf(this);
   auto* game = forms ? dynamic_cast<CAppGameForm*>(forms->findForm(CAppGameForm::kFormId)) : nullptr;
   uint8_t unlocked[10] = {};

@@ -1,8 +1,8 @@
 // The port menu (3506), opened by the panel's button on the port: the way
 // to the building menu, the items, the tasks, the hold, the log and the
 // ship. The building menu replaces it; the other screens open above it.
-// Saving, loading and the game menu also take its place, since each leaves
-// the port as it was.
+// Saving, loading and the game's other commands are items of its menu, which
+// the application carries out.
 #pragma once
 #include "framework/kvf_form.h"
 #include "game/layout_ids/port_menu_ids.h"
@@ -22,9 +22,6 @@ class CAppPortMenuForm : public CKVFForm {
     kLog = layout_ids::port_menu::kLog,
     kShip = layout_ids::port_menu::kShip,
     kClose = layout_ids::port_menu::kClose,
-    kGameMenu = layout_ids::port_menu::kGameMenu,
-    kSave = layout_ids::port_menu::kSave,
-    kLoad = layout_ids::port_menu::kLoad,
   };
 
   CAppPortMenuForm();
