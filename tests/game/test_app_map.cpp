@@ -326,19 +326,71 @@ TEST_F(MapVoyage, TheStormAndThePiratesAreDrawnUpToTheirChances) {
   check("no storm past a chance of 0", {1, 99}, 0, 0);
 }
 
-TEST_F(MapVoyage, BlownOffCourseTheDrawsAreBoundedAndFallBackToThePortOfDeparture) {
+// Blown off course: the port is drawn among the open ports until it is not
+// the destination; hostile ports are drawn again, 200 times in all, and then
+// the ship is blown back to its port of departure. Draws that name the
+// destination do not count toward the 200.
+TEST_F(MapVoyage, BlownOffCourseOnlyHostileDrawsCountTowardTheBound) {
   open(0);
-  // Every other open port is hostile: no port to be blown to but home.
-  for (int s = 0; s < 10; ++s)
-    if (game->getPortIdAt(s) != home && game->getPortIdAt(s) != to) game->setPortHostile(game->getPortIdAt(s), 1);
+  int16_t refuge = 0, hostile = 0;
+  for (int s = 0; s < 10; ++s) {
+    const int16_t id = game->getPortIdAt(s);
+    if (id == home || id == to) continue;
+    if (!refuge) refuge = id;
+    else {
+      game->setPortHostile(id, 1);
+      if (!hostile) hostile = id;
+    }
+  }
+  ASSERT_NE(hostile, 0);
+  const auto draw = [](int16_t port) { return uint32_t(port - CAppMapForm::kFirstPort); };  // KVRandom(20)
+  const struct {
+    const char* what;
+    int hostileDraws, destinationDraws;
+    int16_t landsIn;
+  } cases[] = {
+      {"the destination drawn, then another port", 0, 1, refuge},
+      {"199 hostile draws and 60 of the destination, then another port", 199, 60, refuge},
+      {"200 hostile draws, the destination's between them", 200, 60, home},
+  };
+  for (const auto& c : cases) {
+    sail(to, {0, 2, 99});  // a storm at step 2, no pirates
+    for (int t = 0; t < 50 && !map->stormPending(); ++t) program.run(10);
+    ASSERT_TRUE(map->stormPending()) << c.what;
+    std::vector<uint32_t> draws{10};  // blown off course
+    for (int i = 0; i < c.hostileDraws || i < c.destinationDraws; ++i) {
+      if (i < c.destinationDraws) draws.push_back(draw(to));
+      if (i < c.hostileDraws) draws.push_back(draw(hostile));
+    }
+    draws.push_back(draw(refuge));
+    KVScriptRandom(draws.data(), uint32_t(draws.size()));
+    for (int t = 0; t < 600 && top() == kAppFormMap && map->stormPending(); ++t) program.run(10);
+    ASSERT_EQ(top(), CAppMapForm::kStormForm) << c.what;
+    EXPECT_EQ(map->destination(), c.landsIn) << c.what;
+    forms->getTopForm()->onGadgetEvent(press(kAppGadgetOk));
+    program.run(20);
+    ASSERT_EQ(top(), kAppFormPort) << c.what;
+    EXPECT_EQ(game->getCurrentPort(), c.landsIn) << c.what;
+    // Home again for the next case.
+    game->setCurrentPort(home);
+    map = openMap();
+  }
+}
+
+// With no open port but the destination no draw could name another: the
+// ship is blown back to its port of departure.
+TEST_F(MapVoyage, BlownOffCourseWithNoOtherOpenPortGoesBackToTheDeparture) {
+  open(0);
   sail(to, {0, 2, 99});
+  for (int s = 0; s < 10; ++s)
+    if (game->getPortIdAt(s) != to) game->m_portList->getPortAt(s)->m_open = 0;
   for (int t = 0; t < 50 && !map->stormPending(); ++t) program.run(10);
   ASSERT_TRUE(map->stormPending());
   const uint32_t lost[] = {10};
   KVScriptRandom(lost, 1);
   for (int t = 0; t < 600 && top() == kAppFormMap && map->stormPending(); ++t) program.run(10);
-  // Either hostile ports or the destination came up every time.
-  EXPECT_TRUE(map->destination() == home) << map->destination();
+  EXPECT_EQ(top(), CAppMapForm::kStormForm);
+  EXPECT_EQ(map->destination(), home);
 }
 
 TEST_F(MapVoyage, PiratesOpenTheBattleAndAWonOrEscapedFightSailsOn) {
