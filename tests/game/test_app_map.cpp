@@ -6,15 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/kv_blob.h"
+#include "core/kv_plane.h"
 #include "core/kv_system.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_ui.h"
 #include "game/battle/app_combat_battle.h"
@@ -324,6 +330,68 @@ TEST_F(MapVoyage, TheStormAndThePiratesAreDrawnUpToTheirChances) {
   ASSERT_EQ(game->getModifier(4) / 100, 0);
   check("a storm at a chance of 0", {0, 4, 99}, 4, 0);
   check("no storm past a chance of 0", {1, 99}, 0, 0);
+}
+
+// The recent log where the screen shows it (D, J), on the chart and in the
+// port: with the focus on the list its newest entry stands on the cursor's
+// bar, which is seen against the list and keeps the entry's ink readable (a
+// contrast of at least 4.5 to 1 between the bar and the darkest ink on it).
+TEST(RecentLog, TheFocusedEntryIsSeenAndReadsOnTheChartAndInThePort) {
+  // 16-bit colour to a relative luminance, its channels as sRGB.
+  const auto luminance = [](uint16_t c) {
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin((c >> 11) / 31.0) + 0.7152 * lin(((c >> 5) & 63) / 63.0) + 0.0722 * lin((c & 31) / 31.0);
+  };
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{240, 320}, {480, 640}}) {
+    for (uint16_t formId : {kAppFormPort, kAppFormMap}) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h << " form " << formId);
+      gametest::GameProgram program;
+      ASSERT_TRUE(program.start(w, h));
+      CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+      CAppGameForm* game = gametest::openNewGame(forms, 0);
+      ASSERT_NE(game, nullptr);
+      for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+      game->m_mapTipDue = game->m_sailTipDue = 0;
+      gametest::closeOpeningScreens(program, forms);
+      if (formId == kAppFormMap) {
+        const uint32_t calm[] = {99};
+        KVScriptRandom(calm, 1);
+        ASSERT_EQ(forms->openForm(kAppFormMap, new CAppMapForm(), 0), kKVOk);
+      }
+      program.run(1100);
+      CKVFForm* form = forms->findForm(formId);
+      ASSERT_NE(form, nullptr);
+      auto* list = static_cast<CKVFGadgetList*>(form->getGadget(4145));
+      ASSERT_NE(list, nullptr);
+      ASSERT_GT(list->itemCount(), 0);
+      KVRect r = list->rect();
+      r.x = int16_t(r.x + form->getContentRect().x);
+      r.y = int16_t(r.y + form->getContentRect().y);
+      const KVPlane* screen = KVGetScreenPlane();
+      ASSERT_NE(screen, nullptr);
+      // The first row's colours: the most frequent one and the darkest.
+      const auto firstRow = [&](uint16_t& most, uint16_t& darkest) {
+        std::map<uint16_t, int> count;
+        for (int y = r.y + 1; y < r.y + 1 + list->getItemHeight(); ++y)
+          for (int x = r.x + 2; x < r.x + r.width / 2; ++x) ++count[screen->pixels[y * screen->rowLength + x]];
+        most = darkest = count.begin()->first;
+        for (const auto& [c, n] : count) {
+          if (n > count[most]) most = c;
+          if (luminance(c) < luminance(darkest)) darkest = c;
+        }
+      };
+      uint16_t plain = 0, ink = 0, bar = 0, inkOnBar = 0;
+      firstRow(plain, ink);
+      form->getGadgetHandler()->setFocus(4145);
+      list->invalidate();
+      program.run(50);
+      ASSERT_EQ(form->getGadgetHandler()->getFocusId(), 4145);
+      firstRow(bar, inkOnBar);
+      EXPECT_NE(bar, plain) << "the cursor's bar is not seen";
+      EXPECT_GE((luminance(bar) + 0.05) / (luminance(inkOnBar) + 0.05), 4.5)
+          << std::hex << "bar " << bar << ", ink " << inkOnBar;
+    }
+  }
 }
 
 // Blown off course: the port is drawn among the open ports until it is not
