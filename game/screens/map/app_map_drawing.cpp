@@ -138,7 +138,7 @@ class ClippedCanvas : public AppMapCanvas {
 };
 }  // namespace
 
-int16_t AppMapDatePanelX() { return L(kLayoutDateMapPanelX); }
+int16_t AppMapDatePanelX() { return L(kLayoutScreenLandscapeOffsetX); }
 
 void AppMapDrawDatePanel(AppMapCanvas& c, const AppMapView& view, const char16_t* date, int16_t formX,
                          int16_t formY) {

@@ -91,8 +91,8 @@ void AppMapDrawMarkers(AppMapCanvas& canvas, const AppMapView& view);
 // over it; then whatever of the markers lies on the panel is drawn again
 // over it, so that a ship passing under it stays in sight whether the panel
 // is drawn before the markers or after.
-// The panel's column: in the chart's north-east, left of the close button,
-// where no port's marker or plate lies (the north-west holds Freeport).
+// The panel's column: the chart's left edge (entry 531), its north-west
+// corner, where no port's marker or plate lies.
 int16_t AppMapDatePanelX();
 void AppMapDrawDatePanel(AppMapCanvas& canvas, const AppMapView& view, const char16_t* date, int16_t formX,
                          int16_t formY);
