@@ -430,7 +430,7 @@ void CAppMapForm::onDraw() {
     const COBJDate* c = g->m_calendar;
     c->formatDate(c->m_day, c->m_month, c->m_year, c->m_daySuffixId, date, 100);
   }
-  AppMapDrawDatePanel(canvas, view, date, m_content.x, m_content.y);
+  AppMapDrawDatePanel(canvas, date, m_content.x, m_content.y);
   // The layout's own gadgets come back over the panel.
   for (uint16_t id : {kBackButton, COBJHUD::kRecentLogList})
     if (CKVFGadget* gadget = getGadget(id); gadget && gadget->isDirty()) gadget->render(255);
