@@ -196,6 +196,20 @@ TEST_F(MapVoyage, TapsWaitASecondAndAPortTurnsHostileOnlyWhenAnotherIsOpen) {
   program.run(20);
   EXPECT_EQ(top(), kAppFormMap);
 
+  // The captain's own port drawn again and again is drawn again until
+  // another comes up, however often.
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
+  program.run(20);
+  for (int s = 0; s < 10; ++s) game->setPortHostile(game->getPortIdAt(s), 0);
+  std::vector<uint32_t> draws{0};
+  draws.insert(draws.end(), 250, uint32_t(home - CAppMapForm::kFirstPort));
+  draws.push_back(uint32_t(to - CAppMapForm::kFirstPort));
+  KVScriptRandom(draws.data(), uint32_t(draws.size()));
+  map = new CAppMapForm();
+  ASSERT_EQ(forms->openForm(kAppFormMap, map, 0), kKVOk);
+  for (int s = 0; s < 10; ++s)
+    EXPECT_EQ(game->isPortHostile(game->getPortIdAt(s)), game->getPortIdAt(s) == to) << game->getPortIdAt(s);
+
   // With no other port open there is none to turn, and the map still opens.
   for (int s = 0; s < 10; ++s) {
     game->setPortHostile(game->getPortIdAt(s), 0);

@@ -194,21 +194,29 @@ void CAppMapForm::pickLostPort() {
   if (!g) return;
   // A draw naming the destination is drawn again and does not count; only
   // hostile ports use up the draws, and a game whose only other open ports
-  // are hostile blows the ship back to where it sailed from. With no other
-  // open port at all no draw could ever differ, so none is made.
-  bool another = false;
-  for (int slot = 0; slot < COBJPortList::kPorts && !another; ++slot)
-    another = g->isPortOpenAt(slot) && g->getPortIdAt(slot) != m_destination;
-  for (int draws = 0; another && draws < kLostPortDraws;) {
-    const int16_t port = g->getRandomOpenPort();
-    if (port == m_destination) continue;
+  // are hostile blows the ship back to where it sailed from.
+  for (int draws = 0; draws < kLostPortDraws; ++draws) {
+    const int16_t port = drawOpenPortOtherThan(m_destination);
+    if (!port) break;
     if (!g->isPortHostile(port)) {
       m_destination = port;
       return;
     }
-    ++draws;
   }
   m_destination = g->getCurrentPort();
+}
+
+int16_t CAppMapForm::drawOpenPortOtherThan(int16_t except) {
+  CAppGameForm* g = game();
+  if (!g) return 0;
+  bool another = false;
+  for (int slot = 0; slot < COBJPortList::kPorts && !another; ++slot)
+    another = g->isPortOpenAt(slot) && g->getPortIdAt(slot) != except;
+  if (!another) return 0;
+  for (;;) {
+    const int16_t port = g->getRandomOpenPort();
+    if (port != except) return port;
+  }
 }
 
 void CAppMapForm::openBattle(uint32_t argument) { (void)AppOpenScreen(this, kBattleForm, argument); }
