@@ -8,7 +8,7 @@
 // hall of fame as it was. The scripts' own checks of the screens decide; the pictures
 // are compared in a portrait and a landscape mode. The voyages' chances
 // follow the draws of the fights before them, which follow the screen's
-// size, so the lost game has a script for each mode.
+// size, so each game has a script for each mode.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +23,7 @@ class PlaythroughWalk : public e2e::ScriptWalk {
 };
 
 TEST_P(PlaythroughWalk, AGameWonSavedAndLoadedComesBackAsItWas) {
-  ASSERT_EQ(run("win.txt"), 0) << said();
+  ASSERT_EQ(run(std::string("win_") + GetParam().name + ".txt"), 0) << said();
   ASSERT_EQ(run("win_restart.txt"), 0) << said();
   for (const char* shot : {"03_sold", "04_storm", "05_battle", "07_home", "09_loaded", "10_tasks"})
     expectGolden(std::string(shot) + ".png");

@@ -6,15 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/kv_blob.h"
+#include "core/kv_plane.h"
 #include "core/kv_system.h"
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
+#include "framework/kvf_gadget_list.h"
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_ui.h"
 #include "game/battle/app_combat_battle.h"
@@ -190,6 +196,20 @@ TEST_F(MapVoyage, TapsWaitASecondAndAPortTurnsHostileOnlyWhenAnotherIsOpen) {
   program.run(20);
   EXPECT_EQ(top(), kAppFormMap);
 
+  // The captain's own port drawn again and again is drawn again until
+  // another comes up, however often.
+  forms->closeFormsAbove(kAppFormGameRoot, 0);
+  program.run(20);
+  for (int s = 0; s < 10; ++s) game->setPortHostile(game->getPortIdAt(s), 0);
+  std::vector<uint32_t> draws{0};
+  draws.insert(draws.end(), 250, uint32_t(home - CAppMapForm::kFirstPort));
+  draws.push_back(uint32_t(to - CAppMapForm::kFirstPort));
+  KVScriptRandom(draws.data(), uint32_t(draws.size()));
+  map = new CAppMapForm();
+  ASSERT_EQ(forms->openForm(kAppFormMap, map, 0), kKVOk);
+  for (int s = 0; s < 10; ++s)
+    EXPECT_EQ(game->isPortHostile(game->getPortIdAt(s)), game->getPortIdAt(s) == to) << game->getPortIdAt(s);
+
   // With no other port open there is none to turn, and the map still opens.
   for (int s = 0; s < 10; ++s) {
     game->setPortHostile(game->getPortIdAt(s), 0);
@@ -326,19 +346,133 @@ TEST_F(MapVoyage, TheStormAndThePiratesAreDrawnUpToTheirChances) {
   check("no storm past a chance of 0", {1, 99}, 0, 0);
 }
 
-TEST_F(MapVoyage, BlownOffCourseTheDrawsAreBoundedAndFallBackToThePortOfDeparture) {
+// The recent log where the screen shows it (D, J), on the chart and in the
+// port: with the focus on the list its newest entry stands on the cursor's
+// bar, which is seen against the list and keeps the entry's ink readable (a
+// contrast of at least 4.5 to 1 between the bar and the darkest ink on it).
+TEST(RecentLog, TheFocusedEntryIsSeenAndReadsOnTheChartAndInThePort) {
+  // 16-bit colour to a relative luminance, its channels as sRGB.
+  const auto luminance = [](uint16_t c) {
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin((c >> 11) / 31.0) + 0.7152 * lin(((c >> 5) & 63) / 63.0) + 0.0722 * lin((c & 31) / 31.0);
+  };
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{240, 320}, {480, 640}}) {
+    for (uint16_t formId : {kAppFormPort, kAppFormMap}) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h << " form " << formId);
+      gametest::GameProgram program;
+      ASSERT_TRUE(program.start(w, h));
+      CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+      CAppGameForm* game = gametest::openNewGame(forms, 0);
+      ASSERT_NE(game, nullptr);
+      for (uint32_t k = 0; k < CAppGameForm::kTips; ++k) game->setTipShown(k);
+      game->m_mapTipDue = game->m_sailTipDue = 0;
+      gametest::closeOpeningScreens(program, forms);
+      if (formId == kAppFormMap) {
+        const uint32_t calm[] = {99};
+        KVScriptRandom(calm, 1);
+        ASSERT_EQ(forms->openForm(kAppFormMap, new CAppMapForm(), 0), kKVOk);
+      }
+      program.run(1100);
+      CKVFForm* form = forms->findForm(formId);
+      ASSERT_NE(form, nullptr);
+      auto* list = static_cast<CKVFGadgetList*>(form->getGadget(4145));
+      ASSERT_NE(list, nullptr);
+      ASSERT_GT(list->itemCount(), 0);
+      KVRect r = list->rect();
+      r.x = int16_t(r.x + form->getContentRect().x);
+      r.y = int16_t(r.y + form->getContentRect().y);
+      const KVPlane* screen = KVGetScreenPlane();
+      ASSERT_NE(screen, nullptr);
+      // The first row's colours: the most frequent one and the darkest.
+      const auto firstRow = [&](uint16_t& most, uint16_t& darkest) {
+        std::map<uint16_t, int> count;
+        for (int y = r.y + 1; y < r.y + 1 + list->getItemHeight(); ++y)
+          for (int x = r.x + 2; x < r.x + r.width / 2; ++x) ++count[screen->pixels[y * screen->rowLength + x]];
+        most = darkest = count.begin()->first;
+        for (const auto& [c, n] : count) {
+          if (n > count[most]) most = c;
+          if (luminance(c) < luminance(darkest)) darkest = c;
+        }
+      };
+      uint16_t plain = 0, ink = 0, bar = 0, inkOnBar = 0;
+      firstRow(plain, ink);
+      form->getGadgetHandler()->setFocus(4145);
+      list->invalidate();
+      program.run(50);
+      ASSERT_EQ(form->getGadgetHandler()->getFocusId(), 4145);
+      firstRow(bar, inkOnBar);
+      EXPECT_NE(bar, plain) << "the cursor's bar is not seen";
+      EXPECT_GE((luminance(bar) + 0.05) / (luminance(inkOnBar) + 0.05), 4.5)
+          << std::hex << "bar " << bar << ", ink " << inkOnBar;
+    }
+  }
+}
+
+// Blown off course: the port is drawn among the open ports until it is not
+// the destination; hostile ports are drawn again, 200 times in all, and then
+// the ship is blown back to its port of departure. Draws that name the
+// destination do not count toward the 200.
+TEST_F(MapVoyage, BlownOffCourseOnlyHostileDrawsCountTowardTheBound) {
   open(0);
-  // Every other open port is hostile: no port to be blown to but home.
-  for (int s = 0; s < 10; ++s)
-    if (game->getPortIdAt(s) != home && game->getPortIdAt(s) != to) game->setPortHostile(game->getPortIdAt(s), 1);
+  int16_t refuge = 0, hostile = 0;
+  for (int s = 0; s < 10; ++s) {
+    const int16_t id = game->getPortIdAt(s);
+    if (id == home || id == to) continue;
+    if (!refuge) refuge = id;
+    else {
+      game->setPortHostile(id, 1);
+      if (!hostile) hostile = id;
+    }
+  }
+  ASSERT_NE(hostile, 0);
+  const auto draw = [](int16_t port) { return uint32_t(port - CAppMapForm::kFirstPort); };  // KVRandom(20)
+  const struct {
+    const char* what;
+    int hostileDraws, destinationDraws;
+    int16_t landsIn;
+  } cases[] = {
+      {"the destination drawn, then another port", 0, 1, refuge},
+      {"199 hostile draws and 60 of the destination, then another port", 199, 60, refuge},
+      {"200 hostile draws, the destination's between them", 200, 60, home},
+  };
+  for (const auto& c : cases) {
+    sail(to, {0, 2, 99});  // a storm at step 2, no pirates
+    for (int t = 0; t < 50 && !map->stormPending(); ++t) program.run(10);
+    ASSERT_TRUE(map->stormPending()) << c.what;
+    std::vector<uint32_t> draws{10};  // blown off course
+    for (int i = 0; i < c.hostileDraws || i < c.destinationDraws; ++i) {
+      if (i < c.destinationDraws) draws.push_back(draw(to));
+      if (i < c.hostileDraws) draws.push_back(draw(hostile));
+    }
+    draws.push_back(draw(refuge));
+    KVScriptRandom(draws.data(), uint32_t(draws.size()));
+    for (int t = 0; t < 600 && top() == kAppFormMap && map->stormPending(); ++t) program.run(10);
+    ASSERT_EQ(top(), CAppMapForm::kStormForm) << c.what;
+    EXPECT_EQ(map->destination(), c.landsIn) << c.what;
+    forms->getTopForm()->onGadgetEvent(press(kAppGadgetOk));
+    program.run(20);
+    ASSERT_EQ(top(), kAppFormPort) << c.what;
+    EXPECT_EQ(game->getCurrentPort(), c.landsIn) << c.what;
+    // Home again for the next case.
+    game->setCurrentPort(home);
+    map = openMap();
+  }
+}
+
+// With no open port but the destination no draw could name another: the
+// ship is blown back to its port of departure.
+TEST_F(MapVoyage, BlownOffCourseWithNoOtherOpenPortGoesBackToTheDeparture) {
+  open(0);
   sail(to, {0, 2, 99});
+  for (int s = 0; s < 10; ++s)
+    if (game->getPortIdAt(s) != to) game->m_portList->getPortAt(s)->m_open = 0;
   for (int t = 0; t < 50 && !map->stormPending(); ++t) program.run(10);
   ASSERT_TRUE(map->stormPending());
   const uint32_t lost[] = {10};
   KVScriptRandom(lost, 1);
   for (int t = 0; t < 600 && top() == kAppFormMap && map->stormPending(); ++t) program.run(10);
-  // Either hostile ports or the destination came up every time.
-  EXPECT_TRUE(map->destination() == home) << map->destination();
+  EXPECT_EQ(top(), CAppMapForm::kStormForm);
+  EXPECT_EQ(map->destination(), home);
 }
 
 TEST_F(MapVoyage, PiratesOpenTheBattleAndAWonOrEscapedFightSailsOn) {

@@ -5,6 +5,7 @@
 // KV_MAP_PREVIEW=DIR writes each mode's chart with every marker for review.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -184,24 +185,18 @@ TEST_F(MapDrawing, MarksTheShipAndTheRingDirtyAndDrawsTheDate) {
   AppMapInvalidateFocusHighlight(r, view);
   EXPECT_EQ(r.joined(), "dirty 30,40 10x10 dirty 90,40 20x20");
 
-  // The date panel, then what lies on it drawn again: here the marker at
-  // the panel's corner, not the one further off.
-  const int16_t x = AppMapDatePanelX(), y = AppLayoutValue(kLayoutDatePanelY);
-  COBJMapPoint corner(nullptr);
-  corner.setPort(int16_t(x + 2), int16_t(y + 2), 18);
-  AppMapView onPanel;
-  onPanel.ports[0] = &corner;
-  onPanel.ports[1] = &port;
+  // The date panel at the map's corner (entry 531, entry 214), the date
+  // over it.
+  const int16_t x = AppLayoutValue(kLayoutScreenLandscapeOffsetX), y = AppLayoutValue(kLayoutDatePanelY);
   r.ops.clear();
-  AppMapDrawDatePanel(r, onPanel, u"1 January 1700", 3, 4);
+  AppMapDrawDatePanel(r, u"1 January 1700", 3, 4);
   EXPECT_EQ(r.joined(), "502@" + std::to_string(x) + "," + std::to_string(y) + " date@" +
                             std::to_string(3 + x + AppLayoutValue(kLayoutDateMapTextX)) + "," +
                             std::to_string(4 + AppLayoutValue(kLayoutDateTextY)) + " " +
-                            std::to_string(AppLayoutValue(kLayoutDateTextWidth)) + " 1420@" + std::to_string(x + 2) +
-                            "," + std::to_string(y + 2));
+                            std::to_string(AppLayoutValue(kLayoutDateTextWidth)));
   r.ops.clear();
   r.dirty = false;
-  AppMapDrawDatePanel(r, onPanel, u"1 January 1700", 3, 4);
+  AppMapDrawDatePanel(r, u"1 January 1700", 3, 4);
   EXPECT_EQ(r.joined(), "");
 }
 
@@ -235,8 +230,8 @@ TEST_F(MapDrawing, TheTrailFollowsTheRouteCells) {
 // neighbours are all of its kind shows sea or land as the grid says, in
 // every display mode (the chart's rose and lettering aside).
 // Beside it, the date ribbon lies clear of every port's marker and name
-// plate: the markers are drawn again over the ribbon, so a port under it
-// would show over the date.
+// plate: the ribbon is drawn over the markers, so it would hide a port
+// under it.
 TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
   const char* preview = std::getenv("KV_MAP_PREVIEW");
   for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
@@ -247,7 +242,7 @@ TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
     CDataMapGrid grid(app);
     ASSERT_EQ(grid.load(), kKVOk);
     ASSERT_GE(g->loadBlobSet(3, 0), 0);
-    const KVRect ribbon{AppMapDatePanelX(), AppLayoutValue(kLayoutDatePanelY),
+    const KVRect ribbon{AppLayoutValue(kLayoutScreenLandscapeOffsetX), AppLayoutValue(kLayoutDatePanelY),
                         int16_t(g->blobWidth(COBJHUD::kDatePanel)), int16_t(g->blobHeight(COBJHUD::kDatePanel))};
     ASSERT_GT(ribbon.width, 0);
     auto clear = [&](int x, int y, uint16_t blob) {
@@ -330,7 +325,7 @@ TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
       view.app = app;
       AppMapDrawRouteTrail(canvas, view);
       AppMapDrawShipMarkers(canvas, view);
-      AppMapDrawDatePanel(canvas, view, u"Jan 1st 1700", 0, 0);
+      AppMapDrawDatePanel(canvas, u"Jan 1st 1700", 0, 0);
       g->flushPipe();
       kvpack::Image im;
       im.width = screen->width;
@@ -343,6 +338,80 @@ TEST(MapPicture, TheChartOnTheScreenAgreesWithTheGridInEveryMode) {
       kvpack::writePng(std::string(preview) + "/map_" + m.letter + ".png", im, error);
     }
     g->clearRedraw();
+  }
+}
+
+// On the way to a port its name stays in sight: no trail dot and no ship,
+// on any cell of the route from any other port, covers the destination's
+// name plate, in every display mode; and no ship sails under the date
+// ribbon, which is drawn over it. The route is the map's: the route
+// finder's search between the cells of the two ports' map positions.
+TEST(MapPicture, NoRouteCoversItsDestinationsName) {
+  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
+    gametest::GameProgram program;
+    ASSERT_TRUE(program.start(m.w, m.h)) << m.letter;
+    CAppApplication* app = program.app();
+    CKVFGraphics* g = app->graphics;
+    CDataMapGrid grid(app);
+    ASSERT_EQ(grid.load(), kKVOk);
+    ASSERT_GE(g->loadBlobSet(3, 0), 0);
+    const int16_t left = AppLayoutValue(kLayoutScreenLandscapeOffsetX);
+    struct Port {
+      int16_t id;
+      uint16_t column, row;
+      KVRect plate;
+    };
+    std::vector<Port> ports;
+    for (int16_t id = CDataPort::kFirstPort; id <= CDataPort::kLastPort; ++id) {
+      CDataPort record(nullptr);
+      ASSERT_EQ(record.load(id), kKVOk);
+      int16_t x = 0, y = 0;
+      AppMapCellPosition(grid, *app, record.column, record.row, &x, &y);
+      const uint16_t icon = COBJMapPoint::portIcon(id);
+      ports.push_back({id,
+                       uint16_t(grid.screenXToColumn(app->scaleUp(int16_t(x - left)))),
+                       uint16_t(grid.screenYToRow(app->scaleUp(y))),
+                       {COBJMapPoint::portIconX(id), COBJMapPoint::portIconY(id), int16_t(g->blobWidth(icon)),
+                        int16_t(g->blobHeight(icon))}});
+    }
+    const uint16_t dot = 1425;
+    const KVRect ribbon{left, AppLayoutValue(kLayoutDatePanelY), int16_t(g->blobWidth(COBJHUD::kDatePanel)),
+                        int16_t(g->blobHeight(COBJHUD::kDatePanel))};
+    uint16_t shipW = 0, shipH = 0;
+    for (uint16_t ship : {1421, 1426, 1427, 1428, 1429, 1430, 1431}) {
+      shipW = std::max(shipW, g->blobWidth(ship));
+      shipH = std::max(shipH, g->blobHeight(ship));
+    }
+    ASSERT_GT(shipW, 0);
+    auto meets = [](const KVRect& a, const KVRect& b) {
+      return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    CAppPathFinder finder;
+    int routes = 0;
+    for (const Port& from : ports)
+      for (const Port& to : ports) {
+        if (from.id == to.id) continue;
+        uint16_t length = 0;
+        const CAppPathCell* route = finder.findPath(grid.cells, CDataMapGrid::kRows, CDataMapGrid::kColumns,
+                                                    from.column, from.row, to.column, to.row, &length);
+        if (!route) continue;
+        ++routes;
+        for (uint16_t i = 0; i < length; ++i) {
+          int16_t x = 0, y = 0;
+          AppMapCellPosition(grid, *app, route[i].x, route[i].y, &x, &y);
+          const KVRect ship{COBJMapPoint::centred(x, shipW), COBJMapPoint::centred(y, shipH), int16_t(shipW),
+                            int16_t(shipH)};
+          EXPECT_FALSE(meets(ship, to.plate)) << m.letter << " the ship from " << from.id << " to " << to.id
+                                              << " on cell " << route[i].x << "," << route[i].y;
+          EXPECT_FALSE(meets(ship, ribbon)) << m.letter << " the ship from " << from.id << " to " << to.id
+                                            << " under the date ribbon on cell " << route[i].x << "," << route[i].y;
+          const KVRect trail{x, y, int16_t(g->blobWidth(dot)), int16_t(g->blobHeight(dot))};
+          EXPECT_FALSE(i % 4 == 0 && meets(trail, to.plate))
+              << m.letter << " the trail from " << from.id << " to " << to.id << " at " << i;
+        }
+      }
+    EXPECT_GT(routes, 300) << m.letter;
+    g->releaseBlobSet(3);
   }
 }
 

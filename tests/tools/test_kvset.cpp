@@ -118,7 +118,7 @@ TEST(Kvset, RefusesBrokenSources) {
          // A wall around Freeport and the sea cell above it.
          for (int dc = -1; dc <= 1; ++dc)
            for (int dr = -2; dr <= 1; ++dr)
-             if (dc || dr > 0 || dr < -1) setCell(s, 36 + dc, 4 + dr, '#');
+             if (dc || dr > 0 || dr < -1) setCell(s, 36 + dc, 10 + dr, '#');
        },
        "port 18 cannot be reached by sea from port 6"},
       {"a sea port marked on land", [](kvset::Sources& s) { setCell(s, 27, 25, '@'); },

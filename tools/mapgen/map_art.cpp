@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "game/model/world/app_path_finder.h"
 #include "tools/artkit/svg_text.h"
 
 namespace mapgen {
@@ -310,6 +311,29 @@ std::string vignette(const std::string& body) {
 
 }  // namespace
 
+std::vector<SailedCell> sailedCells(const Grid& g) {
+  // The game's own search over the grid's bytes, from the cell the game
+  // sails from (a port's screen row, turned back into a row) to the other's.
+  std::vector<uint8_t> cells(size_t(kRows) * kColumns);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) cells[size_t(r) * kColumns + size_t(c)] = g.land[r][c];
+  auto sailRow = [](const Port& p) { return uint16_t(portY(p) * 86 / 256); };
+  std::vector<SailedCell> out;
+  CAppPathFinder finder;
+  for (const Port& from : g.ports)
+    for (const Port& to : g.ports) {
+      if (from.id == to.id) continue;
+      uint16_t length = 0;
+      const CAppPathCell* route = finder.findPath(cells.data(), kRows, kColumns, uint16_t(from.column), sailRow(from),
+                                                  uint16_t(to.column), sailRow(to), &length);
+      for (uint16_t i = 0; route && i < length; ++i) {
+        const CAppPathCell& cell = route[i];
+        out.push_back({20 + 2 * cell.x, (256 * cell.y) / 86, from.id, to.id});
+      }
+    }
+  return out;
+}
+
 double cellLeft(int column) { return 20.0 + 2.0 * column; }
 double cellTop(int row) { return row * 256.0 / 86.0; }
 int portX(const Port& p) { return 20 + 2 * p.column; }
@@ -373,8 +397,8 @@ std::string maskSvg(const Grid& g, int width, int height) {
 std::vector<Plate> plates(const Grid& g) {
   // Each plate takes the first place around its marker, nearest first, that
   // stays on the chart above the panel's frame and clear of every port's
-  // marker (a pixel to spare) and of the plates already placed; the most
-  // crowded ports choose first.
+  // marker (a pixel to spare), of the plates already placed and of the ship's
+  // way to its port; the most crowded ports choose first.
   struct Box {
     int x, y, w, h;
   };
@@ -385,6 +409,16 @@ std::vector<Plate> plates(const Grid& g) {
   for (const Port& p : g.ports) markers.push_back({portX(p) - 6, portY(p) - 6, 13, 13});
   // The date panel over the chart's top-left corner (blob 502, 105 x 18 at y 2).
   markers.push_back({0, 0, 106, 21});
+  // Where the ship sails: the ship (13 x 13, centred) on every cell of the
+  // route between any two ports, the trail's dots within it, a pixel to
+  // spare. A plate there would be covered on the way.
+  struct Wake {
+    Box box;
+    int from, to;
+  };
+  constexpr double kOnOwnWay = 1000;
+  std::vector<Wake> wake;
+  for (const SailedCell& cell : sailedCells(g)) wake.push_back({{cell.x - 7, cell.y - 7, 15, 15}, cell.from, cell.to});
   std::vector<const Port*> order;
   for (int id : kMapOrder)
     if (const Port* p = portById(g, id)) order.push_back(p);
@@ -396,35 +430,58 @@ std::vector<Plate> plates(const Grid& g) {
   std::stable_sort(order.begin(), order.end(), [&](const Port* a, const Port* b) { return crowd(a) > crowd(b); });
   constexpr int kChartWidth = 240, kFrameTop = 173;
   std::map<int, Plate> placed;
-  std::vector<Box> taken;
-  for (const Port* p : order) {
-    const int w = plateWidth(p->name), h = kPlateHeight, mx = portX(*p), my = portY(*p);
-    Box chosen{mx + 7, my - h / 2, w, h};
-    bool found = false;
-    double best = 1e9;
-    // Nearest first: the gap between the marker's centre and the plate,
-    // then a little for leaving the marker's row and for the left side.
-    for (int dy = -h - 20; dy <= 20; ++dy)
-      for (int dx = -w - 24; dx <= 24; ++dx) {
-        const Box c{mx + dx, my + dy, w, h};
-        if (c.x < 0 || c.y < 0 || c.x + c.w > kChartWidth || c.y + c.h > kFrameTop) continue;
-        const double gx = std::max({0.0, double(c.x - mx), double(mx - (c.x + c.w))});
-        const double gy = std::max({0.0, double(c.y - my), double(my - (c.y + c.h))});
-        const double score = std::hypot(gx, gy) + 0.08 * std::abs(c.y + c.h / 2.0 - my) + (c.x + c.w <= mx ? 0.8 : 0);
-        if (score >= best) continue;
-        bool clear = true;
-        for (const Box& m : markers) clear = clear && !meets(c, m);
-        for (const Box& t : taken) clear = clear && !meets(c, t);
-        if (clear) {
-          chosen = c;
-          best = score;
-          found = true;
+  // A plate that finds no place off its own port's ways chooses first in
+  // the next round, until every plate has one (or the rounds run out).
+  std::vector<const Port*> onTheWay;
+  for (int round = 0; round < 20; ++round) {
+    placed.clear();
+    onTheWay.clear();
+    std::vector<Box> taken;
+    for (const Port* p : order) {
+      const int w = plateWidth(p->name), h = kPlateHeight, mx = portX(*p), my = portY(*p);
+      std::vector<const Wake*> near;
+      for (const Wake& cell : wake)
+        if (std::abs(cell.box.x - mx) < 120 && std::abs(cell.box.y - my) < 60) near.push_back(&cell);
+      Box chosen{mx + 7, my - h / 2, w, h};
+      bool found = false;
+      double best = 1e9;
+      // Nearest first: the gap between the marker's centre and the plate,
+      // then a little for leaving the marker's row and for the left side;
+      // off the ship's way to this port, and as far as there is room off
+      // the other ways.
+      for (int dy = -h - 30; dy <= 30; ++dy)
+        for (int dx = -w - 36; dx <= 36; ++dx) {
+          const Box c{mx + dx, my + dy, w, h};
+          if (c.x < 0 || c.y < 0 || c.x + c.w > kChartWidth || c.y + c.h > kFrameTop) continue;
+          const double gx = std::max({0.0, double(c.x - mx), double(mx - (c.x + c.w))});
+          const double gy = std::max({0.0, double(c.y - my), double(my - (c.y + c.h))});
+          double score = std::hypot(gx, gy) + 0.08 * std::abs(c.y + c.h / 2.0 - my) + (c.x + c.w <= mx ? 0.8 : 0);
+          if (score >= best) continue;
+          for (const Wake* cell : near)
+            if (meets(c, cell->box)) score += cell->to == p->id ? kOnOwnWay : 0.02;
+          if (score >= best) continue;
+          bool clear = true;
+          for (const Box& m : markers) clear = clear && !meets(c, m);
+          for (const Box& t : taken) clear = clear && !meets(c, t);
+          if (clear) {
+            chosen = c;
+            best = score;
+            found = true;
+          }
         }
-      }
-    if (!found) std::fprintf(stderr, "mapgen: no room for the plate of %s\n", p->name.c_str());
-    taken.push_back(chosen);
-    placed[p->id] = {p->id, chosen.x, chosen.y, w, h};
+      if (!found) std::fprintf(stderr, "mapgen: no room for the plate of %s\n", p->name.c_str());
+      if (best >= kOnOwnWay) onTheWay.push_back(p);
+      taken.push_back(chosen);
+      placed[p->id] = {p->id, chosen.x, chosen.y, w, h};
+    }
+    if (onTheWay.empty()) break;
+    for (const Port* p : onTheWay) {
+      order.erase(std::find(order.begin(), order.end(), p));
+      order.insert(order.begin(), p);
+    }
   }
+  for (const Port* p : onTheWay)
+    std::fprintf(stderr, "mapgen: the plate of %s lies on the way to it\n", p->name.c_str());
   std::vector<Plate> out;
   for (int id : kMapOrder)
     if (placed.count(id)) out.push_back(placed[id]);

@@ -33,6 +33,16 @@ double cellTop(int row);
 int portX(const Port& p);
 int portY(const Port& p);
 
+// Where the ship stands on its way between any two ports: the screen
+// position, small pixels, of every cell of every route the game's route
+// finder gives between two ports (the ship is centred on it, the trail's
+// dots have their corner there).
+struct SailedCell {
+  int x, y;
+  int from, to;  // the route's ports
+};
+std::vector<SailedCell> sailedCells(const Grid& grid);
+
 struct Picture {
   std::string name;  // file stem
   int width = 0, height = 0;  // small pixels; rendered at `scale`

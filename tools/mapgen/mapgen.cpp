@@ -76,11 +76,12 @@ int main(int argc, char** argv) {
   }
   if (platesOnly) {
     // One line per mode: the values as the layout tables write them.
+    const std::vector<Plate> placed = plates(grid);
     for (char mode : {'C', 'D', 'E', 'J', 'K'}) {
       const int scale = mode == 'J' || mode == 'K' ? 2 : 1;
       std::printf("%c", mode);
       int i = 0;
-      for (const Plate& p : plates(grid)) {
+      for (const Plate& p : placed) {
         std::printf(" map.icon%02dX=%d map.icon%02dY=%d", i, p.x * scale, i, p.y * scale);
         ++i;
       }

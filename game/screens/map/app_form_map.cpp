@@ -120,16 +120,10 @@ KVStatus CAppMapForm::load(uint16_t formId, uint32_t argument) {
   CAppGameForm* g = game();
   if (!g) return KVF_FAIL(kSource, kKVErrMissingOwner);
 
-  // Now and then a port turns hostile while the captain is ashore. The draw
-  // is bounded: a game with one open port has no other to turn.
+  // Now and then a port turns hostile while the captain is ashore; a game
+  // with no other open port has none to turn.
   if (KVRandom(100) < 3) {
-    for (int draw = 0; draw < kLostPortDraws; ++draw) {
-      const int16_t port = g->getRandomOpenPort();
-      if (port != g->getCurrentPort()) {
-        g->setPortHostile(port, 1);
-        break;
-      }
-    }
+    if (const int16_t port = drawOpenPortOtherThan(g->getCurrentPort())) g->setPortHostile(port, 1);
   }
 
   m_idleBlinkStart = KVGetTicks();
@@ -430,7 +424,7 @@ void CAppMapForm::onDraw() {
     const COBJDate* c = g->m_calendar;
     c->formatDate(c->m_day, c->m_month, c->m_year, c->m_daySuffixId, date, 100);
   }
-  AppMapDrawDatePanel(canvas, view, date, m_content.x, m_content.y);
+  AppMapDrawDatePanel(canvas, date, m_content.x, m_content.y);
   // The layout's own gadgets come back over the panel.
   for (uint16_t id : {kBackButton, COBJHUD::kRecentLogList})
     if (CKVFGadget* gadget = getGadget(id); gadget && gadget->isDirty()) gadget->render(255);

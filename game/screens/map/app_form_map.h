@@ -115,6 +115,9 @@ class CAppMapForm : public CKVFForm, public CAppMapVoyage, public CAppBattleVoya
   void pirateEvent();
   void checkAssault();
   void pickLostPort();
+  // A random open port other than `except`, drawn until one differs; 0 when
+  // no other port is open, so that no draw could ever differ.
+  int16_t drawOpenPortOtherThan(int16_t except);
   void openBattle(uint32_t argument);
   void showBattleTip();
   void blinkShipMarker();

@@ -17,6 +17,7 @@
 #include "game/model/tasks/app_object_task.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_log.h"
+#include "game/model/world/app_object_port_list.h"
 #include "game/screens/common/app_screen_fillers.h"
 #include "game/screens/map/app_form_map.h"
 #include "game/ui/app_object_hud.h"
@@ -191,16 +192,31 @@ void CAppMapForm::stormEvent() {
 void CAppMapForm::pickLostPort() {
   CAppGameForm* g = game();
   if (!g) return;
-  // Every draw counts, also one that names the destination: a game whose
-  // only other open ports are hostile, or that has no other open port,
-  // blows the ship back to where it sailed from.
-  for (int draw = 0; draw < kLostPortDraws; ++draw) {
-    const int16_t port = g->getRandomOpenPort();
-    if (port == m_destination || g->isPortHostile(port)) continue;
-    m_destination = port;
-    return;
+  // A draw naming the destination is drawn again and does not count; only
+  // hostile ports use up the draws, and a game whose only other open ports
+  // are hostile blows the ship back to where it sailed from.
+  for (int draws = 0; draws < kLostPortDraws; ++draws) {
+    const int16_t port = drawOpenPortOtherThan(m_destination);
+    if (!port) break;
+    if (!g->isPortHostile(port)) {
+      m_destination = port;
+      return;
+    }
   }
   m_destination = g->getCurrentPort();
+}
+
+int16_t CAppMapForm::drawOpenPortOtherThan(int16_t except) {
+  CAppGameForm* g = game();
+  if (!g) return 0;
+  bool another = false;
+  for (int slot = 0; slot < COBJPortList::kPorts && !another; ++slot)
+    another = g->isPortOpenAt(slot) && g->getPortIdAt(slot) != except;
+  if (!another) return 0;
+  for (;;) {
+    const int16_t port = g->getRandomOpenPort();
+    if (port != except) return port;
+  }
 }
 
 void CAppMapForm::openBattle(uint32_t argument) { (void)AppOpenScreen(this, kBattleForm, argument); }

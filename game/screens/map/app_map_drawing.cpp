@@ -116,32 +116,9 @@ void AppMapDrawMarkers(AppMapCanvas& c, const AppMapView& view) {
   AppMapDrawShipMarkers(c, view);
 }
 
-namespace {
-// A canvas that lets through only what meets one rectangle.
-class ClippedCanvas : public AppMapCanvas {
- public:
-  ClippedCanvas(AppMapCanvas& inner, int16_t x, int16_t y, int16_t w, int16_t h)
-      : m_inner(inner), m_x(x), m_y(y), m_w(w), m_h(h) {}
-  bool needsRedraw(int16_t x, int16_t y, int16_t w, int16_t h) override {
-    const bool meets = x < m_x + m_w && m_x < x + w && y < m_y + m_h && m_y < y + h;
-    return meets && m_inner.needsRedraw(x, y, w, h);
-  }
-  uint16_t blobWidth(uint16_t id) override { return m_inner.blobWidth(id); }
-  uint16_t blobHeight(uint16_t id) override { return m_inner.blobHeight(id); }
-  void blob(uint16_t id, int16_t x, int16_t y) override { m_inner.blob(id, x, y); }
-  void invalidate(int16_t x, int16_t y, int16_t w, int16_t h) override { m_inner.invalidate(x, y, w, h); }
-  void text(const char16_t* text, int16_t x, int16_t y, int16_t width) override { m_inner.text(text, x, y, width); }
+int16_t AppMapDatePanelX() { return L(kLayoutScreenLandscapeOffsetX); }
 
- private:
-  AppMapCanvas& m_inner;
-  int16_t m_x, m_y, m_w, m_h;
-};
-}  // namespace
-
-int16_t AppMapDatePanelX() { return L(kLayoutDateMapPanelX); }
-
-void AppMapDrawDatePanel(AppMapCanvas& c, const AppMapView& view, const char16_t* date, int16_t formX,
-                         int16_t formY) {
+void AppMapDrawDatePanel(AppMapCanvas& c, const char16_t* date, int16_t formX, int16_t formY) {
   const int16_t x = AppMapDatePanelX(), y = L(kLayoutDatePanelY);
   const uint16_t panel = COBJHUD::kDatePanel;
   const int16_t w = int16_t(c.blobWidth(panel)), h = int16_t(c.blobHeight(panel));
@@ -150,8 +127,6 @@ void AppMapDrawDatePanel(AppMapCanvas& c, const AppMapView& view, const char16_t
   if (date)
     c.text(date, int16_t(formX + x + L(kLayoutDateMapTextX)), int16_t(formY + L(kLayoutDateTextY)),
            L(kLayoutDateTextWidth));
-  ClippedCanvas onPanel(c, x, y, w, h);
-  AppMapDrawMarkers(onPanel, view);
 }
 
 void AppMapInvalidateShipMarker(AppMapCanvas& c, const COBJMapPoint& ship) {

@@ -88,14 +88,11 @@ void AppMapDrawShipMarkers(AppMapCanvas& canvas, const AppMapView& view);
 // markers, trail, ship, storm, pirates.
 void AppMapDrawMarkers(AppMapCanvas& canvas, const AppMapView& view);
 // The date panel (blob 502) at (AppMapDatePanelX, entry 214) and the date
-// over it; then whatever of the markers lies on the panel is drawn again
-// over it, so that a ship passing under it stays in sight whether the panel
-// is drawn before the markers or after.
-// The panel's column: in the chart's north-east, left of the close button,
-// where no port's marker or plate lies (the north-west holds Freeport).
+// over it, drawn after the markers. The panel's column is the chart's left
+// edge (entry 531): its north-west corner, where no port's marker or plate
+// lies and no voyage sails.
 int16_t AppMapDatePanelX();
-void AppMapDrawDatePanel(AppMapCanvas& canvas, const AppMapView& view, const char16_t* date, int16_t formX,
-                         int16_t formY);
+void AppMapDrawDatePanel(AppMapCanvas& canvas, const char16_t* date, int16_t formX, int16_t formY);
 
 // Marks dirty the rectangle of the ship marker's current sprite.
 void AppMapInvalidateShipMarker(AppMapCanvas& canvas, const COBJMapPoint& ship);
