@@ -287,10 +287,6 @@ const KeptEntry kKeptEntries[] = {
     {213, "CDEJK", {134, 134, 134, 268, 268}},
     // The date's plate stays under the date's first letter.
     {215, "CDEJK", {125, 125, 125, 250, 250}},
-    // The widest amount, "9,999,999", is as wide as the amount's box of the
-    // list: the box is two pixels (four) wider, so that the amount keeps a
-    // clear pixel (two) inside its back's outline.
-    {481, "CDEJK", {59, 59, 59, 116, 116}},
 };
 
 TEST(AppDisplayModes, EveryFixedLayoutEntryHasItsValueInEveryMode) {
