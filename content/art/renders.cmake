@@ -124,10 +124,10 @@ foreach(entry
   math(EXPR h2 "${h} * 2")
   list(APPEND KV_ART_RENDERS hud_${piece}_small hud/${piece}.svg ${w} ${h} hud_${piece}_large hud/${piece}.svg ${w2} ${h2})
 endforeach()
-# The purse's back: the large one is drawn to its own, narrower proportions
-# (65 x 24 at twice the size), so that in the wide large mode, where the
-# backs stand at x 20, it ends short of the panel's frame beside the scene.
-list(APPEND KV_ART_RENDERS hud_money_back_small hud/money_back.svg 69 24 hud_money_back_large hud/money_back_large.svg 130 48)
+# The purse's back: the amounts' column and the next box leave it 60 pixels
+# at the small size and 118 at the large (drawn to its own proportions), so
+# the widest amount keeps a clear pixel (two) inside its outline.
+list(APPEND KV_ART_RENDERS hud_money_back_small hud/money_back.svg 60 24 hud_money_back_large hud/money_back_large.svg 118 48)
 # The trading screens' pictures (sprite sets 12 and 30012): the row tags, the
 # quantity keypad's word keys (normal, under the cursor, pressed), and the guns
 # and shot of the shipyard.

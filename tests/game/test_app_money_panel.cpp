@@ -81,12 +81,11 @@ TEST(MoneyPanel, EveryAmountAndLabelFitsItsBoxClearOfTheOtherPartsInEveryMode) {
     ASSERT_GT(amountWidth, 0);
 
     // The box's outline is a pixel thick at the small size, two at the large;
-    // texts keep two pixels clear of it (in K the backs and amounts stand
-    // where the listed layout puts them, the amounts four pixels inside the
-    // back). A text's width ends with the spacing after its last letter,
-    // which may lie in that margin.
+    // texts keep a pixel (two) clear of it, as the labels stand. A text's
+    // width ends with the spacing after its last letter, which may lie in
+    // that margin.
     const int16_t scale = m.w >= 480 ? 2 : 1;
-    const int16_t inset = int16_t(scale + 2);
+    const int16_t inset = int16_t(2 * scale);
     const int16_t spacing = fonts.getCharSpacing(0);
     const int16_t boxW = int16_t(app->graphics->blobWidth(COBJHUD::kMoneyBack));
     const int16_t boxH = int16_t(app->graphics->blobHeight(COBJHUD::kMoneyBack));

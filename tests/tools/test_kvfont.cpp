@@ -2,6 +2,7 @@
 // and its validator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,11 +16,12 @@ const char* kTypeface = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bo
 const std::u32string kMap =
     U"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!$'-,.?:;/+()={}@%abcdefghijklmnopqrstuvwxyz";
 
-std::vector<kvfont::GlyphImage> rasterised(int pixelSize, int spacing) {
+std::vector<kvfont::GlyphImage> rasterised(int pixelSize, int spacing, const std::u32string& tight = U"") {
   kvfont::RasterOptions o;
   o.typefacePath = kTypeface;
   o.pixelSize = pixelSize;
   o.spacing = spacing;
+  o.tight = tight;
   std::vector<kvfont::GlyphImage> glyphs;
   std::string error;
   EXPECT_TRUE(kvfont::rasterise(kMap, o, glyphs, error)) << error;
@@ -68,6 +70,29 @@ TEST(KvFont, ApostropheSitsCentredSoItsMirrorOpensAQuote) {
         right = std::max(right, x);
       }
   EXPECT_LE(std::abs(left - (q.width - 1 - right)), 1);
+}
+
+// The game's sizes: a tight comma is its ink alone, a column narrower than
+// the typeface's, starting with a column of at least half coverage; the
+// other glyphs stay as they were.
+TEST(KvFont, ATightCommaIsItsInkAlone) {
+  if (!std::filesystem::exists(kTypeface)) GTEST_SKIP() << "fonts-dejavu-extra not installed";
+  for (auto [size, spacing] : {std::pair{10, 1}, std::pair{20, 2}}) {
+    SCOPED_TRACE(size);
+    const auto plain = rasterised(size, spacing), tight = rasterised(size, spacing, U",");
+    const size_t comma = kMap.find(U',');
+    const auto& c = tight[comma];
+    EXPECT_EQ(c.width, plain[comma].width - 1);
+    uint8_t first = 0, last = 0;
+    for (int y = 0; y < c.height; ++y) {
+      first = std::max(first, c.coverage[size_t(y * c.width)]);
+      last = std::max(last, c.coverage[size_t(y * c.width + c.width - 1)]);
+    }
+    EXPECT_GE(first, 128);
+    EXPECT_GT(last, 0);
+    for (size_t i = 0; i < kMap.size(); ++i)
+      if (i != comma) EXPECT_EQ(tight[i].coverage, plain[i].coverage) << char(kMap[i]);
+  }
 }
 
 TEST(KvFont, BlobSetRoundTripsThroughTheValidator) {

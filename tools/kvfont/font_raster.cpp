@@ -98,14 +98,24 @@ bool rasterise(const std::u32string& characterMap, const RasterOptions& options,
     img.width = std::max(1, r.advance - options.spacing);
     int inkX = std::max(0, r.left);
     if (characterMap[i] == U'\'') inkX = std::max(0, (img.width - r.width) / 2);
-    img.width = std::max(img.width, inkX + r.width);
+    // A tight glyph leaves off its left columns under half coverage.
+    int skip = 0;
+    const bool tight = options.tight.find(characterMap[i]) != std::u32string::npos;
+    for (; tight && skip + 1 < r.width; ++skip) {
+      bool faint = true;
+      for (int y = 0; y < r.rows && faint; ++y) faint = r.gray[size_t(y * r.width + skip)] < 128;
+      if (!faint) break;
+    }
+    const int inkWidth = r.width - skip;
+    if (tight) inkX = 0, img.width = std::max(1, inkWidth);
+    img.width = std::max(img.width, inkX + inkWidth);
     img.coverage.assign(size_t(img.width) * size_t(height), 0);
     const int inkY = above - r.top;
     for (int y = 0; y < r.rows; ++y)
-      for (int x = 0; x < r.width; ++x) {
+      for (int x = 0; x < inkWidth; ++x) {
         const int dy = inkY + y, dx = inkX + x;
         if (dy < 0 || dy >= height) continue;
-        img.coverage[size_t(dy * img.width + dx)] = curve[r.gray[size_t(y * r.width + x)]];
+        img.coverage[size_t(dy * img.width + dx)] = curve[r.gray[size_t(y * r.width + skip + x)]];
       }
     out.push_back(std::move(img));
   }

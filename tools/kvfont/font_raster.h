@@ -21,6 +21,9 @@ struct RasterOptions {
   int leading = 1;          // empty rows below the deepest descender
   char32_t apostropheFrom = U'\u2019';  // drawn for ', centred so its mirror opens a quote
   double coverageGamma = 1.0;           // below 1 darkens the anti-aliased edges
+  // Characters set tight: the glyph is its ink alone, without the faint
+  // columns at its left, so that digit groups stay close ("9,999,999").
+  std::u32string tight;
 };
 
 // Rasterises every character of the map; false with a message on failure.

@@ -5,7 +5,8 @@
 //
 // The source names the typeface, the character map, the colours (one font per
 // colour, each a run of glyph blobs from its base id) and per variant the pixel
-// size, spacing and leading of the display modes that use it.
+// size, spacing and leading of the display modes that use it; "tight" lists
+// the characters whose glyph is their ink alone.
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -38,6 +39,7 @@ struct Source {
   std::string typeface;
   std::u32string characterMap;
   char32_t apostropheFrom = U'\u2019';
+  std::u32string tight;
   std::vector<kvfont::FontColour> colours;
   int pixelSize = 0, spacing = 1, leading = 1, spaceWidth = 3;
   double gamma = 1.0;
@@ -62,6 +64,7 @@ bool readSource(const std::string& path, const std::string& variant, Source& s) 
       if (a.size() != 1) return fail(path, "apostropheFrom: one character expected");
       s.apostropheFrom = a[0];
     }
+    if (j.contains("tight")) s.tight = fromUtf8(j["tight"].get<std::string>());
     for (const json& c : j.at("fonts")) {
       const std::string hex = c.at("colour").get<std::string>();
       if (hex.size() != 7 || hex[0] != '#') return fail(path, "fonts: colour must be #rrggbb");
@@ -158,6 +161,7 @@ int main(int argc, char** argv) {
   options.leading = s.leading;
   options.apostropheFrom = s.apostropheFrom;
   options.coverageGamma = s.gamma;
+  options.tight = s.tight;
   std::vector<kvfont::GlyphImage> glyphs;
   std::vector<uint8_t> set;
   std::string error;
