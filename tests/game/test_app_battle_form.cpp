@@ -199,7 +199,9 @@ TEST_F(BattleForm, TheVictoryTextIsTheDrawnTextOfItsTableFilledIn) {
     EXPECT_EQ(text.substr(0, c.starts.size()), c.starts) << shown;
     EXPECT_EQ(text.substr(text.size() - c.ends.size()), c.ends) << shown;
     EXPECT_EQ(text.find(u'{'), std::u16string::npos) << shown;
-    if (c.ends.empty()) EXPECT_EQ(text, c.starts);
+    if (c.ends.empty()) {
+      EXPECT_EQ(text, c.starts);
+    }
     forms->closeFormsAbove(CAppCombatForm::kFormId, 0);
     program.run(20);
   }

@@ -1240,7 +1240,9 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
         EXPECT_EQ(screen->getGadget(uint16_t(ids::stock::kQuantity + i)) == nullptr, locked) << name << " good " << i;
         ASSERT_NE(screen->getGadget(uint16_t(ids::stock::kPrice + i)), nullptr) << name << " good " << i;
         screen->getGadgetBounds(uint16_t(ids::stock::kPrice + i), below);
-        if (i > 0) EXPECT_GE(below.y, above.y + above.height) << name << " price " << i << " stands below the last";
+        if (i > 0) {
+          EXPECT_GE(below.y, above.y + above.height) << name << " price " << i << " stands below the last";
+        }
         above = below;
       }
       gametest::writeFrameTo(frames, name);

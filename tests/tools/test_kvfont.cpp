@@ -90,8 +90,11 @@ TEST(KvFont, ATightCommaIsItsInkAlone) {
     }
     EXPECT_GE(first, 128);
     EXPECT_GT(last, 0);
-    for (size_t i = 0; i < kMap.size(); ++i)
-      if (i != comma) EXPECT_EQ(tight[i].coverage, plain[i].coverage) << char(kMap[i]);
+    for (size_t i = 0; i < kMap.size(); ++i) {
+      if (i != comma) {
+        EXPECT_EQ(tight[i].coverage, plain[i].coverage) << char(kMap[i]);
+      }
+    }
   }
 }
 
