@@ -946,9 +946,10 @@ TEST_P(BuyLowSellHigh, ByPenAndKeys) {
   ASSERT_EQ(dialog->getFormId(), kAppFormQuantity);
   KVRect keys{};
   dialog->getGadgetBounds(ids::quantity::kKeypad, keys);
-  const int cell = keys.width / 4;
+  const int cell = keys.height / 4;  // four rows of square cells
   tapGadget(program, dialog, ids::quantity::kKeypad, cell * 1 + cell / 2, cell / 2);  // "2"
-  tapGadget(program, dialog, ids::quantity::kKeypad, cell * 3 + cell / 2, cell * 3 + cell / 2);  // Deal
+  // Deal is two cells wide: the pen on its right half deals too.
+  tapGadget(program, dialog, ids::quantity::kKeypad, cell * 4 + cell / 2, cell * 3 + cell / 2);
   const uint16_t bought = captain->m_holds[good].quantity;
   ASSERT_EQ(bought, 2);
 

@@ -66,7 +66,10 @@ def text_entry(gid, x, y, digits):
 def keypad(gid, x, y):
     """The amount keypad, four keys a row: 1 2 3 Most '^', 4 5 6 erase,
     7 8 9 0, and Deal '*' alone in the corner below, where the screens put
-    the keypad's cursor when they open: typing a number and Enter deals."""
+    the keypad's cursor when they open: typing a number and Enter deals.
+    Most and Deal are two cells wide, so the grid has a fifth column: their
+    right halves are then inside the keypad, redrawn when the cursor leaves
+    them and answering the pen."""
     keys = []
 
     def key(column, row, char, images):
@@ -79,7 +82,7 @@ def keypad(gid, x, y):
     key(3, 0, 94, KEY_MOST)
     key(3, 1, 8, KEY_ERASE)
     key(3, 3, 42, KEY_DEAL)
-    return {"id": gid, "kind": "keyboard", "x": x, "y": y, "align": "centre", "columns": 4, "rows": 4,
+    return {"id": gid, "kind": "keyboard", "x": x, "y": y, "align": "centre", "columns": 5, "rows": 4,
             "cellWidth": "@front.keyCell", "cellHeight": "@front.keyCell", "font": 0, "keys": keys}
 
 
