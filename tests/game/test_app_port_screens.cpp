@@ -19,6 +19,7 @@
 #include "framework/kvf_graphics.h"
 #include "framework/kvf_menu.h"
 #include "framework/kvf_menu_handler.h"
+#include "framework/kvf_menu_quick.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_ui.h"
 #include "game/model/app_font_manager.h"
@@ -484,6 +485,19 @@ TEST_F(PortBuildingButtons, LiftingThePenOverABuildingEntersItOnce) {
 
 namespace {
 
+// Where a screen's soft keys stand: one tab for each key its menu shows.
+std::vector<KVRect> softKeyTabs(const CKVFForm& screen) {
+  std::vector<KVRect> tabs;
+  const CKVFMenu* menu = screen.getMenuHandler() ? screen.getMenuHandler()->getRootMenu() : nullptr;
+  const auto* quick = dynamic_cast<const CKVFMenuQuick*>(menu);
+  EXPECT_NE(quick, nullptr) << screen.getFormId() << " has no soft keys";
+  for (int i = 0; quick && i < 2; ++i) {
+    const CKVFMenuQuickButton& b = quick->button(i);
+    if (b.isPresent() == 1) tabs.push_back({b.x(), b.y(), b.width(), b.height()});
+  }
+  return tabs;
+}
+
 // The shipped scenes through the real port screen, every port in every mode:
 // each building's button lies wholly in the scene the player sees, on the
 // screen and above the panel (in the tall modes the panel's frame crosses the
@@ -494,10 +508,12 @@ namespace {
 // does a moored ship; the ships under sail keep their hulls off the beach.
 // Where the sky meets the hills no line runs across the scene: the last row
 // of sky the hills leave in view has the sky's own colour (the hills stand
-// lower in some ports than in others). KV_PORT_FRAMES=DIR writes each port
-// screen there for review.
+// lower in some ports than in others). The chart opened from the port keeps
+// its back-to-port button clear of its own soft key as the port keeps its
+// set-sail button (both stand at one place of the layout table in most
+// modes). KV_PORT_FRAMES=DIR writes each port screen and the chart there for
+// review.
 TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
-  constexpr uint16_t kSoftKeyTab = 297;  // the soft keys' tab picture
   const char* frames = std::getenv("KV_PORT_FRAMES");
   auto overlap = [](const KVRect& a, const KVRect& b) {
     const int w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
@@ -534,12 +550,13 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
       const CKVFGraphics* gfx = running.program.app()->graphics;
       // The port's soft key (Sail, its menu 2700) in the bottom right corner,
       // clear of the gadgets too.
-      const CKVFMenu* tabs = port->getMenuHandler() ? port->getMenuHandler()->getRootMenu() : nullptr;
-      ASSERT_NE(tabs, nullptr) << where;
-      const int16_t tabWidth = int16_t(gfx->blobWidth(kSoftKeyTab));
-      const KVRect tab{int16_t(m.w - tabWidth), tabs->getY(), tabWidth, tabs->getHeight()};
-      for (const auto& [g, o] : kept) EXPECT_EQ(overlap(tab, o), 0) << where << " soft key over gadget " << g;
-      kept.push_back({tabs->getMenuId(), tab});
+      const std::vector<KVRect> tabs = softKeyTabs(*port);
+      ASSERT_EQ(tabs.size(), 1u) << where;
+      EXPECT_EQ(tabs[0].x + tabs[0].width, m.w) << where << " the Sail tab stands in the right corner";
+      for (const KVRect& tab : tabs) {
+        for (const auto& [g, o] : kept) EXPECT_EQ(overlap(tab, o), 0) << where << " soft key over gadget " << g;
+        kept.push_back({uint16_t(2700), tab});
+      }
       // The port's landmark (sets 280..299) stands whole beside the date
       // panel; a ship moored by the quay (set 328) stands clear of every
       // building; a ship under sail (sets 320..327), which passes behind the
@@ -620,6 +637,43 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
       EXPECT_LT(across * 2, columns) << where << ": a line across the sky at row " << lastSky;
       gametest::writeFrameTo(frames, std::string(1, m.letter) + "_" + std::to_string(id));
     }
+    // The chart opened from the port, every port of the list open: its
+    // back-to-port button lies on the screen, clear of the chart's soft key
+    // (Menu, in the bottom left corner), of the recent log and of every
+    // port's button, and an arrow from a port's button leads to it.
+    for (int s = 0; s < COBJPortList::kPorts; ++s) running.game->openPort(running.game->getPortIdAt(s));
+    auto* chart = new CAppMapForm();
+    ASSERT_EQ(forms->openForm(CAppMapForm::kFormId, chart, 0), kKVOk);
+    running.program.run(20);
+    const std::string where = std::string(1, m.letter) + " chart";
+    ASSERT_NE(chart->getGadget(CAppMapForm::kBackButton), nullptr) << where;
+    KVRect back;
+    chart->getGadgetBounds(CAppMapForm::kBackButton, back);
+    EXPECT_GE(back.x, 0) << where;
+    EXPECT_GE(back.y, 0) << where;
+    EXPECT_LE(back.x + back.width, m.w) << where;
+    EXPECT_LE(back.y + back.height, m.h) << where;
+    const std::vector<KVRect> tabs = softKeyTabs(*chart);
+    ASSERT_EQ(tabs.size(), 1u) << where;
+    EXPECT_EQ(tabs[0].x, 0) << where << " the Menu tab stands in the left corner";
+    for (const KVRect& tab : tabs) EXPECT_EQ(overlap(tab, back), 0) << where << " soft key over the back button";
+    int buttons = 0, leadsBack = 0;
+    for (uint16_t g = CAppMapForm::kPortButtonBase + 6; g <= CAppMapForm::kPortButtonBase + 25; ++g) {
+      if (!chart->getGadget(g)) continue;
+      KVRect r;
+      chart->getGadgetBounds(g, r);
+      EXPECT_EQ(overlap(r, back), 0) << where << " port button " << g << " over the back button";
+      ++buttons;
+      for (int dir = 0; dir < 4; ++dir) leadsBack += chart->getGadget(g)->getNeighbour(dir) == CAppMapForm::kBackButton;
+    }
+    EXPECT_EQ(buttons, COBJPortList::kPorts) << where;
+    EXPECT_GT(leadsBack, 0) << where << ": no arrow leads from a port to the back button";
+    if (chart->getGadget(COBJHUD::kRecentLogList)) {
+      KVRect r;
+      chart->getGadgetBounds(COBJHUD::kRecentLogList, r);
+      EXPECT_EQ(overlap(r, back), 0) << where << " the recent log over the back button";
+    }
+    gametest::writeFrameTo(frames, std::string(1, m.letter) + "_chart");
   }
 }
 
