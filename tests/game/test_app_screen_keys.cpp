@@ -250,6 +250,7 @@ TEST_F(ScreenKeys, EscapeLeavesEachBoxByItsAnswerThatChangesNothing) {
       {"save over a used slot (Cancel)", Under::SaveSlots, kAppFormSaveConfirm, 3, kAppFormSlots, false},
       {"save into slot 0 (Cancel)", Under::Port, kAppFormSaveConfirmSlot0, 0, kAppFormPort, false},
       {"load over the running game (Cancel)", Under::LoadSlots, kAppFormLoadConfirm, 3, kAppFormSlots, false},
+      {"the building menu (Close)", Under::Port, kAppFormBuildingMenu, 0, kAppFormPort, false},
       {"the task box (its one answer)", Under::Port, kAppFormTaskBox, 0, kAppFormPort, false},
       {"the task offer (Say nothing)", Under::Port, kAppFormTaskOffer, 0, kAppFormPort, false},
       {"the customs inspection (Very well)", Under::Port, kAppFormContraband, 0, kAppFormPort, false},
