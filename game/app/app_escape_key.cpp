@@ -2,9 +2,11 @@
 // reaches the program but which no screen acts on; a desktop player expects
 // it to leave what is on top. On its release it closes an open menu (as the
 // soft keys do), else presses the left soft key where that key says Back
-// (the title menu, the game menu, the port menu), else presses the OK of the
-// game's message box. Anywhere else it does nothing, so it never opens a
-// menu or leaves a screen that has no Back.
+// (the title menu, the game menu, the port menu), else presses the answer of
+// the box on top that changes nothing (the box names it: Stay, Cancel, Keep,
+// Say nothing, or a notice's one OK). Anywhere else it does nothing, so it
+// never opens a menu, answers a box that must be answered, or leaves a full
+// screen.
 #include "core/kv_window.h"
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
@@ -12,8 +14,7 @@
 #include "framework/kvf_menu_quick.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_application.h"
-#include "game/model/app_ids.h"
-#include "game/screens/tasks/app_form_game_ok.h"
+#include "game/screens/common/app_escape_answer.h"
 
 namespace {
 
@@ -34,11 +35,13 @@ int32_t CAppApplication::handleMessage(const KVMessage& message) {
     ui->handleKey(kLeftSoftKey, 0, 1);
     return kKVHandled;
   }
-  if (top->getFormId() == kAppFormGameOk) {
-    GadgetEvent ok;
-    ok.gadgetId = CAppGameOkForm::kOkGadget;
-    ok.kind = kGadgetEventButton;
-    top->onGadgetEvent(ok);
+  const auto* box = dynamic_cast<const CAppEscapeAnswer*>(top);
+  const uint16_t stay = box ? box->escapeAnswer() : 0;
+  if (stay && top->getGadget(stay)) {
+    GadgetEvent press;
+    press.gadgetId = stay;
+    press.kind = kGadgetEventButton;
+    top->onGadgetEvent(press);
     return kKVHandled;
   }
   return answer;

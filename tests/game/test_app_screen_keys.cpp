@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/kvf_form.h"
 #include "framework/kvf_form_handler.h"
@@ -14,15 +15,21 @@
 #include "framework/kvf_menu.h"
 #include "framework/kvf_menu_handler.h"
 #include "framework/kvf_menu_popup.h"
+#include "framework/kvf_stream.h"
 #include "framework/kvf_ui.h"
+#include "game/app/app_application.h"
 #include "game/battle/app_form_game_combat.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
+#include "game/model/app_preferences.h"
 #include "game/screens/front_door/app_form_saveload_slots.h"
 #include "game/screens/map/app_form_map.h"
 #include "game/screens/port/app_form_game_port.h"
 #include "game/screens/port/app_form_portmenu.h"
 #include "game/screens/tasks/app_form_game_ok.h"
+#include "game/screens/trade/app_form_game_market.h"
+#include "game/screens/trade/app_trade_support.h"
 #include "game/ui/app_object_hud.h"
 #include "platform/pf_headless.h"
 #include "platform/pf_keys.h"
@@ -224,16 +231,100 @@ TEST_F(ScreenKeys, EachSoftKeyAndTheHighScoreKeyDoWhatTheScreenSays) {
   }
 }
 
-// Escape (the Back key) leaves the game's message box as its OK does, back
-// to the screen beneath.
-TEST_F(ScreenKeys, EscapeLeavesTheMessageBox) {
-  ASSERT_NO_FATAL_FAILURE(startInPort());
-  ASSERT_EQ(forms->openForm(kAppFormGameOk, new CAppGameOkForm(), 0), kKVOk);
-  program.run(300);
-  ASSERT_EQ(top(), kAppFormGameOk);
-  press(Key::Back);
-  EXPECT_EQ(top(), kAppFormPort);
-  EXPECT_FALSE(isOpen(kAppFormGameOk));
+// Escape (the Back key) leaves each box of the game by its answer that
+// changes nothing (Stay, Cancel, Keep, Say nothing; a notice's one OK), back
+// to the screen beneath; a box that must be answered and every full screen
+// stay as they are.
+TEST_F(ScreenKeys, EscapeLeavesEachBoxByItsAnswerThatChangesNothing) {
+  enum class Under { Port, Map, SaveSlots, LoadSlots, Market };
+  const struct {
+    const char* box;
+    Under under;
+    uint32_t screen;  // opened above it (a key of AppNewScreen)
+    uint32_t argument;
+    uint16_t top;  // the form on top after Escape
+    bool changes;  // its one answer moves the game on (a notice's OK)
+  } cases[] = {
+      {"the message box (OK)", Under::Port, kAppFormGameOk, 0, kAppFormPort, false},
+      {"set sail? (Stay)", Under::Map, kAppFormMapHeading, 0, CAppMapForm::kFormId, false},
+      {"save over a used slot (Cancel)", Under::SaveSlots, kAppFormSaveConfirm, 3, kAppFormSlots, false},
+      {"save into slot 0 (Cancel)", Under::Port, kAppFormSaveConfirmSlot0, 0, kAppFormPort, false},
+      {"load over the running game (Cancel)", Under::LoadSlots, kAppFormLoadConfirm, 3, kAppFormSlots, false},
+      {"the building menu (Close)", Under::Port, kAppFormBuildingMenu, 0, kAppFormPort, false},
+      {"the task box (its one answer)", Under::Port, kAppFormTaskBox, 0, kAppFormPort, false},
+      {"the task offer (Say nothing)", Under::Port, kAppFormTaskOffer, 0, kAppFormPort, false},
+      {"the customs inspection (Very well)", Under::Port, kAppFormContraband, 0, kAppFormPort, false},
+      {"the quantity of a purchase (Cancel)", Under::Market, kAppScreenBuySell, 0, kAppFormMarket, false},
+      {"the application's alert (OK)", Under::Port, kAppFormAlert, 0, kAppFormPort, false},
+      {"the load-failed page (OK)", Under::Port, kAppFormLoadFailed, 0, kAppFormPort, false},
+      {"delete a user (Keep)", Under::Port, kAppFormDeleteUser, 0, kAppFormPort, false},
+      {"a user's data found (Keep old)", Under::Port, kAppFormImportUser, 0, kAppFormPort, false},
+      {"the storm outrun (Onward)", Under::Map, kAppScreenOutRunning, 0, CAppMapForm::kFormId, true},
+      // Its one answer ends the game: Escape leaves it standing.
+      {"the fatal alert", Under::Port, kAppFormFatalAlert, 0, kAppFormFatalAlert, false},
+      // Full screens keep their own ways out.
+      {"the options", Under::Port, kAppFormOptions, 0, kAppFormOptions, false},
+      {"the save slots", Under::Port, kAppFormSlots, 1, kAppFormSlots, false},
+      {"the bank", Under::Port, kAppFormBank, 0, kAppFormBank, false},
+  };
+  // The running game as it would be saved, and the users.
+  const auto state = [&] {
+    std::vector<uint8_t> bytes;
+    KVFStream count;
+    if (game->serialize(count) < 0) return bytes;
+    bytes.resize(count.position);
+    KVFStream out;
+    out.mode = kKVFStreamWriteMemory;
+    out.buffer = bytes.data();
+    out.size = uint32_t(bytes.size());
+    if (game->serialize(out) < 0) bytes.clear();
+    bytes.push_back(uint8_t(program.app()->preferences->getUserCount()));
+    return bytes;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    ASSERT_NO_FATAL_FAILURE(startInPort());
+    switch (c.under) {
+      case Under::Port: break;
+      case Under::Map: ASSERT_NO_FATAL_FAILURE(open(Screen::Map)); break;
+      case Under::SaveSlots:
+      case Under::LoadSlots:
+        ASSERT_EQ(forms->openForm(kAppFormSlots, AppNewScreen(kAppFormSlots, forms->getTopForm()),
+                                  c.under == Under::SaveSlots),
+                  kKVOk);
+        break;
+      case Under::Market:
+        ASSERT_EQ(AppOpenMarket(forms->getTopForm(), AppPickLayout(game, kAppMarketLayouts), 0), kKVOk);
+        break;
+    }
+    program.run(300);
+    const uint16_t formId = uint16_t(c.screen);
+    if (c.under == Under::Market) {
+      gametest::pressAndRun(program, forms->getTopForm(), CAppMarketForm::kBuy);  // the first good's Buy
+    } else if (formId == kAppFormMapHeading) {
+      // A tap on another open port of the chart asks whether to sail there.
+      int16_t port = CAppMapForm::kFirstPort;
+      while (port < CAppMapForm::kLastPort &&
+             (!game->hasPort(port) || !game->isPortOpen(port) || port == game->getCurrentPort()))
+        ++port;
+      gametest::pressAndRun(program, forms->getTopForm(), uint16_t(CAppMapForm::kPortButtonBase + port));
+    } else {
+      ASSERT_EQ(forms->openForm(formId, AppNewScreen(c.screen, forms->getTopForm()), c.argument), kKVOk);
+    }
+    program.run(300);
+    ASSERT_EQ(top(), formId);
+    const std::vector<uint8_t> before = state();
+    press(Key::Back);
+    ASSERT_NE(program.app(), nullptr) << "the program runs on";
+    EXPECT_EQ(top(), c.top);
+    EXPECT_EQ(isOpen(formId), c.top == formId);
+    if (!c.changes) {
+      EXPECT_TRUE(state() == before) << "the game and the users are as they were";
+    }
+    if (auto* map = dynamic_cast<CAppMapForm*>(forms->findForm(CAppMapForm::kFormId))) {
+      EXPECT_FALSE(map->isSailing());
+    }
+  }
 }
 
 // The game menu holds the fight beneath it, engaged or not, and the fight

@@ -6,11 +6,14 @@
 #pragma once
 #include "framework/kvf_form.h"
 #include "game/layout_ids/contraband_ids.h"
+#include "game/screens/common/app_escape_answer.h"
 
 class COBJNpc;
 
-class CAppContrabandForm : public CKVFForm {
+class CAppContrabandForm : public CKVFForm, public CAppEscapeAnswer {
  public:
+  // Escape: its one answer.
+  uint16_t escapeAnswer() const override { return kOk; }
   enum Gadget : uint16_t {
     kOk = layout_ids::contraband::kOk,
     kPortrait = layout_ids::contraband::kPortrait,

@@ -26,4 +26,9 @@ int32_t CAppAlertForm::onGadgetEvent(const GadgetEvent& event) {
   }
 }
 
+uint16_t CAppAlertForm::escapeAnswer() const {
+  const uint16_t id = getFormId();
+  return id == kAppFormAlert || id == kAppFormLoadFailed ? kAppGadgetOk : 0;
+}
+
 int32_t CAppAlertForm::onMenuEvent(const MenuEvent& event) { return AppPassCommand(this, event); }

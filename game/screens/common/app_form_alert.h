@@ -4,9 +4,13 @@
 // pages 1907 and 1908 above it.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/screens/common/app_escape_answer.h"
 
-class CAppAlertForm : public CKVFForm {
+class CAppAlertForm : public CKVFForm, public CAppEscapeAnswer {
  public:
+  // Escape: the one OK of the alert and of the load-failed page; the fatal
+  // alert's OK ends the game and the text pages are screens, so none there.
+  uint16_t escapeAnswer() const override;
   CAppAlertForm();
   ~CAppAlertForm() override;
 

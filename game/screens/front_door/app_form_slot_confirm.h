@@ -3,9 +3,13 @@
 // confirms, the way back cancels and "to title" leaves for the title.
 #pragma once
 #include "framework/kvf_form.h"
+#include "game/model/app_ids.h"
+#include "game/screens/common/app_escape_answer.h"
 
-class CAppSlotConfirmForm : public CKVFForm {
+class CAppSlotConfirmForm : public CKVFForm, public CAppEscapeAnswer {
  public:
+  // Escape: Cancel.
+  uint16_t escapeAnswer() const override { return kAppGadgetCancel; }
   [[nodiscard]] KVStatus load(uint16_t formId, uint32_t argument) override;
   int32_t onGadgetEvent(const GadgetEvent& event) override;
   int32_t onMenuEvent(const MenuEvent& event) override;

@@ -6,9 +6,12 @@
 #include "framework/kvf_form.h"
 #include "game/layout_ids/map_notices_ids.h"
 #include "game/model/app_ids.h"
+#include "game/screens/common/app_escape_answer.h"
 
-class CAppMapHeadingOKForm : public CKVFForm {
+class CAppMapHeadingOKForm : public CKVFForm, public CAppEscapeAnswer {
  public:
+  // Escape: Stay.
+  uint16_t escapeAnswer() const override { return kAppGadgetCancel; }
   static constexpr uint16_t kFormId = kAppFormMapHeading;
   static constexpr uint16_t kTitleString = layout_ids::map_notices::kStringHeadingTitle;
   static constexpr uint16_t kTextString = layout_ids::map_notices::kStringHeadingText;

@@ -6,11 +6,14 @@
 #include "framework/kvf_form.h"
 #include "game/layout_ids/map_notices_ids.h"
 #include "game/model/app_ids.h"
+#include "game/screens/common/app_escape_answer.h"
 
 class CAppMapVoyage;
 
-class CAppMapStormForm : public CKVFForm {
+class CAppMapStormForm : public CKVFForm, public CAppEscapeAnswer {
  public:
+  // Escape: its one answer.
+  uint16_t escapeAnswer() const override { return kAppGadgetOk; }
   static constexpr uint16_t kFormId = kAppFormMapStorm;
   static constexpr uint16_t kTextGadget = layout_ids::map_notices::kText;
   static constexpr int kTextSize = 1000;

@@ -5,10 +5,11 @@
 #include "framework/kvf_form.h"
 #include "game/layout_ids/building_menu_ids.h"
 #include "game/model/app_ids.h"
+#include "game/screens/common/app_escape_answer.h"
 
 class CKVFGraphics;
 
-class CAppBuildingMenuForm : public CKVFForm {
+class CAppBuildingMenuForm : public CKVFForm, public CAppEscapeAnswer {
  public:
   static constexpr uint16_t kFormId = kAppFormBuildingMenu;
   static constexpr uint16_t kClose = layout_ids::building_menu::kClose;
@@ -24,6 +25,8 @@ class CAppBuildingMenuForm : public CKVFForm {
   int32_t onGadgetEvent(const GadgetEvent& event) override;
   int32_t onMenuEvent(const MenuEvent& event) override;
   int32_t onFormEvent(const FormEvent& event) override;
+  // Escape: Close.
+  uint16_t escapeAnswer() const override { return kClose; }
 
   // The building kind of button 3441 + i (tavern, shipyard, bank, lender,
   // governor, warehouse, market); 0xFF for any other gadget.

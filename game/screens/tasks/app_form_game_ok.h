@@ -3,9 +3,12 @@
 #pragma once
 #include "framework/kvf_form.h"
 #include "game/layout_ids/game_ok_ids.h"
+#include "game/screens/common/app_escape_answer.h"
 
-class CAppGameOkForm : public CKVFForm {
+class CAppGameOkForm : public CKVFForm, public CAppEscapeAnswer {
  public:
+  // Escape: its OK.
+  uint16_t escapeAnswer() const override { return kOkGadget; }
   static constexpr int kTextSize = 625;
   static constexpr uint16_t kMessageGadget = layout_ids::game_ok::kMessage;
   static constexpr uint16_t kOkGadget = layout_ids::game_ok::kOk;

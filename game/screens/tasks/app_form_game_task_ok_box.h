@@ -7,11 +7,14 @@
 
 #include "framework/kvf_form.h"
 #include "game/layout_ids/task_ok_box_ids.h"
+#include "game/screens/common/app_escape_answer.h"
 
 class COBJNpc;
 
-class CAppGameTaskOkBoxForm : public CKVFForm {
+class CAppGameTaskOkBoxForm : public CKVFForm, public CAppEscapeAnswer {
  public:
+  // Escape: its one answer.
+  uint16_t escapeAnswer() const override { return kAnswerButton; }
   static constexpr const char* kObjectName = "frmTaskOK";
   static constexpr int kTextSize = 625;
   static constexpr uint16_t kPortraitFrame = layout_ids::task_ok_box::kPortraitFrame;

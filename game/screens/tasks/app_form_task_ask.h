@@ -11,9 +11,12 @@
 #include "framework/kvf_form.h"
 #include "game/layout_ids/task_ask_ids.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
+#include "game/screens/common/app_escape_answer.h"
 
-class CAppTaskAskForm : public CKVFForm {
+class CAppTaskAskForm : public CKVFForm, public CAppEscapeAnswer {
  public:
+  // Escape: its Say nothing.
+  uint16_t escapeAnswer() const override { return kBack; }
   static constexpr uint16_t kFirstLine = layout_ids::task_ask::kFirstLine;
   static constexpr int kLines = COBJTasksManager::kDialogueEntries;
   static constexpr uint16_t kBack = layout_ids::task_ask::kBack;

@@ -10,6 +10,7 @@
 #include "game/layout_ids/trade_ids.h"
 #include "game/model/app_ids.h"
 #include "game/model/world/app_object_character.h"
+#include "game/screens/common/app_escape_answer.h"
 #include "game/screens/common/app_game_screen.h"
 
 class CAppGameForm;
@@ -75,8 +76,10 @@ class CAppTradeForm : public CAppGameScreen {
 // What the two quantity dialogs (3670) share: the number typed on the
 // keypad into the entry, "^" writes the most there is, "*" strikes the deal
 // for the number typed, Cancel closes with nothing changed.
-class CAppQuantityForm : public CAppTradeForm {
+class CAppQuantityForm : public CAppTradeForm, public CAppEscapeAnswer {
  public:
+  // Escape: Cancel.
+  uint16_t escapeAnswer() const override { return kCancel; }
   enum Gadget : uint16_t {
     kCancel = layout_ids::quantity::kCancel,
     kLine = layout_ids::quantity::kLine,
