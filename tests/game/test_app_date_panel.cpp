@@ -67,9 +67,11 @@ TEST(DatePanel, TheWidestDateFitsThePortsAndTheChartsPanelInEveryMode) {
     const int16_t close = int16_t(offset + L(kLayoutMinimiseX));
     EXPECT_GT(portText, portPanel);
     EXPECT_LE(portText + widest, portPanel + panelWidth) << "the port's panel";
+    EXPECT_LE(portPanel + panelWidth, L(kLayoutScreenWidth)) << "the port's panel on the screen";
     EXPECT_LT(portText + widest, close) << "the close button";
     // The chart's panel lies at the top left of the chart.
     const int16_t mapText = int16_t(offset + L(kLayoutDateMapTextX));
+    EXPECT_GT(mapText, offset);
     EXPECT_LE(mapText + widest, offset + panelWidth) << "the chart's panel";
   }
 }
