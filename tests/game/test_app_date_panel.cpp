@@ -57,28 +57,31 @@ void setDate(COBJDate& calendar, const Day& d) {
   calendar.m_daySuffixId = COBJDate::daySuffixTextId(d.day);
 }
 
+// Each mode: the widest date's width against its panels, its text box and the
+// close button; then the port drawn on the widest date and on a narrow one:
+// the pixels that differ in the date's ribbon are the widest date's letters
+// past the narrow one's, and the last of them stands left of the close button.
 TEST(DatePanel, TheWidestDateFitsThePortsAndTheChartsPanelInEveryMode) {
-  const struct {
-    char mode;
-    int width, height;
-  } modes[] = {{'C', 240, 240}, {'D', 240, 320}, {'E', 320, 240}, {'J', 480, 640}, {'K', 640, 480}};
-  for (const auto& m : modes) {
-    SCOPED_TRACE(std::string(1, m.mode));
+  const char* frames = std::getenv("KV_SCREEN_FRAMES");
+  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
+    SCOPED_TRACE(std::string(1, m.letter));
     gametest::GameProgram program;
-    ASSERT_TRUE(program.start(m.width, m.height));
+    ASSERT_TRUE(program.start(m.w, m.h));
     CAppApplication* app = program.app();
-    ASSERT_EQ(app->graphics->getDisplayMode(), m.mode);
+    ASSERT_EQ(app->graphics->getDisplayMode(), m.letter);
+    CKVFFormHandler* forms = app->ui->getFormHandler();
     CKVFForm* root = AppNewScreen(kAppFormGameRoot);
-    ASSERT_EQ(app->ui->getFormHandler()->openForm(kAppFormGameRoot, root, 0), kKVOk);
+    ASSERT_EQ(forms->openForm(kAppFormGameRoot, root, 0), kKVOk);
     auto* game = dynamic_cast<CAppGameForm*>(root);
     ASSERT_NE(game, nullptr);
     game->newGame(0, nullptr);
-    program.run(20);
-    const COBJDate* calendar = game->m_calendar;
+    gametest::closeOpeningScreens(program, forms);
+    COBJDate* calendar = game->m_calendar;
     ASSERT_NE(calendar, nullptr);
 
     std::u16string widestText;
-    const int16_t widest = widestDate(*calendar, *app->fontManager, &widestText).width;
+    const Day widestDay = widestDate(*calendar, *app->fontManager, &widestText);
+    const int16_t widest = widestDay.width;
     ASSERT_GT(widest, 0);
     SCOPED_TRACE(std::string(widestText.begin(), widestText.end()) + ", " + std::to_string(widest) + " pixels");
 
@@ -98,29 +101,8 @@ TEST(DatePanel, TheWidestDateFitsThePortsAndTheChartsPanelInEveryMode) {
     const int16_t mapText = int16_t(offset + L(kLayoutDateMapTextX));
     EXPECT_GT(mapText, offset);
     EXPECT_LE(mapText + widest, offset + panelWidth) << "the chart's panel";
-  }
-}
 
-// The port drawn on two dates, the widest and a narrow one: the pixels that
-// differ in the date's ribbon are the widest date's letters past the narrow
-// one's, and the last of them stands left of the close button.
-TEST(DatePanel, ThePortDrawsTheWidestDateLeftOfTheCloseButtonInEveryMode) {
-  const char* frames = std::getenv("KV_SCREEN_FRAMES");
-  for (const gametest::DisplaySize& m : gametest::kDisplaySizes) {
-    SCOPED_TRACE(std::string(1, m.letter));
-    gametest::GameProgram program;
-    ASSERT_TRUE(program.start(m.w, m.h));
-    CAppApplication* app = program.app();
-    CKVFFormHandler* forms = app->ui->getFormHandler();
-    CAppGameForm* game = gametest::openNewGame(forms);
-    ASSERT_NE(game, nullptr);
-    gametest::closeOpeningScreens(program, forms);
-    COBJDate* calendar = game->m_calendar;
-    ASSERT_NE(calendar, nullptr);
-
-    std::u16string widestText;
-    const Day dates[] = {widestDate(*calendar, *app->fontManager, &widestText), Day{}};
-    SCOPED_TRACE(std::string(widestText.begin(), widestText.end()));
+    const Day dates[] = {widestDay, Day{}};
     std::vector<uint16_t> drawn[2];
     int fw = 0, fh = 0;
     for (int i = 0; i < 2; ++i) {
@@ -134,19 +116,18 @@ TEST(DatePanel, ThePortDrawsTheWidestDateLeftOfTheCloseButtonInEveryMode) {
     ASSERT_EQ(fw, L(kLayoutScreenWidth));
     ASSERT_EQ(fh, L(kLayoutScreenHeight));
 
-    const int16_t offset = L(kLayoutScreenLandscapeOffsetX);
-    const int16_t panelX = int16_t(offset + L(kLayoutDatePortPanelX)), panelY = L(kLayoutDatePanelY);
+    const int16_t panelY = L(kLayoutDatePanelY);
     const int16_t panelH = int16_t(app->graphics->blobHeight(COBJHUD::kDatePanel));
     int first = fw, last = -1;
     for (int y = panelY; y < panelY + panelH && y < fh; ++y)
-      for (int x = panelX; x < fw; ++x)
+      for (int x = portPanel; x < fw; ++x)
         if (drawn[0][size_t(y * fw + x)] != drawn[1][size_t(y * fw + x)])
           first = std::min(first, x), last = std::max(last, x);
     ASSERT_GE(last, 0) << "the two dates look alike";
-    EXPECT_GE(first, offset + L(kLayoutDatePortTextX)) << "the date starts at its place";
-    EXPECT_LT(last, offset + L(kLayoutMinimiseX)) << "the date's last letter, before the close button";
+    EXPECT_GE(first, portText) << "the date starts at its place";
+    EXPECT_LT(last, close) << "the date's last letter, before the close button";
 
-    setDate(*calendar, dates[0]);
+    setDate(*calendar, widestDay);
     forms->closeFormsAbove(CAppGameForm::kFormId, 0);
     ASSERT_EQ(forms->openForm(kAppFormMap, AppNewScreen(kAppFormMap), 0), kKVOk);
     program.run(60);
