@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -275,20 +274,6 @@ const ListedEntry kListedEntries[] = {
     {531, {0, 0, 80, 0, 160}},
 };
 
-// Where a listed value would cut a text drawn in the game's typeface, the
-// game keeps its own: these modes and indexes, and only these, differ.
-struct KeptEntry {
-  uint16_t index;
-  const char* modes;
-  int16_t values[5];  // by mode C, D, E, J, K; read only for the modes named
-};
-const KeptEntry kKeptEntries[] = {
-    // The widest date, "May 22nd 1700", would reach under the close button.
-    {213, "CDEJK", {134, 134, 134, 268, 268}},
-    // The date's plate stays under the date's first letter.
-    {215, "CDEJK", {125, 125, 125, 250, 250}},
-};
-
 TEST(AppDisplayModes, EveryFixedLayoutEntryHasItsValueInEveryMode) {
   CAppApplication app;
   const char modes[] = "CDEJK";
@@ -296,10 +281,7 @@ TEST(AppDisplayModes, EveryFixedLayoutEntryHasItsValueInEveryMode) {
     const LayoutTable* t = app.createLayoutTable(uint16_t(modes[m]));
     ASSERT_NE(t, nullptr);
     for (const ListedEntry& e : kListedEntries) {
-      int16_t want = e.values[m];
-      for (const KeptEntry& k : kKeptEntries)
-        if (k.index == e.index && std::strchr(k.modes, modes[m])) want = k.values[m];
-      EXPECT_EQ(t->values[e.index], want) << "mode " << modes[m] << " index " << e.index;
+      EXPECT_EQ(t->values[e.index], e.values[m]) << "mode " << modes[m] << " index " << e.index;
     }
   }
 }

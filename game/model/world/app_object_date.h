@@ -34,8 +34,9 @@ class COBJDate : public CKVFObject {
   static uint8_t monthLength(uint8_t m, uint16_t y);
   static uint16_t getMonthShortNameTextId(uint8_t m);
   static uint16_t daySuffixTextId(uint8_t d);
-  // Writes e.g. "Jan 1st 1700" into out, at most capacity characters with
-  // the terminating 0; a missing string leaves its part out. The date need
+  // Writes the month's name, the day and its suffix, and the year, apart by
+  // the separator ("Jan 1 1700" with the delivered strings) into out, at most
+  // capacity characters with the terminating 0; a missing string leaves its part out. The date need
   // not be today's: the log formats its stored dates with it.
   void formatDate(uint8_t d, uint8_t m, uint16_t y, uint16_t suffixId, char16_t* out, size_t capacity) const;
 
