@@ -38,25 +38,39 @@ std::u16string decimal(uint32_t value) {
 // made of spaces, or beginning or ending with one, names the file it is.
 std::u16string quotedFileName(const std::u16string& name) { return u"\"" + name + u"\""; }
 
-// Whether the table of that user database holds just what a save writes, as
-// it writes it: the form records 0, 1, ... in order, the ten slots in order,
-// at most one display-mode record of two bytes, nothing else, and nothing
-// mended. A table that says anything else was damaged, whatever could still
-// be read through it.
-bool tableAsWritten(const char16_t* databaseName) {
+// What the restore report asks of a user database's table, read in one
+// look. asWritten: the table holds just what a save writes, as it writes
+// it: the form records 0, 1, ... in order, the ten slots in order, at most
+// one display-mode record of two bytes, nothing else, and nothing mended.
+// A table that says anything else was damaged, whatever could still be read
+// through it. holdsGame: a form record whose head names the in-game root
+// form, whole or not, is in it.
+struct LogTable {
+  bool asWritten = false;
+  bool holdsGame = false;
+};
+LogTable readLogTable(const char16_t* databaseName) {
+  LogTable table;
   CKVFRsrcDatabase db;
-  if (db.open(databaseName, kCreator, kTypeUser, kKVFDatabaseReadOnly) != kKVOk || !db.core()) return false;
-  const CKVResourceDatabaseWin32& core = *db.core();
+  if (db.open(databaseName, kCreator, kTypeUser, kKVFDatabaseReadOnly) != kKVOk || !db.core()) return table;
+  CKVResourceDatabaseWin32& core = *db.core();
   bool whole = !core.repaired().damaged;
   std::vector<uint16_t> forms;
   bool slots[CAppUserForm::kSlotCount] = {};
   uint16_t slotCount = 0, modes = 0;
-  for (uint16_t i = 0; whole && i < core.getResourceCount(); ++i) {
+  for (uint16_t i = 0; i < core.getResourceCount(); ++i) {
     uint32_t type = 0, size = 0;
     uint16_t id = 0;
     if (core.getResourceInfo(i, type, id, size) != kKVOk) {
       whole = false;
-    } else if (type == kTypeForm) {
+      continue;
+    }
+    if (type == kTypeForm && size >= 8 && !table.holdsGame) {
+      const uint8_t* record = core.getResourceAt(i);
+      table.holdsGame = record && KVReadBE16(record + 6) == kAppFormGameRoot;
+    }
+    if (!whole) continue;
+    if (type == kTypeForm) {
       forms.push_back(id);
     } else if (type == CAppUserForm::kTypeSlot) {
       whole = id < CAppUserForm::kSlotCount && !slots[id];
@@ -70,24 +84,8 @@ bool tableAsWritten(const char16_t* databaseName) {
   // The form records' ids are 0, 1, ... in whatever order they stand.
   std::sort(forms.begin(), forms.end());
   for (size_t j = 0; whole && j < forms.size(); ++j) whole = forms[j] == j;
-  return whole && slotCount == CAppUserForm::kSlotCount;
-}
-// Whether that user database holds a record of a running game: a form
-// record whose head names the in-game root form, whole or not.
-bool holdsRunningGame(const char16_t* databaseName) {
-  CKVFRsrcDatabase db;
-  if (db.open(databaseName, kCreator, kTypeUser, kKVFDatabaseReadOnly) != kKVOk || !db.core()) return false;
-  CKVResourceDatabaseWin32& core = *db.core();
-  bool game = false;
-  for (uint16_t i = 0; !game && i < core.getResourceCount(); ++i) {
-    uint32_t type = 0, size = 0;
-    uint16_t id = 0;
-    if (core.getResourceInfo(i, type, id, size) != kKVOk || type != kTypeForm || size < 8) continue;
-    const uint8_t* record = core.getResourceAt(i);
-    game = record && KVReadBE16(record + 6) == kAppFormGameRoot;
-  }
-  db.discard();
-  return game;
+  table.asWritten = whole && slotCount == CAppUserForm::kSlotCount;
+  return table;
 }
 }  // namespace
 
@@ -174,20 +172,21 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
     if (lostSlots++) lostList += u", ";
     lostList += decimal(uint32_t(i + 1));
   }
+  const LogTable table = readLogTable(databaseName);
   // A game in the log that is neither running now nor held for later was
   // not restored, whichever record failed on the way to it.
   const bool gameHeld =
       std::find(report.heldFormIds.begin(), report.heldFormIds.end(), kAppFormGameRoot) != report.heldFormIds.end();
   const bool gameLost = (report.failed && report.failedRecord > 0) || report.heldDamaged ||
                         (report.recordsLeft && !forms->findForm(kAppFormGameRoot)) ||
-                        (!forms->findForm(kAppFormGameRoot) && !gameHeld && holdsRunningGame(databaseName));
+                        (!forms->findForm(kAppFormGameRoot) && !gameHeld && table.holdsGame);
   const bool screensLost = report.recordsLeft && !gameLost;
   const bool ownLost = ownRecordLost && !report.tableMended;
   // A record the table lost that was found whole behind the one before it
   // is read all the same.
   const bool allRead = !gameLost && !screensLost && !ownRecordLost && unreadable == 0;
   std::u16string lost;
-  const bool asWritten = tableAsWritten(databaseName);
+  const bool asWritten = table.asWritten;
   if (report.tableMended || report.keysMended || !asWritten) {
     lost += u" Part of its table was damaged";
     const std::u16string found = allRead ? u" where the table said, but was found beside the record before it." : u".";

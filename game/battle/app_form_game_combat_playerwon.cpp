@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "core/kv_system.h"
 #include "framework/kvf_application.h"
 #include "framework/kvf_audio_manager.h"
 #include "framework/kvf_form_handler.h"
@@ -78,8 +77,8 @@ void CAppCombatPlayerwonForm::buildText() {
     // this screen's placeholders filled.
     CKVFResourceLock lock;
     const uint8_t* index = lock.lock(texts.index, 1);
-    const uint32_t count = AppTextIndexCount(index, index ? lock.size() : 0, false);
-    const uint8_t* chosen = lock.lock(texts.texts, uint16_t(KVRandom(count) + 1));
+    const int32_t entry = AppPickTextEntry(index, index ? lock.size() : 0, true, -1, -1);
+    const uint8_t* chosen = entry >= 0 ? lock.lock(texts.texts, uint16_t(entry + 1)) : nullptr;
     AppWidenTableText(chosen, chosen ? lock.size() : 0, text, kTextSize);
   }
   char16_t gold[64] = {};
