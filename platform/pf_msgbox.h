@@ -2,8 +2,10 @@
 // The values are the handheld's own so alert styles pass unchanged.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf {
 
@@ -44,5 +46,11 @@ int32_t tellUser(const std::u16string& text, uint32_t style);
 // that fits a line is never broken.
 inline constexpr size_t kBoxLineWidth = 64;
 std::u16string wrapBoxText(std::u16string_view text, size_t width = kBoxLineWidth);
+
+// The same layout for any measure of a line: the lines of the text, each one
+// that fits (or a single character that does not), by the rules above. The
+// box drawn in the game's window measures its lines in pixels.
+std::vector<std::u16string> wrapBoxLines(std::u16string_view text,
+                                         const std::function<bool(std::u16string_view)>& fits);
 
 }  // namespace pf

@@ -54,47 +54,8 @@ void WindowBox::releaseFonts() {
 }
 
 std::vector<std::u16string> WindowBox::wrap(FontHandle font, int width) const {
-  std::vector<std::u16string> out;
-  size_t start = 0;
-  for (;;) {
-    const size_t newline = text_.find(u'\n', start);
-    const std::u16string_view paragraph = std::u16string_view(text_).substr(
-        start, newline == std::u16string::npos ? std::u16string::npos : newline - start);
-    std::u16string line;
-    size_t at = 0;
-    while (at < paragraph.size()) {
-      if (paragraph[at] == u' ') {
-        ++at;
-        continue;
-      }
-      size_t end = paragraph.find(u' ', at);
-      if (end == std::u16string_view::npos) end = paragraph.size();
-      std::u16string_view word = paragraph.substr(at, end - at);
-      at = end;
-      const std::u16string joined = line.empty() ? std::u16string(word) : line + u' ' + std::u16string(word);
-      if (textWidth(font, joined) <= width) {
-        line = joined;
-        continue;
-      }
-      if (!line.empty()) out.push_back(line);
-      line.clear();
-      // A word wider than the line (a path) is cut after its last '/' that
-      // fits, else after as many characters as fit.
-      while (textWidth(font, word) > width) {
-        size_t fits = 1;
-        while (fits < word.size() && textWidth(font, word.substr(0, fits + 1)) <= width) ++fits;
-        const size_t slash = word.substr(0, fits).rfind(u'/');
-        const size_t cut = (slash != std::u16string_view::npos && slash > 0) ? slash + 1 : fits;
-        out.emplace_back(word.substr(0, cut));
-        word.remove_prefix(cut);
-      }
-      line = word;
-    }
-    out.push_back(line);
-    if (newline == std::u16string::npos) break;
-    start = newline + 1;
-  }
-  return out;
+  // As the desktop's box is laid out, measured in the typeface's pixels.
+  return wrapBoxLines(text_, [font, width](std::u16string_view line) { return textWidth(font, line) <= width; });
 }
 
 bool WindowBox::layout(int maxWidth, int maxHeight) {

@@ -69,6 +69,18 @@ TEST(WindowBox, TheWholeNoticeFitsEveryDisplayAndEveryLineItsBox) {
   }
 }
 
+// A captain's log whose name is made of spaces is named as it is, as the
+// desktop's box names it: the spaces within the quoted name stay.
+TEST(WindowBox, AQuotedNameKeepsItsSpaces) {
+  if (!typefaceFound()) GTEST_SKIP() << "no typeface";
+  const std::u16string name = u"\"   -ML2User.pdb\"";
+  WindowBox box(u"The log " + name + u" could not be read.", pf::kNoticeCaption, pf::kBoxOk);
+  ASSERT_TRUE(box.layout(640, 480));
+  bool named = false;
+  for (const std::u16string& line : box.lines()) named = named || line.find(name) != std::u16string::npos;
+  EXPECT_TRUE(named);
+}
+
 TEST(WindowBox, KeysAndThePenAnswerAsTheDesktopsBoxDoes) {
   if (!typefaceFound()) GTEST_SKIP() << "no typeface";
   const struct {
