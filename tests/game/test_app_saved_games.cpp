@@ -47,8 +47,8 @@ struct Where {
 
 // The save folders this build writes, and those of earlier builds whose
 // bytes differ (the battle's picture sets 3000 above their ids, the victory
-// screen's own copy of the gems, the port without a menu of its own), each
-// with where its game stood.
+// screen's own copy of the gems, the port without a menu of its own, the
+// voyage on the chart before Freeport moved), each with where its game stood.
 const Where kKept[] = {
     {"select", kAppFormTitleMenu, -1, 0, 0, 0, 0, 0, -1, 0, {}, -1, -1},
     {"port", kAppFormPort, 6, 1, 1, 600, 400, 1, -1, 0, {}, -1, -1},
@@ -58,6 +58,7 @@ const Where kKept[] = {
     {"earlier/battle", kAppFormCombat, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 4, 299}}, -1, -1},
     {"earlier/victory", kAppFormCombatWon, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 0, 299}}, 1, 0},
     {"earlier/port", kAppFormPort, 6, 1, 1, 600, 400, 1, -1, 0, {}, -1, -1},
+    {"earlier/voyage", kAppFormMap, 6, 1, 1, 1000, 0, 0, 7, 13, {}, -1, -1},
 };
 
 void expectGame(CAppGameForm& game, const Where& w) {
