@@ -101,6 +101,11 @@ class CKVFFormHandler : public CKVFObject {
   uint16_t heldMode() const { return m_held.records.empty() ? kKVNoId : m_held.mode; }
   // Forgets the held records: the next save writes the open stack alone.
   void dropHeldStack();
+  // The form whose being open at a save shows that a stack of the held kind
+  // was begun here, so the held records go: the game names its root, which
+  // screens such as the title may sit below. Without it, or when no held
+  // record is of that form, it is the first held record's form.
+  void setHeldStackKey(uint16_t formId) { m_heldKey = formId; }
 
   // A new, empty object of the class registered under that name (exact
   // match); none when the name is not registered or memory runs out.
@@ -115,6 +120,7 @@ class CKVFFormHandler : public CKVFObject {
   void removeEntry(Entry* entry);
   void holdRecords(CKVFRsrcDatabase& db, uint16_t from, uint16_t mode);
   static uint16_t heldFormId(const std::vector<uint8_t>& record);
+  uint16_t heldKeyFormId() const;
   bool quittingOrRestarting() const;
   void clearUnpaintedArea();
 
@@ -128,6 +134,7 @@ class CKVFFormHandler : public CKVFObject {
     uint16_t below = 0;  // records restored under them
     std::vector<std::vector<uint8_t>> records;
   } m_held;
+  uint16_t m_heldKey = kKVNoId;
   Entry* m_top = nullptr;
   Entry* m_bottom = nullptr;
   // The parts left to clear, reserved once so that no frame allocates: the

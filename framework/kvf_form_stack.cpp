@@ -247,7 +247,7 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
   // Held records go back above the forms they were restored over, unless a
   // stack of their kind was begun here since.
   const bool holding = !m_held.records.empty() && m_held.name == std::u16string(name ? name : u"") &&
-                       !findForm(heldFormId(m_held.records.front()));
+                       !findForm(heldKeyFormId());
   if (!m_held.records.empty() && !holding && m_held.name == std::u16string(name ? name : u"")) dropHeldStack();
 
   uint16_t recordId = 0;
@@ -478,6 +478,13 @@ void CKVFFormHandler::holdRecords(CKVFRsrcDatabase& db, uint16_t from, uint16_t 
 }
 
 void CKVFFormHandler::dropHeldStack() { m_held = HeldStack(); }
+
+uint16_t CKVFFormHandler::heldKeyFormId() const {
+  if (m_held.records.empty()) return kKVNoId;
+  for (const std::vector<uint8_t>& r : m_held.records)
+    if (m_heldKey != kKVNoId && heldFormId(r) == m_heldKey) return m_heldKey;
+  return heldFormId(m_held.records.front());
+}
 
 std::vector<uint16_t> CKVFFormHandler::heldFormIds() const {
   std::vector<uint16_t> ids;

@@ -127,6 +127,9 @@ KVStatus CAppApplication::initialise() {
   }
   KVStatus status = CKVFApplication::initialise();
   if (status < 0) return KVF_FAIL(kSourceApplication, status);
+  // A game held for another display goes only once a game runs here: the
+  // title that a load from its menu leaves below the game is no game.
+  if (ui && ui->getFormHandler()) ui->getFormHandler()->setHeldStackKey(kAppFormGameRoot);
   inflatePicturesAhead();
   if (graphics) {
     status = graphics->createPlane(0, 0);

@@ -43,12 +43,13 @@ class ScriptWalk : public ::testing::TestWithParam<Mode> {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
-  // The exit code of the program running tests/e2e/FOLDER/script.
-  int run(const std::string& script) {
+  // The exit code of the program running tests/e2e/FOLDER/script, on the
+  // walk's display or on the one given.
+  int run(const std::string& script, const char* display = nullptr) {
     const std::string cmd = std::string(KV_BUILD_DIR) + "/game/maralto2 --headless --script " + KV_SOURCE_DIR +
                             "/tests/e2e/" + folder_ + "/" + script + " --savedir " + (dir_ / "save").string() +
                             " --frames " + (dir_ / "frames").string() + " --installdir " KV_BUILD_DIR "/data" +
-                            " --display " + GetParam().display + " --seed 5 > " + (dir_ / "log.txt").string() + " 2>&1";
+                            " --display " + (display ? display : GetParam().display) + " --seed 5 > " + (dir_ / "log.txt").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
