@@ -15,6 +15,7 @@
 
 class CKVFForm;
 class CKVFRsrcDatabase;
+class CKVResourceDatabaseWin32;
 class KVFFactoryMap;
 
 class CKVFFormHandler : public CKVFObject {
@@ -93,6 +94,14 @@ class CKVFFormHandler : public CKVFObject {
     uint16_t failedRecord = 0;
     uint16_t heldMode = kKVNoId;        // the display mode of the held records, or none
     std::vector<uint16_t> heldFormIds;  // their form ids, bottom up
+    // The form records from the failed one (or the gap) on, as the restore
+    // found them in the mended table: what did not come back. A record
+    // that is not whole may be anything: its id is as it reads.
+    struct Unread {
+      uint16_t formId = kKVNoId;
+      bool whole = false;
+    };
+    std::vector<Unread> unread;
   };
   const RestoreReport& lastRestore() const { return m_lastRestore; }
   // The form ids of the records held now, bottom up (none when nothing is held).
@@ -106,6 +115,13 @@ class CKVFFormHandler : public CKVFObject {
   // screens such as the title may sit below. Without it, or when no held
   // record is of that form, it is the first held record's form.
   void setHeldStackKey(uint16_t formId) { m_heldKey = formId; }
+
+  // Puts right, in the database as opened, what restoreForms puts right
+  // before it reads: damaged boundaries between records, records the table
+  // lost behind the one before, damaged keys. Whoever reads records of the
+  // database on their own reads them as the restore does. True when
+  // anything was put right besides the table the open mended.
+  static bool mendRecords(CKVFRsrcDatabase& db, const KVFFactoryMap& map);
 
   // A new, empty object of the class registered under that name (exact
   // match); none when the name is not registered or memory runs out.
@@ -121,6 +137,7 @@ class CKVFFormHandler : public CKVFObject {
   void holdRecords(CKVFRsrcDatabase& db, uint16_t from, uint16_t mode);
   static uint16_t heldFormId(const std::vector<uint8_t>& record);
   uint16_t heldKeyFormId() const;
+  void noteUnread(CKVResourceDatabaseWin32& core, uint16_t from);
   bool quittingOrRestarting() const;
   void clearUnpaintedArea();
 

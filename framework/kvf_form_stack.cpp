@@ -129,7 +129,9 @@ bool holdsWholeRecord(CKVResourceDatabaseWin32& core, uint16_t index) {
 
 // The records lie one after another in table order. Where one and the next
 // both fail their checks and exactly one boundary between them lets both
-// pass, the offset between them was damaged: the boundary is put there.
+// pass, the offset between them was damaged: the boundary is put there. An
+// empty record is none of that: the save writes one for a record whose bytes
+// were lost, and the record before it keeps what was found, as it was.
 // True when one was put right.
 bool putBoundsRight(CKVResourceDatabaseWin32& core) {
   bool mended = false;
@@ -142,7 +144,7 @@ bool putBoundsRight(CKVResourceDatabaseWin32& core) {
     if (!a || !b || core.getResourceExtent(k, offset, size) != kKVOk ||
         core.getResourceExtent(uint16_t(k + 1), nextOffset, nextSize) != kKVOk ||
         core.getResourceInfo(uint16_t(k + 1), nextType, id, nextSize) != kKVOk || offset + size != nextOffset ||
-        size < 4)
+        size < 4 || nextSize == 0)
       continue;
     std::vector<uint8_t> both;
     try {
@@ -207,6 +209,17 @@ uint32_t findLostRecords(CKVResourceDatabaseWin32& core) {
   }
   return found;
 }
+
+}  // namespace
+
+bool CKVFFormHandler::mendRecords(CKVFRsrcDatabase& db, const KVFFactoryMap& map) {
+  if (!db.core()) return false;
+  const bool boundsMended = putBoundsRight(*db.core());
+  const uint32_t found = findLostRecords(*db.core());
+  return putKeysInOrder(*db.core(), map, found) || boundsMended;
+}
+
+namespace {
 
 void sendEvent(CKVFForm* form, uint32_t type) {
   FormEvent e;
@@ -334,9 +347,7 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
     m_lastRestore.headerMended = true;
     keepBeforeNextSave(name);
   }
-  const bool boundsMended = putBoundsRight(*db->core());
-  const uint32_t found = findLostRecords(*db->core());
-  if (putKeysInOrder(*db->core(), app->factoryMap, found) || boundsMended) {
+  if (mendRecords(*db, app->factoryMap)) {
     m_lastRestore.keysMended = true;
     keepBeforeNextSave(name);
   }
@@ -360,7 +371,9 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
   }
 
   bool failed = false;
+  uint16_t firstUnread = 0;
   for (uint16_t recordId = 0;; ++recordId) {
+    firstUnread = recordId;
     const uint32_t size = db->getResourceSize(kTypeKfrm, recordId);
     if (size == 0) {
       // Records after a gap in the ids are never read: that is not the end.
@@ -427,6 +440,7 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
     }
   }
 
+  if (failed || m_lastRestore.recordsLeft) noteUnread(*db->core(), firstUnread);
   const bool incomplete = failed || isKeptBeforeSave(m_restoring) || !m_held.records.empty();
   m_restoring.clear();
   if (failed) keepBeforeNextSave(name);
@@ -475,6 +489,19 @@ void CKVFFormHandler::holdRecords(CKVFRsrcDatabase& db, uint16_t from, uint16_t 
   }
   for (const std::vector<uint8_t>& r : m_held.records) m_lastRestore.heldFormIds.push_back(heldFormId(r));
   m_lastRestore.heldMode = m_held.records.empty() ? CKVFGraphics::kNoDisplayMode : mode;
+}
+
+void CKVFFormHandler::noteUnread(CKVResourceDatabaseWin32& core, uint16_t from) {
+  for (uint16_t i = 0; i < core.getResourceCount(); ++i) {
+    uint32_t type = 0, size = 0;
+    uint16_t id = 0;
+    if (core.getResourceInfo(i, type, id, size) != kKVOk || type != kTypeKfrm || id < from) continue;
+    const uint8_t* record = core.getResourceAt(i);
+    RestoreReport::Unread unread;
+    if (record && size >= 8) unread.formId = KVReadBE16(record + 6);
+    unread.whole = isWholeFormRecord(record, size);
+    m_lastRestore.unread.push_back(unread);
+  }
 }
 
 void CKVFFormHandler::dropHeldStack() { m_held = HeldStack(); }

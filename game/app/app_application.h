@@ -153,7 +153,9 @@ class CAppApplication : public CKVFApplication,
   // the user's own record, slots) and for a game held in another display
   // mode. A database that was not read whole is kept beside it first.
   // toldBefore: the file's damage was found before and it was not written since.
-  void reportRestore(const char16_t* databaseName, bool ownRecordLost, CAppUserForm* user, bool toldBefore);
+  // gameClosed: a game was restored, but not above the captain's own record.
+  void reportRestore(const char16_t* databaseName, bool ownRecordLost, CAppUserForm* user, bool toldBefore,
+                     bool gameClosed = false);
   std::vector<std::u16string> restoreReported;
   // Once per run: names the user databases that are there but could not be
   // read, so that their users do not vanish from the list unexplained.

@@ -38,16 +38,14 @@ std::u16string decimal(uint32_t value) {
 // made of spaces, or beginning or ending with one, names the file it is.
 std::u16string quotedFileName(const std::u16string& name) { return u"\"" + name + u"\""; }
 
-// What the restore report asks of a user database's table, read in one
-// look. asWritten: the table holds just what a save writes, as it writes
-// it: the form records 0, 1, ... in order, the ten slots in order, at most
-// one display-mode record of two bytes, nothing else, and nothing mended.
+// What the restore report asks of a user database's table. asWritten: the
+// table holds just what a save writes, as it writes it: the form records 0,
+// 1, ... in order, the ten slots in order, at most one display-mode record
+// of two bytes, nothing else, and nothing mended.
 // A table that says anything else was damaged, whatever could still be read
-// through it. holdsGame: a form record whose head names the in-game root
-// form, whole or not, is in it.
+// through it.
 struct LogTable {
   bool asWritten = false;
-  bool holdsGame = false;
 };
 LogTable readLogTable(const char16_t* databaseName) {
   LogTable table;
@@ -64,10 +62,6 @@ LogTable readLogTable(const char16_t* databaseName) {
     if (core.getResourceInfo(i, type, id, size) != kKVOk) {
       whole = false;
       continue;
-    }
-    if (type == kTypeForm && size >= 8 && !table.holdsGame) {
-      const uint8_t* record = core.getResourceAt(i);
-      table.holdsGame = record && KVReadBE16(record + 6) == kAppFormGameRoot;
     }
     if (!whole) continue;
     if (type == kTypeForm) {
@@ -126,7 +120,7 @@ KVStatus CAppApplication::restoreUser(const char16_t* databaseName, bool holdGam
   const CKVFFormHandler::RestoreReport& report = forms->lastRestore();
   CKVFForm* bottom = forms->getFormFromBottom(0);
   auto* user = dynamic_cast<CAppUserForm*>(bottom);
-  bool ownRecordLost = false;
+  bool ownRecordLost = false, gameClosed = false;
   if (st >= 0 && user && !user->isClosing()) {
     // The user form's own record failed part-way: its slots still come from their own records.
     ownRecordLost = report.failed && report.failedRecord == 0;
@@ -137,8 +131,10 @@ KVStatus CAppApplication::restoreUser(const char16_t* databaseName, bool holdGam
     return st;
   } else {
     // The user form's own record is missing or damaged: the user signs on
-    // with a fresh user form and the slots from their own records.
+    // with a fresh user form and the slots from their own records. A game
+    // restored above no user form goes with the rest, and is told as lost.
     ownRecordLost = true;
+    gameClosed = forms->findForm(kAppFormGameRoot) != nullptr;
     closeAllFormsNow();
     const KVStatus opened = openScreen(kAppFormUser, 0);
     if (opened < 0) return opened;
@@ -147,12 +143,12 @@ KVStatus CAppApplication::restoreUser(const char16_t* databaseName, bool holdGam
     const KVStatus read = user->readSlotsFrom(databaseName);
     if (read < 0) return read;
   }
-  reportRestore(databaseName, ownRecordLost, user, toldBefore);
+  reportRestore(databaseName, ownRecordLost, user, toldBefore, gameClosed);
   return st < 0 ? kKVOk : st;
 }
 
 void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecordLost, CAppUserForm* user,
-                                    bool toldBefore) {
+                                    bool toldBefore, bool gameClosed) {
   CKVFFormHandler* forms = ui->getFormHandler();
   const CKVFFormHandler::RestoreReport& report = forms->lastRestore();
   const std::u16string file = quotedFileName(std::u16string(databaseName) + u".pdb");
@@ -177,9 +173,14 @@ void CAppApplication::reportRestore(const char16_t* databaseName, bool ownRecord
   // not restored, whichever record failed on the way to it.
   const bool gameHeld =
       std::find(report.heldFormIds.begin(), report.heldFormIds.end(), kAppFormGameRoot) != report.heldFormIds.end();
-  const bool gameLost = (report.failed && report.failedRecord > 0) || report.heldDamaged ||
-                        (report.recordsLeft && !forms->findForm(kAppFormGameRoot)) ||
-                        (!forms->findForm(kAppFormGameRoot) && !gameHeld && table.holdsGame);
+  // What the restore did not read is judged as it found it: a record that is
+  // not whole may have been the game's, unless it reads as the captain's own.
+  bool gameUnread = false;
+  for (const CKVFFormHandler::RestoreReport::Unread& u : report.unread)
+    gameUnread = gameUnread || (u.whole ? u.formId == kAppFormGameRoot : u.formId != kAppFormUser);
+  const bool gameOpen = forms->findForm(kAppFormGameRoot) != nullptr;
+  const bool gameLost = gameClosed || (report.failed && report.failedRecord > 0) || report.heldDamaged ||
+                        (report.recordsLeft && !gameOpen) || (!gameOpen && !gameHeld && gameUnread);
   const bool screensLost = report.recordsLeft && !gameLost;
   const bool ownLost = ownRecordLost && !report.tableMended;
   // A record the table lost that was found whole behind the one before it

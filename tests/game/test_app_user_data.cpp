@@ -1408,3 +1408,84 @@ TEST(UserData, TheBoxNamesTheLogOfACaptainMadeOfSpaces) {
     fs::remove_all(files);
   }
 }
+
+// Several bytes of the log's table damaged at once, in the kept port save:
+// the first start restores the running game or its box says it could not,
+// and names what else it could not read; every later start reads the log
+// that start wrote as it was written: the same slots, no word of new
+// damage, no second copy.
+TEST(UserData, DamageToSeveralTableEntriesIsToldOnceAndTheLogWrittenReadsAsWritten) {
+  const fs::path fixture = fs::path(KV_TEST_DATA_DIR) / "saves" / "port";
+  struct Flip {
+    size_t byte;
+    uint8_t mask;
+  };
+  struct Case {
+    std::string what;
+    std::vector<Flip> flips;
+    const char16_t* named;  // the first start's box holds it
+  };
+  std::vector<Case> cases = {
+      // Slot 1's offset, the running game's offset and a byte of slot 1.
+      {"two offsets and a saved game's byte", {{94, 0x80}, {196, 0x01}, {293, 0x01}}, u"Saved game 1 could not be read."},
+      // The entries of slots 9 and 10.
+      {"two neighbouring slots' entries", {{174, 0x47}, {185, 0xF5}}, u"Saved games 9, 10 could not be read."},
+  };
+  // Seven bytes of the head and the table, and of the first records, damaged at random.
+  for (uint32_t seed = 1; seed <= 85; ++seed) {
+    Case c{"seed " + std::to_string(seed), {}, u""};
+    uint32_t state = seed * 2654435761u;
+    for (int k = 0; k < 7; ++k) {
+      state = state * 1103515245u + 12345u;
+      const size_t byte = (state >> 8) % 300;
+      state = state * 1103515245u + 12345u;
+      c.flips.push_back({byte, uint8_t(1 + (state >> 8) % 255)});
+    }
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path files = emptyTemporaryFolder("kvtable-");
+    for (const auto& e : fs::directory_iterator(fixture)) fs::copy_file(e.path(), files / e.path().filename());
+    const fs::path log = files / "Anne-ML2User.pdb";
+    std::vector<uint8_t> damaged = kvtest::readFile(log.string());
+    for (const Flip& f : c.flips) damaged[f.byte] ^= f.mask;
+    kvtest::writeFile(log.string(), damaged);
+
+    const StartSeen first = startAndQuitOn(files, nullptr);
+    if (first.boxes.empty()) {
+      EXPECT_TRUE(first.gameBack);
+      fs::remove_all(files);
+      continue;
+    }
+    const std::u16string& box = first.boxes[0];
+    const std::string said(box.begin(), box.end());
+    if (box.find(u"its captain is not in the list") != std::u16string::npos) {
+      // Not read at all: the log is left as it was.
+      EXPECT_EQ(kvtest::readFile(log.string()), damaged);
+      fs::remove_all(files);
+      continue;
+    }
+    EXPECT_NE(box.find(c.named), std::u16string::npos) << said;
+    if (!first.gameBack) {
+      EXPECT_NE(box.find(u"The running game could not be restored."), std::u16string::npos) << said;
+    }
+    const bool copied = fs::exists(files / "Anne-ML2User.pdb.damaged");
+    if (copied) {
+      EXPECT_EQ(kvtest::readFile((files / "Anne-ML2User.pdb.damaged").string()), damaged);
+    }
+    for (int start = 2; start <= 3; ++start) {
+      SCOPED_TRACE(testing::Message() << "start " << start);
+      const StartSeen seen = startAndQuitOn(files, nullptr);
+      EXPECT_EQ(seen.slotTexts, first.slotTexts);
+      EXPECT_EQ(seen.gameBack, first.gameBack);
+      for (const std::u16string& b : seen.boxes) {
+        EXPECT_EQ(b.find(u"table"), std::u16string::npos) << std::string(b.begin(), b.end());
+        EXPECT_EQ(b.find(u"The running game could not be restored"), std::u16string::npos) << std::string(b.begin(), b.end());
+      }
+      EXPECT_FALSE(fs::exists(files / "Anne-ML2User.pdb.damaged-1"));
+      EXPECT_EQ(fs::exists(files / "Anne-ML2User.pdb.damaged"), copied);
+    }
+    fs::remove_all(files);
+  }
+}

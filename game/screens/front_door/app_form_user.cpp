@@ -8,6 +8,7 @@
 #include "core/kv_database.h"
 #include "core/kv_settings.h"
 #include "core/kv_startup.h"
+#include "framework/kvf_application.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_stream.h"
@@ -287,6 +288,10 @@ KVStatus CAppUserForm::readSlotsFrom(const char16_t* databaseName) {
   // The user form's own record was not read: its bonus flag is lost and the
   // database is kept before it is written again.
   if (handler) handler->keepBeforeNextSave(databaseName);
+  // The slots are read through the table as the restore mended it, so that
+  // they are what the restore found, and the log written next reads alike.
+  if (auto* app = static_cast<CKVFApplication*>(findAncestor(kKVFTypeApplication)))
+    (void)CKVFFormHandler::mendRecords(db, app->factoryMap);
   st = readSlots(db);
   db.discard();
   return st;
