@@ -30,6 +30,13 @@ struct Mode {
 
 inline void PrintTo(const Mode& m, std::ostream* os) { *os << m.name << " (" << m.display << ")"; }
 
+// The game's five modes on displays of their own size, without goldens: for
+// walks whose scripts' own checks decide.
+inline auto EveryModeWithoutGoldens() {
+  return ::testing::Values(Mode{"C", "240x240", false}, Mode{"D", "240x320", false}, Mode{"E", "320x240", false},
+                           Mode{"J", "480x640", false}, Mode{"K", "640x480", false});
+}
+
 class ScriptWalk : public ::testing::TestWithParam<Mode> {
  protected:
   explicit ScriptWalk(std::string folder) : folder_(std::move(folder)) {}
@@ -43,12 +50,13 @@ class ScriptWalk : public ::testing::TestWithParam<Mode> {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
-  // The exit code of the program running tests/e2e/FOLDER/script.
-  int run(const std::string& script) {
+  // The exit code of the program running tests/e2e/FOLDER/script, on the
+  // mode's display or on another one.
+  int run(const std::string& script, const char* display = nullptr) {
     const std::string cmd = std::string(KV_BUILD_DIR) + "/game/maralto2 --headless --script " + KV_SOURCE_DIR +
                             "/tests/e2e/" + folder_ + "/" + script + " --savedir " + (dir_ / "save").string() +
                             " --frames " + (dir_ / "frames").string() + " --installdir " KV_BUILD_DIR "/data" +
-                            " --display " + GetParam().display + " --seed 5 > " + (dir_ / "log.txt").string() + " 2>&1";
+                            " --display " + (display ? display : GetParam().display) + " --seed 5 > " + (dir_ / "log.txt").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
