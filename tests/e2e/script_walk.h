@@ -30,6 +30,13 @@ struct Mode {
 
 inline void PrintTo(const Mode& m, std::ostream* os) { *os << m.name << " (" << m.display << ")"; }
 
+// The game's five modes on displays of their own size, without goldens: for
+// walks whose scripts' own checks decide.
+inline auto EveryModeWithoutGoldens() {
+  return ::testing::Values(Mode{"C", "240x240", false}, Mode{"D", "240x320", false}, Mode{"E", "320x240", false},
+                           Mode{"J", "480x640", false}, Mode{"K", "640x480", false});
+}
+
 class ScriptWalk : public ::testing::TestWithParam<Mode> {
  protected:
   explicit ScriptWalk(std::string folder) : folder_(std::move(folder)) {}

@@ -23,10 +23,7 @@ TEST_P(KeysWalk, ADepositAndAPurchaseWithoutThePen) {
 
 // The script's own checks (forms on top, purse, bank, crates) carry the test;
 // the screenshots are there to be looked at.
-INSTANTIATE_TEST_SUITE_P(Modes, KeysWalk,
-                         ::testing::Values(e2e::Mode{"C", "240x240", false}, e2e::Mode{"D", "240x320", false},
-                                           e2e::Mode{"E", "320x240", false}, e2e::Mode{"J", "480x640", false},
-                                           e2e::Mode{"K", "640x480", false}),
+INSTANTIATE_TEST_SUITE_P(Modes, KeysWalk, e2e::EveryModeWithoutGoldens(),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

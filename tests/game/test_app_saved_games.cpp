@@ -3,13 +3,15 @@
 // older ones it must go on reading) is put in a save folder, the user signed
 // in as the front door does, and the game is found where it stood: the
 // screen on top, the port, the date, the purse, the voyage's place and the
-// battle's ships. A save slot is loaded as the load screen loads it.
+// battle's ships. A save slot is loaded as the load screen loads it, and the
+// port either way has the menu of a port opened anew.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
 #include "framework/kvf_form_handler.h"
+#include "framework/kvf_menu_handler.h"
 #include "framework/kvf_ui.h"
 #include "game/battle/app_combat_battle.h"
 #include "game/battle/app_combat_ship.h"
@@ -116,6 +118,10 @@ TEST(SavedGames, EachKeptSaveFolderComesBackWhereItsGameStood) {
       EXPECT_EQ(user->slot(0).size, 0u);
       continue;
     }
+    // The port restored has the menu a port opened anew has (its Sail soft
+    // key), also when its record, saved before the port had one, names none.
+    const CKVFMenuHandler* menus = forms->getTopForm()->getMenuHandler();
+    const uint16_t restoredMenu = menus ? menus->getMenuId() : kKVNoId;
     forms->closeFormsAbove(kAppFormUser, 0);
     program.run(100);
     ASSERT_EQ(AppLoadGameIntoNewRoot(user, 0), kKVOk);
@@ -124,6 +130,10 @@ TEST(SavedGames, EachKeptSaveFolderComesBackWhereItsGameStood) {
     ASSERT_NE(game, nullptr);
     expectGame(*game, w);
     EXPECT_EQ(forms->getTopForm()->getFormId(), kAppFormPort);
+    menus = forms->getTopForm()->getMenuHandler();
+    ASSERT_NE(menus, nullptr);
+    EXPECT_NE(menus->getMenuId(), kKVNoId);
+    EXPECT_EQ(restoredMenu, menus->getMenuId());
   }
 }
 

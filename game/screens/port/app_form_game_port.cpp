@@ -11,6 +11,7 @@
 #include "framework/kvf_gadget_button.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_graphics.h"
+#include "framework/kvf_menu_handler.h"
 #include "framework/kvf_resource_manager.h"
 #include "framework/kvf_stream.h"
 #include "framework/kvf_utilities.h"
@@ -301,7 +302,12 @@ int32_t CAppPortForm::onMenuEvent(const MenuEvent& event) {
   return AppPassCommand(this, event);
 }
 
-int32_t CAppPortForm::onFormEvent(const FormEvent&) { return kKVHandled; }
+int32_t CAppPortForm::onFormEvent(const FormEvent& event) {
+  // A port saved before it had a menu names none; it keeps the one its load
+  // just gave it (the Sail soft key), as a port opened anew has.
+  if (event.type == kFormEventRestored && m_pendingMenuId == kKVNoId && m_menus) (void)setMenuId(m_menus->getMenuId());
+  return kKVHandled;
+}
 
 KVStatus CAppPortForm::onUpdate() {
   if (m_gadgets) {
