@@ -1,4 +1,4 @@
-// A game running in one display is kept through starts in others, however
+// A game running in one display is kept through starts in all others, however
 // it came to run: begun with New game, loaded from the title menu (which
 // leaves the title below the game), loaded from the port's Game menu over a
 // running game, or restored at a start. Each start elsewhere names the game
@@ -35,16 +35,18 @@ TEST_P(HeldDisplayWalk, AGameKeptForItsDisplayComesBackHoweverItCameToRun) {
     std::filesystem::remove_all(dir_ / "save");
     for (const char* script : way.scripts) ASSERT_EQ(run(script), 0) << script << "\n" << said();
     for (int round = 0; round < 2; ++round) {
-      for (const char* other : {"240x320", "640x480", "240x320"}) {
-        if (std::string(other) == own) continue;
-        ASSERT_EQ(run("other_display.txt", other), 0) << other << "\n" << said();
-      }
+      // Each of the other displays once, then the first of them again.
+      std::vector<const char*> others;
+      for (const char* d : {"240x240", "240x320", "320x240", "480x640", "640x480"})
+        if (std::string(d) != own) others.push_back(d);
+      others.push_back(others.front());
+      for (const char* other : others) ASSERT_EQ(run("other_display.txt", other), 0) << other << "\n" << said();
       ASSERT_EQ(run("restored.txt"), 0) << "round " << round << "\n" << said();
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, HeldDisplayWalk, ::testing::Values(e2e::Mode{"C", "240x240", false}),
+INSTANTIATE_TEST_SUITE_P(Modes, HeldDisplayWalk, e2e::EveryModeWithoutGoldens(),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
