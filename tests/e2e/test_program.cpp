@@ -48,11 +48,15 @@ class ProgramTest : public ::testing::Test {
   RunResult run(const std::string& args, bool noDisplay = false, const std::string& display = "",
                 const std::string& program = "") {
     const std::string out = (dir_ / "output.txt").string();
-    std::string env =
-        noDisplay
-            ? "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-            : "";
-    if (noDisplay && !display.empty()) env += "DISPLAY=" + display + " ";
+    std::string env;
+    if (noDisplay) {
+      // Nor the compositor of a desktop session running here: its socket is
+      // looked for in XDG_RUNTIME_DIR.
+      env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+            "XDG_RUNTIME_DIR=" +
+            dir_.string() + " ";
+      if (!display.empty()) env += "DISPLAY=" + display + " ";
+    }
     const std::string exe = program.empty() ? std::string(KV_BUILD_DIR) + "/game/maralto2" : program;
     const std::string cmd = env + exe + " " + args + " > " + out + " 2>&1";
     RunResult r;
@@ -297,15 +301,19 @@ TEST_F(ProgramTest, ASecondScriptedCopyFails) {
 }
 
 // Without a desktop (no DISPLAY, as over SSH) the program does not run
-// invisibly: it says so and ends with 1, holding nothing.
+// invisibly: it says so and ends with 1, holding nothing. The desktop named
+// is a socket in this test's own folder that is never made (and has no
+// display number to reach over the network), so no X server running on
+// the machine can answer it.
 TEST_F(ProgramTest, NoDisplayEndsWithExitOne) {
   const std::string save = (dir_ / "save").string();
+  const std::string nowhere = (dir_ / "no-x-server").string();
   const struct {
-    const char* display;
-    const char* said;
+    std::string display, said;
   } cases[] = {{"", "no desktop found (DISPLAY and WAYLAND_DISPLAY are not set)"},
-               {":93", "the desktop DISPLAY=:93 cannot be reached"}};
+               {nowhere, "the desktop DISPLAY=" + nowhere + " cannot be reached"}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.display);
     RunResult r = run("--savedir " + save + " --display 240x320", true, c.display);
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find(std::string("cannot start the display: ") + c.said), std::string::npos) << r.output;

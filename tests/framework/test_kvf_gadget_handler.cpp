@@ -154,6 +154,21 @@ TEST_F(GadgetHandlerTest, ALoopOfGadgetsThatCannotTakeTheFocusEnds) {
   EXPECT_EQ(gadgets->getFocusId(), 1);
 }
 
+// The window's Tab is no navigation key of the forms: its key-down does not
+// reach them and its character comes as an ordinary key; only the arrows
+// walk the focus from the window.
+TEST_F(GadgetHandlerTest, TheWindowsTabMovesNoFocus) {
+  grid();
+  const auto message = [&](uint32_t id, uint32_t code) { return m_app.handleMessage(KVMessage{0, id, code, 1}); };
+  gadgets->setFocus(2);
+  EXPECT_EQ(message(256, kKeyTab), kKVNotHandled);
+  EXPECT_EQ(message(258, kKeyTab), kKVNotHandled);
+  EXPECT_EQ(message(257, kKeyTab), kKVNotHandled);
+  EXPECT_EQ(gadgets->getFocusId(), 2);
+  EXPECT_EQ(message(256, kKeyRight), kKVHandled);
+  EXPECT_EQ(gadgets->getFocusId(), 3);
+}
+
 TEST_F(GadgetHandlerTest, TheFocusedGadgetSeesNavigationKeysFirst) {
   GridGadget* a = add(def(1, 0, 0, N, 2, N, N));
   add(def(2, 0, 0, N, N, N, N));

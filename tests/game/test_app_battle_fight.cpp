@@ -398,4 +398,49 @@ TEST_F(Fight, ImpactsFindTheShipOrSplashUntilTheSplashesRunOut) {
   EXPECT_EQ(battle->m_soundCount, sounds);
 }
 
+// What the screen's sky and rain steps find of the battle when the tick
+// calls them: a splash's frame, the gliding ship's place, a chain shot's
+// time in flight.
+class OrderScenery : public CAppCombatScenery {
+ public:
+  struct Seen {
+    uint8_t splashFrame;
+    int16_t shipX;
+    uint16_t chainTime;
+  };
+  explicit OrderScenery(const CAppCombatBattle& battle) : m_battle(battle) {}
+  void stepSky() override { sky.push_back(seen()); }
+  void stepRain() override { rain.push_back(seen()); }
+  Seen seen() const {
+    return {m_battle.m_splashes[0]->m_frame, m_battle.m_ships[0]->m_x, m_battle.m_chains[0]->m_flight.t};
+  }
+  std::vector<Seen> sky, rain;
+
+ private:
+  const CAppCombatBattle& m_battle;
+};
+
+// A tick steps the splashes, the sky, the ships, the rain and then the
+// shots in flight, in that order.
+TEST_F(Fight, TheTickStepsTheSkyAfterTheSplashesAndTheRainBetweenShipsAndShots) {
+  stage({10});
+  COBJCombatShip* own = battle->m_ships[0];
+  own->m_x = 100;
+  own->m_glideTarget = 200;
+  own->m_glideTick = KVGetTicks();
+  battle->m_splashes[0]->start(50, 50);
+  battle->m_chains[0]->launch(100, 400, 300, 200);
+  advance(30);  // past the splash's frame delay (25 at most) and the glide's step
+  OrderScenery scenery(*battle);
+  battle->tick(&scenery);
+  ASSERT_EQ(scenery.sky.size(), 1u);
+  ASSERT_EQ(scenery.rain.size(), 1u);
+  EXPECT_EQ(scenery.sky[0].splashFrame, 1) << "the sky before the splashes";
+  EXPECT_EQ(scenery.sky[0].shipX, 100) << "the sky after the ships";
+  EXPECT_EQ(scenery.rain[0].shipX, 101) << "the rain before the ships";
+  EXPECT_EQ(scenery.rain[0].chainTime, 0) << "the rain after the shots";
+  EXPECT_EQ(own->m_x, 101);
+  EXPECT_EQ(battle->m_chains[0]->m_flight.t, 30);
+}
+
 }  // namespace

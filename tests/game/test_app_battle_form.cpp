@@ -163,6 +163,35 @@ TEST_F(BattleForm, AWonBattlePaysTheLootOnceAndReturns) {
   EXPECT_NE(forms->findForm(CAppGameForm::kFormId), nullptr);
 }
 
+// The last enemy's wreck goes under while the captain's own ship, sunk
+// after it, is still going down: the fight is won, and the captain sails
+// home with a hull of 1, not 0.
+TEST_F(BattleForm, AVictoryWithTheShipSunkLeavesTheCaptainAHullOfOne) {
+  captain->m_combatRating = 100;
+  CAppCombatForm* combat = openBattle(0);
+  ASSERT_NE(combat, nullptr);
+  CAppCombatBattle* b = combat->battle();
+  key(combat, kKeyEnter);  // ends the pause
+  key(combat, kKeyEnter);  // engages the cross's enemy
+  for (int i = 1; i < b->m_shipCount; ++i)
+    while (!b->m_ships[i]->m_isSunk) b->m_ships[i]->hit(0, 0, kWeaponVoodoo);
+  const auto allGoingDown = [&] {
+    for (int i = 1; i < b->m_shipCount; ++i)
+      if (b->m_ships[i]->m_sinkOffset == 0) return false;
+    return true;
+  };
+  for (int i = 0; i < 400 && !allGoingDown(); ++i) program.run(20);
+  ASSERT_TRUE(allGoingDown());
+  ASSERT_EQ(forms->findForm(CAppCombatForm::kVictoryForm), nullptr);
+  COBJCombatShip* own = b->m_ships[0];
+  while (!own->m_isSunk) own->hit(0, 0, kWeaponVoodoo);
+  for (int i = 0; i < 400 && !forms->findForm(CAppCombatForm::kVictoryForm); ++i) program.run(20);
+  ASSERT_NE(forms->findForm(CAppCombatForm::kVictoryForm), nullptr);
+  EXPECT_EQ(forms->findForm(CAppCombatForm::kDefeatForm), nullptr);
+  EXPECT_EQ(own->m_hull, 0);
+  EXPECT_EQ(captain->m_hull, 1);
+}
+
 // The victory text is the table's text of the draw (any of its texts, at
 // sea sT49, after an assault sT50 with gems and sT51 without), with the
 // gold, the captain's names, the port and the gems filled in; with one gem

@@ -13,6 +13,7 @@
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_label.h"
+#include "framework/kvf_resource_manager.h"
 #include "framework/kvf_ui.h"
 #include "game/layout_ids/guns_and_ammo_ids.h"
 #include "game/layout_ids/ship_ids.h"
@@ -20,11 +21,13 @@
 #include "game/layout_ids/shipyard_buy_ids.h"
 #include "game/layout_ids/shipyard_ids.h"
 #include "game/layout_ids/shipyard_repair_ids.h"
+#include "game/layout_ids/trade_ids.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
 #include "game/model/app_new_screen.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/data/app_data_ships.h"
+#include "game/model/economy/app_object_warehouse.h"
 #include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_port.h"
@@ -98,13 +101,14 @@ TEST(ShipyardRules, TheDifferenceSuffix) {
 // The ship screens show the first picture of the type's set, the battle's
 // ship whole (its first picture the battle's first of that type); the goods
 // sheets show her by class in the set held through the game.
+const struct OwnedShip {
+  uint16_t type, set, blob, className, marker;
+} kOwnedShips[] = {{754, 255, 1754, 2296, 1421}, {756, 252, 1745, 2295, 1431}, {758, 240, 1709, 2291, 1427},
+                   {760, 237, 1700, 2290, 1426}, {762, 246, 1727, 2293, 1429}, {764, 243, 1718, 2292, 1428},
+                   {766, 249, 1736, 2294, 1430}};
+
 TEST(ShipyardRules, EveryShipACaptainOwnsHasItsPicturesAndClass) {
-  const struct {
-    uint16_t type, set, blob, className, marker;
-  } owned[] = {{754, 255, 1754, 2296, 1421}, {756, 252, 1745, 2295, 1431}, {758, 240, 1709, 2291, 1427},
-               {760, 237, 1700, 2290, 1426}, {762, 246, 1727, 2293, 1429}, {764, 243, 1718, 2292, 1428},
-               {766, 249, 1736, 2294, 1430}};
-  for (const auto& o : owned) {
+  for (const auto& o : kOwnedShips) {
     const shipyard::ShipPicture p = shipyard::shipPicture(o.type);
     EXPECT_EQ(p.set, o.set) << o.type;
     EXPECT_EQ(p.blob, o.blob) << o.type;
@@ -194,6 +198,36 @@ TEST_F(ShipyardScreens, TheStatusScreenShowsTheShipAndWhatItsItemsAdd) {
   EXPECT_EQ(ship->getGadget(ids::ship::kWeaponsColumn), nullptr);
   EXPECT_EQ(text(ship, ids::ship::kFirstWeaponName), u"");
   EXPECT_EQ(text(ship, ids::ship::kHold), u"65555/75");
+}
+
+// Whatever ship the captain sails, each goods sheet and the ship screen
+// draw her own pictures and name her class.
+TEST_F(ShipyardScreens, TheSheetsAndTheShipScreenShowTheCaptainsShipByItsType) {
+  captain->m_homePort = uint16_t(g->getCurrentPort());
+  g->m_warehouse->m_capacity = 250;
+  const uint16_t sheets[] = {kAppFormMarket, kAppFormHold, kAppFormWarehouse, kAppFormTransfer, kAppFormGuns};
+  for (const auto& o : kOwnedShips) {
+    SCOPED_TRACE(testing::Message() << "ship type " << o.type);
+    captain->m_shipType = o.type;
+    for (uint16_t sheet : sheets) {
+      CKVFForm* screen = open<CKVFForm>(sheet, AppNewScreen(sheet));
+      ASSERT_NE(screen, nullptr) << sheet;
+      ASSERT_NE(screen->getGadget(ids::trade::kShipPicture), nullptr) << sheet;
+      EXPECT_EQ(screen->getGadgetValue(ids::trade::kShipPicture), o.marker) << "sheet " << sheet;
+      forms->closeFormsAbove(kAppFormPort, 0);
+      program.run(30);
+    }
+    auto* ship = open<CAppShipForm>(kAppFormShip, AppNewScreen(kAppFormShip));
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->pictureSet(), o.set);
+    EXPECT_EQ(ship->getGadgetValue(ids::ship_screen::kPicture), o.blob);
+    char16_t className[40] = {};
+    program.app()->resourceManager->getString(o.className, className, 40);
+    ASSERT_NE(className[0], 0);
+    EXPECT_EQ(text(ship, ids::ship::kClassName), std::u16string(className));
+    forms->closeFormsAbove(kAppFormPort, 0);
+    program.run(30);
+  }
 }
 
 TEST_F(ShipyardScreens, BuyingAShip) {

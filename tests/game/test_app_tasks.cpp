@@ -235,12 +235,19 @@ TEST_F(Tasks, ADepositMeetsTheCounterBeforeItRaisesTheWithdrawalsWaitingThere) {
 
 TEST_F(Tasks, AMetDepositCounterStaysMetThroughAWithdrawal) {
   const int16_t home = world_->home();
-  run(0, script({definePort(21, kHere), cmd(16, cat({{21}, u32(100)})), cmd(4, cat({{8}, u16(0), u16(0)}))}));
+  const Bytes box = cmd(4, cat({{8}, u16(0), u16(0)}));
+  run(0, script({definePort(21, kHere), cmd(16, cat({{21}, u32(100)})), box, box}));
   m().resumeAfterDeposit(home, 100);
   ASSERT_EQ(world_->boxes.size(), 1u) << "the counter was met and its task ran on";
+  ASSERT_NE(task(0), nullptr);
+  const int16_t at = task(0)->m_commandNo;
   m().resumeAfterWithdrawal(home, 100);
+  int16_t owner = -1;
+  EXPECT_EQ(m().getPortCounter(home, &owner), -1) << "the met counter is not raised again";
   m().resumeAfterDeposit(home, 100);
-  EXPECT_EQ(world_->boxes.size(), 1u) << "a task that left its counter is not run on a second time";
+  ASSERT_NE(task(0), nullptr) << "the task ran on past its box to its end";
+  EXPECT_EQ(task(0)->m_commandNo, at) << "a task that left its counter is not run on a second time";
+  EXPECT_EQ(world_->boxes.size(), 1u) << "the second box is shown only for the first one's answer";
 }
 
 TEST_F(Tasks, AMetWaitBeforeADialogueBoxCannotBeMetAgain) {
