@@ -154,7 +154,6 @@ endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/pictures/renders.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/buildings/bank_renders.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/buildings/shipyard_renders.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/buildings/tavern_renders.cmake)
 # The pictures of the outcome pages (victory, defeat, loading over a running
 # game): blobs 2910..2912 of set 1.

@@ -377,9 +377,8 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
   for (uint16_t id = 2890; id <= 2902; ++id) EXPECT_GT(app->resourceManager->getStringLength(id), 5) << id;
   // The ship and shipyard screens: every ship a captain can own is the
   // first picture of her set (the battle's, whole), and the goods sheets'
-  // picture of her is in the set held through the game; the yard's
-  // interior in its two halves at the mode's size, and the strings the
-  // screens put together.
+  // picture of her is in the set held through the game, and the strings
+  // the screens put together.
   for (uint16_t type = 754; type <= 766; type += 2) {
     const shipyard::ShipPicture picture = shipyard::shipPicture(type);
     ASSERT_EQ(g->loadBlobSet(picture.set, 0), kKVOk) << "ship " << type;
@@ -391,12 +390,6 @@ TEST_P(Content, PicturesStringsAndScreensFitTheMode) {
     EXPECT_GT(app->resourceManager->getStringLength(picture.className), 3) << "class of " << type;
     EXPECT_GT(g->blobWidth(shipyard::shipMarker(type)), 0) << "sheet picture of " << type;
   }
-  ASSERT_EQ(g->loadBlobSet(shipyard::kInteriorSet, 0), kKVOk);
-  for (uint16_t id : {shipyard::kInteriorLeft, shipyard::kInteriorRight}) {
-    EXPECT_EQ(g->blobWidth(id), large ? 218 : 109) << "interior " << id;
-    EXPECT_EQ(g->blobHeight(id), large ? 128 : 64) << "interior " << id;
-  }
-  g->releaseBlobSet(shipyard::kInteriorSet);
   for (uint16_t id : {2255, 2768, 2769}) EXPECT_GT(app->resourceManager->getStringLength(id), 3) << "string " << id;
   // The sailing map: its picture reaches from the map's left edge down to
   // the panel; every marker, ship, plate and vignette is there; each open

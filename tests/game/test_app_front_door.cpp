@@ -19,9 +19,12 @@
 #include "framework/kvf_rsrc_database.h"
 #include "framework/kvf_ui.h"
 #include "game/app/app_form_registry.h"
+#include "game/layout_ids/create_user_ids.h"
+#include "game/layout_ids/rename_user_ids.h"
 #include "game/model/app_delivered_data.h"
 #include "game/model/app_form_game.h"
 #include "game/model/app_ids.h"
+#include "game/model/app_new_screen.h"
 #include "game/model/app_preferences.h"
 #include "game/model/app_world_ids.h"
 #include "game/model/world/app_object_character.h"
@@ -38,6 +41,7 @@
 #include "game/screens/front_door/app_form_user.h"
 #include "game/screens/tasks/app_form_game_ok.h"
 #include "game_program.h"
+#include "platform/pf_display.h"
 #include "platform/pf_files.h"
 #include "platform/pf_headless.h"
 #include "tests/game/screen_fit.h"
@@ -607,6 +611,61 @@ TEST_P(FrontDoorInEveryMode, AnUnreadableSlotFitsItsPlaceAndATapSaysItCannotBeLo
   program.run(50);
   EXPECT_EQ(forms->getTopFormId(), kAppFormSaveConfirm);
   EXPECT_TRUE(user->slotUnreadable(5));
+}
+
+// The name screens on the keys: the arrows go from OK up to the keyboard and
+// on up to the name field, and Down from the name field brings the focus
+// back to the keyboard, where its first key lights up.
+TEST_P(FrontDoorInEveryMode, DownFromTheNameFieldMovesTheFocusToTheKeyboard) {
+  CKVFFormHandler* forms = program.app()->ui->getFormHandler();
+  auto press = [&](uint32_t key) {
+    pf::headless::keyDown(key);
+    program.run(50);
+    pf::headless::keyUp(key);
+    program.run(50);
+  };
+  constexpr uint32_t kUp = 0x26, kDown = 0x28;
+  const struct {
+    const char* name;
+    uint16_t form, ok, keyboard, field;
+  } screens[] = {{"new_captain", kAppFormCreateUser, layout_ids::create_user::kConfirm,
+                  layout_ids::create_user::kKeyboard, layout_ids::create_user::kName},
+                 {"rename", kAppFormRenameUser, layout_ids::rename_user::kConfirm, layout_ids::rename_user::kKeyboard,
+                  layout_ids::rename_user::kName}};
+  for (const auto& c : screens) {
+    SCOPED_TRACE(testing::Message() << mode.letter << " " << c.name);
+    ASSERT_EQ(forms->openForm(c.form, AppNewScreen(c.form), 0), kKVOk);
+    program.run(100);
+    CKVFForm* screen = forms->getTopForm();
+    ASSERT_EQ(screen->getFormId(), c.form);
+    CKVFGadgetHandler* gadgets = screen->getGadgetHandler();
+    ASSERT_EQ(gadgets->getFocusId(), c.ok) << "the screen opens on OK";
+    press(kUp);
+    EXPECT_EQ(gadgets->getFocusId(), c.keyboard);
+    press(kUp);
+    ASSERT_EQ(gadgets->getFocusId(), c.field) << "up from the keyboard's first row";
+    KVRect pad{};
+    screen->getGadgetBounds(c.keyboard, pad);
+    const KVRect& content = screen->getContentRect();
+    auto keyboardPixels = [&] {
+      int w = 0, h = 0;
+      const std::vector<uint16_t> frame = pf::presentedFrame(&w, &h);
+      std::vector<uint16_t> pixels;
+      for (int y = content.y + pad.y; y < content.y + pad.y + pad.height && y < h; ++y)
+        for (int x = content.x + pad.x; x < content.x + pad.x + pad.width && x < w; ++x)
+          pixels.push_back(frame[size_t(y) * size_t(w) + size_t(x)]);
+      return pixels;
+    };
+    const std::vector<uint16_t> before = keyboardPixels();
+    ASSERT_FALSE(before.empty());
+    gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"), std::string(1, mode.letter) + "_" + c.name + "_field");
+    press(kDown);
+    EXPECT_EQ(gadgets->getFocusId(), c.keyboard) << "down from the name field";
+    EXPECT_NE(keyboardPixels(), before) << "the keyboard shows that it has the focus";
+    gametest::writeFrameTo(std::getenv("KV_SCREEN_FRAMES"), std::string(1, mode.letter) + "_" + c.name + "_keyboard");
+    forms->closeForm(c.form);
+    program.run(50);
+  }
 }
 
 // ---- title ----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "framework/kvf_events.h"
 #include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
+#include "framework/kvf_gadget_graphic.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_label.h"
 #include "framework/kvf_resource_manager.h"
@@ -423,6 +424,13 @@ TEST_F(ShipyardScreens, TheYardOpensItsScreensAndTheGunsAndLeaves) {
   EXPECT_EQ(yard->getGadgetValue(ids::ship_screen::kPicture), 2200u)
       << "the portrait ground the shipwright is drawn on";
   EXPECT_EQ(yard->pictureSet(), kKVNoId) << "the yard shows no ship";
+  // The shipwright on his ground is the one picture the yard shows.
+  for (uint16_t n = 0; n < yard->getGadgetHandler()->getCount(); ++n) {
+    const CKVFGadget* gadget = yard->getGadgetHandler()->getByIndex(n);
+    if (dynamic_cast<const CKVFGadgetGraphic*>(gadget)) {
+      EXPECT_EQ(gadget->getId(), ids::ship_screen::kPicture) << "a picture in gadget " << gadget->getId();
+    }
+  }
   const struct {
     uint16_t gadget, form;
   } ways[] = {{ids::shipyard::kRepair, kAppFormHullRepair},

@@ -43,6 +43,7 @@
 #include "game/model/economy/app_shipyard_deals.h"
 #include "game/model/economy/app_trade.h"
 #include "game/model/tasks/app_object_task.h"
+#include "game/screens/common/app_form_standin.h"
 #include "game/model/tasks/app_object_tasks_manager.h"
 #include "game/model/world/app_object_character.h"
 #include "game/model/world/app_object_log.h"
@@ -809,31 +810,6 @@ TEST_F(TradeScreens, ThePurseLineIsTheNameThenTheMoneyAsEachScreenJoinsThem) {
   EXPECT_EQ(std::u16string(name), u"Purse:") << "the name carries its own colon, as the market joins it";
 }
 
-// In the tall small mode the captain's ship stands below the buttons, whole
-// and inside the sheet, on a sheet of ten rows too.
-TEST_F(TradeScreens, TheShipStandsBelowTheButtonsWhereTheSheetHasRoom) {
-  captain->m_holds[9] = hold(3, 100, 300);  // the gems row shows
-  const struct {
-    uint16_t screen;
-    bool shown;
-  } cases[] = {{kAppFormMarketUpTo4, true}, {kAppFormGuns, true}, {kAppFormHoldUpTo4, true}, {kAppFormHold, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.screen);
-    CKVFForm* screen = open(c.screen, AppNewScreen(c.screen), 0);
-    ASSERT_EQ(screen->getGadget(ids::trade::kShipPicture) != nullptr, c.shown);
-    if (c.shown) {
-      KVRect ship{}, back{};
-      screen->getGadgetBounds(ids::trade::kShipPicture, ship);
-      screen->getGadgetBounds(ids::trade::kBack, back);
-      EXPECT_GT(ship.width * ship.height, 0);
-      EXPECT_GE(ship.y, back.y + back.height) << "below the buttons";
-      EXPECT_LE(ship.y + ship.height, screen->getContentRect().height);
-    }
-    forms->closeFormsAbove(kAppFormPort, 0);
-    program.run(30);
-  }
-}
-
 // Every trading screen opens the page of a good (of a weapon on the guns
 // screen) by a tap on its row, and OK comes back to the same screen.
 TEST_F(TradeScreens, EachScreenOpensTheGoodsPageByATapAndComesBack) {
@@ -1081,10 +1057,10 @@ CAppGameForm* startAtHomeWithAWarehouse(gametest::GameProgram& program, int w, i
   return g;
 }
 
-// The captain's ship stands on every goods sheet of every mode: below the
-// buttons where the sheet has the height, else at its top right or down in
-// its corner; wherever it stands it shows her picture by class, inside the
-// sheet and clear of every other gadget. The guns screen heads
+// The captain's ship stands on every goods sheet of every mode, with the
+// fewest rows and with every row a full hold and warehouse show (gems and
+// every sell button): her picture by class, whole inside the sheet and
+// clear of every other gadget. The guns screen heads
 // its count and both price columns, each heading ending where its figures end.
 TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
   const std::vector<uint16_t> all = {kAppFormMarket,      kAppFormMarketUpTo7, kAppFormMarketUpTo6, kAppFormMarketUpTo5,
@@ -1096,15 +1072,9 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
     char mode;
     int w, h;
     bool fullHold = false;
-  } modes[] = {{'C', 240, 240},
-               {'D', 240, 320},
-               {'D', 240, 320, true},
-               {'E', 320, 240},
-               {'J', 480, 640},
-               {'K', 640, 480},
-               // Sell buttons on every market row: the ship stands in the
-               // corner, left of her the market's buttons.
-               {'K', 640, 480, true}};
+  } modes[] = {{'C', 240, 240}, {'C', 240, 240, true}, {'D', 240, 320}, {'D', 240, 320, true},
+               {'E', 320, 240}, {'E', 320, 240, true}, {'J', 480, 640}, {'J', 480, 640, true},
+               {'K', 640, 480}, {'K', 640, 480, true}};
   for (const auto& m : modes) {
     gametest::GameProgram program;
     CAppGameForm* g = startAtHomeWithAWarehouse(program, m.w, m.h);
@@ -1136,6 +1106,22 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
           if (o == ship || q.width == 0 || q.height == 0) continue;
           EXPECT_FALSE(r.x < q.x + q.width && q.x < r.x + r.width && r.y < q.y + q.height && q.y < r.y + r.height)
               << "the ship lies over gadget " << o->getId();
+        }
+        // Her place is the layout's own: the same layout shown without the
+        // screen's code puts her there too.
+        const GadgetPlacement x = ship->xPlacement(), y = ship->yPlacement();
+        ASSERT_EQ(forms->openForm(id, new CAppStandInForm(), 0), kKVOk);
+        const CKVFGadget* laid = forms->getTopForm()->getGadget(ids::trade::kShipPicture);
+        ASSERT_NE(laid, nullptr);
+        for (const auto& [shown, layout] : {std::pair{x, laid->xPlacement()}, std::pair{y, laid->yPlacement()}}) {
+          // An anchored place resolves against the gadgets the screen shows.
+          EXPECT_EQ(shown.anchored, layout.anchored) << "the screen moves her";
+          if (!layout.anchored) {
+            EXPECT_EQ(shown.value, layout.value) << "the screen moves her";
+          }
+          EXPECT_EQ(shown.anchorId, layout.anchorId) << "the screen moves her";
+          EXPECT_EQ(shown.anchorAlignment, layout.anchorAlignment) << "the screen moves her";
+          EXPECT_EQ(shown.offset, layout.offset) << "the screen moves her";
         }
       }
       if (id == kAppFormGuns) {

@@ -1,5 +1,5 @@
 """The Python half of the art kit: the text around the SVG sources that the
-generators written in Python (tools/buildingart, tools/shipyardart) write
+generators written in Python (tools/buildingart) write
 and the build renders. A generator imports it as
 
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))

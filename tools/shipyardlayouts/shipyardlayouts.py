@@ -136,16 +136,13 @@ def hull_repair():
 
 
 def shipyard():
-    # The interior comes in two halves that meet at the middle.
-    g = [graphic(2310, "half", "@front.tabClear", None, "right"),
-         graphic(2311, "half", "@front.tabClear", None, "left"),
-         graphic(PICTURE, {"anchor": 2310, "to": "left", "offset": "@ui.margin"}, level(2310), PORTRAIT_GROUND)]
-    g.append(label(4010, "@ui.margin", below(2310, "@ui.lineGap"), None, "@front.textWidth"))
+    g = [graphic(PICTURE, "@ui.margin", "@front.tabClear", PORTRAIT_GROUND)]
+    g.append(label(4010, "@ui.margin", below(PICTURE, "@ui.lineGap"), None, "@front.textWidth"))
     g += pair((2301, string("repairs")), (2302, string("sale")), below(4010, "@ui.lineGap"))
     g += pair((2303, string("cannons")), (1, string("leave")), below(2301))
     g.append(button(4161, "half", below(2303), string("talk"), "@front.smallButton", "centre"))
     return form(2300, string("yard_title"),
-                "The shipyard: its interior (halves 2310 and 2311) with the shipwright drawn over the portrait ground 3655, the "
+                "The shipyard: the shipwright drawn over the portrait ground 3655, the "
                 "greeting 4010, repairs 2301, the ship for sale 2302, guns and shot 2303, the task button 4161 "
                 "(removed while nobody waits) and leave 1; the title is the yard's name." + GENERATED, g, 2301,
                 links=layoutkit.grid_links([[(0, 2301), (1, 2302)], [(0, 2303), (1, 1)], [(0, 4161)]]))

@@ -28,12 +28,6 @@ ShipPicture shipPicture(uint16_t shipType);
 // the six of the table).
 uint16_t shipMarker(uint16_t shipType);
 
-// The blob set of the yard's interior, drawn behind the shipwright: its left
-// and right halves (a whole one is more than one blob may hold).
-constexpr uint16_t kInteriorSet = 1260;
-constexpr uint16_t kInteriorLeft = 3360;
-constexpr uint16_t kInteriorRight = 3361;
-
 // Damage is what the hull lacks of its maximum (never below 0: items may
 // lower the maximum under the present hull); a point costs half the ship's
 // value over the maximum, nothing for a ship without hull.

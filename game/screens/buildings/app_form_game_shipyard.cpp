@@ -35,8 +35,6 @@ KVStatus CAppShipyardForm::fill() {
   }
   setGadgetValue(kPicture, kPortraitGround);
   if (!AppHasTaskConversation(this, kBuildingKind) && getGadget(kTaskButton)) removeGadget(kTaskButton);
-  const KVStatus st = m_interior.showSet(this, kInterior, shipyard::kInteriorSet, kInteriorRight);
-  if (st < 0) return KVF_FAIL(kSource, st);
   return kKVOk;
 }
 

@@ -18,8 +18,6 @@ class CAppShipyardForm : public CAppShipScreen {
     kRepair = layout_ids::shipyard::kRepair,
     kBuy = layout_ids::shipyard::kBuy,
     kGuns = layout_ids::shipyard::kGuns,
-    kInterior = layout_ids::shipyard::kInterior,  // its left half; the right half beside it
-    kInteriorRight = layout_ids::shipyard::kInteriorRight,
     kGreeting = layout_ids::shipyard::kGreeting,
     kTaskButton = layout_ids::shipyard::kTaskButton,
   };
@@ -34,5 +32,4 @@ class CAppShipyardForm : public CAppShipScreen {
 
  private:
   KVStatus fill();
-  CAppShipPicture m_interior;
 };

@@ -15,10 +15,7 @@ void CAppShipPicture::release() {
 KVStatus CAppShipPicture::show(CKVFForm* form, uint16_t gadgetId, uint16_t shipType) {
   const shipyard::ShipPicture picture = shipyard::shipPicture(shipType);
   if (picture.set == kKVNoId) return kKVOk;
-  return showSet(form, gadgetId, picture.set);
-}
-
-KVStatus CAppShipPicture::showSet(CKVFForm* form, uint16_t gadgetId, uint16_t set, uint16_t secondId) {
+  const uint16_t set = picture.set;
   CKVFGraphics* graphics = form ? form->getGraphics() : nullptr;
   if (!graphics) return kKVErrMissingOwner;
   const KVStatus st = graphics->loadBlobSet(set, 0);
@@ -29,9 +26,5 @@ KVStatus CAppShipPicture::showSet(CKVFForm* form, uint16_t gadgetId, uint16_t se
   const KVBlobSet* loaded = KVGetBlobSet(int16_t(set));
   if (!loaded || loaded->blobCount == 0 || !loaded->blobs) return kKVErrResourceNotFound;
   form->setGadgetValue(gadgetId, uint16_t(loaded->blobs[0].blobId));
-  if (secondId) {
-    if (loaded->blobCount < 2) return kKVErrResourceNotFound;
-    form->setGadgetValue(secondId, uint16_t(loaded->blobs[1].blobId));
-  }
   return kKVOk;
 }

@@ -20,9 +20,6 @@ class CAppShipPicture {
   // status (the set is held only when it loaded), -5 when the set holds no
   // picture; a type without a drawing shows none and is no failure.
   KVStatus show(CKVFForm* form, uint16_t gadgetId, uint16_t shipType);
-  // A set the caller names, held the same way; a picture too wide for one
-  // blob (the yard's interior) comes as two, the second in secondId.
-  KVStatus showSet(CKVFForm* form, uint16_t gadgetId, uint16_t set, uint16_t secondId = 0);
   uint16_t set() const { return m_set; }
 
  private:

@@ -73,41 +73,6 @@ void CAppTradeForm::showShipPicture() {
   const COBJCharacter* c = captain();
   if (!picture || !c) return;
   setGadgetValue(kShipPictureGadget, shipyard::shipMarker(c->m_shipType));
-  KVRect r{};
-  getGadgetBounds(kShipPictureGadget, r);
-  if (shipPictureIsClear(r)) return;
-  // Else at the right edge, level with the sheet's first line or down in
-  // its corner, the first of the two where nothing else stands; where
-  // neither is, she keeps the layout's place.
-  const GadgetPlacement laidX = picture->xPlacement(), laidY = picture->yPlacement();
-  const KVRect& content = getContentRect();
-  const int32_t margin = AppLayoutValue(kLayoutUiMargin);
-  const int32_t tops[] = {AppLayoutValue(kLayoutFrontTabClear), content.height - margin - r.height};
-  for (const int32_t top : tops) {
-    GadgetPlacement x{}, y{};
-    x.value = int16_t(content.width - margin - r.width / 2);  // the picture is centred on its x
-    y.value = int16_t(top);
-    setGadgetPlacement(kShipPictureGadget, x, y);
-    picture->layout();
-    getGadgetBounds(kShipPictureGadget, r);
-    if (shipPictureIsClear(r)) return;
-  }
-  setGadgetPlacement(kShipPictureGadget, laidX, laidY);
-  picture->layout();
-}
-
-bool CAppTradeForm::shipPictureIsClear(const KVRect& r) const {
-  const KVRect& content = getContentRect();
-  if (r.x < 0 || r.y < 0 || r.x + r.width > content.width || r.y + r.height > content.height) return false;
-  CKVFGadgetHandler* gadgets = getGadgetHandler();
-  for (uint16_t n = 0; gadgets && n < gadgets->getCount(); ++n) {
-    const CKVFGadget* g = gadgets->getByIndex(n);
-    if (!g || g->getId() == kShipPictureGadget) continue;
-    const KVRect& o = g->rect();
-    if (o.width == 0 || o.height == 0) continue;
-    if (r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height) return false;
-  }
-  return true;
 }
 
 int32_t CAppQuantityForm::onGadgetEvent(const GadgetEvent& event) {

@@ -56,9 +56,7 @@ class CAppTradeForm : public CAppGameScreen {
   // The information page of a good above this screen.
   void showGoodsInfo(uint16_t goodsIndex);
   // The captain's ship by her class (gadget 3611, the chart's picture of
-  // her), below the buttons where the sheet has the room for her (the tall
-  // modes), else at the sheet's top right or down in its corner, where
-  // nothing else stands there (a wide sheet).
+  // her), where the layout places her.
   void showShipPicture();
   // An amount keypad opens with its cursor on column 3, row 3: the Deal
   // key, so a number typed and Enter strike the deal.
@@ -66,9 +64,6 @@ class CAppTradeForm : public CAppGameScreen {
 
  private:
   static constexpr uint16_t kShipPictureGadget = layout_ids::trade::kShipPicture;
-  // Whether the ship picture, its rectangle r, lies inside the content and
-  // clear of every other gadget.
-  bool shipPictureIsClear(const KVRect& r) const;
   CKVFGraphics* m_pictures = nullptr;
   bool m_holdsPictures = false;
 };
