@@ -288,6 +288,8 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
       // The core keeps no lock count: its answer to a release means nothing.
       db->releaseResource(kTypeKfrm, recordId);
     }
+    // However a record failed to be written, the save reports a failed save.
+    if (st < 0) st = kKVErrStreamOverrun;
     ++recordId;
   }
   for (size_t i = 0; holding && st >= 0 && i < m_held.records.size(); ++i) {

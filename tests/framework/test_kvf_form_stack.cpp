@@ -32,7 +32,7 @@ constexpr uint32_t kUser = KV_FOURCC('U', 'S', 'E', 'R');
 constexpr uint32_t kKfrm = KV_FOURCC('K', 'f', 'r', 'm');
 constexpr const KVChar* kDbName = u"Ann-ML2User";
 
-// A form class of the tests: one u32 of class state, and a switch that makes
+// A form class of the tests: one u32 of class state, and a status that makes
 // its serialize fail.
 class StateForm : public CKVFForm {
  public:
@@ -41,7 +41,7 @@ class StateForm : public CKVFForm {
     setRestoreDespiteLanguage(despiteLanguage);
   }
   KVStatus serialize(KVFStream& stream) override {
-    if (failSerialize) return kKVErrStreamOverrun;
+    if (failSerialize < 0) return failSerialize;
     return KVFSerializeU32(stream, &value, 1);
   }
   int32_t onFormEvent(const FormEvent& e) override {
@@ -50,7 +50,7 @@ class StateForm : public CKVFForm {
     return kKVNotHandled;
   }
   uint32_t value = 0;
-  bool failSerialize = false;
+  KVStatus failSerialize = kKVOk;
   std::string events;
   uint32_t argumentAtRestore = 0;
 };
@@ -405,16 +405,19 @@ TEST_F(StackTest, NoFailedSaveLosesThePreviousDatabase) {
   ASSERT_FALSE(previous.empty());
   const std::vector<std::string> files = folderFiles();
 
-  // A third named form whose state cannot be written.
+  // A third named form whose state cannot be written: whatever the form
+  // answers, the save answers -10.
   StateForm* third = openState(1600, "frmtitle", 0, 44);
   addLayout(1600, plainLayout());
   if (!third) third = openState(1600, "frmtitle", 0, 44);
   ASSERT_TRUE(third);
-  third->failSerialize = true;
-  EXPECT_EQ(handler->saveForms(kCreator, kDbName), kKVErrStreamOverrun);
-  EXPECT_EQ(kvtest::readFile(file()), previous);
-  EXPECT_EQ(folderFiles(), files);
-  third->failSerialize = false;
+  for (KVStatus failure : {kKVErrGeneral, kKVErrNoMemory, kKVErrStreamOverrun}) {
+    third->failSerialize = failure;
+    EXPECT_EQ(handler->saveForms(kCreator, kDbName), kKVErrStreamOverrun) << failure;
+    EXPECT_EQ(kvtest::readFile(file()), previous) << failure;
+    EXPECT_EQ(folderFiles(), files) << failure;
+  }
+  third->failSerialize = kKVOk;
 
   // The program killed while the file is written: every cut leaves the old file.
   for (size_t cut : {size_t(0), size_t(50), size_t(100), previous.size()}) {
