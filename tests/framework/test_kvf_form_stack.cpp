@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../core/db_test_support.h"
+#include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_settings.h"
 #include "form_fixture.h"
@@ -309,6 +310,11 @@ TEST_F(StackTest, StateLargerThanSixteenBitsIsSavedAndRestored) {
       // Only the record that needs it is marked large; the small one stays as before.
       EXPECT_EQ(head[4] << 8 | head[5], id == 1 ? 3 : 2) << id;
     }
+    // Its checksum takes every position whole, also past the first 256 bytes.
+    const uint8_t* data = db.getResource(kKfrm, 1);
+    ASSERT_TRUE(data);
+    const std::vector<uint8_t> record(data, data + size + 20);
+    EXPECT_EQ(KVReadBE32(record.data()), kvtest::recordChecksum(record));
   }
   clearStack();
   ASSERT_EQ(handler->restoreForms(kCreator, kDbName, false, 1190), kKVOk);
