@@ -41,8 +41,11 @@ std::string KVDatabaseFileName(const KVChar* name, bool withExtension);
 [[nodiscard]] KVStatus KVBuildDatabasePath(std::string& path, const KVChar* name, bool withExtension, int location,
                              bool createFolder);
 
-// Makes every folder along the path. 0 when the folder exists afterwards.
-[[nodiscard]] KVStatus KVCreateDirectoryPath(const std::string& path);
+// Makes every folder along the path, then the path itself: 0 when that last
+// one was made here, -1 when it could not be or was there already (and for a
+// path of fewer than two characters). Callers ignore the result: whether the
+// folder holds a file shows when the file is written.
+KVStatus KVCreateDirectoryPath(const std::string& path);
 
 // Length of a zero-terminated 16-bit text.
 size_t KVDatabaseNameLength(const KVChar* name);

@@ -134,7 +134,9 @@ KVStatus KVLoadPlaneFromPLNMemPtr(KVPlane* plane, const uint8_t* data, size_t si
   plane->transparentIndex = transparentIndex;
   status = _Load16BPPPlaneFromPLNMemPtr(plane, hasMask, transparentIndex, encoding, width, height, dataLength,
                                         data + dataOffset, paletteCount, palette);
-  // A plane that failed to fill is not left looking loaded.
-  if (status < 0) KVFreePlane(plane);
+  // A plane that failed to fill is not left looking loaded, except one whose
+  // zlib data failed: that one stays created (its pixels as far as they came)
+  // and goes with the plane's own delete.
+  if (status < 0 && encoding != kKVPlaneEncodingZlib) KVFreePlane(plane);
   return status;
 }

@@ -229,27 +229,46 @@ KVStatus KVReadCheckedPreferences(uint16_t prefsId, bool saved, void* buffer, ui
   if (size < 4) return kKVErrGeneral;
   uint32_t stored;
   std::memcpy(&stored, buffer, 4);
-  return stored == KVComputeRecordChecksum(buffer, size) ? kKVOk : kKVErrGeneral;
+  return KVRecordChecksumMatches(buffer, size, stored) ? kKVOk : kKVErrGeneral;
 }
+
+namespace {
+// One byte's share of the record checksum. Earlier builds XORed only the low
+// byte of the position; their records longer than 256 bytes carry that sum.
+uint32_t checksumTerm(uint8_t byte, uint32_t i) { return (byte ^ i ^ kChecksumByteMask) * kChecksumMultiplier + i; }
+uint32_t earlierChecksumTerm(uint8_t byte, uint32_t i) {
+  return uint8_t(byte ^ i ^ kChecksumByteMask) * kChecksumMultiplier + i;
+}
+}  // namespace
 
 uint32_t KVComputeRecordChecksum(const void* data, uint32_t size) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
   uint32_t sum = kChecksumSeed;
-  for (uint32_t i = 4; i < size; ++i) sum += ((uint32_t(p[i] ^ uint8_t(i) ^ kChecksumByteMask)) * kChecksumMultiplier) + i;
+  for (uint32_t i = 4; i < size; ++i) sum += checksumTerm(p[i], i);
   return sum ^ kChecksumFinalMask;
 }
 
+bool KVRecordChecksumMatches(const void* data, uint32_t size, uint32_t stored) {
+  if (stored == KVComputeRecordChecksum(data, size)) return true;
+  if (size <= 256) return false;  // both sums are the same
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  uint32_t sum = kChecksumSeed;
+  for (uint32_t i = 4; i < size; ++i) sum += earlierChecksumTerm(p[i], i);
+  return stored == (sum ^ kChecksumFinalMask);
+}
+
 bool KVRecordChecksumHolds(const uint8_t* data, uint32_t size) {
-  return data && size > 4 && KVReadBE32(data) == KVComputeRecordChecksum(data, size);
+  return data && size > 4 && KVRecordChecksumMatches(data, size, KVReadBE32(data));
 }
 
 std::vector<uint32_t> KVRecordLengthsWithChecksum(const void* data, uint32_t size, uint32_t checksum) {
   std::vector<uint32_t> lengths;
   const uint8_t* p = static_cast<const uint8_t*>(data);
-  uint32_t sum = kChecksumSeed;
+  uint32_t sum = kChecksumSeed, earlier = kChecksumSeed;
   for (uint32_t i = 4; i < size; ++i) {
-    sum += ((uint32_t(p[i] ^ uint8_t(i) ^ kChecksumByteMask)) * kChecksumMultiplier) + i;
-    if ((sum ^ kChecksumFinalMask) == checksum) lengths.push_back(i + 1);
+    sum += checksumTerm(p[i], i);
+    earlier += earlierChecksumTerm(p[i], i);
+    if ((sum ^ kChecksumFinalMask) == checksum || (earlier ^ kChecksumFinalMask) == checksum) lengths.push_back(i + 1);
   }
   return lengths;
 }

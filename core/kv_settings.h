@@ -64,11 +64,15 @@ uint32_t KVGetPreferencesSize(uint16_t prefsId, bool saved);
 // -1 also when the checksum does not match (the buffer then holds the block).
 [[nodiscard]] KVStatus KVReadCheckedPreferences(uint16_t prefsId, bool saved, void* buffer, uint32_t size, bool checked);
 
-// The record checksum over bytes 4 .. size - 1.
+// The record checksum over bytes 4 .. size - 1, as every record is written.
 uint32_t KVComputeRecordChecksum(const void* data, uint32_t size);
+// Whether stored is the record checksum of data's size bytes: the one written
+// now, or the one earlier builds wrote (which differs past 256 bytes). Every
+// check of a stored checksum goes through here.
+bool KVRecordChecksumMatches(const void* data, uint32_t size, uint32_t stored);
 // Whether a record of size bytes (more than 4) carries its own checksum in
 // its first four, big-endian.
 bool KVRecordChecksumHolds(const uint8_t* data, uint32_t size);
-// The lengths n from 5 to size, shortest first, at which the record checksum
-// of data's first n bytes equals checksum (one pass over the data).
+// The lengths n from 5 to size, shortest first, at which either record
+// checksum of data's first n bytes equals checksum (one pass over the data).
 std::vector<uint32_t> KVRecordLengthsWithChecksum(const void* data, uint32_t size, uint32_t checksum);

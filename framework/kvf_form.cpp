@@ -8,7 +8,6 @@
 #include "framework/kvf_application.h"
 #include "framework/kvf_display_mode.h"
 #include "framework/kvf_font_manager.h"
-#include "framework/kvf_form_handler.h"
 #include "framework/kvf_gadget.h"
 #include "framework/kvf_gadget_handler.h"
 #include "framework/kvf_gadget_kinds.h"
@@ -352,10 +351,14 @@ void CKVFForm::onDrawBackground() {}
 void CKVFForm::onDraw() {}
 
 int32_t CKVFForm::close() {
-  if (!getApplication()) return kKVNotHandled;
-  auto* handler = static_cast<CKVFFormHandler*>(findAncestor(kKVFTypeFormHandler));
-  if (!handler) return kKVNotHandled;
-  handler->closeForm(this);
+  CKVFApplication* app = getApplication();
+  if (!app) return kKVNotHandled;
+  // While forms may not close, a form asking to close asks the program to end.
+  if (!app->formsMayClose) {
+    app->requestQuit();
+  } else {
+    markClosing();
+  }
   return kKVHandled;
 }
 

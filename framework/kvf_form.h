@@ -47,9 +47,10 @@ class CKVFForm : public CKVFObject {
   // opaquely: the background colour is then not filled in first.
   virtual bool paintsWholeBackground() const { return false; }
   virtual void onDraw();
-  // Asks to close. Forms close through the form handler: this flags the form
-  // there (removed at the next tick); it never ends the program. 1, or 2
-  // when the form is in no form handler.
+  // Asks to close: while the application's forms may not close (always, in
+  // this program) it asks the application to quit; otherwise the form flags
+  // itself for closing. 1, or 2 without an application. Screens close by
+  // markClosing or through the form handler instead.
   virtual int32_t close();
 
   // Saved state (kvf_form_state.cpp): the gadget block, the menu id, the

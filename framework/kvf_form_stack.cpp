@@ -301,6 +301,8 @@ KVStatus CKVFFormHandler::saveForms(uint32_t creator, const KVChar* name) {
       // The core keeps no lock count: its answer to a release means nothing.
       db->releaseResource(kTypeKfrm, recordId);
     }
+    // However a record failed to be written, the save reports a failed save.
+    if (st < 0) st = kKVErrStreamOverrun;
     ++recordId;
   }
   for (size_t i = 0; holding && st >= 0 && i < m_held.records.size(); ++i) {
@@ -392,7 +394,7 @@ KVStatus CKVFFormHandler::restoreForms(uint32_t creator, const KVChar* name, boo
     uint16_t version = 0, formId = 0, language = 0;
     uint8_t className[kKVFObjectNameSize] = {};
     if (ok) {
-      ok = KVFSerializeU32(in, &stored, 1) >= 0 && stored == KVComputeRecordChecksum(record, size);
+      ok = KVFSerializeU32(in, &stored, 1) >= 0 && KVRecordChecksumMatches(record, size, stored);
       ok = ok && KVFSerializeU16(in, &version, 1) >= 0 && version == recordVersionFor(size);
       ok = ok && KVFSerializeU16(in, &formId, 1) >= 0;
       ok = ok && KVFSerializeBytes(in, kKVFObjectNameSize, className) >= 0;

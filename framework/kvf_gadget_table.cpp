@@ -285,8 +285,17 @@ void CKVFGadgetTable::draw(const KVRect& rect, uint8_t) {
 KVStatus CKVFGadgetTable::serialize(KVFStream& stream) {
   const bool reading = KVFStreamReads(stream);
   uint16_t head[4] = {m_firstShown, m_cursor, m_chosen, uint16_t(m_rows.count())};
+  // Reading replaces the rows: the old ones go before anything is read, and
+  // a state cut short leaves only what was read of it.
+  if (reading) {
+    clearRows();
+    m_chosen = kNoRow;
+  }
   KVStatus st = KVFSerializeU16(stream, head, 4);
-  if (st < 0) return KVF_FAIL("kvf_gadget_table", st);
+  if (st < 0) {
+    if (reading) layout();
+    return KVF_FAIL("kvf_gadget_table", st);
+  }
   if (!reading) {
     for (auto* node = m_rows.begin(); node && CKVFLinkedList<std::vector<Cell>>::notEqual(node, m_rows.end());
          node = node->next) {
@@ -301,34 +310,34 @@ KVStatus CKVFGadgetTable::serialize(KVFStream& stream) {
     }
     return kKVOk;
   }
-  m_rows.clear();
-  // Each cell takes at least 8 bytes, so a count the rest of the stream cannot
-  // hold is refused before anything is built.
-  const uint32_t rest = stream.position <= stream.size ? stream.size - stream.position : 0;
+  // Each cell takes at least 8 bytes: a row the rest of the stream cannot
+  // hold stops the reading before it is built (the rows before it stay), so
+  // an absurd count builds no more rows than the data holds.
   const size_t rowBytes = 8 * m_columns.size();  // a table without columns stores empty rows
   KVStatus result = kKVOk;
-  if (head[3] > kMaxRows || size_t(head[3]) * rowBytes > rest) {
-    result = kKVErrStreamOverrun;
-  } else {
-    for (uint16_t r = 0; r < head[3]; ++r) {
-      std::vector<Cell> row(m_columns.size());
-      for (Cell& cell : row) {
-        std::u16string text;
-        st = KVFSerializeU16(stream, &cell.image, 1);
-        if (st >= 0) st = KVFSerializeU32(stream, &cell.value, 1);
-        if (st >= 0) st = KVFSerializeGadgetText(stream, nullptr, text);
-        if (st < 0) break;
-        cell.hasText = st == 1;
-        cell.text = std::move(text);
-      }
-      if (st < 0) {
-        result = st;
-        break;  // the damaged row is dropped; the rows before it stay
-      }
-      if (m_rows.pushBack(std::move(row)) < 0) {
-        result = kKVErrNoMemory;
-        break;
-      }
+  for (uint16_t r = 0; r < head[3]; ++r) {
+    const uint32_t rest = stream.position <= stream.size ? stream.size - stream.position : 0;
+    if (r >= kMaxRows || rowBytes > rest) {
+      result = kKVErrStreamOverrun;
+      break;
+    }
+    std::vector<Cell> row(m_columns.size());
+    for (Cell& cell : row) {
+      std::u16string text;
+      st = KVFSerializeU16(stream, &cell.image, 1);
+      if (st >= 0) st = KVFSerializeU32(stream, &cell.value, 1);
+      if (st >= 0) st = KVFSerializeGadgetText(stream, nullptr, text);
+      if (st < 0) break;
+      cell.hasText = st == 1;
+      cell.text = std::move(text);
+    }
+    if (st < 0) {
+      result = st;
+      break;  // the damaged row is dropped; the rows before it stay
+    }
+    if (m_rows.pushBack(std::move(row)) < 0) {
+      result = kKVErrNoMemory;
+      break;
     }
   }
   // Positions from saved state name rows that exist, or none.

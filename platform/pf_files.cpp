@@ -275,8 +275,10 @@ bool ReadFile::readAt(uint64_t offset, void* data, size_t size) {
 
 bool makeFolders(const std::string& path) {
   std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  return std::filesystem::is_directory(path, ec);
+  const std::filesystem::path folder(path);
+  // The folders along the way may be there already, or fail: the last step tells.
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+  return std::filesystem::create_directory(folder, ec);
 }
 
 bool listFiles(const std::string& folder, std::vector<std::string>& names, std::vector<std::string>* others) {

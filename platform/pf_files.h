@@ -31,7 +31,8 @@ class ReadFile {
   void* file_ = nullptr;
 };
 
-// Makes the folder and its parents; true when it exists afterwards.
+// Makes the folders along the path, then the path's own folder; true only
+// when this call made that last one (false when it was there already).
 bool makeFolders(const std::string& path);
 // The names of the regular files in a folder, sorted; false when the folder
 // cannot be read. others: the names of what else is there (folders, FIFOs,

@@ -56,4 +56,15 @@ inline void put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (24 - 8 * i));
 }
 
+// The record checksum written out from its definition: from the seed 0x5A3C,
+// every byte from position 4 on adds ((byte XOR position XOR 0xA5) x 7 +
+// position), the position a 32-bit number; the sum XOR 0x6D2B79F5. With
+// lowBytePosition the XOR takes only the position's low byte, as the sums
+// of earlier builds did.
+inline uint32_t recordChecksum(const std::vector<uint8_t>& r, bool lowBytePosition = false) {
+  uint32_t sum = 0x5A3C;
+  for (uint32_t i = 4; i < r.size(); ++i) sum += ((r[i] ^ (lowBytePosition ? i & 0xFF : i) ^ 0xA5u) * 7u) + i;
+  return sum ^ 0x6D2B79F5u;
+}
+
 }  // namespace kvtest

@@ -403,6 +403,29 @@ TEST(Database, CreateMakesTheSaveFolder) {
   CKVResourceDatabaseWin32 db;
   ASSERT_EQ(db.create(kName, kCreator, kType), kKVOk);
   EXPECT_TRUE(std::filesystem::exists(tmp.dir + "/deeper/still/Sample.pdb"));
+  // The folder is there now: making it again fails, and creating goes on.
+  ASSERT_EQ(db.create(u"Other", kCreator, kType), kKVOk);
+  EXPECT_TRUE(std::filesystem::exists(tmp.dir + "/deeper/still/Other.pdb"));
+}
+
+// 0 only for a folder made by the call; -1 for one already there, one that
+// cannot be made, and a path too short to name one.
+TEST(DatabaseFolders, MakingAFolderAnswersWhetherItWasMade) {
+  TempSaveDir tmp;
+  writeFile(tmp.file("file"), {1});
+  const struct {
+    std::string path;
+    KVStatus status;
+  } cases[] = {
+      {"", kKVErrGeneral},
+      {tmp.dir + "/new/er", kKVOk},
+      {tmp.dir + "/new/er", kKVErrGeneral},
+      {tmp.dir, kKVErrGeneral},
+      {tmp.dir + "/file", kKVErrGeneral},
+      {tmp.dir + "/file/under", kKVErrGeneral},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KVCreateDirectoryPath(c.path), c.status) << c.path;
+  EXPECT_TRUE(std::filesystem::is_directory(tmp.dir + "/new/er"));
 }
 
 TEST(DatabaseFolders, FindDatabaseWalksLocationsEndsAndRestarts) {

@@ -108,7 +108,7 @@ TEST_F(PlaneResource, RawCopiesExactlyDataLength) {
   EXPECT_EQ(plane.pixels[1], 0);
 }
 
-TEST_F(PlaneResource, DamagedResourcesFailAndLeaveThePlaneInactive) {
+TEST_F(PlaneResource, DamagedResourcesFailAndOnlyFailedZlibDataLeavesThePlaneCreated) {
   const kvpack::Image im = testImage(16, 16, 9, false);
   Bytes zlib, palette, jpeg;
   std::string error;
@@ -122,9 +122,6 @@ TEST_F(PlaneResource, DamagedResourcesFailAndLeaveThePlaneInactive) {
   std::vector<Bad> bad;
   bad.push_back({"header only", Bytes(zlib.begin(), zlib.begin() + 10)});
   bad.push_back({"data cut", Bytes(zlib.begin(), zlib.end() - 5)});
-  Bytes zbad = zlib;
-  zbad[20] ^= 0xFF;
-  bad.push_back({"zlib damaged", zbad});
   bad.push_back({"palette data cut", Bytes(palette.begin(), palette.end() - 1)});
   Bytes index = tinyPalettePlane();
   index[16] = 1;  // one palette entry: index 1 is outside it
@@ -145,6 +142,18 @@ TEST_F(PlaneResource, DamagedResourcesFailAndLeaveThePlaneInactive) {
     EXPECT_EQ(plane.active, 0) << b.name;
     EXPECT_EQ(plane.pixels, nullptr) << b.name;
   }
+  // zlib data that fails to inflate gives -1 but leaves the plane created;
+  // the plane's own delete frees it.
+  Bytes zbad = zlib;
+  zbad[20] ^= 0xFF;
+  EXPECT_EQ(KVLoadPlaneFromPLNMemPtr(&plane, zbad.data(), zbad.size(), 0, 0), kKVErrGeneral);
+  EXPECT_EQ(plane.active, 1);
+  EXPECT_EQ(plane.width, 16);
+  EXPECT_EQ(plane.height, 16);
+  EXPECT_NE(plane.pixels, nullptr);
+  KVFreePlane(&plane);
+  EXPECT_EQ(plane.active, 0);
+  EXPECT_EQ(plane.pixels, nullptr);
 }
 
 }  // namespace

@@ -124,6 +124,41 @@ TEST_F(Settings, ChecksumCoversBytesFromFourOn) {
   EXPECT_NE(KVComputeRecordChecksum(c, 8), KVComputeRecordChecksum(d, 8));
 }
 
+// Past 256 bytes the whole position takes part; a block stored with the
+// sum of earlier builds, which took only its low byte, still reads, and so
+// does a record the mending search meets with that sum.
+TEST_F(Settings, LongBlocksTakeTheWholePositionAndEarlierSumsStillRead) {
+  std::vector<uint8_t> block(300);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 5 + 1);
+  const uint32_t size = uint32_t(block.size());
+  const uint32_t sum = kvtest::recordChecksum(block), earlier = kvtest::recordChecksum(block, true);
+  ASSERT_NE(sum, earlier);
+  EXPECT_EQ(KVComputeRecordChecksum(block.data(), size), sum);
+
+  ASSERT_EQ(KVOpenPreferences(), kKVOk);
+  ASSERT_EQ(KVWriteCheckedPreferences(kId, true, block.data(), size, true), kKVOk);
+  uint32_t stored;
+  std::memcpy(&stored, block.data(), 4);
+  EXPECT_EQ(stored, sum);
+  std::vector<uint8_t> buf(block.size());
+  EXPECT_EQ(KVReadCheckedPreferences(kId, true, buf.data(), size, true), kKVOk);
+  for (uint32_t word : {earlier, sum ^ 1u}) {
+    SCOPED_TRACE(word);
+    std::memcpy(block.data(), &word, 4);
+    ASSERT_EQ(KVWritePreferences(kId, true, block.data(), size), kKVOk);
+    EXPECT_EQ(KVReadCheckedPreferences(kId, true, buf.data(), size, true), word == earlier ? kKVOk : kKVErrGeneral);
+  }
+  ASSERT_EQ(KVClosePreferences(), kKVOk);
+
+  // Big-endian in a user record, with bytes after it.
+  std::vector<uint8_t> record = block;
+  kvtest::put32(record, 0, earlier);
+  EXPECT_TRUE(KVRecordChecksumHolds(record.data(), size));
+  record.resize(size + 9, 0x33);
+  EXPECT_EQ(KVRecordLengthsWithChecksum(record.data(), uint32_t(record.size()), earlier), std::vector<uint32_t>{size});
+  EXPECT_FALSE(KVRecordChecksumHolds(record.data(), uint32_t(record.size())));
+}
+
 TEST_F(Settings, LibraryBlocksDefaultThenPersist) {
   ASSERT_EQ(KVOpenPreferences(), kKVOk);
   ASSERT_EQ(KVLoadLibraryPreferences(), kKVOk);

@@ -111,23 +111,32 @@ TEST_F(FormHandlerTest, AFormOpenedWhileOpeningLandsBelowIt) {
   EXPECT_EQ(handler->getFormFromBottom(0)->getFormId(), 1100);
 }
 
-TEST_F(FormHandlerTest, CloseGoesThroughTheFormHandlerAndNeverEndsTheProgram) {
+// While forms may not close, a form's close asks the program to quit and
+// leaves the form as it is; once they may, the form flags itself.
+TEST_F(FormHandlerTest, CloseQuitsWhileFormsMayNotClose) {
   openStack();
   CKVFForm* top = handler->getTopForm();
+  ASSERT_EQ(m_app.formsMayClose, 0);
+  EXPECT_EQ(top->close(), kKVHandled);
+  EXPECT_FALSE(top->isClosing());
+  EXPECT_EQ(m_app.quitRequested, 1);
+  m_app.quitRequested = 0;
+
+  m_app.formsMayClose = 1;
   EXPECT_EQ(top->close(), kKVHandled);
   EXPECT_TRUE(top->isClosing());
-  EXPECT_FALSE(m_app.isQuitting());
   EXPECT_EQ(m_app.quitRequested, 0);
+  m_app.formsMayClose = 0;
   // A flagged form takes no input but is still the top form until the tick.
   EXPECT_EQ(handler->sendKey(13, 0, 1), kKVNotHandled);
   EXPECT_EQ(handler->sendPen(1, 5, 5), kKVNotHandled);
   handler->tickForms();
   EXPECT_EQ(handler->getTopFormId(), 2400);
-  // A form that no handler holds cannot close itself.
+  // A form without an application answers 2 and asks nothing.
   LoggingForm loose(log);
   EXPECT_EQ(loose.close(), kKVNotHandled);
   EXPECT_FALSE(loose.isClosing());
-  EXPECT_FALSE(m_app.isQuitting());
+  EXPECT_EQ(m_app.quitRequested, 0);
 }
 
 TEST_F(FormHandlerTest, ActivationReachesEveryFormFromTheTopDown) {
@@ -165,7 +174,7 @@ TEST_F(FormHandlerTest, AnAfterTickOfOneLeavesTheFormsAsTheyAreForThatTick) {
   ASSERT_EQ(handler->openForm(1190, below, 0), kKVOk);
   auto* top = new UpdatedForm(log);
   ASSERT_EQ(handler->openForm(1100, top, 0), kKVOk);
-  top->close();
+  top->markClosing();
   m_app.initialised = 1;
   m_app.afterTickAnswer = 1;
   EXPECT_EQ(m_app.tick(), 1);
@@ -197,7 +206,7 @@ TEST_F(FormHandlerTest, RemovalSendsNoActivationWhileQuittingOrRestarting) {
     log.lines.clear();
     if (c.quit) m_app.requestQuit();
     m_app.restartRequested = c.restart ? 1 : 0;
-    handler->getTopForm()->close();
+    handler->getTopForm()->markClosing();
     handler->tickForms();
     EXPECT_EQ(log.str(), c.events);
     m_app.quitRequested = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../core/db_test_support.h"
+#include "core/kv_bytes.h"
 #include "core/kv_database.h"
 #include "core/kv_settings.h"
 #include "form_fixture.h"
@@ -32,7 +33,7 @@ constexpr uint32_t kUser = KV_FOURCC('U', 'S', 'E', 'R');
 constexpr uint32_t kKfrm = KV_FOURCC('K', 'f', 'r', 'm');
 constexpr const KVChar* kDbName = u"Ann-ML2User";
 
-// A form class of the tests: one u32 of class state, and a switch that makes
+// A form class of the tests: one u32 of class state, and a status that makes
 // its serialize fail.
 class StateForm : public CKVFForm {
  public:
@@ -41,7 +42,7 @@ class StateForm : public CKVFForm {
     setRestoreDespiteLanguage(despiteLanguage);
   }
   KVStatus serialize(KVFStream& stream) override {
-    if (failSerialize) return kKVErrStreamOverrun;
+    if (failSerialize < 0) return failSerialize;
     return KVFSerializeU32(stream, &value, 1);
   }
   int32_t onFormEvent(const FormEvent& e) override {
@@ -50,7 +51,7 @@ class StateForm : public CKVFForm {
     return kKVNotHandled;
   }
   uint32_t value = 0;
-  bool failSerialize = false;
+  KVStatus failSerialize = kKVOk;
   std::string events;
   uint32_t argumentAtRestore = 0;
 };
@@ -309,6 +310,11 @@ TEST_F(StackTest, StateLargerThanSixteenBitsIsSavedAndRestored) {
       // Only the record that needs it is marked large; the small one stays as before.
       EXPECT_EQ(head[4] << 8 | head[5], id == 1 ? 3 : 2) << id;
     }
+    // Its checksum takes every position whole, also past the first 256 bytes.
+    const uint8_t* data = db.getResource(kKfrm, 1);
+    ASSERT_TRUE(data);
+    const std::vector<uint8_t> record(data, data + size + 20);
+    EXPECT_EQ(KVReadBE32(record.data()), kvtest::recordChecksum(record));
   }
   clearStack();
   ASSERT_EQ(handler->restoreForms(kCreator, kDbName, false, 1190), kKVOk);
@@ -405,16 +411,19 @@ TEST_F(StackTest, NoFailedSaveLosesThePreviousDatabase) {
   ASSERT_FALSE(previous.empty());
   const std::vector<std::string> files = folderFiles();
 
-  // A third named form whose state cannot be written.
+  // A third named form whose state cannot be written: whatever the form
+  // answers, the save answers -10.
   StateForm* third = openState(1600, "frmtitle", 0, 44);
   addLayout(1600, plainLayout());
   if (!third) third = openState(1600, "frmtitle", 0, 44);
   ASSERT_TRUE(third);
-  third->failSerialize = true;
-  EXPECT_EQ(handler->saveForms(kCreator, kDbName), kKVErrStreamOverrun);
-  EXPECT_EQ(kvtest::readFile(file()), previous);
-  EXPECT_EQ(folderFiles(), files);
-  third->failSerialize = false;
+  for (KVStatus failure : {kKVErrGeneral, kKVErrNoMemory, kKVErrStreamOverrun}) {
+    third->failSerialize = failure;
+    EXPECT_EQ(handler->saveForms(kCreator, kDbName), kKVErrStreamOverrun) << failure;
+    EXPECT_EQ(kvtest::readFile(file()), previous) << failure;
+    EXPECT_EQ(folderFiles(), files) << failure;
+  }
+  third->failSerialize = kKVOk;
 
   // The program killed while the file is written: every cut leaves the old file.
   for (size_t cut : {size_t(0), size_t(50), size_t(100), previous.size()}) {

@@ -382,7 +382,7 @@ TEST_F(GadgetRules, ATimersEventWaitsWhileItsFormIsCovered) {
   EXPECT_EQ(timer->getCount(), 0);
   EXPECT_TRUE(timer->isRunning());
   EXPECT_FALSE(logged("940:G1/10"));
-  cover->close();
+  cover->markClosing();
   tick();  // removes the cover
   tick();
   EXPECT_TRUE(logged("940:G1/10")) << log.str();

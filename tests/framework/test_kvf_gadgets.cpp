@@ -851,11 +851,20 @@ TEST_F(HeadlessGadgets, TableRowsSurviveASavedStateRoundTripAndDamagedStateIsRef
   ASSERT_EQ(restoreGadgets(f, bad), kKVOk);
   EXPECT_EQ(t->getCursor(), CKVFGadgetTable::kNoRow);
   EXPECT_EQ(t->getChosen(), CKVFGadgetTable::kNoRow);
-  // A row count the stream cannot hold is refused before anything is built.
+  // A row count the stream cannot hold stops the reading only where the rows
+  // run past the data: the three stored rows are read.
   bad = saved;
   bad[kFirstState + 6] = 0x7F;
   EXPECT_LT(restoreGadgets(f, bad), 0);
+  ASSERT_EQ(t->rowCount(), 3);
+  EXPECT_EQ(std::u16string(t->getCellText(1, 1)), u"12$");
+  EXPECT_EQ(t->getCellValue(2, 2), 99u);
+  // A state cut inside its head leaves none of the rows the table had.
+  bad = saved;
+  bad.resize(kFirstState + 5);
+  EXPECT_LT(restoreGadgets(f, bad), 0);
   EXPECT_EQ(t->rowCount(), 0);
+  EXPECT_EQ(t->getChosen(), CKVFGadgetTable::kNoRow);
   // A row cut short is dropped; the rows before it stay.
   bad = saved;
   bad.resize(bad.size() - 3);

@@ -50,7 +50,9 @@ struct Where {
 // The save folders this build writes, and those of earlier builds whose
 // bytes differ (the battle's picture sets 3000 above their ids, the victory
 // screen's own copy of the gems, the port without a menu of its own, the
-// voyage on the chart before Freeport moved), each with where its game stood.
+// voyage on the chart before Freeport moved; all of them under the record
+// checksum of those builds, which differs past 256 bytes), each with where
+// its game stood.
 const Where kKept[] = {
     {"select", kAppFormTitleMenu, -1, 0, 0, 0, 0, 0, -1, 0, {}, -1, -1},
     {"port", kAppFormPort, 6, 1, 1, 600, 400, 1, -1, 0, {}, -1, -1},

@@ -158,7 +158,10 @@ bool validatePlane(const Resource& r, std::string& error) {
 
 std::string dumpPlane(const uint8_t* data, size_t size) {
   KVPlane plane;
-  if (KVLoadPlaneFromPLNMemPtr(&plane, data, size, 0, 0) < 0) return "kPLN: unreadable\n";
+  if (KVLoadPlaneFromPLNMemPtr(&plane, data, size, 0, 0) < 0) {
+    KVFreePlane(&plane);  // a plane whose data failed may still hold its bitmaps
+    return "kPLN: unreadable\n";
+  }
   static const char* names[8] = {"raw", "palette", "jpeg", "raw", "zlib", "raw", "raw", "raw"};
   std::ostringstream out;
   out << "kPLN: " << plane.width << " x " << plane.height << ", " << names[(data[14] & 14) >> 1]

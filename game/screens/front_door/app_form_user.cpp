@@ -213,7 +213,7 @@ KVStatus CAppUserForm::readOneSlot(int32_t index, CKVFRsrcDatabase& db, uint8_t*
   // was mended may the bytes of an entry it lost follow a slot whose own
   // bytes are whole.
   own = in.position;
-  ok = ok && (own == size || mended) && db.readU32(record, 0) == KVComputeRecordChecksum(record, own);
+  ok = ok && (own == size || mended) && KVRecordChecksumMatches(record, own, db.readU32(record, 0));
   if (!ok) clearSlot(index);
   return ok ? kKVOk : kKVErrGeneral;
 }
