@@ -63,6 +63,11 @@ const Where kKept[] = {
     {"earlier/victory", kAppFormCombatWon, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 0, 299}}, 1, 0},
     {"earlier/port", kAppFormPort, 6, 1, 1, 600, 400, 1, -1, 0, {}, -1, -1},
     {"earlier/voyage", kAppFormMap, 6, 1, 1, 1000, 0, 0, 7, 13, {}, -1, -1},
+    // This build's own folders as the builds before the full checksum wrote them.
+    {"earlier/checksum/port", kAppFormPort, 6, 1, 1, 600, 400, 1, -1, 0, {}, -1, -1},
+    {"earlier/checksum/voyage", kAppFormMap, 6, 1, 1, 1000, 0, 0, 7, 13, {}, -1, -1},
+    {"earlier/checksum/battle", kAppFormCombat, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 33, 255}, {755, 4, 299}}, -1, -1},
+    {"earlier/checksum/victory", kAppFormCombatWon, 6, 1, 1, 1000, 0, 0, 7, 13, {{754, 32, 255}, {755, 0, 299}}, 1, 0},
 };
 
 void expectGame(CAppGameForm& game, const Where& w) {
