@@ -512,7 +512,8 @@ std::vector<KVRect> softKeyTabs(const CKVFForm& screen) {
 // its back-to-port button clear of its own soft key as the port keeps its
 // set-sail button (both stand at one place of the layout table in most
 // modes). KV_PORT_FRAMES=DIR writes each port screen and the chart there for
-// review.
+// review. The port menu, opened over the port, keeps its soft keys off the
+// port's set-sail, port-menu and recent-log gadgets.
 TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
   const char* frames = std::getenv("KV_PORT_FRAMES");
   auto overlap = [](const KVRect& a, const KVRect& b) {
@@ -636,6 +637,19 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
         across += far(frame[size_t(lastSky * fw + x)], frame[size_t((lastSky - 4) * fw + x)]);
       EXPECT_LT(across * 2, columns) << where << ": a line across the sky at row " << lastSky;
       gametest::writeFrameTo(frames, std::string(1, m.letter) + "_" + std::to_string(id));
+      // The port menu opens over the port: its soft keys (Back and Game)
+      // cover none of the port's own gadgets.
+      if (id != 6) continue;
+      ASSERT_EQ(forms->openForm(CAppPortMenuForm::kFormId, new CAppPortMenuForm(), 0), kKVOk) << where;
+      running.program.run(20);
+      for (const KVRect& tab : softKeyTabs(*forms->getTopForm()))
+        for (const auto& [g, o] : kept) {
+          if (g == 2700) continue;  // the port's own soft key, which the menu's replace
+          EXPECT_EQ(overlap(tab, o), 0) << where << " the port menu's soft key over gadget " << g;
+        }
+      gametest::writeFrameTo(frames, std::string(1, m.letter) + "_port_menu");
+      forms->closeFormsAbove(CAppPortForm::kFormId, 0);
+      running.program.run(20);
     }
     // The chart opened from the port, every port of the list open: its
     // back-to-port button lies on the screen, clear of the chart's soft key
