@@ -280,8 +280,10 @@ def sheet(f):
     """The market, the hold, the warehouse and the guns take a width of their
     own: where it is wider than the page, the ship's picture stands beside
     their rows (their row buttons, if any, end left of it) or, in the market,
-    in the bottom right corner, where its buttons end left of her."""
+    in the bottom right corner, where its buttons end left of her. Their
+    frame's narrow tiles let a sheet as wide as the display meet its sides."""
     f["width"] = "@trade.sheetWidth"
+    f["frame"] = "@sheet"
     return f
 
 
