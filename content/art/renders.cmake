@@ -19,6 +19,11 @@ set(KV_ART_RENDERS
 foreach(piece corner top bottom left right)
   list(APPEND KV_ART_RENDERS frame_${piece}_small ui/frame_${piece}.svg 6 6 frame_${piece}_large ui/frame_${piece}.svg 12 12)
 endforeach()
+# The frame again in 4- and 8-pixel pieces for the sheets as wide as the
+# display: every display's width less two of them is a whole number of tiles.
+foreach(piece corner top bottom left right)
+  list(APPEND KV_ART_RENDERS frame_${piece}_sheet_small ui/frame_${piece}.svg 4 4 frame_${piece}_sheet_large ui/frame_${piece}.svg 8 8)
+endforeach()
 foreach(state normal pressed focused)
   list(APPEND KV_ART_RENDERS
     button_${state}_left_small ui/button_${state}_left.svg 8 22

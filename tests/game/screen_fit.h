@@ -46,6 +46,16 @@ inline void expectGadgetsFit(const CKVFForm* screen, const std::string& where,
   }
 }
 
+// A sheet that comes nearer the display's sides than its own border is
+// thick reaches past them both: no sliver of the screen beneath shows
+// beside it (its frame may run off the display, its tiles being whole).
+inline void expectSheetCoversTheSides(const CKVFForm* screen, int displayWidth, const std::string& where) {
+  const KVRect frame = screen->getFrameRect(), sheet = screen->getBackgroundRect();
+  if (frame.width <= displayWidth - 2 * (sheet.x - frame.x)) return;
+  EXPECT_LE(frame.x, 0) << where << " leaves a strip of the screen beneath at its left";
+  EXPECT_GE(frame.x + frame.width, displayWidth) << where << " leaves a strip of the screen beneath at its right";
+}
+
 // A text the screen sets at run time where the layout gives it one row (a
 // name, a title, a figure's line): it stands whole in that one row, neither
 // broken into a second row nor cut. A label that broke its text is narrower

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,11 @@
 #include "game/screens/tasks/app_form_game_ok.h"
 #include "game/ui/app_object_hud.h"
 #include "platform/pf_display.h"
+#include "platform/pf_headless.h"
 #include "platform/pf_resources.h"
 #include "resources/linked_resources.h"
 #include "tests/framework/memory_source.h"
+#include "tests/game/battle_covers.h"
 #include "tests/game/game_program.h"
 #include "tests/game/port_info_fixture.h"
 #include "tests/game/running_game.h"
@@ -505,14 +508,16 @@ std::vector<KVRect> softKeyTabs(const CKVFForm& screen) {
 // of the port's soft key (which is clear of those gadgets too), and
 // clear of the other buildings: each stands on its own plot. The port's
 // landmark stands whole in that scene too, clear of every building, and so
-// does a moored ship; the ships under sail keep their hulls off the beach.
+// does a moored ship; the ships under sail keep their hulls off the beach,
+// and no ship lies along a building's roof-line as if moored behind it.
 // Where the sky meets the hills no line runs across the scene: the last row
 // of sky the hills leave in view has the sky's own colour (the hills stand
 // lower in some ports than in others). The chart opened from the port keeps
 // its back-to-port button clear of its own soft key as the port keeps its
 // set-sail button (both stand at one place of the layout table in most
 // modes). KV_PORT_FRAMES=DIR writes each port screen and the chart there for
-// review.
+// review. The port menu, opened over the port, keeps its soft keys off the
+// port's set-sail, port-menu and recent-log gadgets.
 TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
   const char* frames = std::getenv("KV_PORT_FRAMES");
   auto overlap = [](const KVRect& a, const KVRect& b) {
@@ -636,6 +641,51 @@ TEST(PortBuildingsFit, EveryPortsBuildingsStandInTheVisibleSceneInEveryMode) {
         across += far(frame[size_t(lastSky * fw + x)], frame[size_t((lastSky - 4) * fw + x)]);
       EXPECT_LT(across * 2, columns) << where << ": a line across the sky at row " << lastSky;
       gametest::writeFrameTo(frames, std::string(1, m.letter) + "_" + std::to_string(id));
+      // Over five minutes of the scene, no ship (under sail or moored) keeps
+      // her foot on a building's roof-line, the building in front of her:
+      // where its top stands within an eighth of her height of her keel for
+      // more than five seconds, she seems to lie moored behind it, half
+      // hidden. A building well below her keel leaves open water between;
+      // one well above it hides her hull as she passes behind.
+      std::map<std::pair<int, int>, int> along;  // (ship, building) -> seconds in a row
+      for (int second = 0; second < 300; ++second) {
+        pf::headless::advanceClock(1000);
+        port->scene()->updateItems();
+        for (int i = 0; i < port->scene()->itemCount(); ++i) {
+          const COBJSceneItem* ship = port->scene()->item(i);
+          if (!ship || ship->blobSet() < 320 || ship->blobSet() > 328 || ship->baseBlob() <= 0) continue;
+          const KVRect hull = gametest::paintedRows(running.program.app()->graphics, uint16_t(ship->currentBlob()),
+                                                    int16_t(ship->x() + AppLayoutValue(kLayoutScreenLandscapeOffsetX)),
+                                                    ship->y());
+          for (int j = i + 1; j < port->scene()->itemCount(); ++j) {
+            const COBJSceneItem* building = port->scene()->item(j);
+            if (!building || !building->isBuilding()) continue;
+            const KVRect roof = gametest::paintedRows(running.program.app()->graphics, uint16_t(building->baseBlob()),
+                                                      itemRect(*building).x, building->y());
+            const bool inView = hull.x + hull.width > AppLayoutValue(kLayoutScreenLandscapeOffsetX) && hull.x < m.w;
+            const bool across = hull.x < roof.x + roof.width && roof.x < hull.x + hull.width;
+            const int keelToRoof = roof.y - (hull.y + hull.height);
+            int& run = along[{i, j}];
+            run = inView && across && std::abs(keelToRoof) * 8 < hull.height ? run + 1 : 0;
+            EXPECT_LE(run, 5) << where << " ship " << ship->itemId() << " lies along the roof of building "
+                              << building->itemId() << " (keel " << keelToRoof << " px above it) at second " << second;
+            if (run > 5) run = -1000;  // told once
+          }
+        }
+      }
+      // The port menu opens over the port: its soft keys (Back and Game)
+      // cover none of the port's own gadgets.
+      if (id != 6) continue;
+      ASSERT_EQ(forms->openForm(CAppPortMenuForm::kFormId, new CAppPortMenuForm(), 0), kKVOk) << where;
+      running.program.run(20);
+      for (const KVRect& tab : softKeyTabs(*forms->getTopForm()))
+        for (const auto& [g, o] : kept) {
+          if (g == 2700) continue;  // the port's own soft key, which the menu's replace
+          EXPECT_EQ(overlap(tab, o), 0) << where << " the port menu's soft key over gadget " << g;
+        }
+      gametest::writeFrameTo(frames, std::string(1, m.letter) + "_port_menu");
+      forms->closeFormsAbove(CAppPortForm::kFormId, 0);
+      running.program.run(20);
     }
     // The chart opened from the port, every port of the list open: its
     // back-to-port button lies on the screen, clear of the chart's soft key

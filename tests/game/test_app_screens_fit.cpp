@@ -217,6 +217,7 @@ TEST_P(ScreensFit, EveryScreenFitsItsMode) {
     ASSERT_NE(screen, nullptr);
     program.run(60);
     gametest::expectGadgetsFit(screen, mode + " " + s.name, holdsText);
+    gametest::expectSheetCoversTheSides(screen, GetParam().w, mode + " " + s.name);
     for (uint16_t id : s.oneRow) gametest::expectOneRow(screen, id, mode + " " + s.name);
     for (uint16_t id : s.boxes) gametest::expectWholeInBox(screen, id, mode + " " + s.name);
     for (uint8_t table : s.talks) {

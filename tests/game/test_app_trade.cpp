@@ -1150,7 +1150,8 @@ TEST(TradeScreensLayout, TheShipStandsOnTheSheetsAndTheGunsPricesHaveHeadings) {
 // Every trading screen in every display mode, with a warehouse rented and
 // without (its buttons and tabs removed): each gadget lies inside the form's
 // content, below the title, and no two texts, tabs or buttons overlap (the
-// goods' information buttons lie over their names on purpose).
+// goods' information buttons lie over their names on purpose), and a sheet
+// nearly as wide as the display leaves none of the port showing beside it.
 TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
   const struct {
     char mode;
@@ -1200,6 +1201,7 @@ TEST(TradeScreensLayout, EveryScreenFitsEveryMode) {
         program.run(60);
         const std::string name = std::string(1, m.mode) + (rented ? "_" : "_away_") + std::to_string(id);
         gametest::expectGadgetsFit(screen, name, apart);
+        gametest::expectSheetCoversTheSides(screen, m.w, name);
         expectRowsSpaced(screen, name, program.app()->fontManager->getSpaceWidth(0));
         // The ship's name, the goods' names and the lines under the rows stand in one row each.
         for (uint16_t line : {uint16_t(3610), uint16_t(24), uint16_t(25), uint16_t(26), uint16_t(27)})

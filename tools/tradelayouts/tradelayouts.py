@@ -290,8 +290,10 @@ def quantity():
 def sheet(f):
     """The market, the hold, the warehouse and the guns take a width of their
     own: where it is wider than the page, the rows keep clear of the ship's
-    picture at its top right."""
+    picture at its top right. Their frame's narrow tiles let a sheet as wide
+    as the display meet its sides."""
     f["width"] = "@trade.sheetWidth"
+    f["frame"] = "@sheet"
     return f
 
 
