@@ -510,9 +510,9 @@ void CKVFFormHandler::dropHeldStack() { m_held = HeldStack(); }
 
 uint16_t CKVFFormHandler::heldKeyFormId() const {
   if (m_held.records.empty()) return kKVNoId;
-  for (const std::vector<uint8_t>& r : m_held.records)
-    if (m_heldKey != kKVNoId && heldFormId(r) == m_heldKey) return m_heldKey;
-  return heldFormId(m_held.records.front());
+  const std::vector<uint16_t> ids = heldFormIds();
+  if (std::find(ids.begin(), ids.end(), m_heldKey) != ids.end()) return m_heldKey;
+  return ids.front();
 }
 
 std::vector<uint16_t> CKVFFormHandler::heldFormIds() const {
